@@ -1,0 +1,18 @@
+# Build settings: every value the program takes from its build, in one place. Empty means off.
+# None of them is a secret; real keys are given on the configure line, never committed.
+set(PELKO_BUNDLE_IDENTIFIER "app.lirwen.pelko" CACHE STRING "Application identifier (Keychain service, log subsystem)")
+set(PELKO_URL_SCHEME "pelko" CACHE STRING "The application's own URL scheme for sign-in callbacks")
+set(PELKO_API_BASE_URL "https://api.pelko.app" CACHE STRING "Backend base URL (API_BASE_URL overrides it)")
+set(PELKO_OAUTH_REDIRECT_URL "pelko://auth/callback" CACHE STRING "Redirect URL of browser sign-in")
+set(PELKO_TERMS_URL "https://pelko.app/terms" CACHE STRING "Terms of service")
+set(PELKO_PRIVACY_URL "https://pelko.app/privacy" CACHE STRING "Privacy policy")
+set(PELKO_AUTH_URL "" CACHE STRING "Hosted authentication service URL")
+set(PELKO_AUTH_PUBLISHABLE_KEY "" CACHE STRING "Hosted authentication publishable key")
+set(PELKO_ANALYTICS_HOST "" CACHE STRING "Usage-analytics host")
+set(PELKO_ANALYTICS_KEY "" CACHE STRING "Usage-analytics project key")
+set(PELKO_CRASH_DSN "" CACHE STRING "Crash-report DSN")
+set(PELKO_CHAT_REFERER "https://pelko.app" CACHE STRING "Chat-completion HTTP-Referer header")
+set(PELKO_CHAT_TITLE "Pelko" CACHE STRING "Chat-completion X-Title header")
+set(PELKO_UPDATE_FEED_URL "" CACHE STRING "Software-update feed")
+set(PELKO_UPDATE_PUBLIC_KEY "" CACHE STRING "Software-update verification key")
+set(PELKO_UPDATE_CHECK_INTERVAL "86400" CACHE STRING "Seconds between automatic update checks")

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package Pelko needs to build, run and test. Does nothing when all are there.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-websockets-dev qt6-httpserver-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev
+  libopus-dev libogg-dev libsoxr-dev libicu-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
+  zlib1g-dev libsqlite3-dev libpulse-dev libx11-dev libxi-dev libxtst-dev libatspi2.0-dev
+  libxkbcommon-dev
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qtquick qml6-module-qtquick-templates qml6-module-qtquick-controls
+  qml6-module-qtquick-layouts qml6-module-qtquick-window
+  libsecret-1-0 gnome-keyring dbus-daemon dbus-x11 at-spi2-core
+  pulseaudio pulseaudio-utils espeak-ng sox opus-tools sqlite3 xvfb xauth x11-utils xdotool jq
+  fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

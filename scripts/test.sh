@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what Pelko needs, builds it with its tests and runs every test, headless, with the
+# services the tests talk to started privately for this run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${PELKO_TEST_PRESET:-ci}"
+bash scripts/install-deps.sh
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
+exec bash scripts/with-test-services.sh ctest --preset "$preset" "$@"

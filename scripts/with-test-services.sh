@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs a command with the services the tests need, each private to this run and ended after:
+# an X server, a PulseAudio server with a virtual microphone "virtmic", and a D-Bus session
+# with an unlocked Secret Service keyring. HOME and the XDG folders point at a temporary
+# folder, so nothing touches the user's own settings, keyring or sound server.
+set -uo pipefail
+
+scratch=$(mktemp -d /tmp/pelko-services-XXXXXX)
+export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_STATE_HOME="$HOME/.local/state" XDG_CACHE_HOME="$HOME/.cache"
+mkdir -p "$HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+wait_for() { # seconds, command...
+    local tries=$(( $1 * 10 )); shift
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1)); [ $tries -le 0 ] && return 1; sleep 0.1
+    done
+}
+
+display_number=$(( 90 + RANDOM % 400 ))
+if command -v Xvfb >/dev/null; then
+    Xvfb ":$display_number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    pids+=($!)
+    if wait_for 10 xdpyinfo -display ":$display_number"; then
+        export PELKO_TEST_DISPLAY=":$display_number"
+    else
+        echo "with-test-services: Xvfb did not start; tests that need a display will skip" >&2
+    fi
+fi
+
+if command -v pulseaudio >/dev/null; then
+    pulseaudio -D --exit-idle-time=-1 -n --load=module-native-protocol-unix \
+        --load="module-null-sink sink_name=virtmic_sink" \
+        --load="module-remap-source master=virtmic_sink.monitor source_name=virtmic" \
+        --log-target=file:"$scratch/pulse.log" >/dev/null 2>&1
+    if wait_for 10 pactl info; then
+        pids+=("$(cat "$XDG_RUNTIME_DIR/pulse/pid")")
+        # A silent feeder keeps the null sink warm; a cold one loses the first seconds of capture.
+        pacat --playback -d virtmic_sink --latency-msec=20 /dev/zero >/dev/null 2>&1 &
+        pids+=($!)
+        timeout 3 parecord -d virtmic --latency-msec=20 --raw >/dev/null 2>&1 || true
+        export PELKO_TEST_PULSE=1
+    else
+        echo "with-test-services: PulseAudio did not start; capture tests will skip" >&2
+    fi
+fi
+
+if command -v dbus-daemon >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
+    read -r DBUS_SESSION_BUS_ADDRESS DBUS_PID < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -s -d' ')
+    export DBUS_SESSION_BUS_ADDRESS
+    pids+=("$DBUS_PID")
+    printf '%s' pelko-test | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
+    pids+=($!)
+    if wait_for 10 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q true"; then
+        export PELKO_TEST_SECRET_SERVICE=1
+    else
+        echo "with-test-services: no Secret Service; keychain tests will skip" >&2
+    fi
+fi
+
+"$@"

@@ -1,0 +1,114 @@
+#include "platform/Clock.h"
+
+#include <QCoroSignal>
+#include <QPointer>
+#include <QTimer>
+#include <time.h>
+
+namespace lirwen {
+
+namespace {
+
+Duration readClock(clockid_t id)
+{
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+class QtClockTimer final : public ClockTimer {
+public:
+    explicit QtClockTimer(QObject *parent) : ClockTimer(parent)
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &ClockTimer::timeout);
+    }
+    void start(std::chrono::milliseconds interval, bool repeating) override
+    {
+        m_timer.setSingleShot(!repeating);
+        m_timer.start(interval);
+    }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+// Fires `done` once: when the time is up (true) or the token is cancelled (false).
+class SleepWaiter final : public QObject {
+    Q_OBJECT
+public:
+    SleepWaiter() { m_timer.setTimerType(Qt::PreciseTimer); m_timer.setSingleShot(true); }
+    QTimer m_timer;
+signals:
+    void done(bool completed);
+};
+
+} // namespace
+
+QCoro::Task<void> Clock::sleepOrThrow(std::chrono::milliseconds duration, CancellationToken token)
+{
+    if (!co_await sleep(duration, token))
+        throw CancellationError();
+}
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+Duration SystemClock::monotonicNow() const
+{
+    return readClock(CLOCK_MONOTONIC);
+}
+
+Duration SystemClock::continuousNow() const
+{
+    return readClock(CLOCK_BOOTTIME);
+}
+
+QCoro::Task<bool> SystemClock::sleep(std::chrono::milliseconds duration, CancellationToken token)
+{
+    if (token.isCancelled())
+        co_return false;
+    const Duration deadline = continuousNow() + duration;
+    // Qt timers run on the monotonic clock, which stops while the machine sleeps: wake at least
+    // once a minute and look at the continuous clock again.
+    constexpr std::chrono::milliseconds maxStep{60'000};
+    auto waiter = std::make_unique<SleepWaiter>();
+    QPointer<SleepWaiter> guard(waiter.get());
+    const auto callbackId = token.onCancel([guard] {
+        QMetaObject::invokeMethod(guard, [guard] { if (guard) emit guard->done(false); }, Qt::QueuedConnection);
+    });
+    QObject::connect(&waiter->m_timer, &QTimer::timeout, waiter.get(), [w = waiter.get()] { emit w->done(true); });
+    bool completed = true;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - continuousNow());
+        if (left.count() <= 0)
+            break;
+        waiter->m_timer.start(std::min(left, maxStep));
+        const bool fired = co_await qCoro(waiter.get(), &SleepWaiter::done);
+        if (!fired || token.isCancelled()) {
+            completed = false;
+            break;
+        }
+    }
+    token.removeCallback(callbackId);
+    co_return completed;
+}
+
+std::unique_ptr<ClockTimer> SystemClock::makeTimer(QObject *parent)
+{
+    return std::make_unique<QtClockTimer>(parent);
+}
+
+SystemClock &SystemClock::shared()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+} // namespace lirwen
+
+#include "Clock.moc"

@@ -1,0 +1,212 @@
+#include "platform/JsonFileUserDefaults.h"
+
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace lirwen {
+
+namespace {
+
+const QString formatName = QStringLiteral("pelko-user-defaults");
+constexpr qint64 maxExactJsonInteger = (qint64(1) << 53);
+
+} // namespace
+
+JsonFileUserDefaults::JsonFileUserDefaults(QString filePath, QObject *parent)
+    : UserDefaults(parent), m_filePath(std::move(filePath))
+{
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(saveDelayMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] { sync(); });
+    load();
+}
+
+JsonFileUserDefaults::~JsonFileUserDefaults()
+{
+    sync();
+}
+
+QJsonValue JsonFileUserDefaults::encodeValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return QJsonObject{{QStringLiteral("bool"), value.toBool()}};
+    case QMetaType::LongLong: {
+        const qint64 n = value.toLongLong();
+        if (n > -maxExactJsonInteger && n < maxExactJsonInteger)
+            return QJsonObject{{QStringLiteral("int"), double(n)}};
+        return QJsonObject{{QStringLiteral("int"), QString::number(n)}};
+    }
+    case QMetaType::Double:
+        return QJsonObject{{QStringLiteral("double"), value.toDouble()}};
+    case QMetaType::QString:
+        return QJsonObject{{QStringLiteral("string"), value.toString()}};
+    case QMetaType::QByteArray:
+        return QJsonObject{{QStringLiteral("data"), QString::fromLatin1(value.toByteArray().toBase64())}};
+    case QMetaType::QDateTime:
+        return QJsonObject{{QStringLiteral("date"), value.toDateTime().toUTC().toString(Qt::ISODateWithMs)}};
+    case QMetaType::QVariantList: {
+        QJsonArray array;
+        for (const QVariant &item : value.toList())
+            array.append(encodeValue(item));
+        return QJsonObject{{QStringLiteral("list"), array}};
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject object;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            object.insert(it.key(), encodeValue(it.value()));
+        return QJsonObject{{QStringLiteral("dictionary"), object}};
+    }
+    default:
+        return QJsonValue::Undefined;
+    }
+}
+
+QVariant JsonFileUserDefaults::decodeValue(const QJsonValue &json)
+{
+    const QJsonObject object = json.toObject();
+    if (object.size() != 1)
+        return {};
+    const QString type = object.begin().key();
+    const QJsonValue v = object.begin().value();
+    if (type == u"bool" && v.isBool())
+        return v.toBool();
+    if (type == u"int") {
+        if (v.isDouble())
+            return QVariant::fromValue<qint64>(qint64(v.toDouble()));
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok);
+        return ok ? QVariant::fromValue<qint64>(n) : QVariant();
+    }
+    if (type == u"double" && v.isDouble())
+        return v.toDouble();
+    if (type == u"string" && v.isString())
+        return v.toString();
+    if (type == u"data" && v.isString()) {
+        auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        return decoded ? QVariant(*decoded) : QVariant();
+    }
+    if (type == u"date" && v.isString()) {
+        const QDateTime date = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    if (type == u"list" && v.isArray()) {
+        QVariantList list;
+        for (const QJsonValue &item : v.toArray()) {
+            QVariant decoded = decodeValue(item);
+            if (!decoded.isValid())
+                return {};
+            list << decoded;
+        }
+        return list;
+    }
+    if (type == u"dictionary" && v.isObject()) {
+        QVariantMap map;
+        const QJsonObject inner = v.toObject();
+        for (auto it = inner.begin(); it != inner.end(); ++it) {
+            QVariant decoded = decodeValue(it.value());
+            if (!decoded.isValid())
+                return {};
+            map.insert(it.key(), decoded);
+        }
+        return map;
+    }
+    return {};
+}
+
+void JsonFileUserDefaults::load()
+{
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    QString problem;
+    QVariantMap values;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+    } else {
+        QJsonParseError parseError{};
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+        file.close();
+        const QJsonObject root = doc.object();
+        if (parseError.error != QJsonParseError::NoError) {
+            problem = parseError.errorString();
+        } else if (root.value(QStringLiteral("format")).toString() != formatName
+                   || !root.value(QStringLiteral("values")).isObject()) {
+            problem = QStringLiteral("not a user-defaults file");
+        } else {
+            const QJsonObject stored = root.value(QStringLiteral("values")).toObject();
+            for (auto it = stored.begin(); it != stored.end(); ++it) {
+                const QVariant value = decodeValue(it.value());
+                if (!value.isValid()) {
+                    problem = QStringLiteral("unreadable value under ") + it.key();
+                    break;
+                }
+                values.insert(it.key(), value);
+            }
+        }
+    }
+
+    if (problem.isEmpty()) {
+        replaceAll(std::move(values));
+        return;
+    }
+
+    // Keep what could not be read; the program starts empty and never writes over it.
+    const QString aside = m_filePath + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = aside;
+    for (int n = 1; QFileInfo::exists(target); ++n)
+        target = aside + QLatin1Char('-') + QString::number(n);
+    const bool moved = QFile::rename(m_filePath, target);
+    m_movedAsidePath = moved ? target : QString();
+    Log::error("load()",
+               moved ? QStringLiteral("Settings file could not be read; moved it aside and started with empty settings")
+                     : QStringLiteral("Settings file could not be read nor moved aside; changes will not be saved"),
+               QStringLiteral("system"),
+               {{QStringLiteral("path"), m_filePath}, {QStringLiteral("moved_to"), target},
+                {QStringLiteral("error"), problem}});
+    if (!moved)
+        m_filePath.clear();
+}
+
+void JsonFileUserDefaults::didChange(const QString &)
+{
+    m_dirty = true;
+    // Changes may come from any thread; the timer lives on ours.
+    QMetaObject::invokeMethod(this, [this] { if (!m_saveTimer.isActive()) m_saveTimer.start(); },
+                              Qt::AutoConnection);
+}
+
+bool JsonFileUserDefaults::sync()
+{
+    if (!m_dirty.exchange(false))
+        return true;
+    if (m_filePath.isEmpty())
+        return false;
+    QJsonObject values;
+    const QVariantMap all = snapshot();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        values.insert(it.key(), encodeValue(it.value()));
+    const QJsonObject root{{QStringLiteral("format"), formatName}, {QStringLiteral("version"), 1},
+                           {QStringLiteral("values"), values}};
+
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    if (file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0
+        && file.commit())
+        return true;
+    m_dirty = true;
+    Log::error("sync()", QStringLiteral("Could not write the settings file"), QStringLiteral("system"),
+               {{QStringLiteral("path"), m_filePath}, {QStringLiteral("error"), file.errorString()}});
+    return false;
+}
+
+} // namespace lirwen

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/UserDefaults.h"
+
+#include <QTimer>
+
+namespace lirwen {
+
+// User defaults kept in one JSON file, every value tagged with its type so that a list of
+// one element or a date reads back as what was stored. The file is written whole and
+// atomically shortly after a change, and at sync() and destruction. A file that cannot be
+// read is moved aside under a new name and never written over.
+class JsonFileUserDefaults final : public UserDefaults {
+    Q_OBJECT
+public:
+    explicit JsonFileUserDefaults(QString filePath, QObject *parent = nullptr);
+    ~JsonFileUserDefaults() override;
+
+    QString filePath() const { return m_filePath; }
+    // Where an unreadable file was moved at load, or empty.
+    QString movedAsidePath() const { return m_movedAsidePath; }
+
+    // Writes the file now when anything changed since the last write; false when writing failed.
+    bool sync();
+
+    static constexpr int saveDelayMs = 200;
+
+    // The tagged JSON form of one stored value, and back (invalid when the form is wrong).
+    static QJsonValue encodeValue(const QVariant &value);
+    static QVariant decodeValue(const QJsonValue &json);
+
+protected:
+    void didChange(const QString &key) override;
+
+private:
+    void load();
+
+    QString m_filePath;
+    QString m_movedAsidePath;
+    QTimer m_saveTimer;
+    std::atomic<bool> m_dirty{false};
+};
+
+} // namespace lirwen

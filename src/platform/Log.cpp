@@ -1,0 +1,168 @@
+#include "platform/Log.h"
+
+#include "platform/AppFolders.h"
+#include "platform/FileLogSink.h"
+
+#include <QMutex>
+#include <QStringList>
+
+namespace lirwen {
+
+namespace {
+
+const QString redacted = QStringLiteral("<redacted>");
+
+SystemLog &defaultSystemLog()
+{
+    static SyslogSystemLog log;
+    return log;
+}
+
+std::atomic<SystemLog *> g_systemLog{nullptr};
+std::atomic<FileLogSink *> g_fileSink{nullptr};
+
+QMutex g_subsystemMutex;
+QString g_subsystem;
+std::atomic<bool> g_subsystemSet{false};
+
+} // namespace
+
+QString Log::sourceFileName(QStringView path)
+{
+    const auto pieces = path.split(u'/', Qt::SkipEmptyParts);
+    QStringView last = pieces.isEmpty() ? path : pieces.last();
+    const auto parts = last.split(u'.', Qt::SkipEmptyParts);
+    return (parts.isEmpty() ? last : parts.first()).toString();
+}
+
+QString Log::sourceTag(QStringView path, QStringView function)
+{
+    return QLatin1Char('[') + sourceFileName(path) + QStringLiteral("] [") + function.toString()
+        + QLatin1Char(']');
+}
+
+QString Log::renderMetadata(const LogMetadata &metadata)
+{
+    QStringList pairs;
+    pairs.reserve(int(metadata.size()));
+    for (const auto &[key, value] : metadata)
+        pairs << key + QLatin1Char('=') + (value.privacy == LogPrivacy::Private ? redacted : value.value);
+    return pairs.join(QLatin1Char(' '));
+}
+
+QString Log::levelName(LogType type)
+{
+    switch (type) {
+    case LogType::Debug:
+        return QStringLiteral("debug");
+    case LogType::Info:
+        return QStringLiteral("info");
+    case LogType::Default:
+        return QStringLiteral("notice");
+    case LogType::Error:
+        return QStringLiteral("error");
+    }
+    return QStringLiteral("notice");
+}
+
+std::map<QString, QString> Log::fileMetadata(const LogMetadata &metadata)
+{
+    std::map<QString, QString> out;
+    for (const auto &[key, value] : metadata)
+        out.emplace(key, value.privacy == LogPrivacy::Private ? redacted : value.value);
+    return out;
+}
+
+QString Log::subsystem()
+{
+    if (!g_subsystemSet.load(std::memory_order_acquire)) {
+        QMutexLocker lock(&g_subsystemMutex);
+        if (!g_subsystemSet.load(std::memory_order_relaxed)) {
+            g_subsystem = QStringLiteral("lirwen");
+            g_subsystemSet.store(true, std::memory_order_release);
+        }
+    }
+    return g_subsystem;
+}
+
+void Log::setSubsystem(const QString &name)
+{
+    QMutexLocker lock(&g_subsystemMutex);
+    g_subsystem = name.isEmpty() ? QStringLiteral("lirwen") : name;
+    g_subsystemSet.store(true, std::memory_order_release);
+}
+
+void Log::ensureFileSink()
+{
+    if (g_fileSink.load(std::memory_order_acquire))
+        return;
+    // The sink lives until the process ends: worker threads may still hold lines for it.
+    auto *sink = new FileLogSink(FileLogSink::Config{logDirectory(), QStringLiteral("pelko.log"),
+                                                     2'000'000, 5});
+    FileLogSink *expected = nullptr;
+    if (!g_fileSink.compare_exchange_strong(expected, sink, std::memory_order_acq_rel))
+        delete sink;
+}
+
+QString Log::logDirectory()
+{
+    return AppFolders::current().logs();
+}
+
+FileLogSink *Log::fileSink()
+{
+    return g_fileSink.load(std::memory_order_acquire);
+}
+
+void Log::setSystemLog(SystemLog *log)
+{
+    g_systemLog.store(log, std::memory_order_release);
+}
+
+void Log::setFileSink(FileLogSink *sink)
+{
+    g_fileSink.store(sink, std::memory_order_release);
+}
+
+void Log::debug(LogSite site, const QString &message, const QString &category, const LogMetadata &metadata)
+{
+    write(LogType::Debug, site, message, category, metadata);
+}
+
+void Log::info(LogSite site, const QString &message, const QString &category, const LogMetadata &metadata)
+{
+    write(LogType::Info, site, message, category, metadata);
+}
+
+void Log::notice(LogSite site, const QString &message, const QString &category, const LogMetadata &metadata)
+{
+    write(LogType::Default, site, message, category, metadata);
+}
+
+void Log::error(LogSite site, const QString &message, const QString &category, const LogMetadata &metadata)
+{
+    write(LogType::Error, site, message, category, metadata);
+}
+
+void Log::write(LogType type, const LogSite &site, const QString &message, const QString &category,
+                const LogMetadata &metadata)
+{
+    const QString tag = sourceTag(QString::fromUtf8(site.file), QString::fromUtf8(site.function));
+    SystemLog *systemLog = g_systemLog.load(std::memory_order_acquire);
+    if (!systemLog)
+        systemLog = &defaultSystemLog();
+    if (systemLog->isEnabled(type)) {
+        QString line = tag + QLatin1Char(' ') + message;
+        if (!metadata.empty())
+            line += QLatin1Char(' ') + renderMetadata(metadata);
+        systemLog->write(type, subsystem(), category, line);
+    }
+
+    // The file record is made whatever the system log's setting for this type.
+    if (FileLogSink *sink = g_fileSink.load(std::memory_order_acquire)) {
+        sink->enqueue(LogFileEvent{QDateTime::currentDateTimeUtc(), levelName(type), category, tag,
+                                   message, fileMetadata(metadata)});
+    }
+}
+
+} // namespace lirwen

@@ -1,0 +1,205 @@
+#include "platform/UserDefaults.h"
+
+#include "platform/Log.h"
+
+namespace lirwen {
+
+UserDefaults::UserDefaults(QObject *parent) : QObject(parent) {}
+
+QVariant UserDefaults::normalized(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::LongLong:
+        return value;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QVariant::fromValue<qint64>(value.toLongLong());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return {};
+        return QVariant::fromValue<qint64>(value.toLongLong());
+    case QMetaType::Float:
+        return QVariant(value.toDouble());
+    case QMetaType::QDateTime:
+        return value.toDateTime().isValid() ? value : QVariant();
+    case QMetaType::QStringList: {
+        QVariantList list;
+        for (const QString &s : value.toStringList())
+            list << s;
+        return list;
+    }
+    case QMetaType::QVariantList: {
+        QVariantList list;
+        for (const QVariant &item : value.toList()) {
+            QVariant n = normalized(item);
+            if (!n.isValid())
+                return {};
+            list << n;
+        }
+        return list;
+    }
+    case QMetaType::QVariantMap: {
+        QVariantMap map;
+        const QVariantMap in = value.toMap();
+        for (auto it = in.begin(); it != in.end(); ++it) {
+            QVariant n = normalized(it.value());
+            if (!n.isValid())
+                return {};
+            map.insert(it.key(), n);
+        }
+        return map;
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant UserDefaults::object(const QString &key) const
+{
+    QReadLocker lock(&m_lock);
+    return m_values.value(key);
+}
+
+bool UserDefaults::contains(const QString &key) const
+{
+    QReadLocker lock(&m_lock);
+    return m_values.contains(key);
+}
+
+QStringList UserDefaults::keys() const
+{
+    QReadLocker lock(&m_lock);
+    return m_values.keys();
+}
+
+void UserDefaults::set(const QString &key, const QVariant &value)
+{
+    if (!value.isValid()) {
+        remove(key);
+        return;
+    }
+    const QVariant stored = normalized(value);
+    if (!stored.isValid()) {
+        Log::error("set(_:forKey:)", QStringLiteral("Refused a value of a type user defaults cannot keep"),
+                   QStringLiteral("system"),
+                   {{QStringLiteral("key"), key}, {QStringLiteral("type"), QString::fromLatin1(value.typeName())}});
+        return;
+    }
+    {
+        QWriteLocker lock(&m_lock);
+        m_values.insert(key, stored);
+    }
+    didChange(key);
+    emit valueChanged(key);
+}
+
+void UserDefaults::remove(const QString &key)
+{
+    {
+        QWriteLocker lock(&m_lock);
+        if (m_values.remove(key) == 0)
+            return;
+    }
+    didChange(key);
+    emit valueChanged(key);
+}
+
+std::optional<bool> UserDefaults::boolValue(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return v.toBool();
+}
+
+std::optional<qint64> UserDefaults::integerValue(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+std::optional<double> UserDefaults::doubleValue(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return v.toDouble();
+}
+
+std::optional<QString> UserDefaults::stringValue(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QVariantList> UserDefaults::listValue(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    return v.toList();
+}
+
+std::optional<QStringList> UserDefaults::stringListValue(const QString &key) const
+{
+    const auto list = listValue(key);
+    if (!list)
+        return std::nullopt;
+    QStringList out;
+    for (const QVariant &item : *list) {
+        if (item.typeId() != QMetaType::QString)
+            return std::nullopt;
+        out << item.toString();
+    }
+    return out;
+}
+
+std::optional<QVariantMap> UserDefaults::dictionaryValue(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return v.toMap();
+}
+
+std::optional<QByteArray> UserDefaults::dataValue(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return v.toByteArray();
+}
+
+std::optional<QDateTime> UserDefaults::dateValue(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() != QMetaType::QDateTime)
+        return std::nullopt;
+    return v.toDateTime();
+}
+
+QVariantMap UserDefaults::snapshot() const
+{
+    QReadLocker lock(&m_lock);
+    return m_values;
+}
+
+void UserDefaults::replaceAll(QVariantMap values)
+{
+    QWriteLocker lock(&m_lock);
+    m_values = std::move(values);
+}
+
+} // namespace lirwen
