@@ -8,6 +8,9 @@ command -v clang++ >/dev/null || { sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo; D
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DPELKO_FUZZ=ON -DPELKO_BUILD_TESTS=OFF -DPELKO_BUILD_BENCH=OFF \
     >/dev/null
-cmake --build build/fuzz --target clipboard_fuzz -j "$(nproc)"
-mkdir -p build/fuzz/corpus/clipboard
-build/fuzz/fuzz/clipboard_fuzz -max_total_time="$seconds" -max_len=65536 build/fuzz/corpus/clipboard
+targets=(clipboard_fuzz conversation_stream_fuzz)
+cmake --build build/fuzz --target "${targets[@]}" -j "$(nproc)"
+for target in "${targets[@]}"; do
+    mkdir -p "build/fuzz/corpus/$target"
+    "build/fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=65536 "build/fuzz/corpus/$target"
+done
