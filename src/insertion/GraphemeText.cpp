@@ -1,0 +1,43 @@
+#include "insertion/GraphemeText.h"
+
+#include <QTextBoundaryFinder>
+
+namespace lirwen {
+
+GraphemeText::GraphemeText(const QString &text) : m_clusters(clusters(text))
+{
+    m_canonical.reserve(m_clusters.size());
+    for (const QString &c : std::as_const(m_clusters))
+        m_canonical << c.normalized(QString::NormalizationForm_C);
+}
+
+QStringList GraphemeText::clusters(const QString &text)
+{
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        if (end > start)
+            out << text.mid(start, end - start);
+        start = end;
+    }
+    return out;
+}
+
+bool GraphemeText::startsWithAt(qsizetype position, const GraphemeText &prefix) const
+{
+    if (prefix.size() == 0 || position + prefix.size() > size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i)
+        if (m_canonical.at(position + i) != prefix.m_canonical.at(i))
+            return false;
+    return true;
+}
+
+bool GraphemeText::contains(const QString &text, const QString &part)
+{
+    return text.normalized(QString::NormalizationForm_C).contains(part.normalized(QString::NormalizationForm_C));
+}
+
+} // namespace lirwen
