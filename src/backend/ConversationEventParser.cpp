@@ -101,12 +101,10 @@ std::optional<ConversationStreamEvent> ConversationEventParser::handleLine(const
 {
     const QString line = trimmed(rawLine, isLineBreak);
     if (line.isEmpty()) {
-        std::optional<ConversationStreamEvent> event;
         if (m_eventName)
-            event = dispatchPending();
-        m_eventName.reset();
+            return dispatchPending();
         m_dataLines.clear();
-        return event;
+        return std::nullopt;
     }
     if (line.startsWith(QStringLiteral("event:"))) {
         m_eventName = trimmed(line.mid(6), isBlank);
@@ -116,10 +114,7 @@ std::optional<ConversationStreamEvent> ConversationEventParser::handleLine(const
         m_dataLines << trimmed(line.mid(5), isBlank);
         if (!m_eventName)
             return std::nullopt;
-        auto event = dispatchPending();
-        m_eventName.reset();
-        m_dataLines.clear();
-        return event;
+        return dispatchPending();
     }
     return std::nullopt;
 }
@@ -128,16 +123,15 @@ std::optional<ConversationStreamEvent> ConversationEventParser::finish()
 {
     if (!m_eventName)
         return std::nullopt;
-    auto event = dispatchPending();
-    m_eventName.reset();
-    m_dataLines.clear();
-    return event;
+    return dispatchPending();
 }
 
 std::optional<ConversationStreamEvent> ConversationEventParser::dispatchPending()
 {
-    // The state is cleared by the caller even when decoding throws: the stream ends then anyway.
-    return dispatch(*m_eventName, m_dataLines.join(QLatin1Char('\n')));
+    // The state is cleared before decoding: after a decoding failure the stream ends anyway.
+    const QString name = *std::exchange(m_eventName, std::nullopt);
+    const QString data = std::exchange(m_dataLines, QStringList()).join(QLatin1Char('\n'));
+    return dispatch(name, data);
 }
 
 std::optional<ConversationStreamEvent> ConversationEventParser::dispatch(const QString &name, const QString &data)

@@ -52,7 +52,7 @@ public:
     static std::optional<ConversationStreamEvent> dispatch(const QString &name, const QString &data);
 
 private:
-    std::optional<ConversationStreamEvent> dispatchPending();
+    std::optional<ConversationStreamEvent> dispatchPending(); // and clears the state
 
     std::optional<QString> m_eventName;
     QStringList m_dataLines;

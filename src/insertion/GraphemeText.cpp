@@ -40,4 +40,32 @@ bool GraphemeText::contains(const QString &text, const QString &part)
     return text.normalized(QString::NormalizationForm_C).contains(part.normalized(QString::NormalizationForm_C));
 }
 
+QList<GraphemeText::Piece> GraphemeText::splitAtTokens(const QString &text, const QStringList &sortedTokens)
+{
+    QList<Piece> pieces;
+    const GraphemeText clusters(text);
+    QList<GraphemeText> tokens;
+    for (const QString &t : sortedTokens)
+        tokens << GraphemeText(t);
+    QString buffer;
+    qsizetype i = 0;
+    while (i < clusters.size()) {
+        qsizetype matched = -1;
+        for (qsizetype t = 0; t < tokens.size() && matched < 0; ++t)
+            if (clusters.startsWithAt(i, tokens[t]))
+                matched = t;
+        if (matched < 0) {
+            buffer += clusters.at(i++);
+            continue;
+        }
+        if (!buffer.isEmpty())
+            pieces.append({std::exchange(buffer, QString()), false});
+        pieces.append({sortedTokens[matched], true});
+        i += tokens[matched].size();
+    }
+    if (!buffer.isEmpty())
+        pieces.append({buffer, false});
+    return pieces;
+}
+
 } // namespace lirwen

@@ -19,6 +19,14 @@ public:
     static qsizetype count(const QString &text) { return clusters(text).size(); }
     static bool contains(const QString &text, const QString &part);
 
+    // The text cut into runs of plain text and whole tokens. At each character the tokens are
+    // tried in the given order (longest first, so a token never takes a longer one's place).
+    struct Piece {
+        QString text;
+        bool isToken;
+    };
+    static QList<Piece> splitAtTokens(const QString &text, const QStringList &sortedTokens);
+
 private:
     QStringList m_clusters;  // as written
     QStringList m_canonical; // each cluster in NFC, for comparing

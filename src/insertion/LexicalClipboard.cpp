@@ -109,32 +109,13 @@ std::optional<Document> parse(const QString &json)
 
 QJsonArray inlineNodes(const QString &line, const QStringList &sortedTokens, const QMap<QString, QJsonObject> &tokens)
 {
-    QJsonArray out;
-    const GraphemeText text(line);
-    QList<GraphemeText> tokenTexts;
+    QStringList known;
     for (const QString &t : sortedTokens)
-        tokenTexts << GraphemeText(t);
-    QString buffer;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        bool matched = false;
-        for (qsizetype t = 0; t < sortedTokens.size(); ++t) {
-            if (!tokens.contains(sortedTokens[t]) || !text.startsWithAt(i, tokenTexts[t]))
-                continue;
-            if (!buffer.isEmpty()) {
-                out.append(textNode(buffer));
-                buffer.clear();
-            }
-            out.append(tokens.value(sortedTokens[t]));
-            i += tokenTexts[t].size();
-            matched = true;
-            break;
-        }
-        if (!matched)
-            buffer += text.at(i++);
-    }
-    if (!buffer.isEmpty())
-        out.append(textNode(buffer));
+        if (tokens.contains(t))
+            known << t;
+    QJsonArray out;
+    for (const auto &piece : GraphemeText::splitAtTokens(line, known))
+        out.append(piece.isToken ? tokens.value(piece.text) : textNode(piece.text));
     return out;
 }
 

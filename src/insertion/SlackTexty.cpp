@@ -239,35 +239,16 @@ QJsonObject insertOp(const QString &text, const InlineStyle &style)
     return op;
 }
 
-void insertOps(const Segment &segment, const QStringList &sortedTokens, const QList<GraphemeText> &tokenTexts,
-               const QMap<QString, QJsonObject> &tokens, QJsonArray &ops)
+void insertOps(const Segment &segment, const QStringList &sortedTokens, const QMap<QString, QJsonObject> &tokens,
+               QJsonArray &ops)
 {
     if (tokens.isEmpty()) {
         ops.append(insertOp(segment.text, segment.style));
         return;
     }
-    const GraphemeText text(segment.text);
-    QString buffer;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        bool matched = false;
-        for (qsizetype t = 0; t < sortedTokens.size(); ++t) {
-            if (!text.startsWithAt(i, tokenTexts[t]))
-                continue;
-            if (!buffer.isEmpty()) {
-                ops.append(insertOp(buffer, segment.style));
-                buffer.clear();
-            }
-            ops.append(tokens.value(sortedTokens[t]));
-            i += tokenTexts[t].size();
-            matched = true;
-            break;
-        }
-        if (!matched)
-            buffer += text.at(i++);
-    }
-    if (!buffer.isEmpty())
-        ops.append(insertOp(buffer, segment.style));
+    // A token's operation goes back exactly as stored, not in the segment's style.
+    for (const auto &piece : GraphemeText::splitAtTokens(segment.text, sortedTokens))
+        ops.append(piece.isToken ? tokens.value(piece.text) : insertOp(piece.text, segment.style));
 }
 
 } // namespace
@@ -363,9 +344,6 @@ std::optional<Document> parse(const QString &json)
 std::optional<std::pair<QString, QString>> serialize(const QString &markdown, const QMap<QString, QJsonObject> &tokens)
 {
     const QStringList sorted = tokensLongestFirst(tokens.keys());
-    QList<GraphemeText> tokenTexts;
-    for (const QString &t : sorted)
-        tokenTexts << GraphemeText(t);
 
     const QStringList lines = markdown.split(QLatin1Char('\n'));
     bool codeMode = false;
@@ -399,7 +377,7 @@ std::optional<std::pair<QString, QString>> serialize(const QString &markdown, co
             for (const Segment &segment : parseInline(content)) {
                 if (segment.text.isEmpty())
                     continue;
-                insertOps(segment, sorted, tokenTexts, tokens, ops);
+                insertOps(segment, sorted, tokens, ops);
                 plainLine += segment.text;
             }
             switch (block) {
