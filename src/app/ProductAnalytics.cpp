@@ -1,5 +1,6 @@
 #include "app/ProductAnalytics.h"
 
+#include "app/BatchAnalyticsClient.h"
 #include "app/BuildSettings.h"
 #include "app/CurrentUserEmailProviding.h"
 #include "platform/AppFolders.h"
@@ -25,7 +26,7 @@ std::atomic<const CurrentUserEmailProviding *> g_userEmail{nullptr};
 
 AnalyticsClient &processClient()
 {
-    static auto *client = new AnalyticsClient(
+    static auto *client = new BatchAnalyticsClient(
         ProcessEnv::shared(), SystemClock::shared(),
         AppFolders::current().applicationSupport() + QStringLiteral("/Analytics/distinct-id"));
     return *client;

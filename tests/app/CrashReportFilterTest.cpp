@@ -30,8 +30,8 @@ CrashEvent withError(QString domain, qint64 code, QString description)
     return event;
 }
 
-const char *const reachabilityFrame = "lirwen::AnalyticsClient::reachabilityChanged(bool)";
-const char *const uploadQueueFrame = "lirwen::AnalyticsClient::startUploadQueue()";
+const char *const reachabilityFrame = "lirwen::BatchAnalyticsClient::reachabilityChanged(bool)";
+const char *const uploadQueueFrame = "lirwen::BatchAnalyticsClient::startUploadQueue()";
 
 struct FilterCase {
     const char *name;
@@ -49,7 +49,7 @@ std::vector<FilterCase> filterCases()
                           {CrashThread{1, false, std::nullopt}, CrashThread{2, false, frames({nullptr, uploadQueueFrame})}}),
                      true, true});
     cases.push_back({"MarkerMatchesIgnoringCase",
-                     hang(QStringLiteral("App Hanging"), frames({"LIRWEN::ANALYTICSCLIENT::STARTUPLOADQUEUE()"})), true, true});
+                     hang(QStringLiteral("App Hanging"), frames({"LIRWEN::BATCHANALYTICSCLIENT::STARTUPLOADQUEUE()"})), true, true});
     cases.push_back({"HangWithOtherFramesIsSent",
                      hang(QStringLiteral("App Hanging"), frames({"main", "lirwen::RecordingService::stop()"})), false, false});
     cases.push_back({"HangWithoutStackIsSent", hang(QStringLiteral("App Hanging"), std::nullopt), false, false});

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
 #include <thread>
@@ -250,7 +251,15 @@ TEST(FatalSignalDeathTest, ACrashLeavesAReportThatTheNextStartSends)
     ASSERT_EQ(event->exceptions.size(), 1);
     EXPECT_EQ(event->exceptions.first().type, QStringLiteral("SIGSEGV"));
     ASSERT_TRUE(event->exceptions.first().stacktrace.has_value());
-    EXPECT_FALSE(event->exceptions.first().stacktrace->frames.isEmpty());
+    const auto &frames = event->exceptions.first().stacktrace->frames;
+    EXPECT_FALSE(frames.isEmpty());
+    // raise() itself is named by the C library's exported symbols; frames run outermost first.
+    const auto named = std::find_if(frames.rbegin(), frames.rend(), [](const CrashStackFrame &f) { return f.function.has_value(); });
+    ASSERT_NE(named, frames.rend());
+    EXPECT_TRUE(named->function->contains(QStringLiteral("raise")) || named->function->contains(QStringLiteral("signal")))
+        << named->function->toStdString();
+    EXPECT_TRUE(named->module.has_value());
+    EXPECT_NE(named->instructionAddress, 0u);
     EXPECT_LT(qAbs(event->timestamp.secsTo(QDateTime::currentDateTimeUtc())), 60);
 
     // The next run sends it once and removes it.

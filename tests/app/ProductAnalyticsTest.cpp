@@ -1,10 +1,11 @@
-#include "app/AnalyticsClient.h"
+#include "app/BatchAnalyticsClient.h"
 #include "app/CurrentUserEmailProviding.h"
 #include "app/ProductAnalytics.h"
 #include "platform/Env.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/SerialQueue.h"
 #include "support/ManualClock.h"
+#include "support/RecordingAnalyticsClient.h"
 #include "support/RecordingHttpServer.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
@@ -56,7 +57,7 @@ protected:
 
     void makeClient()
     {
-        m_client = std::make_unique<AnalyticsClient>(m_env, m_clock, m_dir.filePath(QStringLiteral("distinct-id")));
+        m_client = std::make_unique<BatchAnalyticsClient>(m_env, m_clock, m_dir.filePath(QStringLiteral("distinct-id")));
         ProductAnalytics::setClient(m_client.get());
     }
 
@@ -95,7 +96,7 @@ protected:
     MapEnv m_env;
     test::ManualClock m_clock;
     test::RecordingHttpServer m_server;
-    std::unique_ptr<AnalyticsClient> m_client;
+    std::unique_ptr<BatchAnalyticsClient> m_client;
 };
 
 QJsonObject propertiesOf(const QJsonArray &batch, int i)
@@ -309,4 +310,27 @@ TEST_F(ProductAnalyticsTest, OriginalOpenedWithoutSourceAppOrWithAMalformedListS
     EXPECT_EQ(propertiesOf(batch, 0).value(QStringLiteral("source_bundle_id")).toString(), QStringLiteral("unknown"));
     EXPECT_EQ(defaults.stringListValue(ProductAnalytics::openedOriginalDictationIDsKey),
               QStringList({id.toString(QUuid::WithoutBraces).toUpper()}));
+}
+
+TEST(ProductAnalyticsCallTest, PassesNoPropertiesWhereNoneAreGivenAndKeepsCallOrder)
+{
+    test::RecordingAnalyticsClient client;
+    FixedUserEmail source;
+    source.email = QStringLiteral(" ada@example.com ");
+    ProductAnalytics::setCurrentUserEmailSource(&source);
+    ProductAnalytics::capture(QStringLiteral("app_launched"));
+    ProductAnalytics::captureWithUserEmail(QStringLiteral("dictation_feedback_submitted"), {});
+    ProductAnalytics::capture(QStringLiteral("guest_started"), QVariantMap{{QStringLiteral("device_id"), QStringLiteral("d")}});
+    ProductAnalytics::setCurrentUserEmailSource(nullptr);
+
+    const auto events = client.events();
+    ASSERT_EQ(events.size(), 3);
+    EXPECT_EQ(events[0].name, QStringLiteral("app_launched"));
+    EXPECT_FALSE(events[0].properties.has_value());
+    EXPECT_FALSE(events[0].userProperties.has_value());
+    EXPECT_EQ(events[1].properties, (QVariantMap{{QStringLiteral("email"), QStringLiteral("ada@example.com")}}));
+    EXPECT_EQ(events[1].userProperties, (QVariantMap{{QStringLiteral("email"), QStringLiteral("ada@example.com")},
+                                                     {QStringLiteral("$email"), QStringLiteral("ada@example.com")}}));
+    EXPECT_EQ(events[2].name, QStringLiteral("guest_started"));
+    EXPECT_FALSE(events[2].userProperties.has_value());
 }

@@ -1,4 +1,4 @@
-#include "app/AnalyticsClient.h"
+#include "app/BatchAnalyticsClient.h"
 
 #include "app/GzipEncoder.h"
 #include "platform/Clock.h"
@@ -23,14 +23,14 @@ constexpr int uploadTimeoutMs = 30000;
 const QString libraryVersion = QStringLiteral("1.0.0");
 } // namespace
 
-AnalyticsClient::AnalyticsClient(const Env &env, Clock &clock, QString distinctIDPath)
+BatchAnalyticsClient::BatchAnalyticsClient(const Env &env, Clock &clock, QString distinctIDPath)
     : m_env(env), m_clock(clock), m_distinctIDPath(std::move(distinctIDPath))
 {
 }
 
-AnalyticsClient::~AnalyticsClient() = default;
+BatchAnalyticsClient::~BatchAnalyticsClient() = default;
 
-void AnalyticsClient::setup(const AnalyticsConfiguration &configuration)
+void BatchAnalyticsClient::setup(const AnalyticsConfiguration &configuration)
 {
     if (m_setUp)
         return;
@@ -48,12 +48,12 @@ void AnalyticsClient::setup(const AnalyticsConfiguration &configuration)
     startUploadQueue();
 }
 
-void AnalyticsClient::startUploadQueue()
+void BatchAnalyticsClient::startUploadQueue()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
     m_flushTimer = m_clock.makeTimer(nullptr);
     // The timer as context: a test clock fires it from its own thread, this runs here.
-    QObject::connect(m_flushTimer.get(), &ClockTimer::timeout, m_flushTimer.get(), [this] { flush(); });
+    QObject::connect(m_flushTimer.get(), &ClockTimer::timeout, m_flushTimer.get(), [this] { flush({}); });
     m_flushTimer->start(std::chrono::duration_cast<std::chrono::milliseconds>(m_configuration.flushInterval), true);
     if (QNetworkInformation *info = QNetworkInformation::instance()) {
         QObject::connect(info, &QNetworkInformation::reachabilityChanged, m_flushTimer.get(),
@@ -63,7 +63,7 @@ void AnalyticsClient::startUploadQueue()
     }
 }
 
-void AnalyticsClient::loadDistinctID()
+void BatchAnalyticsClient::loadDistinctID()
 {
     if (!m_distinctIDPath.isEmpty()) {
         QFile file(m_distinctIDPath);
@@ -89,7 +89,7 @@ void AnalyticsClient::loadDistinctID()
     }
 }
 
-void AnalyticsClient::capture(const QString &event, const std::optional<QVariantMap> &properties,
+void BatchAnalyticsClient::capture(const QString &event, const std::optional<QVariantMap> &properties,
                               const std::optional<QVariantMap> &userProperties)
 {
     if (m_off)
@@ -113,15 +113,15 @@ void AnalyticsClient::capture(const QString &event, const std::optional<QVariant
         m_held.append(record);
 }
 
-void AnalyticsClient::reachabilityChanged(bool online)
+void BatchAnalyticsClient::reachabilityChanged(bool online)
 {
     const bool cameBack = online && !m_online;
     m_online = online;
     if (cameBack)
-        flush();
+        flush({});
 }
 
-void AnalyticsClient::flush(std::function<void()> done)
+void BatchAnalyticsClient::flush(std::function<void()> done)
 {
     if (m_off || !m_setUp || !m_online || m_queued.isEmpty()) {
         if (done)
