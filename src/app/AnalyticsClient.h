@@ -17,7 +17,7 @@ struct AnalyticsConfiguration {
     bool preloadFeatureFlags = true;
     bool remoteConfig = true;
     bool captureScreenViews = true;
-    std::chrono::seconds flushInterval{30};
+    std::chrono::seconds flushInterval { 30 };
 };
 
 // The usage-analytics client as ProductAnalytics calls it: set up once, capture events with
@@ -28,7 +28,8 @@ public:
     virtual ~AnalyticsClient() = default;
     virtual void setup(const AnalyticsConfiguration &configuration) = 0;
     virtual void capture(const QString &event, const std::optional<QVariantMap> &properties,
-                         const std::optional<QVariantMap> &userProperties) = 0;
+        const std::optional<QVariantMap> &userProperties)
+        = 0;
     // Sends what is queued; `done` runs once the upload has ended (or at once with nothing to send).
     virtual void flush(std::function<void()> done) = 0;
 };

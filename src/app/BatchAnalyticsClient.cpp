@@ -1,6 +1,7 @@
 #include "app/BatchAnalyticsClient.h"
 
 #include "app/GzipEncoder.h"
+#include "app/UnreadableFile.h"
 #include "platform/Clock.h"
 #include "platform/Env.h"
 #include "platform/Log.h"
@@ -24,7 +25,9 @@ const QString libraryVersion = QStringLiteral("1.0.0");
 } // namespace
 
 BatchAnalyticsClient::BatchAnalyticsClient(const Env &env, Clock &clock, QString distinctIDPath)
-    : m_env(env), m_clock(clock), m_distinctIDPath(std::move(distinctIDPath))
+    : m_env(env)
+    , m_clock(clock)
+    , m_distinctIDPath(std::move(distinctIDPath))
 {
 }
 
@@ -57,9 +60,9 @@ void BatchAnalyticsClient::startUploadQueue()
     m_flushTimer->start(std::chrono::duration_cast<std::chrono::milliseconds>(m_configuration.flushInterval), true);
     if (QNetworkInformation *info = QNetworkInformation::instance()) {
         QObject::connect(info, &QNetworkInformation::reachabilityChanged, m_flushTimer.get(),
-                         [this](QNetworkInformation::Reachability r) {
-                             reachabilityChanged(r != QNetworkInformation::Reachability::Disconnected);
-                         });
+            [this](QNetworkInformation::Reachability r) {
+                reachabilityChanged(r != QNetworkInformation::Reachability::Disconnected);
+            });
     }
 }
 
@@ -80,7 +83,7 @@ void BatchAnalyticsClient::loadDistinctID()
         return;
     // Another file in its place (unreadable or not ours) is kept aside, never written over.
     if (QFile::exists(m_distinctIDPath))
-        QFile::rename(m_distinctIDPath, m_distinctIDPath + QStringLiteral(".unreadable"));
+        UnreadableFile::moveAside(m_distinctIDPath);
     QDir().mkpath(QFileInfo(m_distinctIDPath).absolutePath());
     QSaveFile file(m_distinctIDPath);
     if (file.open(QIODevice::WriteOnly)) {
@@ -90,7 +93,7 @@ void BatchAnalyticsClient::loadDistinctID()
 }
 
 void BatchAnalyticsClient::capture(const QString &event, const std::optional<QVariantMap> &properties,
-                              const std::optional<QVariantMap> &userProperties)
+    const std::optional<QVariantMap> &userProperties)
 {
     if (m_off)
         return;
@@ -101,11 +104,11 @@ void BatchAnalyticsClient::capture(const QString &event, const std::optional<QVa
     props.insert(QStringLiteral("$lib_version"), libraryVersion);
     if (userProperties)
         props.insert(QStringLiteral("$set"), QJsonObject::fromVariantMap(*userProperties));
-    QJsonObject record{
-        {QStringLiteral("event"), event},
-        {QStringLiteral("properties"), props},
-        {QStringLiteral("timestamp"), m_clock.now().toUTC().toString(Qt::ISODateWithMs)},
-        {QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+    QJsonObject record {
+        { QStringLiteral("event"), event },
+        { QStringLiteral("properties"), props },
+        { QStringLiteral("timestamp"), m_clock.now().toUTC().toString(Qt::ISODateWithMs) },
+        { QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
     };
     if (m_setUp)
         m_queued.append(record);
@@ -140,10 +143,10 @@ void BatchAnalyticsClient::flush(std::function<void()> done)
     const qsizetype count = m_queued.size();
     m_queued = {};
 
-    const QJsonObject body{
-        {QStringLiteral("api_key"), m_configuration.projectKey},
-        {QStringLiteral("batch"), batch},
-        {QStringLiteral("sent_at"), m_clock.now().toUTC().toString(Qt::ISODateWithMs)},
+    const QJsonObject body {
+        { QStringLiteral("api_key"), m_configuration.projectKey },
+        { QStringLiteral("batch"), batch },
+        { QStringLiteral("sent_at"), m_clock.now().toUTC().toString(Qt::ISODateWithMs) },
     };
     QString host = m_configuration.host.trimmed();
     while (host.endsWith(QLatin1Char('/')))
@@ -152,15 +155,16 @@ void BatchAnalyticsClient::flush(std::function<void()> done)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Content-Encoding", "gzip");
     request.setTransferTimeout(uploadTimeoutMs);
-    QNetworkReply *reply = m_network->post(request, GzipEncoder::encode(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    QNetworkReply *reply
+        = m_network->post(request, GzipEncoder::encode(QJsonDocument(body).toJson(QJsonDocument::Compact)));
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, count, done = std::move(done)] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
             Log::error("flush()", QStringLiteral("Analytics batch dropped"), QStringLiteral("network"),
-                       {{QStringLiteral("events"), QString::number(count)},
-                        {QStringLiteral("status"), QString::number(status)},
-                        {QStringLiteral("reason"), reply->errorString()}});
+                { { QStringLiteral("events"), QString::number(count) },
+                    { QStringLiteral("status"), QString::number(status) },
+                    { QStringLiteral("reason"), reply->errorString() } });
         }
         if (done)
             done();

@@ -40,7 +40,7 @@ public:
     bool isOff() const { return m_off; }
 
     void capture(const QString &event, const std::optional<QVariantMap> &properties,
-                 const std::optional<QVariantMap> &userProperties) override;
+        const std::optional<QVariantMap> &userProperties) override;
     void flush(std::function<void()> done) override;
 
     // While the network is known to be down, flushes wait; coming back sends at once.

@@ -14,10 +14,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
 
@@ -68,7 +67,7 @@ std::function<void(CrashReportOptions &)> optionsFor(const RecordingHttpServer &
 
 AppInfo appInfo(const Env &env, const QString &apiBaseURL = QStringLiteral("https://api.example.com"))
 {
-    return AppInfo({{QStringLiteral("APIBaseURL"), apiBaseURL}}, env);
+    return AppInfo({ { QStringLiteral("APIBaseURL"), apiBaseURL } }, env);
 }
 
 } // namespace
@@ -80,7 +79,12 @@ struct GatingCase {
     bool starts;
 };
 
-class CrashReportingGatingTest : public testing::TestWithParam<GatingCase> {};
+void PrintTo(const GatingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CrashReportingGatingTest : public testing::TestWithParam<GatingCase> { };
 
 TEST_P(CrashReportingGatingTest, StartsOnlyOutsideTestHostsAndLocalBackends)
 {
@@ -92,25 +96,25 @@ TEST_P(CrashReportingGatingTest, StartsOnlyOutsideTestHostsAndLocalBackends)
     EXPECT_EQ(client.isRunning(), c.starts);
     EXPECT_EQ(CrashReporting::client() == &client, c.starts);
 
-    CrashReporting::captureError(PlatformError{QStringLiteral("lirwen.Test"), 1, QStringLiteral("boom"), nullptr, {}});
+    CrashReporting::captureError(
+        PlatformError { QStringLiteral("lirwen.Test"), 1, QStringLiteral("boom"), nullptr, {} });
     if (c.starts)
         EXPECT_TRUE(server.waitForRequests(1));
     else
         EXPECT_FALSE(server.waitForRequests(1, 100));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CrashReportingGatingTest,
-    testing::Values(
-        GatingCase{"Normal", {}, QStringLiteral("https://api.example.com"), true},
-        GatingCase{"TestHost", {{QStringLiteral("XCTestConfigurationFilePath"), QStringLiteral("/x")}},
-                   QStringLiteral("https://api.example.com"), false},
-        GatingCase{"EmptyTestHostVariable", {{QStringLiteral("XCTestConfigurationFilePath"), QString()}},
-                   QStringLiteral("https://api.example.com"), false},
-        GatingCase{"LocalhostFromEnvironment", {{QStringLiteral("API_BASE_URL"), QStringLiteral("http://localhost:8080")}},
-                   QStringLiteral("https://api.example.com"), false},
-        GatingCase{"LoopbackAddressInBundle", {}, QStringLiteral("http://127.0.0.1:3000/api"), false},
-        GatingCase{"NoBaseURL", {}, QString(), true}),
+INSTANTIATE_TEST_SUITE_P(Cases, CrashReportingGatingTest,
+    testing::Values(GatingCase { "Normal", {}, QStringLiteral("https://api.example.com"), true },
+        GatingCase { "TestHost", { { QStringLiteral("XCTestConfigurationFilePath"), QStringLiteral("/x") } },
+            QStringLiteral("https://api.example.com"), false },
+        GatingCase { "EmptyTestHostVariable", { { QStringLiteral("XCTestConfigurationFilePath"), QString() } },
+            QStringLiteral("https://api.example.com"), false },
+        GatingCase { "LocalhostFromEnvironment",
+            { { QStringLiteral("API_BASE_URL"), QStringLiteral("http://localhost:8080") } },
+            QStringLiteral("https://api.example.com"), false },
+        GatingCase { "LoopbackAddressInBundle", {}, QStringLiteral("http://127.0.0.1:3000/api"), false },
+        GatingCase { "NoBaseURL", {}, QString(), true }),
     [](const testing::TestParamInfo<GatingCase> &info) { return std::string(info.param.name); });
 
 TEST(CrashReportingTest, SecondStartLeavesTheRunningClientAlone)
@@ -131,7 +135,7 @@ TEST(CrashReportingTest, SecondStartLeavesTheRunningClientAlone)
 
 TEST(CrashReportingTest, EmptyOrMalformedDSNKeepsTheClientOff)
 {
-    for (const QString &dsn : {QString(), QStringLiteral("not a dsn"), QStringLiteral("https://host.example/42")}) {
+    for (const QString &dsn : { QString(), QStringLiteral("not a dsn"), QStringLiteral("https://host.example/42") }) {
         EnvelopeCrashReportClient client(testContext());
         EXPECT_FALSE(client.start([&](CrashReportOptions &options) {
             configureCrashReportOptions(options);
@@ -147,8 +151,8 @@ TEST(CrashReportingTest, SendsAnEnvelopeWithScopeUserAndErrorChain)
     EnvelopeCrashReportClient client(testContext());
     ASSERT_TRUE(client.start(optionsFor(server)));
 
-    CrashReporting::setUser(CrashReportUser{QStringLiteral("user-1"), QStringLiteral("ada@example.com")});
-    PlatformError error{QStringLiteral("lirwen.AuthError"), 3, QStringLiteral("Sign-in failed"), nullptr, {}};
+    CrashReporting::setUser(CrashReportUser { QStringLiteral("user-1"), QStringLiteral("ada@example.com") });
+    PlatformError error { QStringLiteral("lirwen.AuthError"), 3, QStringLiteral("Sign-in failed"), nullptr, {} };
     error.underlying = std::make_shared<PlatformError>(PlatformError::url(PlatformError::TimedOut));
     error.userInfo.insert(QStringLiteral("access_token"), QStringLiteral("secret-token-value"));
     CrashReporting::captureError(error, [](CrashReportScope &scope) {
@@ -167,7 +171,8 @@ TEST(CrashReportingTest, SendsAnEnvelopeWithScopeUserAndErrorChain)
 
     const Envelope e = readEnvelope(request);
     EXPECT_FALSE(test::inflate(request.body).contains("secret-token-value"));
-    EXPECT_EQ(e.header.value(QStringLiteral("event_id")).toString(), e.payload.value(QStringLiteral("event_id")).toString());
+    EXPECT_EQ(
+        e.header.value(QStringLiteral("event_id")).toString(), e.payload.value(QStringLiteral("event_id")).toString());
     EXPECT_EQ(e.header.value(QStringLiteral("event_id")).toString().size(), 32);
     EXPECT_EQ(e.itemHeader.value(QStringLiteral("type")).toString(), QStringLiteral("event"));
     EXPECT_EQ(e.itemHeader.value(QStringLiteral("length")).toInteger(), e.payloadBytes.size());
@@ -182,16 +187,19 @@ TEST(CrashReportingTest, SendsAnEnvelopeWithScopeUserAndErrorChain)
     const QJsonObject user = p.value(QStringLiteral("user")).toObject();
     EXPECT_EQ(user.value(QStringLiteral("id")).toString(), QStringLiteral("user-1"));
     EXPECT_EQ(user.value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.com"));
-    const QJsonObject exception =
-        p.value(QStringLiteral("exception")).toObject().value(QStringLiteral("values")).toArray().first().toObject();
+    const QJsonObject exception
+        = p.value(QStringLiteral("exception")).toObject().value(QStringLiteral("values")).toArray().first().toObject();
     EXPECT_EQ(exception.value(QStringLiteral("type")).toString(), QStringLiteral("lirwen.AuthError"));
     EXPECT_EQ(exception.value(QStringLiteral("value")).toString(), QStringLiteral("Sign-in failed (Code: 3)"));
-    const QJsonObject errorContext = p.value(QStringLiteral("contexts")).toObject().value(QStringLiteral("error")).toObject();
-    EXPECT_EQ(errorContext.value(QStringLiteral("underlying")).toObject().value(QStringLiteral("code")).toInteger(), -1001);
+    const QJsonObject errorContext
+        = p.value(QStringLiteral("contexts")).toObject().value(QStringLiteral("error")).toObject();
+    EXPECT_EQ(
+        errorContext.value(QStringLiteral("underlying")).toObject().value(QStringLiteral("code")).toInteger(), -1001);
 
     // A cleared user no longer reaches later events.
     CrashReporting::setUser(std::nullopt);
-    CrashReporting::captureError(PlatformError{QStringLiteral("lirwen.Test"), 2, QStringLiteral("later"), nullptr, {}});
+    CrashReporting::captureError(
+        PlatformError { QStringLiteral("lirwen.Test"), 2, QStringLiteral("later"), nullptr, {} });
     ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_FALSE(readEnvelope(server.requests().at(1)).payload.contains(QStringLiteral("user")));
 }
@@ -202,18 +210,26 @@ TEST(CrashReportingTest, FilteredEventsNeverLeaveAndOthersKeepTheirOrder)
     EnvelopeCrashReportClient client(testContext());
     ASSERT_TRUE(client.start(optionsFor(server)));
 
-    CrashReporting::captureError(PlatformError{QStringLiteral("lirwen.Test"), 1, QStringLiteral("first"), nullptr, {}});
+    CrashReporting::captureError(
+        PlatformError { QStringLiteral("lirwen.Test"), 1, QStringLiteral("first"), nullptr, {} });
     CrashReporting::captureError(PlatformError::url(PlatformError::NotConnectedToInternet));
-    CrashReporting::captureError(PlatformError{QStringLiteral("lirwen.RecordingServiceError"),
-                                               CrashReportFilter::recordingTooShortCode,
-                                               QStringLiteral("You need to hold down, not just tap."), nullptr, {}});
+    CrashReporting::captureError(
+        PlatformError { QStringLiteral("lirwen.RecordingServiceError"), CrashReportFilter::recordingTooShortCode,
+            QStringLiteral("You need to hold down, not just tap."), nullptr, {} });
     CrashReporting::captureError(PlatformError::url(PlatformError::TimedOut));
     ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_FALSE(server.waitForRequests(3, 300));
 
     const auto type = [&](int i) {
-        return readEnvelope(server.requests().at(i)).payload.value(QStringLiteral("exception")).toObject()
-            .value(QStringLiteral("values")).toArray().first().toObject().value(QStringLiteral("value")).toString();
+        return readEnvelope(server.requests().at(i))
+            .payload.value(QStringLiteral("exception"))
+            .toObject()
+            .value(QStringLiteral("values"))
+            .toArray()
+            .first()
+            .toObject()
+            .value(QStringLiteral("value"))
+            .toString();
     };
     EXPECT_EQ(type(0), QStringLiteral("first (Code: 1)"));
     EXPECT_EQ(type(1), QStringLiteral("The request timed out. (Code: -1001)"));
@@ -226,7 +242,8 @@ TEST(CrashReportingTest, FailedSendIsDroppedWithALogLine)
     server.setStatus(500);
     EnvelopeCrashReportClient client(testContext());
     ASSERT_TRUE(client.start(optionsFor(server)));
-    CrashReporting::captureError(PlatformError{QStringLiteral("lirwen.Test"), 1, QStringLiteral("boom"), nullptr, {}});
+    CrashReporting::captureError(
+        PlatformError { QStringLiteral("lirwen.Test"), 1, QStringLiteral("boom"), nullptr, {} });
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_TRUE(test::waitUntil([&] { return log.contains(QStringLiteral("Crash report dropped")); }));
     for (const auto &line : log.lines())
@@ -254,9 +271,11 @@ TEST(FatalSignalDeathTest, ACrashLeavesAReportThatTheNextStartSends)
     const auto &frames = event->exceptions.first().stacktrace->frames;
     EXPECT_FALSE(frames.isEmpty());
     // raise() itself is named by the C library's exported symbols; frames run outermost first.
-    const auto named = std::find_if(frames.rbegin(), frames.rend(), [](const CrashStackFrame &f) { return f.function.has_value(); });
+    const auto named
+        = std::find_if(frames.rbegin(), frames.rend(), [](const CrashStackFrame &f) { return f.function.has_value(); });
     ASSERT_NE(named, frames.rend());
-    EXPECT_TRUE(named->function->contains(QStringLiteral("raise")) || named->function->contains(QStringLiteral("signal")))
+    EXPECT_TRUE(
+        named->function->contains(QStringLiteral("raise")) || named->function->contains(QStringLiteral("signal")))
         << named->function->toStdString();
     EXPECT_TRUE(named->module.has_value());
     EXPECT_NE(named->instructionAddress, 0u);
@@ -273,11 +292,15 @@ TEST(FatalSignalDeathTest, ACrashLeavesAReportThatTheNextStartSends)
     const QJsonObject payload = readEnvelope(server.requests().first()).payload;
     EXPECT_EQ(payload.value(QStringLiteral("level")).toString(), QStringLiteral("fatal"));
     EXPECT_EQ(payload.value(QStringLiteral("tags")).toObject().value(QStringLiteral("app_context")).toString(),
-              QStringLiteral("app"));
-    const QJsonObject exception =
-        payload.value(QStringLiteral("exception")).toObject().value(QStringLiteral("values")).toArray().first().toObject();
+        QStringLiteral("app"));
+    const QJsonObject exception = payload.value(QStringLiteral("exception"))
+                                      .toObject()
+                                      .value(QStringLiteral("values"))
+                                      .toArray()
+                                      .first()
+                                      .toObject();
     EXPECT_EQ(exception.value(QStringLiteral("mechanism")).toObject().value(QStringLiteral("type")).toString(),
-              QStringLiteral("signal"));
+        QStringLiteral("signal"));
 }
 
 TEST(FatalSignalDeathTest, AnUncaughtExceptionIsReportedWithItsTypeAndMessage)

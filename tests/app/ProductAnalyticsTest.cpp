@@ -1,6 +1,7 @@
+#include "app/ProductAnalytics.h"
+
 #include "app/BatchAnalyticsClient.h"
 #include "app/CurrentUserEmailProviding.h"
-#include "app/ProductAnalytics.h"
 #include "platform/Env.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/SerialQueue.h"
@@ -57,7 +58,8 @@ protected:
 
     void makeClient()
     {
-        m_client = std::make_unique<BatchAnalyticsClient>(m_env, m_clock, m_dir.filePath(QStringLiteral("distinct-id")));
+        m_client
+            = std::make_unique<BatchAnalyticsClient>(m_env, m_clock, m_dir.filePath(QStringLiteral("distinct-id")));
         ProductAnalytics::setClient(m_client.get());
     }
 
@@ -70,7 +72,10 @@ protected:
         idle();
     }
 
-    void setUp() { ProductAnalytics::setUpClient(ProductAnalytics::configuration(projectKey, m_server.baseURL().toString())); }
+    void setUp()
+    {
+        ProductAnalytics::setUpClient(ProductAnalytics::configuration(projectKey, m_server.baseURL().toString()));
+    }
     static void idle() { ProductAnalytics::analyticsQueue().waitForIdle(); }
 
     // Lets the flush interval pass and returns the batches the host received.
@@ -108,7 +113,8 @@ QJsonObject propertiesOf(const QJsonArray &batch, int i)
 
 TEST_F(ProductAnalyticsTest, EventsBeforeSetUpAreHeldThenSentInOrderEvery45Seconds)
 {
-    ProductAnalytics::capture(QStringLiteral("auth_session_restored"), QVariantMap{{QStringLiteral("provider"), QStringLiteral("email")}});
+    ProductAnalytics::capture(QStringLiteral("auth_session_restored"),
+        QVariantMap { { QStringLiteral("provider"), QStringLiteral("email") } });
     ProductAnalytics::capture(QStringLiteral("auth_token_refreshed"));
     setUp();
     ProductAnalytics::capture(QStringLiteral("app_launched"));
@@ -126,22 +132,25 @@ TEST_F(ProductAnalyticsTest, EventsBeforeSetUpAreHeldThenSentInOrderEvery45Secon
     EXPECT_EQ(body.value(QStringLiteral("api_key")).toString(), projectKey);
     const QJsonArray batch = body.value(QStringLiteral("batch")).toArray();
     EXPECT_EQ(eventNames(batch),
-              QStringList({QStringLiteral("auth_session_restored"), QStringLiteral("auth_token_refreshed"), QStringLiteral("app_launched")}));
+        QStringList({ QStringLiteral("auth_session_restored"), QStringLiteral("auth_token_refreshed"),
+            QStringLiteral("app_launched") }));
     EXPECT_EQ(propertiesOf(batch, 0).value(QStringLiteral("provider")).toString(), QStringLiteral("email"));
     const QString distinctID = propertiesOf(batch, 0).value(QStringLiteral("distinct_id")).toString();
     EXPECT_FALSE(distinctID.isEmpty());
     EXPECT_EQ(propertiesOf(batch, 2).value(QStringLiteral("distinct_id")).toString(), distinctID);
-    EXPECT_EQ(batch.at(0).toObject().value(QStringLiteral("timestamp")).toString(), QStringLiteral("2026-01-01T12:00:00.000Z"));
+    EXPECT_EQ(batch.at(0).toObject().value(QStringLiteral("timestamp")).toString(),
+        QStringLiteral("2026-01-01T12:00:00.000Z"));
 
     // "app_launched" has no properties of its own and no user properties.
     const QStringList launchedKeys = propertiesOf(batch, 2).keys();
-    EXPECT_EQ(launchedKeys, QStringList({QStringLiteral("$lib"), QStringLiteral("$lib_version"), QStringLiteral("distinct_id")}));
+    EXPECT_EQ(launchedKeys,
+        QStringList({ QStringLiteral("$lib"), QStringLiteral("$lib_version"), QStringLiteral("distinct_id") }));
 
     // The next interval sends only what came since, and the identifier survives a new client.
     ProductAnalytics::capture(QStringLiteral("feedback_button_clicked"));
     const auto batches = flushByTimer(2);
     ASSERT_EQ(batches.size(), 2);
-    EXPECT_EQ(eventNames(batches.at(1)), QStringList({QStringLiteral("feedback_button_clicked")}));
+    EXPECT_EQ(eventNames(batches.at(1)), QStringList({ QStringLiteral("feedback_button_clicked") }));
     dropClient();
     makeClient();
     setUp();
@@ -157,12 +166,13 @@ TEST_F(ProductAnalyticsTest, UnderATestHostEventsBeforeSetUpAreDropped)
     ProductAnalytics::capture(QStringLiteral("auth_session_restored"));
     setUp();
     ProductAnalytics::capture(QStringLiteral("app_launched"));
-    EXPECT_EQ(eventNames(onlyBatch()), QStringList({QStringLiteral("app_launched")}));
+    EXPECT_EQ(eventNames(onlyBatch()), QStringList({ QStringLiteral("app_launched") }));
 }
 
 TEST_F(ProductAnalyticsTest, EmptyKeyOrHostTurnsTheClientOff)
 {
-    for (const auto &[key, host] : {std::pair{QString(), m_server.baseURL().toString()}, std::pair{projectKey, QString()}}) {
+    for (const auto &[key, host] :
+        { std::pair { QString(), m_server.baseURL().toString() }, std::pair { projectKey, QString() } }) {
         dropClient();
         makeClient();
         ProductAnalytics::capture(QStringLiteral("auth_session_restored"));
@@ -185,7 +195,7 @@ TEST_F(ProductAnalyticsTest, FlushSendsAtOnceWithoutWaitingForTheInterval)
     ProductAnalytics::flush(50);
     ASSERT_TRUE(m_server.waitForRequests(1));
     EXPECT_EQ(eventNames(batchBody(m_server.requests().first()).value(QStringLiteral("batch")).toArray()),
-              QStringList({QStringLiteral("feedback_button_clicked")}));
+        QStringList({ QStringLiteral("feedback_button_clicked") }));
 }
 
 TEST_F(ProductAnalyticsTest, FailedBatchIsDroppedWithALogLineWithoutTheKey)
@@ -211,7 +221,12 @@ struct EmailCase {
     std::optional<QString> expected; // none: properties unchanged and no user properties
 };
 
-class ProductAnalyticsEmailTest : public ProductAnalyticsTest, public testing::WithParamInterface<EmailCase> {};
+void PrintTo(const EmailCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ProductAnalyticsEmailTest : public ProductAnalyticsTest, public testing::WithParamInterface<EmailCase> { };
 
 TEST_P(ProductAnalyticsEmailTest, AddsTheTrimmedAddressOrNothing)
 {
@@ -222,7 +237,7 @@ TEST_P(ProductAnalyticsEmailTest, AddsTheTrimmedAddressOrNothing)
         ProductAnalytics::setCurrentUserEmailSource(&source);
     setUp();
     ProductAnalytics::captureWithUserEmail(QStringLiteral("feedback_submitted"),
-                                           {{QStringLiteral("rating"), 4}, {QStringLiteral("email"), QStringLiteral("typed@example.com")}});
+        { { QStringLiteral("rating"), 4 }, { QStringLiteral("email"), QStringLiteral("typed@example.com") } });
     const QJsonArray batch = onlyBatch();
     ASSERT_EQ(batch.size(), 1);
     const QJsonObject props = propertiesOf(batch, 0);
@@ -239,13 +254,12 @@ TEST_P(ProductAnalyticsEmailTest, AddsTheTrimmedAddressOrNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProductAnalyticsEmailTest,
-    testing::Values(EmailCase{"NoAuthenticationSource", false, std::nullopt, std::nullopt},
-                    EmailCase{"SignedOut", true, std::nullopt, std::nullopt},
-                    EmailCase{"EmptyAddress", true, QString(), std::nullopt},
-                    EmailCase{"OnlyBlanks", true, QStringLiteral(" \t\n "), std::nullopt},
-                    EmailCase{"BlanksAround", true, QStringLiteral("  ada@example.com\n"), QStringLiteral("ada@example.com")}),
+INSTANTIATE_TEST_SUITE_P(Cases, ProductAnalyticsEmailTest,
+    testing::Values(EmailCase { "NoAuthenticationSource", false, std::nullopt, std::nullopt },
+        EmailCase { "SignedOut", true, std::nullopt, std::nullopt },
+        EmailCase { "EmptyAddress", true, QString(), std::nullopt },
+        EmailCase { "OnlyBlanks", true, QStringLiteral(" \t\n "), std::nullopt },
+        EmailCase { "BlanksAround", true, QStringLiteral("  ada@example.com\n"), QStringLiteral("ada@example.com") }),
     [](const testing::TestParamInfo<EmailCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ProductAnalyticsTest, OriginalOpenedIsSentOncePerDictationAcrossRestarts)
@@ -276,15 +290,18 @@ TEST_F(ProductAnalyticsTest, OriginalOpenedIsSentOncePerDictationAcrossRestarts)
         ProductAnalytics::trackDictationOriginalOpened(second, QStringLiteral("com.example.Gone"), lookup);
         idle();
         ProductAnalytics::setUserDefaults(nullptr);
-        QStringList stored = defaults.stringListValue(ProductAnalytics::openedOriginalDictationIDsKey).value_or(QStringList());
+        QStringList stored
+            = defaults.stringListValue(ProductAnalytics::openedOriginalDictationIDsKey).value_or(QStringList());
         stored.sort();
-        QStringList expected{first.toString(QUuid::WithoutBraces).toUpper(), second.toString(QUuid::WithoutBraces).toUpper()};
+        QStringList expected { first.toString(QUuid::WithoutBraces).toUpper(),
+            second.toString(QUuid::WithoutBraces).toUpper() };
         expected.sort();
         EXPECT_EQ(stored, expected);
     }
 
     const QJsonArray batch = onlyBatch();
-    ASSERT_EQ(eventNames(batch), QStringList({QStringLiteral("dictation_original_opened"), QStringLiteral("dictation_original_opened")}));
+    ASSERT_EQ(eventNames(batch),
+        QStringList({ QStringLiteral("dictation_original_opened"), QStringLiteral("dictation_original_opened") }));
     const QJsonObject opened = propertiesOf(batch, 0);
     EXPECT_EQ(opened.value(QStringLiteral("dictation_id")).toString(), first.toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(opened.value(QStringLiteral("source_app")).toString(), QStringLiteral("Notes"));
@@ -303,13 +320,14 @@ TEST_F(ProductAnalyticsTest, OriginalOpenedWithoutSourceAppOrWithAMalformedListS
     ProductAnalytics::setUserDefaults(&defaults);
     setUp();
     const QUuid id = QUuid::createUuid();
-    ProductAnalytics::trackDictationOriginalOpened(id, std::nullopt, [](const std::optional<QString> &) { return std::nullopt; });
+    ProductAnalytics::trackDictationOriginalOpened(
+        id, std::nullopt, [](const std::optional<QString> &) { return std::nullopt; });
     const QJsonArray batch = onlyBatch();
     ASSERT_EQ(batch.size(), 1);
     EXPECT_EQ(propertiesOf(batch, 0).value(QStringLiteral("source_app")).toString(), QStringLiteral("unknown"));
     EXPECT_EQ(propertiesOf(batch, 0).value(QStringLiteral("source_bundle_id")).toString(), QStringLiteral("unknown"));
     EXPECT_EQ(defaults.stringListValue(ProductAnalytics::openedOriginalDictationIDsKey),
-              QStringList({id.toString(QUuid::WithoutBraces).toUpper()}));
+        QStringList({ id.toString(QUuid::WithoutBraces).toUpper() }));
 }
 
 TEST(ProductAnalyticsCallTest, PassesNoPropertiesWhereNoneAreGivenAndKeepsCallOrder)
@@ -320,7 +338,8 @@ TEST(ProductAnalyticsCallTest, PassesNoPropertiesWhereNoneAreGivenAndKeepsCallOr
     ProductAnalytics::setCurrentUserEmailSource(&source);
     ProductAnalytics::capture(QStringLiteral("app_launched"));
     ProductAnalytics::captureWithUserEmail(QStringLiteral("dictation_feedback_submitted"), {});
-    ProductAnalytics::capture(QStringLiteral("guest_started"), QVariantMap{{QStringLiteral("device_id"), QStringLiteral("d")}});
+    ProductAnalytics::capture(
+        QStringLiteral("guest_started"), QVariantMap { { QStringLiteral("device_id"), QStringLiteral("d") } });
     ProductAnalytics::setCurrentUserEmailSource(nullptr);
 
     const auto events = client.events();
@@ -328,9 +347,10 @@ TEST(ProductAnalyticsCallTest, PassesNoPropertiesWhereNoneAreGivenAndKeepsCallOr
     EXPECT_EQ(events[0].name, QStringLiteral("app_launched"));
     EXPECT_FALSE(events[0].properties.has_value());
     EXPECT_FALSE(events[0].userProperties.has_value());
-    EXPECT_EQ(events[1].properties, (QVariantMap{{QStringLiteral("email"), QStringLiteral("ada@example.com")}}));
-    EXPECT_EQ(events[1].userProperties, (QVariantMap{{QStringLiteral("email"), QStringLiteral("ada@example.com")},
-                                                     {QStringLiteral("$email"), QStringLiteral("ada@example.com")}}));
+    EXPECT_EQ(events[1].properties, (QVariantMap { { QStringLiteral("email"), QStringLiteral("ada@example.com") } }));
+    EXPECT_EQ(events[1].userProperties,
+        (QVariantMap { { QStringLiteral("email"), QStringLiteral("ada@example.com") },
+            { QStringLiteral("$email"), QStringLiteral("ada@example.com") } }));
     EXPECT_EQ(events[2].name, QStringLiteral("guest_started"));
     EXPECT_FALSE(events[2].userProperties.has_value());
 }

@@ -36,10 +36,10 @@ public:
         m_configuration = configuration;
     }
     void capture(const QString &event, const std::optional<QVariantMap> &properties,
-                 const std::optional<QVariantMap> &userProperties) override
+        const std::optional<QVariantMap> &userProperties) override
     {
         QMutexLocker lock(&m_mutex);
-        m_events.append({event, properties, userProperties});
+        m_events.append({ event, properties, userProperties });
     }
     void flush(std::function<void()> done) override
     {

@@ -16,8 +16,8 @@ RecordingHttpServer::RecordingHttpServer()
             recorded.headers.insert(name.toLower(), value);
         recorded.body = request.body();
         m_requests.append(recorded);
-        responder.write(QByteArrayLiteral("{}"), QByteArrayLiteral("application/json"),
-                        QHttpServerResponder::StatusCode(m_status));
+        responder.write(
+            QByteArrayLiteral("{}"), QByteArrayLiteral("application/json"), QHttpServerResponder::StatusCode(m_status));
     });
     m_port = m_server.listen(QHostAddress::LocalHost, 0);
 }
@@ -34,7 +34,7 @@ bool RecordingHttpServer::waitForRequests(qsizetype count, int timeoutMs) const
 
 QByteArray inflate(const QByteArray &compressed)
 {
-    z_stream stream{};
+    z_stream stream {};
     // 32 added to the window bits: detect the zlib or gzip header.
     if (inflateInit2(&stream, 15 + 32) != Z_OK)
         return {};
