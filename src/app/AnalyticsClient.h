@@ -1,82 +1,37 @@
 #pragma once
 
-#include <QDateTime>
-#include <QJsonArray>
-#include <QList>
 #include <QString>
 #include <QVariantMap>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
 
 namespace lirwen {
 
-class ClockTimer;
-class Clock;
-class Env;
-
 // The set-up of the analytics client: project key and host, and the options the program
-// sets; the defaults are the client's own.
+// sets; the defaults are the client's own. Our client has no feature flags, remote
+// configuration or screen views: those three are carried for the set-up's sake.
 struct AnalyticsConfiguration {
     QString projectKey;
     QString host; // "https://analytics.example.com"; the batch endpoint is "<host>/batch/"
     bool preloadFeatureFlags = true;
     bool remoteConfig = true;
     bool captureScreenViews = true;
-    std::chrono::seconds flushInterval{30};
+    std::chrono::seconds flushInterval { 30 };
 };
 
-// Our usage-analytics client. Every call, the set-up included, runs on one thread with an
-// event loop (the analytics queue). Events queue up and go out as one gzip-compressed JSON
-// batch to the host's public batch endpoint every flush interval and at flush(). Events
-// captured before the set-up are held and queued at set-up in their order; under a test host
-// they are dropped. A key or host left empty turns the client off. A batch that fails to
-// send is dropped with a log line.
+// The usage-analytics client as ProductAnalytics calls it: set up once, capture events with
+// optional properties and user properties, and send what it holds. Called on the analytics
+// queue only.
 class AnalyticsClient {
 public:
-    // `distinctIDPath`: the file that keeps this installation's anonymous identifier; empty
-    // keeps it for the process only.
-    AnalyticsClient(const Env &env, Clock &clock, QString distinctIDPath);
-    ~AnalyticsClient();
-    AnalyticsClient(const AnalyticsClient &) = delete;
-    AnalyticsClient &operator=(const AnalyticsClient &) = delete;
-
-    void setup(const AnalyticsConfiguration &configuration);
-    bool isSetUp() const { return m_setUp; }
-    bool isOff() const { return m_off; }
-
-    void capture(const QString &event, const std::optional<QVariantMap> &properties,
-                 const std::optional<QVariantMap> &userProperties);
+    virtual ~AnalyticsClient() = default;
+    virtual void setup(const AnalyticsConfiguration &configuration) = 0;
+    virtual void capture(const QString &event, const std::optional<QVariantMap> &properties,
+        const std::optional<QVariantMap> &userProperties)
+        = 0;
     // Sends what is queued; `done` runs once the upload has ended (or at once with nothing to send).
-    void flush(std::function<void()> done = {});
-
-    // While the network is known to be down, flushes wait; coming back sends at once.
-    void reachabilityChanged(bool online);
-
-    QString distinctID() const { return m_distinctID; }
-    qsizetype queuedCount() const { return m_queued.size(); }
-
-    static QString libraryName() { return QStringLiteral("pelko-analytics"); }
-
-private:
-    void startUploadQueue();
-    void loadDistinctID();
-
-    const Env &m_env;
-    Clock &m_clock;
-    QString m_distinctIDPath;
-    QString m_distinctID;
-    AnalyticsConfiguration m_configuration;
-    bool m_setUp = false;
-    bool m_off = false;
-    bool m_online = true;
-    QJsonArray m_held;
-    QJsonArray m_queued;
-    std::unique_ptr<ClockTimer> m_flushTimer;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    virtual void flush(std::function<void()> done) = 0;
 };
 
 } // namespace lirwen

@@ -24,18 +24,17 @@ QJsonObject stacktraceJson(const CrashStackTrace &trace)
             f.insert(QStringLiteral("package"), *frame.module);
         if (frame.instructionAddress)
             f.insert(QStringLiteral("instruction_addr"),
-                     QStringLiteral("0x") + QString::number(frame.instructionAddress, 16));
+                QStringLiteral("0x") + QString::number(frame.instructionAddress, 16));
         frames.append(f);
     }
-    return {{QStringLiteral("frames"), frames}};
+    return { { QStringLiteral("frames"), frames } };
 }
 
 // The error chain, without its user info: that is where secrets of a failed call would sit.
 QJsonObject errorJson(const PlatformError &error)
 {
-    QJsonObject o{{QStringLiteral("domain"), error.domain},
-                  {QStringLiteral("code"), error.code},
-                  {QStringLiteral("description"), error.localizedDescription}};
+    QJsonObject o { { QStringLiteral("domain"), error.domain }, { QStringLiteral("code"), error.code },
+        { QStringLiteral("description"), error.localizedDescription } };
     if (error.underlying)
         o.insert(QStringLiteral("underlying"), errorJson(*error.underlying));
     return o;
@@ -43,11 +42,10 @@ QJsonObject errorJson(const PlatformError &error)
 
 QJsonObject exceptionJson(const CrashException &exception)
 {
-    QJsonObject o{{QStringLiteral("type"), exception.type},
-                  {QStringLiteral("value"), exception.value},
-                  {QStringLiteral("mechanism"),
-                   QJsonObject{{QStringLiteral("type"), exception.mechanism},
-                               {QStringLiteral("handled"), exception.mechanism == u"generic"}}}};
+    QJsonObject o { { QStringLiteral("type"), exception.type }, { QStringLiteral("value"), exception.value },
+        { QStringLiteral("mechanism"),
+            QJsonObject { { QStringLiteral("type"), exception.mechanism },
+                { QStringLiteral("handled"), exception.mechanism == u"generic" } } } };
     if (exception.stacktrace)
         o.insert(QStringLiteral("stacktrace"), stacktraceJson(*exception.stacktrace));
     return o;
@@ -57,15 +55,16 @@ QJsonObject exceptionJson(const CrashException &exception)
 
 QJsonObject CrashEnvelope::eventPayload(const CrashEvent &event, const CrashReportContext &context)
 {
-    QJsonObject payload{
-        {QStringLiteral("event_id"), event.eventID},
-        {QStringLiteral("timestamp"), isoTime(event.timestamp)},
-        {QStringLiteral("platform"), QStringLiteral("native")},
-        {QStringLiteral("level"), event.level},
-        {QStringLiteral("release"), context.release},
-        {QStringLiteral("environment"), context.environment},
-        {QStringLiteral("sdk"), QJsonObject{{QStringLiteral("name"), context.sdkName},
-                                             {QStringLiteral("version"), context.sdkVersion}}},
+    QJsonObject payload {
+        { QStringLiteral("event_id"), event.eventID },
+        { QStringLiteral("timestamp"), isoTime(event.timestamp) },
+        { QStringLiteral("platform"), QStringLiteral("native") },
+        { QStringLiteral("level"), event.level },
+        { QStringLiteral("release"), context.release },
+        { QStringLiteral("environment"), context.environment },
+        { QStringLiteral("sdk"),
+            QJsonObject {
+                { QStringLiteral("name"), context.sdkName }, { QStringLiteral("version"), context.sdkVersion } } },
     };
 
     QJsonObject tags;
@@ -76,7 +75,7 @@ QJsonObject CrashEnvelope::eventPayload(const CrashEvent &event, const CrashRepo
         payload.insert(QStringLiteral("extra"), QJsonObject::fromVariantMap(event.extras));
 
     if (event.user) {
-        QJsonObject user{{QStringLiteral("id"), event.user->id}};
+        QJsonObject user { { QStringLiteral("id"), event.user->id } };
         if (event.user->email)
             user.insert(QStringLiteral("email"), *event.user->email);
         if (context.sendDefaultPii)
@@ -88,23 +87,24 @@ QJsonObject CrashEnvelope::eventPayload(const CrashEvent &event, const CrashRepo
     for (const CrashException &exception : event.exceptions)
         exceptions.append(exceptionJson(exception));
     if (!exceptions.isEmpty())
-        payload.insert(QStringLiteral("exception"), QJsonObject{{QStringLiteral("values"), exceptions}});
+        payload.insert(QStringLiteral("exception"), QJsonObject { { QStringLiteral("values"), exceptions } });
 
     QJsonArray threads;
     for (const CrashThread &thread : event.threads) {
-        QJsonObject t{{QStringLiteral("id"), thread.id}, {QStringLiteral("crashed"), thread.crashed}};
+        QJsonObject t { { QStringLiteral("id"), thread.id }, { QStringLiteral("crashed"), thread.crashed } };
         if (thread.stacktrace)
             t.insert(QStringLiteral("stacktrace"), stacktraceJson(*thread.stacktrace));
         threads.append(t);
     }
     if (!threads.isEmpty())
-        payload.insert(QStringLiteral("threads"), QJsonObject{{QStringLiteral("values"), threads}});
+        payload.insert(QStringLiteral("threads"), QJsonObject { { QStringLiteral("values"), threads } });
 
-    QJsonObject contexts{
-        {QStringLiteral("os"), QJsonObject{{QStringLiteral("name"), QSysInfo::productType()},
-                                           {QStringLiteral("version"), QSysInfo::productVersion()},
-                                           {QStringLiteral("kernel_version"), QSysInfo::kernelVersion()}}},
-        {QStringLiteral("device"), QJsonObject{{QStringLiteral("arch"), QSysInfo::currentCpuArchitecture()}}},
+    QJsonObject contexts {
+        { QStringLiteral("os"),
+            QJsonObject { { QStringLiteral("name"), QSysInfo::productType() },
+                { QStringLiteral("version"), QSysInfo::productVersion() },
+                { QStringLiteral("kernel_version"), QSysInfo::kernelVersion() } } },
+        { QStringLiteral("device"), QJsonObject { { QStringLiteral("arch"), QSysInfo::currentCpuArchitecture() } } },
     };
     if (event.error)
         contexts.insert(QStringLiteral("error"), errorJson(*event.error));
@@ -115,10 +115,11 @@ QJsonObject CrashEnvelope::eventPayload(const CrashEvent &event, const CrashRepo
 QByteArray CrashEnvelope::encode(const CrashEvent &event, const CrashReportContext &context, const QDateTime &sentAt)
 {
     const QByteArray item = QJsonDocument(eventPayload(event, context)).toJson(QJsonDocument::Compact);
-    const QJsonObject header{{QStringLiteral("event_id"), event.eventID}, {QStringLiteral("sent_at"), isoTime(sentAt)}};
-    const QJsonObject itemHeader{{QStringLiteral("type"), QStringLiteral("event")},
-                                 {QStringLiteral("content_type"), QStringLiteral("application/json")},
-                                 {QStringLiteral("length"), item.size()}};
+    const QJsonObject header { { QStringLiteral("event_id"), event.eventID },
+        { QStringLiteral("sent_at"), isoTime(sentAt) } };
+    const QJsonObject itemHeader { { QStringLiteral("type"), QStringLiteral("event") },
+        { QStringLiteral("content_type"), QStringLiteral("application/json") },
+        { QStringLiteral("length"), item.size() } };
     QByteArray out = QJsonDocument(header).toJson(QJsonDocument::Compact);
     out += '\n';
     out += QJsonDocument(itemHeader).toJson(QJsonDocument::Compact);

@@ -9,7 +9,7 @@ namespace lirwen {
 
 // What every event of this program carries besides its own fields.
 struct CrashReportContext {
-    QString release;     // "<bundle identifier>@<version>+<build>"
+    QString release; // "<bundle identifier>@<version>+<build>"
     QString environment; // "production"
     QString sdkName;
     QString sdkVersion;

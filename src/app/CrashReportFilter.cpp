@@ -18,8 +18,8 @@ void collectFunctionNames(const std::optional<CrashStackTrace> &trace, QStringLi
 const QStringList &CrashReportFilter::analyticsHangMarkers()
 {
     static const QStringList markers = {
-        QStringLiteral("AnalyticsClient::reachabilityChanged"),
-        QStringLiteral("AnalyticsClient::startUploadQueue"),
+        QStringLiteral("BatchAnalyticsClient::reachabilityChanged"),
+        QStringLiteral("BatchAnalyticsClient::startUploadQueue"),
     };
     return markers;
 }

@@ -18,7 +18,8 @@ const QString sdkVersion = QStringLiteral("1.0.0");
 } // namespace
 
 EnvelopeCrashReportClient::EnvelopeCrashReportClient(CrashReportContext context, QString pendingReportPath)
-    : m_context(std::move(context)), m_pendingReportPath(std::move(pendingReportPath))
+    : m_context(std::move(context))
+    , m_pendingReportPath(std::move(pendingReportPath))
 {
     if (m_context.sdkName.isEmpty())
         m_context.sdkName = clientName();
@@ -51,7 +52,8 @@ bool EnvelopeCrashReportClient::start(const std::function<void(CrashReportOption
     if (!dsn) {
         // The address itself is not logged: its user part is the project's key.
         if (!options.dsn.isEmpty())
-            Log::error("start(_:)", QStringLiteral("Crash reporting off: the DSN is malformed"), QStringLiteral("system"));
+            Log::error(
+                "start(_:)", QStringLiteral("Crash reporting off: the DSN is malformed"), QStringLiteral("system"));
         return false;
     }
     m_options = std::move(options);
@@ -75,7 +77,7 @@ void EnvelopeCrashReportClient::captureError(const PlatformError &error, const C
     event.eventID = CrashEvent::newEventID();
     event.timestamp = QDateTime::currentDateTimeUtc();
     event.error = error;
-    event.exceptions.append(CrashException{
+    event.exceptions.append(CrashException {
         error.domain,
         error.localizedDescription + QStringLiteral(" (Code: %1)").arg(error.code),
         QStringLiteral("generic"),
@@ -115,7 +117,8 @@ void EnvelopeCrashReportClient::send(const QByteArray &envelope, const QString &
     const QByteArray body = GzipEncoder::encode(envelope);
     if (body.isEmpty()) {
         Log::error("send(_:)", QStringLiteral("Crash report dropped"), QStringLiteral("network"),
-                   {{QStringLiteral("event_id"), eventID}, {QStringLiteral("reason"), QStringLiteral("compression failed")}});
+            { { QStringLiteral("event_id"), eventID },
+                { QStringLiteral("reason"), QStringLiteral("compression failed") } });
         return;
     }
     if (!m_network)
@@ -132,9 +135,8 @@ void EnvelopeCrashReportClient::send(const QByteArray &envelope, const QString &
         if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
             return;
         Log::error("send(_:)", QStringLiteral("Crash report dropped"), QStringLiteral("network"),
-                   {{QStringLiteral("event_id"), eventID},
-                    {QStringLiteral("status"), QString::number(status)},
-                    {QStringLiteral("reason"), reply->errorString()}});
+            { { QStringLiteral("event_id"), eventID }, { QStringLiteral("status"), QString::number(status) },
+                { QStringLiteral("reason"), reply->errorString() } });
     });
 }
 
@@ -145,8 +147,8 @@ EnvelopeCrashReportClient &EnvelopeCrashReportClient::shared()
         const AppInfo info = AppInfo::main();
         CrashReportContext context;
         context.release = info.bundleIdentifier() + QLatin1Char('@')
-            + info.stringValue(AppInfo::Key::Version).value_or(QStringLiteral("0"))
-            + QLatin1Char('+') + info.stringValue(AppInfo::Key::Build).value_or(QStringLiteral("0"));
+            + info.stringValue(AppInfo::Key::Version).value_or(QStringLiteral("0")) + QLatin1Char('+')
+            + info.stringValue(AppInfo::Key::Build).value_or(QStringLiteral("0"));
         return new EnvelopeCrashReportClient(
             context, AppFolders::current().applicationSupport() + QStringLiteral("/CrashReports/pending-crash.txt"));
     }();

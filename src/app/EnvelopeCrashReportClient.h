@@ -47,10 +47,10 @@ private:
     QString m_pendingReportPath;
     CrashReportOptions m_options;
     std::optional<CrashReportDSN> m_dsn;
-    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_running { false };
     mutable QMutex m_userMutex;
     std::optional<CrashReportUser> m_user;
-    SerialQueue m_queue{QStringLiteral("EnvelopeCrashReportClient")};
+    SerialQueue m_queue { QStringLiteral("EnvelopeCrashReportClient") };
     QNetworkAccessManager *m_network = nullptr; // lives on the queue's thread
 };
 

@@ -1,10 +1,11 @@
 #include "app/FatalSignalHandler.h"
 
+#include "app/UnreadableFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-
 #include <csignal>
 #include <cstring>
 #include <cxxabi.h>
@@ -20,7 +21,7 @@ namespace lirwen {
 
 namespace {
 
-constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr int fatalSignals[] = { SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT };
 constexpr int maxFrames = 64;
 constexpr char reportMagic[] = "pelko-crash 1\n";
 
@@ -79,7 +80,7 @@ void handleFatalSignal(int signal)
             close(fd);
         }
     }
-    struct sigaction fallback{};
+    struct sigaction fallback { };
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(signal, &fallback, nullptr);
@@ -95,7 +96,7 @@ void recordTermination()
         std::unique_ptr<char, decltype(&free)> demangled(
             type ? abi::__cxa_demangle(type->name(), nullptr, nullptr, &status) : nullptr, &free);
         copyLine(g_exceptionType, sizeof g_exceptionType,
-                 demangled ? demangled.get() : (type ? type->name() : "unknown exception"));
+            demangled ? demangled.get() : (type ? type->name() : "unknown exception"));
         try {
             std::rethrow_exception(current);
         } catch (const std::exception &e) {
@@ -111,12 +112,18 @@ void recordTermination()
 const char *signalName(int signal)
 {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGFPE: return "SIGFPE";
-    case SIGABRT: return "SIGABRT";
-    default: return "SIGNAL";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "SIGNAL";
     }
 }
 
@@ -169,14 +176,6 @@ CrashStackFrame parseFrame(const QByteArray &line)
     return frame;
 }
 
-QString movedAsidePath(const QString &reportPath)
-{
-    QString aside = reportPath + QStringLiteral(".unreadable");
-    for (int n = 2; QFile::exists(aside); ++n)
-        aside = reportPath + QStringLiteral(".unreadable-%1").arg(n);
-    return aside;
-}
-
 } // namespace
 
 void FatalSignalHandler::writeReport(int fd, int signal)
@@ -185,7 +184,7 @@ void FatalSignalHandler::writeReport(int fd, int signal)
     writeText(fd, "signal ");
     writeText(fd, signalName(signal));
     writeText(fd, "\ntime ");
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     writeNumber(fd, now.tv_sec);
     writeText(fd, "\n");
@@ -215,12 +214,12 @@ void FatalSignalHandler::install(const QString &reportPath, bool uncaughtExcepti
     backtrace(warmUp, 1);
 
     static std::unique_ptr<char[]> alternateStack(new char[SIGSTKSZ * 4]);
-    stack_t stack{};
+    stack_t stack {};
     stack.ss_sp = alternateStack.get();
     stack.ss_size = SIGSTKSZ * 4;
     sigaltstack(&stack, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_handler = handleFatalSignal;
     action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
@@ -278,7 +277,7 @@ std::optional<CrashEvent> FatalSignalHandler::parseReport(const QByteArray &text
         exception.value = signalDescription(signal);
         exception.mechanism = QStringLiteral("signal");
     }
-    exception.stacktrace = CrashStackTrace{frames};
+    exception.stacktrace = CrashStackTrace { frames };
     event.exceptions.append(exception);
     return event;
 }
@@ -294,7 +293,7 @@ std::optional<CrashEvent> FatalSignalHandler::takePendingReport(const QString &r
         file.close();
     }
     if (!event) {
-        QFile::rename(reportPath, movedAsidePath(reportPath));
+        UnreadableFile::moveAside(reportPath);
         return std::nullopt;
     }
     QFile::remove(reportPath);

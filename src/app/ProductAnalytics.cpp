@@ -1,5 +1,7 @@
 #include "app/ProductAnalytics.h"
 
+#include "app/AnalyticsEvent.h"
+#include "app/BatchAnalyticsClient.h"
 #include "app/BuildSettings.h"
 #include "app/CurrentUserEmailProviding.h"
 #include "platform/AppFolders.h"
@@ -19,14 +21,13 @@ namespace {
 
 constexpr int quitFlushTimeoutMs = 3000;
 
-std::atomic<AnalyticsClient *> g_client{nullptr};
-std::atomic<UserDefaults *> g_defaults{nullptr};
-std::atomic<const CurrentUserEmailProviding *> g_userEmail{nullptr};
+std::atomic<AnalyticsClient *> g_client { nullptr };
+std::atomic<UserDefaults *> g_defaults { nullptr };
+std::atomic<const CurrentUserEmailProviding *> g_userEmail { nullptr };
 
 AnalyticsClient &processClient()
 {
-    static auto *client = new AnalyticsClient(
-        ProcessEnv::shared(), SystemClock::shared(),
+    static auto *client = new BatchAnalyticsClient(ProcessEnv::shared(), SystemClock::shared(),
         AppFolders::current().applicationSupport() + QStringLiteral("/Analytics/distinct-id"));
     return *client;
 }
@@ -86,7 +87,7 @@ void ProductAnalytics::setUpClient(const AnalyticsConfiguration &configuration)
 }
 
 void ProductAnalytics::capture(const QString &event, const std::optional<QVariantMap> &properties,
-                               const std::optional<QVariantMap> &userProperties)
+    const std::optional<QVariantMap> &userProperties)
 {
     analyticsQueue().post([event, properties, userProperties] { client().capture(event, properties, userProperties); });
 }
@@ -99,34 +100,35 @@ void ProductAnalytics::captureWithUserEmail(const QString &event, QVariantMap pr
         const QString address = email->trimmed();
         if (!address.isEmpty()) {
             properties.insert(QStringLiteral("email"), address);
-            userProperties = QVariantMap{{QStringLiteral("email"), address}, {QStringLiteral("$email"), address}};
+            userProperties
+                = QVariantMap { { QStringLiteral("email"), address }, { QStringLiteral("$email"), address } };
         }
     }
     capture(event, properties, userProperties);
 }
 
 void ProductAnalytics::trackDictationOriginalOpened(const QUuid &dictationID,
-                                                    const std::optional<QString> &sourceAppBundleId,
-                                                    const AppDisplayNameLookup &appDisplayName)
+    const std::optional<QString> &sourceAppBundleId, const AppDisplayNameLookup &appDisplayName)
 {
     const QString id = dictationID.toString(QUuid::WithoutBraces).toUpper();
     const auto unknown = QStringLiteral("unknown");
     std::optional<QString> appName = appDisplayName ? appDisplayName(sourceAppBundleId) : std::nullopt;
-    const QVariantMap properties{
-        {QStringLiteral("dictation_id"), id},
-        {QStringLiteral("source_app"), appName && !appName->isEmpty() ? *appName : unknown},
-        {QStringLiteral("source_bundle_id"), sourceAppBundleId.value_or(unknown)},
-        {QStringLiteral("client_platform"), QStringLiteral("mac")},
+    const QVariantMap properties {
+        { QStringLiteral("dictation_id"), id },
+        { QStringLiteral("source_app"), appName && !appName->isEmpty() ? *appName : unknown },
+        { QStringLiteral("source_bundle_id"), sourceAppBundleId.value_or(unknown) },
+        { QStringLiteral("client_platform"), QStringLiteral("mac") },
     };
     analyticsQueue().post([id, properties] {
         UserDefaults *defaults = g_defaults.load(std::memory_order_acquire);
-        const QStringList stored =
-            defaults ? defaults->stringListValue(openedOriginalDictationIDsKey).value_or(QStringList()) : QStringList();
+        const QStringList stored = defaults
+            ? defaults->stringListValue(openedOriginalDictationIDsKey).value_or(QStringList())
+            : QStringList();
         QSet<QString> opened(stored.begin(), stored.end());
         if (opened.contains(id))
             return;
         opened.insert(id);
-        client().capture(QStringLiteral("dictation_original_opened"), properties, std::nullopt);
+        client().capture(AnalyticsEvent::dictationOriginalOpened, properties, std::nullopt);
         if (defaults)
             defaults->set(openedOriginalDictationIDsKey, QStringList(opened.begin(), opened.end()));
     });

@@ -37,13 +37,13 @@ public:
 
     // Any thread; returns at once.
     static void capture(const QString &event, const std::optional<QVariantMap> &properties = std::nullopt,
-                        const std::optional<QVariantMap> &userProperties = std::nullopt);
+        const std::optional<QVariantMap> &userProperties = std::nullopt);
     // Main thread: adds the signed-in user's e-mail (trimmed) as "email" and as the user
     // properties "email" and "$email".
     static void captureWithUserEmail(const QString &event, QVariantMap properties);
     // Main thread: "dictation_original_opened" once per dictation, across launches.
     static void trackDictationOriginalOpened(const QUuid &dictationID, const std::optional<QString> &sourceAppBundleId,
-                                             const AppDisplayNameLookup &appDisplayName);
+        const AppDisplayNameLookup &appDisplayName);
 
     // Sends what the client holds and waits for the upload, at most `timeoutMs`.
     static void flush(int timeoutMs);

@@ -9,11 +9,14 @@ const QString guestIdMember = QStringLiteral("guestId");
 const QString emailMember = QStringLiteral("email");
 } // namespace
 
-SignInRecords::SignInRecords(UserDefaults &defaults) : m_defaults(defaults) {}
+SignInRecords::SignInRecords(UserDefaults &defaults)
+    : m_defaults(defaults)
+{
+}
 
 const QStringList &SignInRecords::loginMethodNames()
 {
-    static const QStringList names = {QStringLiteral("google"), QStringLiteral("apple"), QStringLiteral("email")};
+    static const QStringList names = { QStringLiteral("google"), QStringLiteral("apple"), QStringLiteral("email") };
     return names;
 }
 
@@ -67,7 +70,7 @@ void SignInRecords::removePendingLoginMethod()
 void SignInRecords::storePendingGuestEmailSignup(const QUuid &guestID, const QString &email)
 {
     m_defaults.set(pendingGuestEmailSignupKey,
-                   QVariantMap{{guestIdMember, canonicalUUIDText(guestID)}, {emailMember, email.toLower()}});
+        QVariantMap { { guestIdMember, canonicalUUIDText(guestID) }, { emailMember, email.toLower() } });
 }
 
 std::optional<QVariantMap> SignInRecords::pendingGuestEmailSignup() const

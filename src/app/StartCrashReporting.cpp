@@ -43,8 +43,8 @@ void startCrashReporting()
         startCrashReporting(info, EnvelopeCrashReportClient::shared());
 }
 
-void startCrashReporting(const AppInfo &info, EnvelopeCrashReportClient &client,
-                         const std::function<void(CrashReportOptions &)> &configure)
+void startCrashReporting(
+    const AppInfo &info, EnvelopeCrashReportClient &client, const std::function<void(CrashReportOptions &)> &configure)
 {
     if (!mayReport(info) || client.isRunning())
         return;

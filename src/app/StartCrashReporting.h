@@ -19,6 +19,6 @@ void configureCrashReportOptions(CrashReportOptions &options);
 void startCrashReporting();
 // The same steps with the bundle, environment and client given.
 void startCrashReporting(const AppInfo &info, EnvelopeCrashReportClient &client,
-                         const std::function<void(CrashReportOptions &)> &configure = configureCrashReportOptions);
+    const std::function<void(CrashReportOptions &)> &configure = configureCrashReportOptions);
 
 } // namespace lirwen

@@ -1,6 +1,7 @@
-#include "app/AnalyticsClient.h"
+#include "app/BatchAnalyticsClient.h"
 
 #include "app/GzipEncoder.h"
+#include "app/UnreadableFile.h"
 #include "platform/Clock.h"
 #include "platform/Env.h"
 #include "platform/Log.h"
@@ -23,14 +24,16 @@ constexpr int uploadTimeoutMs = 30000;
 const QString libraryVersion = QStringLiteral("1.0.0");
 } // namespace
 
-AnalyticsClient::AnalyticsClient(const Env &env, Clock &clock, QString distinctIDPath)
-    : m_env(env), m_clock(clock), m_distinctIDPath(std::move(distinctIDPath))
+BatchAnalyticsClient::BatchAnalyticsClient(const Env &env, Clock &clock, QString distinctIDPath)
+    : m_env(env)
+    , m_clock(clock)
+    , m_distinctIDPath(std::move(distinctIDPath))
 {
 }
 
-AnalyticsClient::~AnalyticsClient() = default;
+BatchAnalyticsClient::~BatchAnalyticsClient() = default;
 
-void AnalyticsClient::setup(const AnalyticsConfiguration &configuration)
+void BatchAnalyticsClient::setup(const AnalyticsConfiguration &configuration)
 {
     if (m_setUp)
         return;
@@ -48,22 +51,22 @@ void AnalyticsClient::setup(const AnalyticsConfiguration &configuration)
     startUploadQueue();
 }
 
-void AnalyticsClient::startUploadQueue()
+void BatchAnalyticsClient::startUploadQueue()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
     m_flushTimer = m_clock.makeTimer(nullptr);
     // The timer as context: a test clock fires it from its own thread, this runs here.
-    QObject::connect(m_flushTimer.get(), &ClockTimer::timeout, m_flushTimer.get(), [this] { flush(); });
+    QObject::connect(m_flushTimer.get(), &ClockTimer::timeout, m_flushTimer.get(), [this] { flush({}); });
     m_flushTimer->start(std::chrono::duration_cast<std::chrono::milliseconds>(m_configuration.flushInterval), true);
     if (QNetworkInformation *info = QNetworkInformation::instance()) {
         QObject::connect(info, &QNetworkInformation::reachabilityChanged, m_flushTimer.get(),
-                         [this](QNetworkInformation::Reachability r) {
-                             reachabilityChanged(r != QNetworkInformation::Reachability::Disconnected);
-                         });
+            [this](QNetworkInformation::Reachability r) {
+                reachabilityChanged(r != QNetworkInformation::Reachability::Disconnected);
+            });
     }
 }
 
-void AnalyticsClient::loadDistinctID()
+void BatchAnalyticsClient::loadDistinctID()
 {
     if (!m_distinctIDPath.isEmpty()) {
         QFile file(m_distinctIDPath);
@@ -80,7 +83,7 @@ void AnalyticsClient::loadDistinctID()
         return;
     // Another file in its place (unreadable or not ours) is kept aside, never written over.
     if (QFile::exists(m_distinctIDPath))
-        QFile::rename(m_distinctIDPath, m_distinctIDPath + QStringLiteral(".unreadable"));
+        UnreadableFile::moveAside(m_distinctIDPath);
     QDir().mkpath(QFileInfo(m_distinctIDPath).absolutePath());
     QSaveFile file(m_distinctIDPath);
     if (file.open(QIODevice::WriteOnly)) {
@@ -89,8 +92,8 @@ void AnalyticsClient::loadDistinctID()
     }
 }
 
-void AnalyticsClient::capture(const QString &event, const std::optional<QVariantMap> &properties,
-                              const std::optional<QVariantMap> &userProperties)
+void BatchAnalyticsClient::capture(const QString &event, const std::optional<QVariantMap> &properties,
+    const std::optional<QVariantMap> &userProperties)
 {
     if (m_off)
         return;
@@ -101,11 +104,11 @@ void AnalyticsClient::capture(const QString &event, const std::optional<QVariant
     props.insert(QStringLiteral("$lib_version"), libraryVersion);
     if (userProperties)
         props.insert(QStringLiteral("$set"), QJsonObject::fromVariantMap(*userProperties));
-    QJsonObject record{
-        {QStringLiteral("event"), event},
-        {QStringLiteral("properties"), props},
-        {QStringLiteral("timestamp"), m_clock.now().toUTC().toString(Qt::ISODateWithMs)},
-        {QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+    QJsonObject record {
+        { QStringLiteral("event"), event },
+        { QStringLiteral("properties"), props },
+        { QStringLiteral("timestamp"), m_clock.now().toUTC().toString(Qt::ISODateWithMs) },
+        { QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
     };
     if (m_setUp)
         m_queued.append(record);
@@ -113,15 +116,15 @@ void AnalyticsClient::capture(const QString &event, const std::optional<QVariant
         m_held.append(record);
 }
 
-void AnalyticsClient::reachabilityChanged(bool online)
+void BatchAnalyticsClient::reachabilityChanged(bool online)
 {
     const bool cameBack = online && !m_online;
     m_online = online;
     if (cameBack)
-        flush();
+        flush({});
 }
 
-void AnalyticsClient::flush(std::function<void()> done)
+void BatchAnalyticsClient::flush(std::function<void()> done)
 {
     if (m_off || !m_setUp || !m_online || m_queued.isEmpty()) {
         if (done)
@@ -140,10 +143,10 @@ void AnalyticsClient::flush(std::function<void()> done)
     const qsizetype count = m_queued.size();
     m_queued = {};
 
-    const QJsonObject body{
-        {QStringLiteral("api_key"), m_configuration.projectKey},
-        {QStringLiteral("batch"), batch},
-        {QStringLiteral("sent_at"), m_clock.now().toUTC().toString(Qt::ISODateWithMs)},
+    const QJsonObject body {
+        { QStringLiteral("api_key"), m_configuration.projectKey },
+        { QStringLiteral("batch"), batch },
+        { QStringLiteral("sent_at"), m_clock.now().toUTC().toString(Qt::ISODateWithMs) },
     };
     QString host = m_configuration.host.trimmed();
     while (host.endsWith(QLatin1Char('/')))
@@ -152,15 +155,16 @@ void AnalyticsClient::flush(std::function<void()> done)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Content-Encoding", "gzip");
     request.setTransferTimeout(uploadTimeoutMs);
-    QNetworkReply *reply = m_network->post(request, GzipEncoder::encode(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    QNetworkReply *reply
+        = m_network->post(request, GzipEncoder::encode(QJsonDocument(body).toJson(QJsonDocument::Compact)));
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, count, done = std::move(done)] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
             Log::error("flush()", QStringLiteral("Analytics batch dropped"), QStringLiteral("network"),
-                       {{QStringLiteral("events"), QString::number(count)},
-                        {QStringLiteral("status"), QString::number(status)},
-                        {QStringLiteral("reason"), reply->errorString()}});
+                { { QStringLiteral("events"), QString::number(count) },
+                    { QStringLiteral("status"), QString::number(status) },
+                    { QStringLiteral("reason"), reply->errorString() } });
         }
         if (done)
             done();
