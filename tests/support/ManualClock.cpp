@@ -1,5 +1,6 @@
 #include "support/ManualClock.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <algorithm>
 
@@ -14,6 +15,7 @@ signals:
 struct ManualClock::Waiter {
     Duration deadline;
     ManualClockSignal signal;
+    bool fired = false; // the resumption is queued; never fire twice
 };
 
 class ManualClock::Timer final : public ClockTimer {
@@ -83,7 +85,7 @@ void ManualClock::advance(Duration by)
         // The earliest deadline not past the target, among sleeps and active timers.
         std::optional<Duration> next;
         for (Waiter *w : std::as_const(m_waiters))
-            if (w->deadline <= target && (!next || w->deadline < *next))
+            if (!w->fired && w->deadline <= target && (!next || w->deadline < *next))
                 next = w->deadline;
         for (const auto &t : std::as_const(m_timers))
             if (t && t->m_active && t->m_deadline <= target && (!next || t->m_deadline < *next))
@@ -112,9 +114,13 @@ void ManualClock::suspend(Duration by)
 void ManualClock::fireDue()
 {
     const QList<Waiter *> waiters = m_waiters;
+    bool firedSleep = false;
     for (Waiter *w : waiters) {
-        if (m_waiters.contains(w) && w->deadline <= m_continuous)
+        if (m_waiters.contains(w) && !w->fired && w->deadline <= m_continuous) {
+            w->fired = true;
+            firedSleep = true;
             emit w->signal.done(true);
+        }
     }
     m_timers.removeAll(nullptr);
     const auto timers = m_timers;
@@ -127,6 +133,10 @@ void ManualClock::fireDue()
             t->m_active = false;
         emit t->timeout();
     }
+    // Awaited signals resume through queued calls: run them now, so a task that sleeps again
+    // sees the time at which it woke.
+    if (firedSleep)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 } // namespace lirwen::test

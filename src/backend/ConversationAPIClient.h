@@ -1,0 +1,34 @@
+#pragma once
+
+#include "backend/APIHTTPClient.h"
+#include "backend/ConnectorPayloads.h"
+#include "backend/WeakTokenProvider.h"
+
+#include <QCoroTask>
+
+namespace lirwen {
+
+// The assistant's backend client; these are its connector requests.
+class ConversationAPIClient {
+public:
+    ConversationAPIClient(APIHTTPClient http, APIAccessTokenProviding *tokenProvider)
+        : m_http(std::move(http)), m_tokenProvider(tokenProvider)
+    {
+    }
+
+    const APIHTTPClient &http() const { return m_http; }
+
+    // POST "/connectors/link": the address the user opens to link the provider.
+    QCoro::Task<ConnectorLinkResult> createConnectorLink(ConnectorProvider provider, CancellationToken token = {}) const;
+    // GET "/connectors/status": the links in the server's order.
+    QCoro::Task<QList<ConnectorStatus>> fetchConnectorStatuses(CancellationToken token = {}) const;
+
+private:
+    // The bearer token, or httpError 401 "Authentication required" before anything is sent.
+    static QCoro::Task<QString> requireAccessToken(WeakTokenProvider provider);
+
+    APIHTTPClient m_http;
+    WeakTokenProvider m_tokenProvider;
+};
+
+} // namespace lirwen

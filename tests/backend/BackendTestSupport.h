@@ -1,0 +1,91 @@
+#pragma once
+
+#include "backend/APIClientError.h"
+#include "backend/APIHTTPClient.h"
+#include "support/FakeBackend.h"
+#include "support/RecordingCrashReporter.h"
+#include "support/TestEnvironment.h"
+
+#include <QNetworkAccessManager>
+#include <gtest/gtest.h>
+
+namespace lirwen::test {
+
+// How a backend call ended: a value, an APIClientError or a cancellation.
+template <typename T>
+struct Outcome {
+    std::optional<T> value;
+    std::optional<APIClientError> error;
+    bool cancelled = false;
+};
+struct Done {};
+
+template <typename T>
+QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
+{
+    Outcome<T> out;
+    try {
+        out.value = co_await std::move(task);
+    } catch (const APIClientError &e) {
+        out.error = e;
+    } catch (const CancellationError &) {
+        out.cancelled = true;
+    }
+    co_return out;
+}
+
+inline QCoro::Task<Outcome<Done>> capture(QCoro::Task<void> task)
+{
+    Outcome<Done> out;
+    try {
+        co_await std::move(task);
+        out.value = Done{};
+    } catch (const APIClientError &e) {
+        out.error = e;
+    } catch (const CancellationError &) {
+        out.cancelled = true;
+    }
+    co_return out;
+}
+
+template <typename T>
+Outcome<T> outcomeOf(QCoro::Task<T> task)
+{
+    return runTask(capture(std::move(task)));
+}
+inline Outcome<Done> outcomeOf(QCoro::Task<void> task)
+{
+    return runTask(capture(std::move(task)));
+}
+
+// A fake backend, a crash-report recorder and a session of the test's own.
+class BackendTest : public ::testing::Test {
+protected:
+    APIHTTPClient http(std::chrono::milliseconds timeout = APIHTTPClient::defaultTimeout)
+    {
+        return APIHTTPClient(backend.baseURL(), &session, timeout);
+    }
+    RecordedRequest onlyRequest() const
+    {
+        const auto all = backend.requests();
+        EXPECT_EQ(all.size(), 1);
+        return all.value(0);
+    }
+    RecordingCrashReporter::Event onlyReport() const
+    {
+        const auto all = reporter.events();
+        EXPECT_EQ(all.size(), 1);
+        return all.value(0);
+    }
+    static QString tag(const RecordingCrashReporter::Event &e, const char *key)
+    {
+        const auto it = e.scope.tags.find(QString::fromLatin1(key));
+        return it == e.scope.tags.end() ? QString() : it->second;
+    }
+
+    FakeBackend backend;
+    RecordingCrashReporter reporter;
+    QNetworkAccessManager session;
+};
+
+} // namespace lirwen::test

@@ -1,0 +1,184 @@
+#include "support/FakeBackend.h"
+
+#include <QAbstractHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace lirwen::test {
+
+namespace {
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    default:
+        return "UNKNOWN";
+    }
+}
+
+} // namespace
+
+std::optional<QByteArray> RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return std::nullopt;
+}
+
+FakeReply FakeReply::json(const QJsonObject &object, int status)
+{
+    FakeReply r;
+    r.status = status;
+    r.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return r;
+}
+
+FakeReply FakeReply::text(QByteArray body, int status, QByteArray contentType)
+{
+    FakeReply r;
+    r.status = status;
+    r.body = std::move(body);
+    r.contentType = std::move(contentType);
+    return r;
+}
+
+// The catch-all server: every request reaches FakeBackend::handle with its own socket.
+class FakeBackend::Server final : public QAbstractHttpServer {
+public:
+    explicit Server(FakeBackend *owner) : m_owner(owner) {}
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        RecordedRequest recorded;
+        recorded.method = methodName(request.method());
+        recorded.path = request.url().path();
+        recorded.query = request.query();
+        recorded.headers = request.headers();
+        recorded.body = request.body();
+        m_owner->handle(recorded, makeResponder(request, socket));
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
+
+private:
+    FakeBackend *m_owner;
+};
+
+FakeBackend::FakeBackend(QObject *parent) : QObject(parent), m_server(std::make_unique<Server>(this))
+{
+    m_port = m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+FakeBackend::~FakeBackend() = default;
+
+QString FakeBackend::baseURL() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+void FakeBackend::setReply(const QString &path, FakeReply reply)
+{
+    m_standing.insert(path, std::move(reply));
+}
+
+void FakeBackend::queueReply(const QString &path, FakeReply reply)
+{
+    m_queued[path].enqueue(std::move(reply));
+}
+
+void FakeBackend::setHandler(const QString &path, Handler handler)
+{
+    m_handlers.insert(path, std::move(handler));
+}
+
+QList<RecordedRequest> FakeBackend::requests(const QString &path) const
+{
+    QList<RecordedRequest> out;
+    for (const auto &r : m_requests)
+        if (r.path == path)
+            out.append(r);
+    return out;
+}
+
+void FakeBackend::handle(const RecordedRequest &request, QHttpServerResponder &&responder)
+{
+    m_requests.append(request);
+    emit requestReceived(request);
+    if (const auto handler = m_handlers.constFind(request.path); handler != m_handlers.constEnd()) {
+        (*handler)(request, std::move(responder));
+        return;
+    }
+    auto queued = m_queued.find(request.path);
+    if (queued != m_queued.end() && !queued->isEmpty()) {
+        respond(queued->dequeue(), std::move(responder));
+        return;
+    }
+    if (const auto standing = m_standing.constFind(request.path); standing != m_standing.constEnd()) {
+        respond(*standing, std::move(responder));
+        return;
+    }
+    respond(FakeReply::json({{QStringLiteral("error"), QStringLiteral("Not found")}}, 404), std::move(responder));
+}
+
+void FakeBackend::respond(const FakeReply &reply, QHttpServerResponder &&responder)
+{
+    // The socket is the timers' context: a reply due after the client left is dropped with it.
+    QTcpSocket *socket = responder.socket();
+    auto shared = std::make_shared<QHttpServerResponder>(std::move(responder));
+    const auto answer = [reply, shared, socket] {
+        switch (reply.mode) {
+        case FakeReply::Mode::Stall:
+            return;
+        case FakeReply::Mode::Drop:
+            socket->abort();
+            return;
+        case FakeReply::Mode::Truncate:
+            shared->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+            shared->writeHeader("Content-Type", reply.contentType);
+            shared->writeHeader("Content-Length", QByteArray::number(reply.body.size() * 2 + 1));
+            shared->writeBody(reply.body.left(reply.body.size() / 2));
+            QTimer::singleShot(50, socket, [socket] { socket->abort(); });
+            return;
+        case FakeReply::Mode::Respond:
+            shared->write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
+            return;
+        }
+    };
+    if (reply.mode == FakeReply::Mode::Stall)
+        return;
+    if (reply.delay.count() > 0 || reply.mode == FakeReply::Mode::Drop)
+        QTimer::singleShot(reply.delay, socket, answer);
+    else
+        answer();
+}
+
+quint16 closedLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace lirwen::test

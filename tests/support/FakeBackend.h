@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QQueue>
+#include <QUrlQuery>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QHttpServerResponder;
+class QTcpSocket;
+
+namespace lirwen::test {
+
+// One request as the fake backend received it.
+struct RecordedRequest {
+    QByteArray method;
+    QString path;
+    QUrlQuery query;
+    QList<QPair<QByteArray, QByteArray>> headers; // in the order received
+    QByteArray body;
+
+    // Case-insensitive, as HTTP header names are.
+    std::optional<QByteArray> header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const { return header(name).has_value(); }
+};
+
+// What the fake backend does with one request.
+struct FakeReply {
+    enum class Mode {
+        Respond,     // status and body, after the delay
+        Stall,       // accept the request and never answer
+        Drop,        // close the connection without an answer
+        Truncate,    // send the headers and half the body, then close
+    };
+
+    Mode mode = Mode::Respond;
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    std::chrono::milliseconds delay{0};
+
+    static FakeReply json(const QJsonObject &object, int status = 200);
+    static FakeReply text(QByteArray body, int status, QByteArray contentType = "text/plain");
+    static FakeReply stall() { return {Mode::Stall}; }
+    static FakeReply drop() { return {Mode::Drop}; }
+    static FakeReply truncated(QByteArray body) { return {Mode::Truncate, 200, std::move(body)}; }
+    FakeReply after(std::chrono::milliseconds wait) const
+    {
+        FakeReply r = *this;
+        r.delay = wait;
+        return r;
+    }
+};
+
+// The backend for tests: a real HTTP server on loopback (port 0) that records every request
+// and answers each path as the test scripted it. Paths nobody scripted get 404.
+class FakeBackend : public QObject {
+    Q_OBJECT
+public:
+    // A responder-form handler: it answers through the responder, later or never.
+    using Handler = std::function<void(const RecordedRequest &, QHttpServerResponder &&)>;
+
+    explicit FakeBackend(QObject *parent = nullptr);
+    ~FakeBackend() override;
+
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>", to be used as the client's base URL.
+    QString baseURL() const;
+
+    // The answer to every request for the path, after any queued ones.
+    void setReply(const QString &path, FakeReply reply);
+    // A one-time answer for the next request of the path.
+    void queueReply(const QString &path, FakeReply reply);
+    // Hands requests for the path to the handler instead of a scripted reply.
+    void setHandler(const QString &path, Handler handler);
+
+    QList<RecordedRequest> requests() const { return m_requests; }
+    QList<RecordedRequest> requests(const QString &path) const;
+    int requestCount(const QString &path) const { return int(requests(path).size()); }
+    void clearRequests() { m_requests.clear(); }
+
+    // Writes one scripted reply through a responder (for handlers that answer in part).
+    static void respond(const FakeReply &reply, QHttpServerResponder &&responder);
+
+signals:
+    void requestReceived(const lirwen::test::RecordedRequest &request);
+
+private:
+    class Server;
+    friend class Server;
+    void handle(const RecordedRequest &request, QHttpServerResponder &&responder);
+
+    std::unique_ptr<Server> m_server;
+    quint16 m_port = 0;
+    QList<RecordedRequest> m_requests;
+    QHash<QString, FakeReply> m_standing;
+    QHash<QString, QQueue<FakeReply>> m_queued;
+    QHash<QString, Handler> m_handlers;
+};
+
+// A loopback port that refuses connections (nothing listens on it).
+quint16 closedLoopbackPort();
+
+} // namespace lirwen::test
