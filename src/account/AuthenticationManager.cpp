@@ -41,7 +41,9 @@ QCoro::Task<void> runAutoRefreshLoop(QPointer<AuthenticationManager> manager, Cl
             Log::error("startSessionAutoRefresh()", QStringLiteral("Auto-refresh check failed"), category,
                        {{QStringLiteral("error"), QString::fromUtf8(e.what())}});
         }
-        if (!co_await clock->sleep(AuthenticationManager::autoRefreshTickInterval, token))
+        // Not `if (!co_await ...)`: g++ 12 resumes a freed frame for a co_await in a condition.
+        const bool slept = co_await clock->sleep(AuthenticationManager::autoRefreshTickInterval, token);
+        if (!slept || token.isCancelled())
             co_return;
     }
 }
@@ -49,7 +51,9 @@ QCoro::Task<void> runAutoRefreshLoop(QPointer<AuthenticationManager> manager, Cl
 QCoro::Task<void> runInitialRefreshTimeout(QPointer<AuthenticationManager> manager, Clock *clock,
                                            CancellationToken token)
 {
-    if (!co_await clock->sleep(AuthenticationManager::initialSessionRefreshTimeout, token))
+    // A cancel that lands while the sleep is already ending still counts.
+    const bool slept = co_await clock->sleep(AuthenticationManager::initialSessionRefreshTimeout, token);
+    if (!slept || token.isCancelled())
         co_return;
     if (!manager || !manager->isInitializingSession())
         co_return;

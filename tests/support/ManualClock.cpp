@@ -1,5 +1,6 @@
 #include "support/ManualClock.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <algorithm>
 
@@ -14,6 +15,7 @@ signals:
 struct ManualClock::Waiter {
     Duration deadline;
     ManualClockSignal signal;
+    bool fired = false;
 };
 
 class ManualClock::Timer final : public ClockTimer {
@@ -40,8 +42,11 @@ ManualClock::ManualClock(QDateTime start) : m_wall(std::move(start)) {}
 
 ManualClock::~ManualClock()
 {
-    for (Waiter *w : std::as_const(m_waiters))
+    // Sleepers wake as cancelled and free their own waiters; the rest are freed here.
+    const QList<Waiter *> waiters = m_waiters;
+    for (Waiter *w : waiters)
         emit w->signal.done(false);
+    QCoreApplication::sendPostedEvents();
     qDeleteAll(m_waiters);
 }
 
@@ -59,8 +64,8 @@ QCoro::Task<bool> ManualClock::sleep(std::chrono::milliseconds duration, Cancell
     });
     const bool completed = co_await qCoro(&waiter->signal, &ManualClockSignal::done);
     token.removeCallback(id);
-    if (m_waiters.removeOne(waiter))
-        delete waiter;
+    m_waiters.removeOne(waiter);
+    delete waiter;
     co_return completed;
 }
 
@@ -83,7 +88,7 @@ void ManualClock::advance(Duration by)
         // The earliest deadline not past the target, among sleeps and active timers.
         std::optional<Duration> next;
         for (Waiter *w : std::as_const(m_waiters))
-            if (w->deadline <= target && (!next || w->deadline < *next))
+            if (!w->fired && w->deadline <= target && (!next || w->deadline < *next))
                 next = w->deadline;
         for (const auto &t : std::as_const(m_timers))
             if (t && t->m_active && t->m_deadline <= target && (!next || t->m_deadline < *next))
@@ -113,8 +118,10 @@ void ManualClock::fireDue()
 {
     const QList<Waiter *> waiters = m_waiters;
     for (Waiter *w : waiters) {
-        if (m_waiters.contains(w) && w->deadline <= m_continuous)
+        if (m_waiters.contains(w) && !w->fired && w->deadline <= m_continuous) {
+            w->fired = true;
             emit w->signal.done(true);
+        }
     }
     m_timers.removeAll(nullptr);
     const auto timers = m_timers;
@@ -127,6 +134,9 @@ void ManualClock::fireDue()
             t->m_active = false;
         emit t->timeout();
     }
+    // QCoro resumes a signal's awaiter through a queued call: let each woken task run now,
+    // at this moment of the clock, before time moves on.
+    QCoreApplication::sendPostedEvents();
 }
 
 } // namespace lirwen::test
