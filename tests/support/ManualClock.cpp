@@ -42,8 +42,11 @@ ManualClock::ManualClock(QDateTime start) : m_wall(std::move(start)) {}
 
 ManualClock::~ManualClock()
 {
-    for (Waiter *w : std::as_const(m_waiters))
+    // Sleepers wake as cancelled and free their own waiters; the rest are freed here.
+    const QList<Waiter *> waiters = m_waiters;
+    for (Waiter *w : waiters)
         emit w->signal.done(false);
+    QCoreApplication::sendPostedEvents();
     qDeleteAll(m_waiters);
 }
 
@@ -61,8 +64,8 @@ QCoro::Task<bool> ManualClock::sleep(std::chrono::milliseconds duration, Cancell
     });
     const bool completed = co_await qCoro(&waiter->signal, &ManualClockSignal::done);
     token.removeCallback(id);
-    if (m_waiters.removeOne(waiter))
-        delete waiter;
+    m_waiters.removeOne(waiter);
+    delete waiter;
     co_return completed;
 }
 
@@ -114,11 +117,9 @@ void ManualClock::suspend(Duration by)
 void ManualClock::fireDue()
 {
     const QList<Waiter *> waiters = m_waiters;
-    bool firedSleep = false;
     for (Waiter *w : waiters) {
         if (m_waiters.contains(w) && !w->fired && w->deadline <= m_continuous) {
             w->fired = true;
-            firedSleep = true;
             emit w->signal.done(true);
         }
     }
@@ -133,10 +134,9 @@ void ManualClock::fireDue()
             t->m_active = false;
         emit t->timeout();
     }
-    // Awaited signals resume through queued calls: run them now, so a task that sleeps again
-    // sees the time at which it woke.
-    if (firedSleep)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    // QCoro resumes a signal's awaiter through a queued call: let each woken task run now, at
+    // this moment of the clock, before time moves on.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 } // namespace lirwen::test
