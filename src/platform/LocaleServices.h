@@ -31,6 +31,8 @@ public:
     // Negative, zero or positive as a sorts before, with or after b in the current locale,
     // ignoring case but not accents.
     virtual int localizedCaseInsensitiveCompare(const QString &a, const QString &b) const = 0;
+    // The text in lower case by the current locale's rules (under Turkish, "I" becomes "ı").
+    virtual QString lowercased(const QString &text) const = 0;
 
     Locale currentLocale() const { return Locale(currentLocaleIdentifier()); }
     std::optional<QString> currentLanguageCode() const { return languageCode(currentLocaleIdentifier()); }

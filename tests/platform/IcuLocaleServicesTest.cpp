@@ -164,3 +164,37 @@ TEST(IcuLocaleServicesTest, CompareFollowsAChangeOfTheEnvironment)
 }
 
 } // namespace
+
+namespace {
+
+struct LowerCase {
+    QString lang;
+    QString text;
+    QString lower;
+};
+
+void PrintTo(const LowerCase &c, std::ostream *out)
+{
+    *out << c.text.toStdString() << " in " << c.lang.toStdString();
+}
+
+class LowercasedTest : public ::testing::TestWithParam<LowerCase> { };
+
+TEST_P(LowercasedTest, FollowsTheCurrentLocaleRules)
+{
+    const MapEnv env({ { "LANG", GetParam().lang } });
+    const IcuLocaleServices locales(env);
+    EXPECT_EQ(locales.lowercased(GetParam().text), GetParam().lower);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LowercasedTest,
+    ::testing::Values(LowerCase { "tr_TR.UTF-8", "ISTANBUL", QStringLiteral("ıstanbul") },
+        LowerCase { "tr_TR.UTF-8", QStringLiteral("İzmir"), "izmir" },
+        LowerCase { "en_US.UTF-8", "ISTANBUL", "istanbul" },
+        // Outside Turkish the dotted capital keeps its dot as a combining mark.
+        LowerCase { "en_US.UTF-8", QStringLiteral("İİİ"), QStringLiteral("i\u0307i\u0307i\u0307") },
+        LowerCase { "de_DE.UTF-8", QStringLiteral("STRASSE ÄPFEL"), QStringLiteral("strasse äpfel") },
+        LowerCase { "C", QStringLiteral("ΣΟΦΟΣ"), QStringLiteral("σοφος") }, // final sigma
+        LowerCase { "C", "", "" }));
+
+} // namespace
