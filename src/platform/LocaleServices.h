@@ -17,7 +17,7 @@ public:
     virtual std::optional<QString> languageDisplayName(
         const QString &languageCode, const QString &displayLocale) const = 0;
     // The name of a whole locale identifier ("pt-BR") in the display locale; none when the data
-    // has no name for its language.
+    // lacks a name for any of its parts.
     virtual std::optional<QString> localeDisplayName(
         const QString &localeIdentifier, const QString &displayLocale) const = 0;
     // The language code of the locale made from the identifier ("zh-Hant-TW" gives "zh"); none

@@ -17,8 +17,16 @@ struct CurrentLocaleCase {
 
 void PrintTo(const CurrentLocaleCase &c, std::ostream *out)
 {
-    for (auto it = c.env.begin(); it != c.env.end(); ++it)
-        *out << it.key().toStdString() << '=' << it.value().toStdString() << ' ';
+    // In a fixed order: the hash's own order changes from run to run.
+    const char *separator = "";
+    for (const char *name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        if (const auto it = c.env.constFind(QString::fromLatin1(name)); it != c.env.constEnd()) {
+            *out << separator << name << '=' << it->toStdString();
+            separator = " ";
+        }
+    }
+    if (c.env.isEmpty())
+        *out << "nothing set";
 }
 
 class CurrentLocaleTest : public ::testing::TestWithParam<CurrentLocaleCase> { };
@@ -175,7 +183,8 @@ struct LowerCase {
 
 void PrintTo(const LowerCase &c, std::ostream *out)
 {
-    *out << c.text.toStdString() << " in " << c.lang.toStdString();
+    PrintTo(c.text, out);
+    *out << " in " << c.lang.toStdString();
 }
 
 class LowercasedTest : public ::testing::TestWithParam<LowerCase> { };
