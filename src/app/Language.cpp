@@ -3,7 +3,6 @@
 #include "platform/IcuLocaleServices.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace lirwen {
@@ -126,6 +125,21 @@ const QHash<QString, Language> &codeIndex()
     return index;
 }
 
+// The first non-empty part between "-" and "_" separators; the whole text when it has none.
+QString firstPart(const QString &identifier)
+{
+    const auto isSeparator = [](QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('_'); };
+    qsizetype start = 0;
+    while (start < identifier.size() && isSeparator(identifier.at(start)))
+        ++start;
+    if (start == identifier.size())
+        return identifier;
+    qsizetype end = start;
+    while (end < identifier.size() && !isSeparator(identifier.at(end)))
+        ++end;
+    return identifier.mid(start, end - start);
+}
+
 // Case-folded and without combining marks: "Māori" and "MAORI" become the same text.
 QString withoutCaseAndDiacritics(const QString &text)
 {
@@ -227,9 +241,7 @@ std::optional<Language> Language::lookupLocaleIdentifier(const QString &localeId
         if (auto language = lookupCode(*languageCode))
             return language;
     }
-    static const QRegularExpression separators(QStringLiteral("[-_]"));
-    const QStringList parts = localeIdentifier.split(separators, Qt::SkipEmptyParts);
-    return lookupCode(parts.isEmpty() ? localeIdentifier : parts.first());
+    return lookupCode(firstPart(localeIdentifier));
 }
 
 } // namespace lirwen

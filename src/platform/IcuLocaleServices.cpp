@@ -5,6 +5,7 @@
 #include <array>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
+#include <unicode/ustring.h>
 
 namespace lirwen {
 
@@ -146,6 +147,29 @@ int IcuLocaleServices::localizedCaseInsensitiveCompare(const QString &a, const Q
     const auto order = ucol_strcoll(collator, reinterpret_cast<const UChar *>(a.utf16()), int32_t(a.size()),
         reinterpret_cast<const UChar *>(b.utf16()), int32_t(b.size()));
     return order == UCOL_LESS ? -1 : order == UCOL_GREATER ? 1 : 0;
+}
+
+QString IcuLocaleServices::lowercased(const QString &text) const
+{
+    if (text.isEmpty())
+        return text;
+    const QByteArray locale = icuIdentifier(currentLocaleIdentifier());
+    const auto *source = reinterpret_cast<const UChar *>(text.utf16());
+    QString lower(text.size(), Qt::Uninitialized);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = u_strToLower(reinterpret_cast<UChar *>(lower.data()), int32_t(lower.size()), source,
+            int32_t(text.size()), locale.constData(), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            lower.resize(length); // lower case can be longer: "İ" becomes "i̇" outside Turkish
+            continue;
+        }
+        if (U_FAILURE(status))
+            break;
+        lower.resize(length);
+        return lower;
+    }
+    return text.toLower();
 }
 
 } // namespace lirwen

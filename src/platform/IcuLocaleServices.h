@@ -31,6 +31,7 @@ public:
     QString bcp47Identifier(const QString &localeIdentifier) const override;
     QString currentLocaleIdentifier() const override;
     int localizedCaseInsensitiveCompare(const QString &a, const QString &b) const override;
+    QString lowercased(const QString &text) const override;
 
 private:
     struct CollatorCloser {

@@ -17,7 +17,7 @@ public:
     virtual std::optional<QString> languageDisplayName(
         const QString &languageCode, const QString &displayLocale) const = 0;
     // The name of a whole locale identifier ("pt-BR") in the display locale; none when the data
-    // has no name for its language.
+    // lacks a name for any of its parts.
     virtual std::optional<QString> localeDisplayName(
         const QString &localeIdentifier, const QString &displayLocale) const = 0;
     // The language code of the locale made from the identifier ("zh-Hant-TW" gives "zh"); none
@@ -31,6 +31,8 @@ public:
     // Negative, zero or positive as a sorts before, with or after b in the current locale,
     // ignoring case but not accents.
     virtual int localizedCaseInsensitiveCompare(const QString &a, const QString &b) const = 0;
+    // The text in lower case by the current locale's rules (under Turkish, "I" becomes "ı").
+    virtual QString lowercased(const QString &text) const = 0;
 
     Locale currentLocale() const { return Locale(currentLocaleIdentifier()); }
     std::optional<QString> currentLanguageCode() const { return languageCode(currentLocaleIdentifier()); }

@@ -17,8 +17,16 @@ struct CurrentLocaleCase {
 
 void PrintTo(const CurrentLocaleCase &c, std::ostream *out)
 {
-    for (auto it = c.env.begin(); it != c.env.end(); ++it)
-        *out << it.key().toStdString() << '=' << it.value().toStdString() << ' ';
+    // In a fixed order: the hash's own order changes from run to run.
+    const char *separator = "";
+    for (const char *name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        if (const auto it = c.env.constFind(QString::fromLatin1(name)); it != c.env.constEnd()) {
+            *out << separator << name << '=' << it->toStdString();
+            separator = " ";
+        }
+    }
+    if (c.env.isEmpty())
+        *out << "nothing set";
 }
 
 class CurrentLocaleTest : public ::testing::TestWithParam<CurrentLocaleCase> { };
@@ -162,5 +170,40 @@ TEST(IcuLocaleServicesTest, CompareFollowsAChangeOfTheEnvironment)
     env.set("LANG", "sv_SE.UTF-8");
     EXPECT_GT(locales.localizedCaseInsensitiveCompare(QStringLiteral("Öl"), "Zulu"), 0);
 }
+
+} // namespace
+
+namespace {
+
+struct LowerCase {
+    QString lang;
+    QString text;
+    QString lower;
+};
+
+void PrintTo(const LowerCase &c, std::ostream *out)
+{
+    PrintTo(c.text, out);
+    *out << " in " << c.lang.toStdString();
+}
+
+class LowercasedTest : public ::testing::TestWithParam<LowerCase> { };
+
+TEST_P(LowercasedTest, FollowsTheCurrentLocaleRules)
+{
+    const MapEnv env({ { "LANG", GetParam().lang } });
+    const IcuLocaleServices locales(env);
+    EXPECT_EQ(locales.lowercased(GetParam().text), GetParam().lower);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LowercasedTest,
+    ::testing::Values(LowerCase { "tr_TR.UTF-8", "ISTANBUL", QStringLiteral("ıstanbul") },
+        LowerCase { "tr_TR.UTF-8", QStringLiteral("İzmir"), "izmir" },
+        LowerCase { "en_US.UTF-8", "ISTANBUL", "istanbul" },
+        // Outside Turkish the dotted capital keeps its dot as a combining mark.
+        LowerCase { "en_US.UTF-8", QStringLiteral("İİİ"), QStringLiteral("i\u0307i\u0307i\u0307") },
+        LowerCase { "de_DE.UTF-8", QStringLiteral("STRASSE ÄPFEL"), QStringLiteral("strasse äpfel") },
+        LowerCase { "C", QStringLiteral("ΣΟΦΟΣ"), QStringLiteral("σοφος") }, // final sigma
+        LowerCase { "C", "", "" }));
 
 } // namespace

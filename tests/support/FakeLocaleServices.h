@@ -29,6 +29,7 @@ public:
     QString bcp47Identifier(const QString &localeIdentifier) const override;
     QString currentLocaleIdentifier() const override { return m_current; }
     int localizedCaseInsensitiveCompare(const QString &a, const QString &b) const override;
+    QString lowercased(const QString &text) const override { return text.toLower(); }
 
 private:
     QHash<QPair<QString, QString>, QString> m_languageNames;
