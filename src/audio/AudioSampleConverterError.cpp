@@ -1,0 +1,44 @@
+#include "audio/AudioSampleConverterError.h"
+
+#include "audio/DecimalText.h"
+
+namespace lirwen {
+
+AudioSampleConverterError::AudioSampleConverterError(Kind kind, QString message)
+    : m_kind(kind), m_message(std::move(message)), m_utf8(m_message.toUtf8())
+{
+}
+
+AudioSampleConverterError AudioSampleConverterError::unsupportedFormat(double sampleRate, quint32 channelCount)
+{
+    return {Kind::UnsupportedFormat, QStringLiteral("Input device uses an unsupported audio format (%1 Hz, %2 channels).")
+                                         .arg(DecimalText::of(sampleRate))
+                                         .arg(channelCount)};
+}
+
+AudioSampleConverterError AudioSampleConverterError::conversionFailed(const std::optional<QString> &underlying)
+{
+    return {Kind::ConversionFailed, QStringLiteral("Audio sample conversion failed: %1.")
+                                        .arg(underlying.value_or(QStringLiteral("unknown error")))};
+}
+
+AudioSampleConverterError AudioSampleConverterError::failedToCreateConverter()
+{
+    return {Kind::FailedToCreateConverter, QStringLiteral("Failed to create audio sample converter.")};
+}
+
+AudioSampleConverterError AudioSampleConverterError::failedToCreateBuffer()
+{
+    return {Kind::FailedToCreateBuffer, QStringLiteral("Failed to create audio conversion buffer.")};
+}
+
+PlatformError AudioSampleConverterError::platformError() const
+{
+    PlatformError error;
+    error.domain = QStringLiteral("lirwen.AudioSampleConverter.Error");
+    error.code = static_cast<qint64>(m_kind);
+    error.localizedDescription = m_message;
+    return error;
+}
+
+} // namespace lirwen
