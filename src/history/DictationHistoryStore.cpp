@@ -56,63 +56,74 @@ QString DictationHistoryStore::historyKey(const QUuid &userID)
 }
 
 // MARK: awaited entry points
+//
+// Each closure is bound to a local before it is awaited: g++ 12 destroys a closure that is
+// written inside a co_await expression twice, which frees its captures twice.
 
 QCoro::Task<DictationHistoryProjection> DictationHistoryStore::setUser(std::optional<QUuid> userID, bool isGuest)
 {
-    co_return co_await m_queue.run([this, userID, isGuest] { return isolatedSetUser(userID, isGuest); });
+    auto work = [this, userID, isGuest] { return isolatedSetUser(userID, isGuest); };
+    co_return co_await m_queue.run(std::move(work));
 }
 
 QCoro::Task<DictationHistoryProjection> DictationHistoryStore::loadHistory()
 {
-    co_return co_await m_queue.run([this] { return isolatedLoadHistory(); });
+    auto work = [this] { return isolatedLoadHistory(); };
+    co_return co_await m_queue.run(std::move(work));
 }
 
 QCoro::Task<DictationHistoryProjection> DictationHistoryStore::markInterruptedItemsFailed()
 {
-    co_return co_await m_queue.run([this] { return isolatedMarkInterruptedItemsFailed(); });
+    auto work = [this] { return isolatedMarkInterruptedItemsFailed(); };
+    co_return co_await m_queue.run(std::move(work));
 }
 
 QCoro::Task<DictationHistoryProjection> DictationHistoryStore::replaceItem(QUuid id, DictationItem item)
 {
-    co_return co_await m_queue.run([this, id, item = std::move(item)] { return isolatedReplaceItem(id, item); });
+    auto work = [this, id, item = std::move(item)] { return isolatedReplaceItem(id, item); };
+    co_return co_await m_queue.run(std::move(work));
 }
 
 QCoro::Task<DictationHistoryProjection> DictationHistoryStore::adoptGuestHistory(QUuid guestID, QUuid accountID)
 {
-    co_return co_await m_queue.run(
-        [this, guestID, accountID] { return isolatedAdoptGuestHistory(guestID, accountID); });
+    auto work = [this, guestID, accountID] { return isolatedAdoptGuestHistory(guestID, accountID); };
+    co_return co_await m_queue.run(std::move(work));
 }
 
 QCoro::Task<DictationHistoryProjection> DictationHistoryStore::addItem(DictationItem item)
 {
-    co_return co_await m_queue.run([this, item = std::move(item)] {
+    auto work = [this, item = std::move(item)] {
         m_items.prepend(item);
         saveHistory(m_items);
         return isolatedMakeProjection();
-    });
+    };
+    co_return co_await m_queue.run(std::move(work));
 }
 
 QCoro::Task<DictationHistoryProjection> DictationHistoryStore::removeItem(QUuid id)
 {
-    co_return co_await m_queue.run([this, id] {
+    auto work = [this, id] {
         m_items.removeIf([&id](const DictationItem &item) { return item.id == id; });
         saveHistory(m_items);
         return isolatedMakeProjection();
-    });
+    };
+    co_return co_await m_queue.run(std::move(work));
 }
 
 QCoro::Task<DictationHistoryProjection> DictationHistoryStore::clearAll()
 {
-    co_return co_await m_queue.run([this] {
+    auto work = [this] {
         m_items.clear();
         saveHistory(m_items);
         return isolatedMakeProjection();
-    });
+    };
+    co_return co_await m_queue.run(std::move(work));
 }
 
 QCoro::Task<DictationHistoryProjection> DictationHistoryStore::makeProjection()
 {
-    co_return co_await m_queue.run([this] { return isolatedMakeProjection(); });
+    auto work = [this] { return isolatedMakeProjection(); };
+    co_return co_await m_queue.run(std::move(work));
 }
 
 // MARK: on the store's thread
