@@ -1,5 +1,7 @@
 #include "dictionary/UnicodeText.h"
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 namespace lirwen {
@@ -60,6 +62,32 @@ TEST(UnicodeText, KeysMeetUnderCanonicalEquivalenceAndDefaultLowerCase)
     EXPECT_EQ(UnicodeText::lowercased(QStringLiteral("ISTANBUL")), QStringLiteral("istanbul"));
     // A full mapping may lengthen the text.
     EXPECT_EQ(UnicodeText::uppercased(QString::fromUtf8("\xC3\x9F")), QStringLiteral("SS"));
+}
+
+// Every line of the Unicode word-break test data: "÷" marks a boundary, "×" none, between
+// code points given in hexadecimal.
+TEST(UnicodeText, WordBoundariesFollowTheUnicodeTestData)
+{
+    const QByteArray data = test::readFile(QStringLiteral(PELKO_DICTIONARY_FIXTURES "/WordBreakTest-15.0.0.txt"));
+    ASSERT_FALSE(data.isEmpty());
+    int lines = 0;
+    for (const QString &line : QString::fromUtf8(data).split(u'\n')) {
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        QString text;
+        QList<qsizetype> expected;
+        for (const QString &token : line.split(u' ', Qt::SkipEmptyParts)) {
+            if (token == QStringLiteral("÷")) {
+                expected.append(text.size());
+            } else if (token != QStringLiteral("×")) {
+                const char32_t codePoint = token.toUInt(nullptr, 16);
+                text += QString::fromUcs4(&codePoint, 1);
+            }
+        }
+        EXPECT_EQ(UnicodeText::wordBoundaries(text), expected) << line.toStdString();
+        ++lines;
+    }
+    EXPECT_GT(lines, 1000);
 }
 
 } // namespace
