@@ -15,7 +15,7 @@ QString AsideCopy::suffix(const QByteArray &data)
 std::optional<QString> AsideCopy::keepFile(const QString &originalPath, const QByteArray &data)
 {
     const QString path = originalPath + suffix(data);
-    if (QFileInfo::exists(path))
+    if (QFileInfo(path).isFile())
         return path;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())

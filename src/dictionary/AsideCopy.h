@@ -16,7 +16,7 @@ public:
     // ".unreadable-" and the first 16 hexadecimal digits of the data's SHA-256.
     static QString suffix(const QByteArray &data);
 
-    // Writes `data` to `originalPath` + suffix(data) unless that file exists; gives its path,
+    // Writes `data` to `originalPath` + suffix(data) unless that file exists already; gives its path,
     // or nothing when it could not be written.
     static std::optional<QString> keepFile(const QString &originalPath, const QByteArray &data);
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
+#include <unicode/rbbi.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utext.h>
@@ -63,6 +64,25 @@ QString normalized(QStringView text, const icu::Normalizer2 *(*instance)(UErrorC
     return QString(reinterpret_cast<const QChar *>(result.getBuffer()), result.length());
 }
 
+// ICU's root word rules follow CLDR, which takes the colon out of MidLetter ("a:b" splits);
+// the default rules of UAX #29 keep it, so the rules are rebuilt with it put back.
+icu::BreakIterator *createDefaultWordIterator()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> root(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    auto *rules = dynamic_cast<icu::RuleBasedBreakIterator *>(root.get());
+    if (U_FAILURE(status) || !rules)
+        return nullptr;
+    icu::UnicodeString source = rules->getRules();
+    source.findAndReplace(UNICODE_STRING_SIMPLE("$MidLetter=[\\p{Word_Break=MidLetter}-[\\:\\uFE55\\uFF1A]];"),
+                          UNICODE_STRING_SIMPLE("$MidLetter=[\\p{Word_Break=MidLetter}];"));
+    UParseError parseError{};
+    auto iterator = std::make_unique<icu::RuleBasedBreakIterator>(source, parseError, status);
+    if (U_FAILURE(status))
+        return root.release(); // the CLDR rules are the closest to hand
+    return iterator.release();
+}
+
 // Break iterators are costly to create: one of each kind per thread, reused.
 icu::BreakIterator *breakIterator(bool words, QStringView text)
 {
@@ -71,9 +91,9 @@ icu::BreakIterator *breakIterator(bool words, QStringView text)
     std::unique_ptr<icu::BreakIterator> &slot = words ? wordIterator : characters;
     UErrorCode status = U_ZERO_ERROR;
     if (!slot) {
-        slot.reset(words ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)
+        slot.reset(words ? createDefaultWordIterator()
                          : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status)) {
+        if (U_FAILURE(status) || !slot) {
             slot.reset();
             return nullptr;
         }
@@ -176,6 +196,15 @@ QList<UnicodeText::Range> UnicodeText::wordRanges(QStringView text)
             ranges.append({start, end});
     }
     return ranges;
+}
+
+QList<qsizetype> UnicodeText::wordBoundaries(QStringView text)
+{
+    QList<qsizetype> boundaries;
+    if (icu::BreakIterator *iterator = breakIterator(true, text))
+        for (int32_t b = iterator->first(); b != icu::BreakIterator::DONE; b = iterator->next())
+            boundaries.append(b);
+    return boundaries;
 }
 
 qsizetype UnicodeText::graphemeCount(QStringView text)

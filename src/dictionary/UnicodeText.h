@@ -39,6 +39,9 @@ public:
     // Every grapheme-cluster boundary of the text in UTF-16 offsets, 0 and the length included.
     static QList<qsizetype> graphemeBoundaries(QStringView text);
 
+    // Every boundary of the default word segmentation (UAX #29), 0 and the length included.
+    static QList<qsizetype> wordBoundaries(QStringView text);
+
     // The word segments of the default word boundaries (no spaces, no punctuation), as
     // [start, end) UTF-16 offsets in text order.
     struct Range {

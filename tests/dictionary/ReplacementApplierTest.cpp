@@ -1,0 +1,126 @@
+#include "dictionary/ReplacementApplier.h"
+
+#include <gtest/gtest.h>
+
+namespace lirwen {
+namespace {
+
+QList<ReplacementRule> rules(const QList<QPair<QString, QString>> &pairs)
+{
+    QList<ReplacementRule> list;
+    for (const auto &[from, to] : pairs)
+        list.append({QUuid::createUuid(), from, to, QDateTime::currentDateTimeUtc()});
+    return list;
+}
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+struct ApplyCase {
+    const char *name;
+    QList<QPair<QString, QString>> rules;
+    QString text;
+    QString expected;
+};
+
+class ReplacementApplierTest : public ::testing::TestWithParam<ApplyCase> {};
+
+TEST_P(ReplacementApplierTest, Applies)
+{
+    const ApplyCase &c = GetParam();
+    EXPECT_EQ(ReplacementApplier::apply(rules(c.rules), c.text).toStdString(), c.expected.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplacementApplier, ReplacementApplierTest,
+    ::testing::Values(
+        ApplyCase{"capitalisedAndSentenceStarts", {{"teh", "the"}}, "Teh cat saw teh dog. Teh end",
+                  "The cat saw the dog. The end"},
+        ApplyCase{"capitalsMidSentence", {{"teh", "the"}}, "I said TEH word", "I said the word"},
+        ApplyCase{"capitalsAtTheStart", {{"teh", "the"}}, "TEH is", "The is"},
+        ApplyCase{"lowerCaseAfterAFullStop", {{"teh", "the"}}, "Hello. teh end", "Hello. the end"},
+        ApplyCase{"wholeWordsOnly", {{"teh", "the"}}, "tehran teh", "tehran the"},
+        ApplyCase{"capitalsAfterBreaksAndMarks", {{"teh", "the"}}, "why?  \tTEH\nTEH wait\u2026 TEH, x: TEH",
+                  "why?  \tThe\nThe wait\u2026 The, x: the"},
+        ApplyCase{"toNotLowerCaseGoesInAsItIs", {{"gpt", "ChatGPT"}}, "I asked GPT or gpt", "I asked ChatGPT or ChatGPT"},
+        ApplyCase{"fromNotLowerCaseMatchesExactly", {{"GPT", "chat gpt"}}, "gpt and GPT", "gpt and chat gpt"},
+        ApplyCase{"exactMatchAtTheStart", {{"GPT", "chat gpt"}}, "GPT is", "Chat gpt is"},
+        ApplyCase{"digitsOnly", {{"42", "forty-two"}}, "page 42 or 420", "page forty-two or 420"},
+        ApplyCase{"phrase", {{"new line", "newline"}}, "a new line b", "a newline b"},
+        ApplyCase{"phraseAfterALetter", {{"new line", "newline"}}, "renew line", "renew line"},
+        ApplyCase{"phraseBeforeALetter", {{"new line", "newline"}}, "new liner, New Line", "new liner, Newline"},
+        ApplyCase{"phraseStartTested", {{"mr.", "mister"}}, "hummr. x", "hummr. x"},
+        ApplyCase{"phraseEndNotTested", {{"mr.", "mister"}}, "mr.x", "misterx"},
+        ApplyCase{"phraseRetriesAfterAFailedBoundary", {{"ab-", "X"}}, "cab-ab-", "cab-X"},
+        ApplyCase{"emptyToDeletes", {{"um", ""}}, "so um I think", "so  I think"},
+        ApplyCase{"rulesChain", {{"a", "b"}, {"b", "c"}}, "a", "c"},
+        ApplyCase{"insertedTextNotSearchedAgain", {{"ab", "ab ab"}}, "ab", "ab ab"},
+        ApplyCase{"noRules", {}, "Teh", "Teh"},
+        ApplyCase{"emptyFromSkipped", {{"", "x"}}, "Teh", "Teh"},
+        ApplyCase{"canonicalEquivalence", {{utf8("caf\xC3\xA9"), "coffee"}}, utf8("CAFE\xCC\x81 or the cafe\xCC\x81"),
+                  "Coffee or the coffee"},
+        ApplyCase{"caseFolding", {{utf8("stra\xC3\x9F" "e"), "street"}}, "die STRASSE", "die street"},
+        ApplyCase{"fullUpperCaseMapping", {{"strasse", utf8("\xC3\x9Ftra\xC3\x9F" "e")}}, "Strasse",
+                  utf8("SStra\xC3\x9F" "e")},
+        ApplyCase{"firstLetterAfterASign", {{"x", "\"quoted\""}}, "X marks", "\"Quoted\" marks"},
+        ApplyCase{"combiningMarkMakesAnotherWord", {{"e", "x"}}, utf8("e\xCC\x81 e"), utf8("e\xCC\x81 x")},
+        ApplyCase{"phraseEndsOnlyOnCharacterBoundaries", {{"a-b", "x"}}, utf8("a-b\xCC\x81 a-b"), utf8("a-b\xCC\x81 x")},
+        ApplyCase{"emojiInsideAModifierSequenceIsNotMatched", {{utf8("\xF0\x9F\x91\x8D"), "+1"}},
+                  utf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD \xF0\x9F\x91\x8D"), utf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD +1")},
+        ApplyCase{"crlfIsOneCharacter", {{"teh", "the"}}, "end.\r\nTEH", "end.\r\nThe"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Texts from the Unicode word-break test data (WordBreakTest.txt, Unicode 15.0): ÷ marks a
+// boundary and × no boundary between the code points. A word rule must see the same words.
+struct WordBreakCase {
+    const char *name;
+    const char *data;
+    QList<QPair<QString, QString>> rules;
+    QString expected;
+};
+
+QString fromCodePoints(const char *data)
+{
+    QString text;
+    for (const QString &token : QString::fromUtf8(data).split(u' ', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const char32_t codePoint = token.toUInt(&ok, 16);
+        if (ok)
+            text += QString::fromUcs4(&codePoint, 1);
+    }
+    return text;
+}
+
+class WordBreakDataTest : public ::testing::TestWithParam<WordBreakCase> {};
+
+TEST_P(WordBreakDataTest, ReplacesOnlyWholeSegments)
+{
+    const WordBreakCase &c = GetParam();
+    EXPECT_EQ(ReplacementApplier::apply(rules(c.rules), fromCodePoints(c.data)).toStdString(), c.expected.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplacementApplier, WordBreakDataTest,
+    ::testing::Values(
+        WordBreakCase{"colonBetweenLetters", "÷ 0061 × 003A × 0061 ÷ 003A ÷", {{"a", "b"}}, "a:a:"},
+        WordBreakCase{"twoFullStops", "÷ 0061 ÷ 002E ÷ 002E ÷ 0061 ÷", {{"a", "b"}}, "b..b"},
+        WordBreakCase{"commaBetweenLetters", "÷ 0061 ÷ 002C ÷ 0061 ÷ 002C ÷", {{"a", "b"}}, "b,b,"},
+        WordBreakCase{"commaBetweenDigits", "÷ 0031 × 002C × 0031 ÷ 003A ÷", {{"1", "one"}}, "1,1:"},
+        WordBreakCase{"apostropheBetweenLetters", "÷ 0061 × 0027 × 0061 ÷ 0027 ÷", {{"a", "b"}}, "a'a'"},
+        WordBreakCase{"apostrophePhrase", "÷ 0061 × 0027 × 0061 ÷ 0027 ÷", {{"a'a", "x"}}, "x'"},
+        WordBreakCase{"underscoreJoins", "÷ 0061 × 005F × 0061 ÷ 003A ÷ 003A ÷ 0031 ÷", {{"a", "x"}}, "a_a::1"},
+        WordBreakCase{"underscoreWord", "÷ 0061 × 005F × 0061 ÷ 003A ÷ 003A ÷ 0031 ÷", {{"a_a", "x"}}, "x::1"},
+        WordBreakCase{"digitAfterColons", "÷ 0061 × 005F × 0061 ÷ 003A ÷ 003A ÷ 0031 ÷", {{"1", "one"}}, "a_a::one"},
+        WordBreakCase{"wordJoinerInsideAWord", "÷ 0061 × 2060 × 0061 × 2060 ÷", {{"a", "b"}},
+                      fromCodePoints("0061 2060 0061 2060")},
+        WordBreakCase{"hebrewLetterAndApostrophe", "÷ 05D0 × 0027 ÷", {{utf8("\xD7\x90"), "x"}}, utf8("\xD7\x90'")},
+        WordBreakCase{"zwjAfterALetter", "÷ 0061 × 200D × 1F6D1 ÷", {{"a", "b"}}, fromCodePoints("0061 200D 1F6D1")},
+        WordBreakCase{"combiningMarkOnACapital", "÷ 0041 × 0308 ÷ 000A ÷", {{utf8("\xC3\xA4"), "ae"}}, "Ae\n"},
+        WordBreakCase{"emojiZwjSequence", "÷ 1F6D1 × 200D × 1F6D1 ÷", {{utf8("\xF0\x9F\x9B\x91"), "stop"}},
+                      fromCodePoints("1F6D1 200D 1F6D1")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace lirwen
