@@ -30,7 +30,7 @@ QString trimmed(const QString &text, bool (*drop)(QChar))
 
 [[noreturn]] void fail(const QString &what)
 {
-    throw ConversationDecodingError(QStringLiteral("The data couldn't be read because it isn't in the correct format: ") + what);
+    throw ConversationDecodingError(what);
 }
 
 JSONValue decodeObject(const QString &data)

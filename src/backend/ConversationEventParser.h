@@ -10,16 +10,19 @@
 
 namespace lirwen {
 
-// The data of a known event did not fit its payload.
+// The data of a known event did not fit its payload. what() is the text a user sees; detail()
+// says what was wrong, for logs and reports.
 class ConversationDecodingError : public std::exception {
 public:
-    explicit ConversationDecodingError(QString message) : m_message(std::move(message)), m_bytes(m_message.toUtf8()) {}
-    const char *what() const noexcept override { return m_bytes.constData(); }
-    const QString &message() const { return m_message; }
+    explicit ConversationDecodingError(QString detail) : m_detail(std::move(detail)) {}
+    const char *what() const noexcept override
+    {
+        return "The data couldn’t be read because it isn’t in the correct format.";
+    }
+    const QString &detail() const { return m_detail; }
 
 private:
-    QString m_message;
-    QByteArray m_bytes;
+    QString m_detail;
 };
 
 // Splits a response body into lines as bytes arrive: a line ends at LF (a CR before it is

@@ -27,7 +27,7 @@ QStringList GraphemeText::clusters(const QString &text)
 
 bool GraphemeText::startsWithAt(qsizetype position, const GraphemeText &prefix) const
 {
-    if (prefix.size() == 0 || position + prefix.size() > size())
+    if (prefix.size() == 0 || position < 0 || position + prefix.size() > size())
         return false;
     for (qsizetype i = 0; i < prefix.size(); ++i)
         if (m_canonical.at(position + i) != prefix.m_canonical.at(i))

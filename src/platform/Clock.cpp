@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/OneShotSignal.h"
+
 #include <QCoroSignal>
 #include <QPointer>
 #include <QTimer>
@@ -35,16 +37,6 @@ private:
     QTimer m_timer;
 };
 
-// Fires `done` once: when the time is up (true) or the token is cancelled (false).
-class SleepWaiter final : public QObject {
-    Q_OBJECT
-public:
-    SleepWaiter() { m_timer.setTimerType(Qt::PreciseTimer); m_timer.setSingleShot(true); }
-    QTimer m_timer;
-signals:
-    void done(bool completed);
-};
-
 } // namespace
 
 QCoro::Task<void> Clock::sleepOrThrow(std::chrono::milliseconds duration, CancellationToken token)
@@ -76,26 +68,25 @@ QCoro::Task<bool> SystemClock::sleep(std::chrono::milliseconds duration, Cancell
     // Qt timers run on the monotonic clock, which stops while the machine sleeps: wake at least
     // once a minute and look at the continuous clock again.
     constexpr std::chrono::milliseconds maxStep{60'000};
-    auto waiter = std::make_unique<SleepWaiter>();
-    QPointer<SleepWaiter> guard(waiter.get());
-    const auto callbackId = token.onCancel([guard] {
-        QMetaObject::invokeMethod(guard, [guard] { if (guard) emit guard->done(false); }, Qt::QueuedConnection);
-    });
-    QObject::connect(&waiter->m_timer, &QTimer::timeout, waiter.get(), [w = waiter.get()] { emit w->done(true); });
-    bool completed = true;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - continuousNow());
         if (left.count() <= 0)
-            break;
-        waiter->m_timer.start(std::min(left, maxStep));
-        const bool fired = co_await qCoro(waiter.get(), &SleepWaiter::done);
-        if (!fired || token.isCancelled()) {
-            completed = false;
-            break;
-        }
+            co_return true;
+        OneShotSignal wake;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &wake, [&wake] { wake.fire(true); });
+        QPointer<OneShotSignal> guard(&wake);
+        const auto callbackId = token.onCancel([guard] {
+            QMetaObject::invokeMethod(guard, [guard] { if (guard) guard->fire(false); }, Qt::QueuedConnection);
+        });
+        timer.start(std::min(left, maxStep));
+        const bool fired = co_await qCoro(&wake, &OneShotSignal::fired);
+        token.removeCallback(callbackId);
+        if (!fired || token.isCancelled())
+            co_return false;
     }
-    token.removeCallback(callbackId);
-    co_return completed;
 }
 
 std::unique_ptr<ClockTimer> SystemClock::makeTimer(QObject *parent)
@@ -111,4 +102,3 @@ SystemClock &SystemClock::shared()
 
 } // namespace lirwen
 
-#include "Clock.moc"

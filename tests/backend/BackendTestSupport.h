@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/APIAccessTokenProviding.h"
 #include "backend/APIClientError.h"
 #include "backend/APIHTTPClient.h"
 #include "support/FakeBackend.h"
@@ -57,6 +58,21 @@ inline Outcome<Done> outcomeOf(QCoro::Task<void> task)
 {
     return runTask(capture(std::move(task)));
 }
+
+// A token source that always answers the same, and counts the questions.
+class FixedTokenProvider : public QObject, public APIAccessTokenProviding {
+public:
+    explicit FixedTokenProvider(std::optional<QString> token) : m_token(std::move(token)) {}
+    QCoro::Task<std::optional<QString>> getValidAccessToken() override
+    {
+        ++calls;
+        co_return m_token;
+    }
+    int calls = 0;
+
+private:
+    std::optional<QString> m_token;
+};
 
 // A fake backend, a crash-report recorder and a session of the test's own.
 class BackendTest : public ::testing::Test {

@@ -7,20 +7,6 @@ using namespace lirwen::test;
 
 namespace {
 
-class FixedTokenProvider : public QObject, public APIAccessTokenProviding {
-public:
-    explicit FixedTokenProvider(std::optional<QString> token) : m_token(std::move(token)) {}
-    QCoro::Task<std::optional<QString>> getValidAccessToken() override
-    {
-        ++calls;
-        co_return m_token;
-    }
-    int calls = 0;
-
-private:
-    std::optional<QString> m_token;
-};
-
 const QString linkPath = QStringLiteral("/connectors/link");
 const QString statusPath = QStringLiteral("/connectors/status");
 

@@ -1,21 +1,16 @@
 #include "support/ManualClock.h"
 
+#include "platform/OneShotSignal.h"
+
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <algorithm>
 
 namespace lirwen::test {
 
-class ManualClockSignal final : public QObject {
-    Q_OBJECT
-signals:
-    void done(bool completed);
-};
-
 struct ManualClock::Waiter {
     Duration deadline;
-    ManualClockSignal signal;
-    bool fired = false; // the resumption is queued; never fire twice
+    OneShotSignal signal; // the resumption is queued: it must never fire twice
 };
 
 class ManualClock::Timer final : public ClockTimer {
@@ -45,7 +40,7 @@ ManualClock::~ManualClock()
     // Sleepers wake as cancelled and free their own waiters; the rest are freed here.
     const QList<Waiter *> waiters = m_waiters;
     for (Waiter *w : waiters)
-        emit w->signal.done(false);
+        w->signal.fire(false);
     QCoreApplication::sendPostedEvents();
     qDeleteAll(m_waiters);
 }
@@ -58,11 +53,11 @@ QCoro::Task<bool> ManualClock::sleep(std::chrono::milliseconds duration, Cancell
         co_return true;
     auto *waiter = new Waiter{m_continuous + duration, {}};
     m_waiters.append(waiter);
-    QPointer<ManualClockSignal> guard(&waiter->signal);
+    QPointer<OneShotSignal> guard(&waiter->signal);
     const auto id = token.onCancel([guard] {
-        QMetaObject::invokeMethod(guard, [guard] { if (guard) emit guard->done(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(guard, [guard] { if (guard) guard->fire(false); }, Qt::QueuedConnection);
     });
-    const bool completed = co_await qCoro(&waiter->signal, &ManualClockSignal::done);
+    const bool completed = co_await qCoro(&waiter->signal, &OneShotSignal::fired);
     token.removeCallback(id);
     m_waiters.removeOne(waiter);
     delete waiter;
@@ -88,7 +83,7 @@ void ManualClock::advance(Duration by)
         // The earliest deadline not past the target, among sleeps and active timers.
         std::optional<Duration> next;
         for (Waiter *w : std::as_const(m_waiters))
-            if (!w->fired && w->deadline <= target && (!next || w->deadline < *next))
+            if (!w->signal.hasFired() && w->deadline <= target && (!next || w->deadline < *next))
                 next = w->deadline;
         for (const auto &t : std::as_const(m_timers))
             if (t && t->m_active && t->m_deadline <= target && (!next || t->m_deadline < *next))
@@ -118,9 +113,8 @@ void ManualClock::fireDue()
 {
     const QList<Waiter *> waiters = m_waiters;
     for (Waiter *w : waiters) {
-        if (m_waiters.contains(w) && !w->fired && w->deadline <= m_continuous) {
-            w->fired = true;
-            emit w->signal.done(true);
+        if (m_waiters.contains(w) && !w->signal.hasFired() && w->deadline <= m_continuous) {
+            w->signal.fire(true);
         }
     }
     m_timers.removeAll(nullptr);
@@ -141,4 +135,3 @@ void ManualClock::fireDue()
 
 } // namespace lirwen::test
 
-#include "ManualClock.moc"
