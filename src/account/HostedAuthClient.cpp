@@ -463,8 +463,11 @@ QCoro::Task<void> HostedAuthClient::signOut(SignOutScope scope)
 {
     co_await ensureLoaded();
     const std::optional<AuthSession> ended = m_session;
-    if (!ended)
+    if (!ended) {
+        // Nothing to announce, but an item we could not read is not left behind either.
+        co_await persist();
         co_return;
+    }
     co_await applySession(std::nullopt, AuthChangeEvent::SignedOut);
     try {
         const QueryItems query{{u"scope"_s, scopeWord(scope)}};

@@ -404,6 +404,10 @@ TEST_F(HostedAuthClientTest, UnreadableStoredSessionStartsSignedOut)
     auto client = makeClient();
     auto stream = client->stateChanges();
     EXPECT_EQ(next(*stream), (AuthStateChange{AuthChangeEvent::InitialSession, std::nullopt}));
+    EXPECT_TRUE(keychain.contains(service, storageKey())); // reading it changes nothing
+    runTask(client->signOut(HostedAuthClient::SignOutScope::Local));
+    EXPECT_FALSE(keychain.contains(service, storageKey()));
+    EXPECT_EQ(stream->pendingCount(), 0);
 }
 
 TEST_F(HostedAuthClientTest, SecretsNeverReachTheLog)
