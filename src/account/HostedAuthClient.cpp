@@ -326,7 +326,6 @@ QCoro::Task<AuthSession> HostedAuthClient::runRefresh(std::shared_ptr<RefreshFli
 
 QCoro::Task<AuthSession> HostedAuthClient::signInAnonymously(QJsonObject userMetadata)
 {
-    QPointer<HostedAuthClient> self(this);
     co_await ensureLoaded();
     // Braced lists stay out of co_await expressions: g++ 12 rejects them there.
     const QJsonObject body{{u"data"_s, userMetadata}};

@@ -220,6 +220,24 @@ TEST_F(HostedAuthClientTest, JoinedRefreshesShareAFailure)
     EXPECT_TRUE(client->currentSession());
 }
 
+TEST_F(HostedAuthClientTest, RefreshLandingAfterSignOutDoesNotRestoreTheSession)
+{
+    auto client = makeClient();
+    signIn(*client);
+    fake.stallNext(QStringLiteral("token"));
+    auto refresh = catching(client->refreshSession());
+    ASSERT_TRUE(waitUntil([&] { return fake.stalledCount() == 1; }));
+    // The revoke fails, so the service still renews the old session when the refresh lands.
+    fake.failNext(QStringLiteral("logout"), 500, {});
+    runTask(client->signOut(HostedAuthClient::SignOutScope::Local));
+    fake.releaseStalled();
+    const auto error = runTask(std::move(refresh));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), HostedAuthClientError::Kind::SessionMissing);
+    EXPECT_FALSE(client->currentSession());
+    EXPECT_FALSE(keychain.contains(service, storageKey()));
+}
+
 struct NetworkFailureCase {
     const char *name;
     std::function<void(FakeAuthService &)> script;
