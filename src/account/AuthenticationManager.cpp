@@ -29,7 +29,7 @@ std::optional<QUrl> parseURL(const QString &text)
     return url;
 }
 
-// The background work outlives nothing: each holds the manager weakly and ends with its token.
+// Background work holds the manager weakly and ends when its token is cancelled.
 QCoro::Task<void> runAutoRefreshLoop(QPointer<AuthenticationManager> manager, Clock *clock, CancellationToken token)
 {
     for (;;) {
