@@ -29,7 +29,7 @@ std::optional<QUrl> parseURL(const QString &text)
     return url;
 }
 
-// The background work outlives nothing: each holds the manager weakly and ends with its token.
+// Background work holds the manager weakly and ends when its token is cancelled.
 QCoro::Task<void> runAutoRefreshLoop(QPointer<AuthenticationManager> manager, Clock *clock, CancellationToken token)
 {
     for (;;) {
@@ -83,7 +83,7 @@ QCoro::Task<void> runWakeCheck(QPointer<AuthenticationManager> manager)
     }
 }
 
-QCoro::Task<void> runLocalSignOut(QPointer<HostedAuthClient> client)
+QCoro::Task<void> signOutLocally(QPointer<HostedAuthClient> client)
 {
     if (!client)
         co_return;
@@ -404,15 +404,10 @@ QCoro::Task<std::optional<QString>> AuthenticationManager::getValidAccessToken()
                {{QStringLiteral("error"), describe(error)}});
     setSession(std::nullopt);
     setCurrentUser(std::nullopt);
-    endSessionLocally();
-    co_return std::nullopt;
-}
-
-void AuthenticationManager::endSessionLocally()
-{
     // The session is unusable: drop it from the client and the Keychain too, so it does not
     // come back at the next launch, and let the signed-out announcement turn everything off.
-    runLocalSignOut(QPointer<HostedAuthClient>(m_supabase.get()));
+    co_await signOutLocally(QPointer<HostedAuthClient>(m_supabase.get()));
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> AuthenticationManager::autoRefreshTick()

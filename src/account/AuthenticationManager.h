@@ -142,7 +142,6 @@ private:
     void setFlag(bool &field, bool value, void (AuthenticationManager::*changed)());
     void updateDerived();
     double timeLeft(const AuthSession &session) const;
-    void endSessionLocally();
 
     std::optional<AuthUser> m_currentUser;
     std::optional<AuthSession> m_session;

@@ -326,7 +326,6 @@ QCoro::Task<AuthSession> HostedAuthClient::runRefresh(std::shared_ptr<RefreshFli
 
 QCoro::Task<AuthSession> HostedAuthClient::signInAnonymously(QJsonObject userMetadata)
 {
-    QPointer<HostedAuthClient> self(this);
     co_await ensureLoaded();
     // Braced lists stay out of co_await expressions: g++ 12 rejects them there.
     const QJsonObject body{{u"data"_s, userMetadata}};
@@ -463,8 +462,11 @@ QCoro::Task<void> HostedAuthClient::signOut(SignOutScope scope)
 {
     co_await ensureLoaded();
     const std::optional<AuthSession> ended = m_session;
-    if (!ended)
+    if (!ended) {
+        // Nothing to announce, but an item we could not read is not left behind either.
+        co_await persist();
         co_return;
+    }
     co_await applySession(std::nullopt, AuthChangeEvent::SignedOut);
     try {
         const QueryItems query{{u"scope"_s, scopeWord(scope)}};

@@ -1,6 +1,7 @@
 #include "account/AuthenticationManager.h"
 #include "account/HostedAuthClient.h"
 #include "account/Pkce.h"
+#include "platform/SecretServiceKeychain.h"
 #include "support/FakeAuthService.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
@@ -220,6 +221,24 @@ TEST_F(HostedAuthClientTest, JoinedRefreshesShareAFailure)
     EXPECT_TRUE(client->currentSession());
 }
 
+TEST_F(HostedAuthClientTest, RefreshLandingAfterSignOutDoesNotRestoreTheSession)
+{
+    auto client = makeClient();
+    signIn(*client);
+    fake.stallNext(QStringLiteral("token"));
+    auto refresh = catching(client->refreshSession());
+    ASSERT_TRUE(waitUntil([&] { return fake.stalledCount() == 1; }));
+    // The revoke fails, so the service still renews the old session when the refresh lands.
+    fake.failNext(QStringLiteral("logout"), 500, {});
+    runTask(client->signOut(HostedAuthClient::SignOutScope::Local));
+    fake.releaseStalled();
+    const auto error = runTask(std::move(refresh));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), HostedAuthClientError::Kind::SessionMissing);
+    EXPECT_FALSE(client->currentSession());
+    EXPECT_FALSE(keychain.contains(service, storageKey()));
+}
+
 struct NetworkFailureCase {
     const char *name;
     std::function<void(FakeAuthService &)> script;
@@ -404,6 +423,10 @@ TEST_F(HostedAuthClientTest, UnreadableStoredSessionStartsSignedOut)
     auto client = makeClient();
     auto stream = client->stateChanges();
     EXPECT_EQ(next(*stream), (AuthStateChange{AuthChangeEvent::InitialSession, std::nullopt}));
+    EXPECT_TRUE(keychain.contains(service, storageKey())); // reading it changes nothing
+    runTask(client->signOut(HostedAuthClient::SignOutScope::Local));
+    EXPECT_FALSE(keychain.contains(service, storageKey()));
+    EXPECT_EQ(stream->pendingCount(), 0);
 }
 
 TEST_F(HostedAuthClientTest, SecretsNeverReachTheLog)
@@ -433,6 +456,43 @@ TEST(PkceTest, ChallengeIsTheS256OfTheVerifier)
     EXPECT_GE(verifier.size(), 43);
     EXPECT_LE(verifier.size(), 128);
     EXPECT_NE(verifier, Pkce::generateVerifier());
+}
+
+} // namespace
+
+namespace {
+
+// The real Secret Service, inside the private keyring of scripts/with-test-services.sh.
+TEST(HostedAuthClientSecretServiceTest, SessionSurvivesARestart)
+{
+    if (qEnvironmentVariableIsEmpty("PELKO_TEST_SECRET_SERVICE"))
+        GTEST_SKIP() << "needs the Secret Service of scripts/with-test-services.sh";
+    SecretServiceKeychain keychain;
+    QNetworkAccessManager network;
+    FakeAuthService fake;
+    HostedAuthClient::Options options;
+    options.serviceURL = fake.url();
+    options.publishableKey = QString::fromLatin1(FakeAuthService::publishableKey);
+    options.keychain = &keychain;
+    options.storageService = QStringLiteral("app.lirwen.test.secret-service");
+    options.storageKey = AuthenticationManager::storageKey(fake.url());
+    options.network = &network;
+
+    fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"));
+    AuthSession session;
+    {
+        HostedAuthClient client(options);
+        session = runTask(client.signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
+    }
+    {
+        HostedAuthClient restarted(options);
+        ASSERT_TRUE(waitUntil([&] { return restarted.hasLoadedStoredSession(); }));
+        EXPECT_EQ(restarted.currentSession(), session);
+        runTask(restarted.signOut(HostedAuthClient::SignOutScope::Local));
+    }
+    HostedAuthClient signedOut(options);
+    ASSERT_TRUE(waitUntil([&] { return signedOut.hasLoadedStoredSession(); }));
+    EXPECT_FALSE(signedOut.currentSession());
 }
 
 } // namespace

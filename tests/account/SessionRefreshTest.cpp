@@ -125,8 +125,9 @@ TEST_P(RejectedRefreshTest, SignsOutLocally)
     EXPECT_EQ(defaults.contains(AuthenticationManager::awaitingSignInChoiceKey), !guest);
     EXPECT_TRUE(manager->needsSignIn());
     EXPECT_FALSE(crashes.user());
-    ASSERT_EQ(crashes.events().size(), 1);
-    const auto &event = crashes.events().first();
+    const auto events = crashes.events();
+    ASSERT_EQ(events.size(), 1);
+    const auto &event = events.first();
     EXPECT_EQ(event.scope.tags.at(QStringLiteral("error_area")), QStringLiteral("authentication"));
     EXPECT_EQ(event.scope.tags.at(QStringLiteral("auth_provider")), QStringLiteral("session"));
     EXPECT_EQ(event.scope.tags.at(QStringLiteral("auth_stage")), QStringLiteral("refresh_session"));
@@ -137,7 +138,8 @@ TEST_P(RejectedRefreshTest, SignsOutLocally)
     const auto signedOut = runTask(stream->next());
     ASSERT_TRUE(signedOut);
     EXPECT_EQ(signedOut->event, AuthChangeEvent::SignedOut);
-    EXPECT_TRUE(waitUntil([&] { return !keychain.contains(service, AuthenticationManager::storageKey(fake.url())); }));
+    EXPECT_FALSE(keychain.contains(service, AuthenticationManager::storageKey(fake.url())));
+    EXPECT_EQ(fake.requests(QStringLiteral("logout")).size(), 1);
     manager.reset();
     EXPECT_FALSE(makeClient()->currentSession());
 }
@@ -208,8 +210,7 @@ TEST_F(SessionRefreshTest, BackgroundFailureKeepsTheSessionAndEndsStartUp)
         EXPECT_FALSE(manager->hasInitialSessionRefreshTimeout());
         EXPECT_FALSE(manager->isRefreshingSession());
         EXPECT_EQ(crashes.events().size() - reportsBefore, c.offline ? 0 : 1);
-        if (!c.offline)
-            EXPECT_TRUE(reported(QStringLiteral("auto_refresh_session")));
+        EXPECT_EQ(reported(QStringLiteral("auto_refresh_session")), !c.offline);
         fake.setDropping(QStringLiteral("token"), false);
     }
     EXPECT_TRUE(log.contains(QStringLiteral("Auto-refresh: refresh failed (likely offline); keeping local session")));
@@ -269,7 +270,7 @@ TEST_F(SessionRefreshTest, WakeChecksAtOnce)
     const int before = tokenRequests();
     // Asleep for 20 s: the 30 s loop tick is not due, the wake check runs and finds 80 s left.
     clock.suspend(20s);
-    EXPECT_TRUE(waitUntil([&] { return tokenRequests() == before + 1; }));
+    EXPECT_TRUE(waitUntil([&] { return tokenRequests() == before + 1 && !manager->isRefreshingSession(); }));
     EXPECT_TRUE(log.contains(QStringLiteral("System woke from sleep; checking session freshness")));
 }
 
