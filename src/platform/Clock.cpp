@@ -41,7 +41,9 @@ private:
 
 QCoro::Task<void> Clock::sleepOrThrow(std::chrono::milliseconds duration, CancellationToken token)
 {
-    if (!co_await sleep(duration, token))
+    // Awaited into a local first: g++ 12 miscompiles a co_await inside a condition.
+    const bool slept = co_await sleep(duration, token);
+    if (!slept)
         throw CancellationError();
 }
 
