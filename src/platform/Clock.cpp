@@ -49,7 +49,9 @@ signals:
 
 QCoro::Task<void> Clock::sleepOrThrow(std::chrono::milliseconds duration, CancellationToken token)
 {
-    if (!co_await sleep(duration, token))
+    // Not `if (!co_await ...)`: g++ 12 miscompiles a co_await inside a condition.
+    const bool completed = co_await sleep(duration, token);
+    if (!completed)
         throw CancellationError();
 }
 
