@@ -1,16 +1,28 @@
 #include "support/ManualClock.h"
 
-#include "platform/OneShotSignal.h"
-
 #include <QCoreApplication>
 #include <QCoroSignal>
+#include <atomic>
 #include <algorithm>
 
 namespace lirwen::test {
 
+class ManualClockSignal final : public QObject {
+    Q_OBJECT
+signals:
+    void done(bool completed);
+};
+
 struct ManualClock::Waiter {
     Duration deadline;
-    OneShotSignal signal; // the resumption is queued: it must never fire twice
+    std::atomic<bool> signalled{false}; // told to resume, by the clock or by cancellation
+    ManualClockSignal signal;
+
+    void finish(bool completed)
+    {
+        if (!signalled.exchange(true))
+            emit signal.done(completed);
+    }
 };
 
 class ManualClock::Timer final : public ClockTimer {
@@ -37,12 +49,10 @@ ManualClock::ManualClock(QDateTime start) : m_wall(std::move(start)) {}
 
 ManualClock::~ManualClock()
 {
-    // Sleepers wake as cancelled and free their own waiters; the rest are freed here.
-    const QList<Waiter *> waiters = m_waiters;
-    for (Waiter *w : waiters)
-        w->signal.fire(false);
-    QCoreApplication::sendPostedEvents();
-    qDeleteAll(m_waiters);
+    // The sleepers own their waiters and resume later, without touching the clock.
+    const auto waiters = std::exchange(m_waiters, {});
+    for (const auto &w : waiters)
+        w->finish(false);
 }
 
 QCoro::Task<bool> ManualClock::sleep(std::chrono::milliseconds duration, CancellationToken token)
@@ -51,16 +61,16 @@ QCoro::Task<bool> ManualClock::sleep(std::chrono::milliseconds duration, Cancell
         co_return false;
     if (duration.count() <= 0)
         co_return true;
-    auto *waiter = new Waiter{m_continuous + duration, {}};
+    auto waiter = std::make_shared<Waiter>();
+    waiter->deadline = m_continuous + duration;
     m_waiters.append(waiter);
-    QPointer<OneShotSignal> guard(&waiter->signal);
-    const auto id = token.onCancel([guard] {
-        QMetaObject::invokeMethod(guard, [guard] { if (guard) guard->fire(false); }, Qt::QueuedConnection);
+    std::weak_ptr<Waiter> weak = waiter;
+    QPointer<ManualClockSignal> guard(&waiter->signal);
+    const auto id = token.onCancel([guard, weak] {
+        QMetaObject::invokeMethod(guard, [weak] { if (auto w = weak.lock()) w->finish(false); }, Qt::QueuedConnection);
     });
-    const bool completed = co_await qCoro(&waiter->signal, &OneShotSignal::fired);
+    const bool completed = co_await qCoro(&waiter->signal, &ManualClockSignal::done);
     token.removeCallback(id);
-    m_waiters.removeOne(waiter);
-    delete waiter;
     co_return completed;
 }
 
@@ -73,7 +83,7 @@ std::unique_ptr<ClockTimer> ManualClock::makeTimer(QObject *parent)
 
 int ManualClock::pendingSleeps() const
 {
-    return int(m_waiters.size());
+    return int(std::count_if(m_waiters.begin(), m_waiters.end(), [](const auto &w) { return !w->signalled; }));
 }
 
 void ManualClock::advance(Duration by)
@@ -82,8 +92,8 @@ void ManualClock::advance(Duration by)
     for (;;) {
         // The earliest deadline not past the target, among sleeps and active timers.
         std::optional<Duration> next;
-        for (Waiter *w : std::as_const(m_waiters))
-            if (!w->signal.hasFired() && w->deadline <= target && (!next || w->deadline < *next))
+        for (const auto &w : std::as_const(m_waiters))
+            if (!w->signalled && w->deadline <= target && (!next || w->deadline < *next))
                 next = w->deadline;
         for (const auto &t : std::as_const(m_timers))
             if (t && t->m_active && t->m_deadline <= target && (!next || t->m_deadline < *next))
@@ -111,10 +121,12 @@ void ManualClock::suspend(Duration by)
 
 void ManualClock::fireDue()
 {
-    const QList<Waiter *> waiters = m_waiters;
-    for (Waiter *w : waiters) {
-        if (m_waiters.contains(w) && !w->signal.hasFired() && w->deadline <= m_continuous) {
-            w->signal.fire(true);
+    m_waiters.removeIf([](const auto &w) { return w->signalled.load(); });
+    const auto waiters = m_waiters;
+    for (const auto &w : waiters) {
+        if (w->deadline <= m_continuous) {
+            m_waiters.removeOne(w);
+            w->finish(true);
         }
     }
     m_timers.removeAll(nullptr);
@@ -128,10 +140,9 @@ void ManualClock::fireDue()
             t->m_active = false;
         emit t->timeout();
     }
-    // QCoro resumes a signal's awaiter through a queued call: let each woken task run now, at
-    // this moment of the clock, before time moves on.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 } // namespace lirwen::test
 
+#include "ManualClock.moc"
