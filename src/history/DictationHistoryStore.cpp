@@ -388,9 +388,28 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(cons
     return isolatedMakeProjection();
 }
 
-DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection() const
+DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection()
 {
-    return DictationHistoryProjection::make(m_items, m_services.clock->now(), m_services.appNames);
+    DictationHistoryProjection projection =
+        DictationHistoryProjection::make(m_items, m_services.clock->now(), m_services.appNames);
+    // Compared here, off the main thread; equal parts become shared copies of the last ones.
+    const DictationHistoryProjection &last = m_lastProjection;
+    if (projection.items == last.items)
+        projection.items = last.items;
+    for (auto it = projection.statsSnapshots.begin(); it != projection.statsSnapshots.end(); ++it) {
+        const auto previous = last.statsSnapshots.constFind(it.key());
+        if (previous != last.statsSnapshots.constEnd() && it->filteredItems == previous->filteredItems)
+            it->filteredItems = previous->filteredItems;
+    }
+    if (projection.homeSummary.recentItems == last.homeSummary.recentItems)
+        projection.homeSummary.recentItems = last.homeSummary.recentItems;
+    m_lastProjection = projection;
+    return projection;
+}
+
+void DictationHistoryStore::release(DictationHistoryProjection values)
+{
+    m_queue.post([values = std::move(values)] {});
 }
 
 QList<DictationItem> DictationHistoryStore::uniqueByID(const QList<DictationItem> &items, QSet<QUuid> &seen)
