@@ -136,7 +136,7 @@ DictationHistoryProjection DictationHistoryStore::isolatedSetUser(std::optional<
         return isolatedLoadHistory();
     const bool firstLoad = !m_loadedUserIDs.contains(*userID);
     m_loadedUserIDs.insert(*userID);
-    isolatedLoadHistory();
+    loadCurrentUser();
     if (firstLoad)
         return isolatedMarkInterruptedItemsFailed();
     return isolatedMakeProjection();
@@ -144,13 +144,13 @@ DictationHistoryProjection DictationHistoryStore::isolatedSetUser(std::optional<
 
 DictationHistoryProjection DictationHistoryStore::isolatedLoadHistory()
 {
-    if (!m_userID) {
-        m_items.clear();
-        return isolatedMakeProjection();
-    }
-    Loaded loaded = loadItems(historyKey(*m_userID));
-    m_items = std::move(loaded.items);
+    loadCurrentUser();
     return isolatedMakeProjection();
+}
+
+void DictationHistoryStore::loadCurrentUser()
+{
+    m_items = m_userID ? loadItems(historyKey(*m_userID)).items : QList<DictationItem>();
 }
 
 DictationHistoryStore::Loaded DictationHistoryStore::loadItems(const QString &key)

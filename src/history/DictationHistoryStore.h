@@ -83,6 +83,7 @@ private:
     DictationHistoryProjection isolatedAdoptGuestHistory(const QUuid &guestID, const QUuid &accountID);
     DictationHistoryProjection isolatedMakeProjection();
 
+    void loadCurrentUser(); // loadHistory() without its projection
     Loaded loadItems(const QString &key);
     // Reads and decodes a user's key, keeping aside what could not be read; a key whose data
     // could be neither read nor kept aside is never written again in this run.
