@@ -64,17 +64,50 @@ QCoro::Task<void> DictationHistory::adoptGuestHistory(QUuid guestID, QUuid accou
         apply(projection);
 }
 
+namespace {
+
+// The store hands out an unchanged list as the same shared data, so identity tells.
+bool sameList(const QList<DictationItem> &a, const QList<DictationItem> &b)
+{
+    return a.size() == b.size() && (a.isEmpty() || a.constData() == b.constData());
+}
+
+bool sameSnapshots(const DictationStatsSnapshots &a, const DictationStatsSnapshots &b)
+{
+    if (a.keys() != b.keys())
+        return false;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        const DictationStatsSnapshot &other = b[it.key()];
+        if (!sameList(it->filteredItems, other.filteredItems) || it->totalWords != other.totalWords
+            || it->averageWPM != other.averageWPM || it->topSources != other.topSources)
+            return false;
+    }
+    return true;
+}
+
+bool sameSummary(const DictationHistoryHomeSummary &a, const DictationHistoryHomeSummary &b)
+{
+    return sameList(a.recentItems, b.recentItems) && a.totalDictations == b.totalDictations
+        && a.totalWords == b.totalWords && a.averageWPM == b.averageWPM && a.currentStreak == b.currentStreak
+        && a.topApps == b.topApps;
+}
+
+} // namespace
+
 void DictationHistory::apply(const DictationHistoryProjection &projection)
 {
-    const bool itemsChanged = m_items != projection.items;
-    const bool summaryChanged = m_homeSummary != projection.homeSummary;
-    const bool snapshotsChanged = m_statsSnapshots != projection.statsSnapshots;
+    const bool itemsChanged = !sameList(m_items, projection.items);
+    const bool summaryChanged = !sameSummary(m_homeSummary, projection.homeSummary);
+    const bool snapshotsChanged = !sameSnapshots(m_statsSnapshots, projection.statsSnapshots);
     const bool metricsChanged = m_currentActivityMetrics != projection.currentActivityMetrics;
-    // All four first, so an observer of any signal reads one consistent projection.
-    m_items = projection.items;
-    m_homeSummary = projection.homeSummary;
-    m_statsSnapshots = projection.statsSnapshots;
-    m_currentActivityMetrics = projection.currentActivityMetrics;
+    // All four first, so an observer of any signal reads one consistent projection. The
+    // values replaced may hold the last references to thousands of entries: they are freed
+    // on the store's thread.
+    DictationHistoryProjection replaced{std::exchange(m_items, projection.items),
+                                        std::exchange(m_homeSummary, projection.homeSummary),
+                                        std::exchange(m_statsSnapshots, projection.statsSnapshots),
+                                        std::exchange(m_currentActivityMetrics, projection.currentActivityMetrics)};
+    m_store->release(std::move(replaced));
     if (itemsChanged)
         emit this->itemsChanged();
     if (summaryChanged)

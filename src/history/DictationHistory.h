@@ -45,7 +45,8 @@ public:
     QCoro::Task<void> adoptGuestHistory(QUuid guestID, QUuid accountID);
 
     // Publishes all four values at once, then notifies, in this order, those that changed:
-    // items, homeSummary, statsSnapshots, currentActivityMetrics.
+    // items, homeSummary, statsSnapshots, currentActivityMetrics. Lists of entries count as
+    // unchanged when they are the same shared data, which is how the store hands them back.
     void apply(const DictationHistoryProjection &projection);
 
 signals:

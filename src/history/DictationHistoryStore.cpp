@@ -136,7 +136,7 @@ DictationHistoryProjection DictationHistoryStore::isolatedSetUser(std::optional<
         return isolatedLoadHistory();
     const bool firstLoad = !m_loadedUserIDs.contains(*userID);
     m_loadedUserIDs.insert(*userID);
-    isolatedLoadHistory();
+    loadCurrentUser();
     if (firstLoad)
         return isolatedMarkInterruptedItemsFailed();
     return isolatedMakeProjection();
@@ -144,13 +144,13 @@ DictationHistoryProjection DictationHistoryStore::isolatedSetUser(std::optional<
 
 DictationHistoryProjection DictationHistoryStore::isolatedLoadHistory()
 {
-    if (!m_userID) {
-        m_items.clear();
-        return isolatedMakeProjection();
-    }
-    Loaded loaded = loadItems(historyKey(*m_userID));
-    m_items = std::move(loaded.items);
+    loadCurrentUser();
     return isolatedMakeProjection();
+}
+
+void DictationHistoryStore::loadCurrentUser()
+{
+    m_items = m_userID ? loadItems(historyKey(*m_userID)).items : QList<DictationItem>();
 }
 
 DictationHistoryStore::Loaded DictationHistoryStore::loadItems(const QString &key)
@@ -388,9 +388,28 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(cons
     return isolatedMakeProjection();
 }
 
-DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection() const
+DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection()
 {
-    return DictationHistoryProjection::make(m_items, m_services.clock->now(), m_services.appNames);
+    DictationHistoryProjection projection =
+        DictationHistoryProjection::make(m_items, m_services.clock->now(), m_services.appNames);
+    // Compared here, off the main thread; equal parts become shared copies of the last ones.
+    const DictationHistoryProjection &last = m_lastProjection;
+    if (projection.items == last.items)
+        projection.items = last.items;
+    for (auto it = projection.statsSnapshots.begin(); it != projection.statsSnapshots.end(); ++it) {
+        const auto previous = last.statsSnapshots.constFind(it.key());
+        if (previous != last.statsSnapshots.constEnd() && it->filteredItems == previous->filteredItems)
+            it->filteredItems = previous->filteredItems;
+    }
+    if (projection.homeSummary.recentItems == last.homeSummary.recentItems)
+        projection.homeSummary.recentItems = last.homeSummary.recentItems;
+    m_lastProjection = projection;
+    return projection;
+}
+
+void DictationHistoryStore::release(DictationHistoryProjection values)
+{
+    m_queue.post([values = std::move(values)] {});
 }
 
 QList<DictationItem> DictationHistoryStore::uniqueByID(const QList<DictationItem> &items, QSet<QUuid> &seen)

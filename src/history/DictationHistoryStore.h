@@ -19,7 +19,8 @@ class UserDefaults;
 // Keeps, saves and projects the dictation history of one user at a time (an account or a
 // guest). Its state lives on its own thread ("lirwen.DictationHistoryStore"); every call
 // runs there in call order, as one step, and its caller awaits a fresh projection. It
-// publishes nothing itself.
+// publishes nothing itself. A part of a projection that equals the one before is handed out
+// as the very same shared data, so that a receiver can tell a change by identity.
 class DictationHistoryStore {
 public:
     struct Services {
@@ -54,6 +55,8 @@ public:
     QCoro::Task<DictationHistoryProjection> removeItem(QUuid id);
     QCoro::Task<DictationHistoryProjection> clearAll();
     QCoro::Task<DictationHistoryProjection> makeProjection();
+    // Frees values on the store's thread, so that a long list is never freed on the caller's.
+    void release(DictationHistoryProjection values);
 
     // "dictation.history." and the UUID in lower case.
     static QString historyKey(const QUuid &userID);
@@ -78,8 +81,9 @@ private:
     DictationHistoryProjection isolatedMarkInterruptedItemsFailed();
     DictationHistoryProjection isolatedReplaceItem(const QUuid &id, const DictationItem &item);
     DictationHistoryProjection isolatedAdoptGuestHistory(const QUuid &guestID, const QUuid &accountID);
-    DictationHistoryProjection isolatedMakeProjection() const;
+    DictationHistoryProjection isolatedMakeProjection();
 
+    void loadCurrentUser(); // loadHistory() without its projection
     Loaded loadItems(const QString &key);
     // Reads and decodes a user's key, keeping aside what could not be read; a key whose data
     // could be neither read nor kept aside is never written again in this run.
@@ -96,6 +100,7 @@ private:
     QList<DictationItem> m_items;
     QSet<QUuid> m_loadedUserIDs;
     QSet<QString> m_protectedKeys; // unreadable data nobody could keep a copy of
+    DictationHistoryProjection m_lastProjection;
     // Last, so it stops (finishing posted work) before the state above goes.
     SerialQueue m_queue;
 };

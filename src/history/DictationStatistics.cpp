@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <array>
 
 namespace lirwen {
 
@@ -89,7 +90,8 @@ DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(const QList<Dictat
     if (period != StatsPeriod::AllTime) {
         // Calendar days in local time keep the clock time across a daylight-saving change.
         const QDateTime formed = now.toLocalTime().addDays(period == StatsPeriod::SevenDays ? -7 : -30);
-        start = formed.isValid() ? formed : now;
+        // In UTC, so comparing an entry's moment with it converts nothing.
+        start = (formed.isValid() ? formed : now).toUTC();
     }
 
     DictationStatsSnapshot snapshot;
@@ -169,13 +171,19 @@ QMap<int, qint64> DictationStatistics::activityDayWordCounts(const QList<Dictati
 QMap<int, qint64> DictationStatistics::activityDayWordCounts(const QList<DictationItem> &items,
                                                              const QList<qint64> &words, const QDateTime &now)
 {
+    // The first instant of each day of the window and of the day after it, so that each
+    // entry is placed by comparing instants instead of converting it to local time.
     const QDate start = windowStartDate(now);
+    std::array<qint64, activityWindowDays + 1> dayStarts{};
+    for (int day = 0; day <= activityWindowDays; ++day)
+        dayStarts[size_t(day)] = start.addDays(day).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
     QMap<int, qint64> counts;
     for (qsizetype i = 0; i < items.size(); ++i) {
-        const qint64 n = start.daysTo(localDate(items[i].timestamp));
-        if (n < 0 || n >= activityWindowDays)
+        const qint64 moment = items[i].timestamp.toMSecsSinceEpoch();
+        if (moment < dayStarts.front() || moment >= dayStarts.back())
             continue;
-        counts[int(n) + 1] += words[i];
+        const auto next = std::upper_bound(dayStarts.begin(), dayStarts.end(), moment);
+        counts[int(next - dayStarts.begin())] += words[i];
     }
     return counts;
 }

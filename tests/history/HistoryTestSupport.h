@@ -2,11 +2,10 @@
 
 #include "history/AppDisplayNameProvider.h"
 #include "history/DictationItem.h"
+#include "support/ScopedTimeZone.h"
 
 #include <QHash>
 #include <QMutex>
-#include <cstdlib>
-#include <ctime>
 
 namespace lirwen::test {
 
@@ -24,28 +23,6 @@ public:
 private:
     mutable QMutex m_mutex;
     QHash<QString, QString> m_names;
-};
-
-// Sets the process's time zone for the scope and puts the old one back after.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char *zone) : m_old(qgetenv("TZ")), m_hadOld(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_hadOld)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_hadOld;
 };
 
 inline DictationItem makeItem(const QString &text, const QDateTime &timestamp,
