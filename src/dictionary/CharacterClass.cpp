@@ -25,6 +25,13 @@ bool isSingleCodePoint(QStringView character)
 template <typename Visit>
 void forEachCharacter(QStringView text, Visit visit)
 {
+    if (UnicodeText::isSimpleLatin(text)) {
+        // One code unit a character; a CR LF pair counts as its CR, which is in no class here.
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (!visit(text.sliced(i, 1), i, i + 1))
+                return;
+        return;
+    }
     const QList<qsizetype> boundaries = UnicodeText::graphemeBoundaries(text);
     for (qsizetype i = 0; i + 1 < boundaries.size(); ++i) {
         if (!visit(text.sliced(boundaries[i], boundaries[i + 1] - boundaries[i]), boundaries[i], boundaries[i + 1]))

@@ -1,69 +1,115 @@
 #include "dictionary/ReplacementTextIndex.h"
 
+#include <QVarLengthArray>
+#include <unicode/uchar.h>
+
 namespace lirwen {
 
 namespace {
 
-bool isAscii(QStringView text)
+// Folds text below U+0300 one code unit at a time, which is the full case folding there
+// except for the four letters whose folding is longer; false (and `out` unusable) for those.
+template <typename Out>
+bool appendFoldedLatin(Out &out, QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-void appendAsciiKey(QString &out, QStringView text, bool ignoreCase)
-{
-    if (!ignoreCase) {
-        out.append(text);
-        return;
+    for (QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80) {
+            out.append(unit >= 'A' && unit <= 'Z' ? char16_t(unit + 32) : unit);
+            continue;
+        }
+        if (unit == 0xDF || unit == 0x130 || unit == 0x149 || unit == 0x1F0)
+            return false;
+        out.append(char16_t(u_foldCase(unit, U_FOLD_CASE_DEFAULT)));
     }
-    for (QChar c : text)
-        out.append(c.unicode() >= 'A' && c.unicode() <= 'Z' ? QChar(c.unicode() + 32) : c);
+    return true;
 }
 
-void appendKey(QString &out, QStringView text, bool ascii, bool ignoreCase)
+size_t keyHash(QStringView key)
 {
-    if (ascii)
-        appendAsciiKey(out, text, ignoreCase);
-    else
-        out.append(ReplacementTextIndex::matchKey(text, ignoreCase));
+    return qHash(key, 0);
+}
+
+bool isBlank(QStringView text, qsizetype i)
+{
+    if (i < 0 || i >= text.size())
+        return true; // the ends of the text count as blanks
+    const char16_t c = text[i].unicode();
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool isVisibleAscii(QChar c)
+{
+    return c.unicode() > 0x20 && c.unicode() < 0x7F;
 }
 
 } // namespace
 
-ReplacementTextIndex::ReplacementTextIndex(QString text) : m_text(std::move(text)), m_ascii(isAscii(m_text)) {}
+ReplacementTextIndex::ReplacementTextIndex(QString text) : m_text(std::move(text)) {}
 
 QString ReplacementTextIndex::matchKey(QStringView text, bool ignoreCase)
 {
-    if (isAscii(text)) {
+    if (UnicodeText::isSimpleLatin(text)) {
+        if (!ignoreCase)
+            return text.toString();
         QString key;
         key.reserve(text.size());
-        appendAsciiKey(key, text, ignoreCase);
-        return key;
+        if (appendFoldedLatin(key, text))
+            return key;
     }
-    const QString decomposed = UnicodeText::nfd(text);
-    return ignoreCase ? UnicodeText::nfd(UnicodeText::caseFolded(decomposed)) : decomposed;
+    return ignoreCase ? UnicodeText::nfc(UnicodeText::caseFolded(UnicodeText::nfd(text))) : UnicodeText::nfc(text);
+}
+
+ReplacementTextIndex::Word ReplacementTextIndex::makeWord(QStringView text, qsizetype start, qsizetype end)
+{
+    const QStringView word = text.sliced(start, end - start);
+    Word made{start, end, {0, 0}};
+    QVarLengthArray<char16_t, 64> folded;
+    if (UnicodeText::isSimpleLatin(word) && appendFoldedLatin(folded, word)) {
+        made.keyHash[0] = keyHash(word);
+        made.keyHash[1] = keyHash(QStringView(folded.data(), folded.size()));
+    } else {
+        made.keyHash[0] = keyHash(matchKey(word, false));
+        made.keyHash[1] = keyHash(matchKey(word, true));
+    }
+    return made;
+}
+
+ReplacementTextIndex::Segments ReplacementTextIndex::segment(QStringView text, bool words, bool boundaries)
+{
+    Segments segments;
+    if (words) {
+        const QList<Range> ranges = UnicodeText::wordRanges(text);
+        segments.words.reserve(ranges.size());
+        for (const Range &range : ranges)
+            segments.words.push_back(makeWord(text, range.start, range.end));
+    }
+    if (boundaries) {
+        const QList<qsizetype> found = UnicodeText::graphemeBoundaries(text);
+        segments.boundaries.assign(found.begin(), found.end());
+    }
+    return segments;
+}
+
+std::vector<ReplacementTextIndex::Word> &ReplacementTextIndex::words()
+{
+    if (!m_words) {
+        m_words = segment(m_text, true, false).words;
+        for (const Word &word : *m_words)
+            for (int v = 0; v < 2; ++v)
+                ++m_keyCounts[v][word.keyHash[v]];
+    }
+    return *m_words;
 }
 
 const std::vector<qsizetype> &ReplacementTextIndex::boundaries()
 {
-    if (m_boundaries)
-        return *m_boundaries;
-    std::vector<qsizetype> boundaries;
-    const qsizetype length = m_text.size();
-    boundaries.reserve(length + 1);
-    if (m_ascii) {
-        // In ASCII text only a carriage return and line feed join into one character.
-        for (qsizetype i = 0; i < length; ++i)
-            if (i == 0 || m_text[i - 1] != u'\r' || m_text[i] != u'\n')
-                boundaries.push_back(i);
-        boundaries.push_back(length);
-    } else {
-        const QList<qsizetype> found = UnicodeText::graphemeBoundaries(m_text);
-        boundaries.assign(found.begin(), found.end());
+    if (!m_boundaries) {
+        m_boundaries = segment(m_text, false, true).boundaries;
+        m_characterAtOffset.assign(m_text.size() + 1, -1);
+        for (size_t k = 0; k < m_boundaries->size(); ++k)
+            m_characterAtOffset[(*m_boundaries)[k]] = int(k);
     }
-    m_characterAtOffset.assign(length + 1, -1);
-    for (size_t k = 0; k < boundaries.size(); ++k)
-        m_characterAtOffset[boundaries[k]] = int(k);
-    m_boundaries = std::move(boundaries);
     return *m_boundaries;
 }
 
@@ -73,39 +119,24 @@ int ReplacementTextIndex::characterIndexAt(qsizetype boundary)
     return boundary >= 0 && boundary <= m_text.size() ? m_characterAtOffset[boundary] : -1;
 }
 
-ReplacementTextIndex::WordKeys &ReplacementTextIndex::wordKeys(bool ignoreCase)
-{
-    std::optional<WordKeys> &slot = m_wordKeys[ignoreCase ? 1 : 0];
-    if (slot)
-        return *slot;
-    if (!m_words)
-        m_words = UnicodeText::wordRanges(m_text);
-    WordKeys keys;
-    std::vector<Range> spans; // key offsets in the buffer, taken once the buffer is complete
-    spans.reserve(m_words->size());
-    for (const Range &word : std::as_const(*m_words)) {
-        const qsizetype start = keys.buffer.size();
-        appendKey(keys.buffer, QStringView(m_text).sliced(word.start, word.end - word.start), m_ascii, ignoreCase);
-        spans.push_back({start, keys.buffer.size()});
-    }
-    keys.next.assign(spans.size(), -1);
-    keys.first.reserve(qsizetype(spans.size()));
-    const QStringView buffer(keys.buffer);
-    for (qsizetype i = qsizetype(spans.size()) - 1; i >= 0; --i) {
-        const QStringView key = buffer.sliced(spans[i].start, spans[i].end - spans[i].start);
-        keys.next[i] = keys.first.value(key, -1);
-        keys.first.insert(key, int(i));
-    }
-    slot = std::move(keys);
-    return *slot;
-}
-
 QList<ReplacementTextIndex::Range> ReplacementTextIndex::wordsWithKey(const QString &key, bool ignoreCase)
 {
-    const WordKeys &keys = wordKeys(ignoreCase);
+    const int v = ignoreCase ? 1 : 0;
+    const std::vector<Word> &all = words();
+    const size_t hash = keyHash(key);
+    const auto count = m_keyCounts[v].find(hash);
     QList<Range> found;
-    for (int i = keys.first.value(QStringView(key), -1); i >= 0; i = keys.next[i])
-        found.append(m_words->at(i));
+    if (count == m_keyCounts[v].end() || count->second == 0)
+        return found;
+    const QStringView text(m_text);
+    for (const Word &word : all) {
+        if (word.keyHash[v] != hash)
+            continue;
+        const QStringView candidate = text.sliced(word.start, word.end - word.start);
+        // The hash only narrows the search; the key decides.
+        if (matchKey(candidate, ignoreCase) == key)
+            found.append({word.start, word.end});
+    }
     return found;
 }
 
@@ -116,12 +147,26 @@ ReplacementTextIndex::PhraseKeys &ReplacementTextIndex::phraseKeys(bool ignoreCa
         return *slot;
     const std::vector<qsizetype> &starts = boundaries();
     PhraseKeys keys;
+    if (UnicodeText::isSimpleLatin(m_text)) {
+        // Key offsets are text offsets when every key is one code unit long.
+        QString folded;
+        if (!ignoreCase)
+            keys.keyText = m_text;
+        else if (folded.reserve(m_text.size()); appendFoldedLatin(folded, m_text))
+            keys.keyText = std::move(folded);
+        if (keys.keyText.size() == m_text.size()) {
+            keys.characterAtKey = m_characterAtOffset;
+            keys.keyStart = starts;
+            slot = std::move(keys);
+            return *slot;
+        }
+        keys = PhraseKeys();
+    }
     keys.keyText.reserve(m_text.size());
     keys.keyStart.reserve(starts.size());
     for (size_t k = 0; k + 1 < starts.size(); ++k) {
         keys.keyStart.push_back(keys.keyText.size());
-        const QStringView character = QStringView(m_text).sliced(starts[k], starts[k + 1] - starts[k]);
-        appendKey(keys.keyText, character, m_ascii || isAscii(character), ignoreCase);
+        keys.keyText += matchKey(QStringView(m_text).sliced(starts[k], starts[k + 1] - starts[k]), ignoreCase);
     }
     keys.keyStart.push_back(keys.keyText.size());
     keys.characterAtKey.assign(keys.keyText.size() + 1, -1);
@@ -167,6 +212,81 @@ QStringView ReplacementTextIndex::characterAt(qsizetype boundary)
     if (k < 0 || size_t(k) + 1 >= starts.size())
         return {};
     return QStringView(m_text).sliced(boundary, starts[k + 1] - boundary);
+}
+
+const ReplacementTextIndex::Segments &ReplacementTextIndex::replacementSegments(const QString &replacement)
+{
+    auto it = m_replacementSegments.find(replacement);
+    if (it == m_replacementSegments.end())
+        it = m_replacementSegments.emplace(replacement, segment(replacement, true, true)).first;
+    return it->second;
+}
+
+bool ReplacementTextIndex::update(const std::vector<Edit> &edits, QString newText)
+{
+    const QStringView old(m_text);
+    for (const Edit &edit : edits) {
+        const QString &r = edit.replacement;
+        if (!isBlank(old, edit.range.start - 1) || !isBlank(old, edit.range.end))
+            return false;
+        if (r.isEmpty() ? (edit.range.start > 0 && old[edit.range.start - 1] == u'\r' && edit.range.end < old.size()
+                           && old[edit.range.end] == u'\n')
+                        : (!isVisibleAscii(r.front()) || !isVisibleAscii(r.back())))
+            return false;
+    }
+
+    if (m_words) {
+        std::vector<Word> updated;
+        updated.reserve(m_words->size());
+        auto word = m_words->begin();
+        qsizetype delta = 0;
+        for (const Edit &edit : edits) {
+            for (; word != m_words->end() && word->start < edit.range.start; ++word)
+                updated.push_back({word->start + delta, word->end + delta, {word->keyHash[0], word->keyHash[1]}});
+            for (; word != m_words->end() && word->end <= edit.range.end; ++word)
+                for (int v = 0; v < 2; ++v)
+                    --m_keyCounts[v][word->keyHash[v]];
+            const qsizetype at = edit.range.start + delta;
+            for (const Word &inserted : replacementSegments(edit.replacement).words) {
+                updated.push_back({inserted.start + at, inserted.end + at, {inserted.keyHash[0], inserted.keyHash[1]}});
+                for (int v = 0; v < 2; ++v)
+                    ++m_keyCounts[v][inserted.keyHash[v]];
+            }
+            delta += edit.replacement.size() - (edit.range.end - edit.range.start);
+        }
+        for (; word != m_words->end(); ++word)
+            updated.push_back({word->start + delta, word->end + delta, {word->keyHash[0], word->keyHash[1]}});
+        m_words = std::move(updated);
+    }
+
+    if (m_boundaries) {
+        std::vector<qsizetype> updated;
+        updated.reserve(m_boundaries->size());
+        auto boundary = m_boundaries->begin();
+        qsizetype delta = 0;
+        for (const Edit &edit : edits) {
+            for (; boundary != m_boundaries->end() && *boundary < edit.range.start; ++boundary)
+                updated.push_back(*boundary + delta);
+            while (boundary != m_boundaries->end() && *boundary < edit.range.end)
+                ++boundary;
+            const qsizetype at = edit.range.start + delta;
+            const std::vector<qsizetype> &inner = replacementSegments(edit.replacement).boundaries;
+            for (size_t k = 0; k + 1 < inner.size(); ++k)
+                updated.push_back(inner[k] + at);
+            delta += edit.replacement.size() - (edit.range.end - edit.range.start);
+        }
+        for (; boundary != m_boundaries->end(); ++boundary)
+            updated.push_back(*boundary + delta);
+        m_boundaries = std::move(updated);
+        m_characterAtOffset.assign(newText.size() + 1, -1);
+        for (size_t k = 0; k < m_boundaries->size(); ++k)
+            m_characterAtOffset[(*m_boundaries)[k]] = int(k);
+    }
+
+    m_phraseKeys[0].reset();
+    m_phraseKeys[1].reset();
+    m_text = std::move(newText);
+    return true;
 }
 
 } // namespace lirwen
