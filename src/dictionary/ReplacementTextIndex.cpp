@@ -7,22 +7,30 @@ namespace lirwen {
 
 namespace {
 
-// Folds text below U+0300 one code unit at a time, which is the full case folding there
-// except for the four letters whose folding is longer; false (and `out` unusable) for those.
-template <typename Out>
-bool appendFoldedLatin(Out &out, QStringView text)
+// Folds text below U+0300 one code unit at a time into `dest` (room for text.size() units),
+// which is the full case folding there except for the four letters whose folding is
+// longer; false for those.
+bool foldLatinInto(char16_t *dest, QStringView text)
 {
     for (QChar c : text) {
         const char16_t unit = c.unicode();
         if (unit < 0x80) {
-            out.append(unit >= 'A' && unit <= 'Z' ? char16_t(unit + 32) : unit);
+            *dest++ = unit >= 'A' && unit <= 'Z' ? char16_t(unit + 32) : unit;
             continue;
         }
         if (unit == 0xDF || unit == 0x130 || unit == 0x149 || unit == 0x1F0)
             return false;
-        out.append(char16_t(u_foldCase(unit, U_FOLD_CASE_DEFAULT)));
+        *dest++ = char16_t(u_foldCase(unit, U_FOLD_CASE_DEFAULT));
     }
     return true;
+}
+
+std::optional<QString> foldedLatin(QStringView text)
+{
+    QString folded(text.size(), Qt::Uninitialized);
+    if (!foldLatinInto(reinterpret_cast<char16_t *>(folded.data()), text))
+        return std::nullopt;
+    return folded;
 }
 
 size_t keyHash(QStringView key)
@@ -36,6 +44,20 @@ bool isBlank(QStringView text, qsizetype i)
         return true; // the ends of the text count as blanks
     const char16_t c = text[i].unicode();
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// Whether the character at `i`, just outside a replaced range, keeps the word and grapheme
+// boundaries on its far side apart from those of the replacement (`step` points away from
+// it). Blanks and ASCII signs of no word-break class do; the signs that may join letters or
+// digits (. , ; : ' ") do when a blank stands beyond them.
+bool isolates(QStringView text, qsizetype i, qsizetype step)
+{
+    if (isBlank(text, i))
+        return true;
+    const char16_t c = text[i].unicode();
+    if (c == u'.' || c == u',' || c == u';' || c == u':' || c == u'\'' || c == u'"')
+        return isBlank(text, i + step);
+    return c < 0x7F && QStringLiteral("!#$%&()*+-/<=>?@[\\]^`{|}~").contains(QChar(c));
 }
 
 bool isVisibleAscii(QChar c)
@@ -52,10 +74,8 @@ QString ReplacementTextIndex::matchKey(QStringView text, bool ignoreCase)
     if (UnicodeText::isSimpleLatin(text)) {
         if (!ignoreCase)
             return text.toString();
-        QString key;
-        key.reserve(text.size());
-        if (appendFoldedLatin(key, text))
-            return key;
+        if (std::optional<QString> folded = foldedLatin(text))
+            return *folded;
     }
     return ignoreCase ? UnicodeText::nfc(UnicodeText::caseFolded(UnicodeText::nfd(text))) : UnicodeText::nfc(text);
 }
@@ -64,8 +84,8 @@ ReplacementTextIndex::Word ReplacementTextIndex::makeWord(QStringView text, qsiz
 {
     const QStringView word = text.sliced(start, end - start);
     Word made{start, end, {0, 0}};
-    QVarLengthArray<char16_t, 64> folded;
-    if (UnicodeText::isSimpleLatin(word) && appendFoldedLatin(folded, word)) {
+    QVarLengthArray<char16_t, 64> folded(word.size());
+    if (UnicodeText::isSimpleLatin(word) && foldLatinInto(folded.data(), word)) {
         made.keyHash[0] = keyHash(word);
         made.keyHash[1] = keyHash(QStringView(folded.data(), folded.size()));
     } else {
@@ -149,11 +169,10 @@ ReplacementTextIndex::PhraseKeys &ReplacementTextIndex::phraseKeys(bool ignoreCa
     PhraseKeys keys;
     if (UnicodeText::isSimpleLatin(m_text)) {
         // Key offsets are text offsets when every key is one code unit long.
-        QString folded;
         if (!ignoreCase)
             keys.keyText = m_text;
-        else if (folded.reserve(m_text.size()); appendFoldedLatin(folded, m_text))
-            keys.keyText = std::move(folded);
+        else if (std::optional<QString> folded = foldedLatin(m_text))
+            keys.keyText = std::move(*folded);
         if (keys.keyText.size() == m_text.size()) {
             keys.characterAtKey = m_characterAtOffset;
             keys.keyStart = starts;
@@ -227,7 +246,7 @@ bool ReplacementTextIndex::update(const std::vector<Edit> &edits, QString newTex
     const QStringView old(m_text);
     for (const Edit &edit : edits) {
         const QString &r = edit.replacement;
-        if (!isBlank(old, edit.range.start - 1) || !isBlank(old, edit.range.end))
+        if (!isolates(old, edit.range.start - 1, -1) || !isolates(old, edit.range.end, 1))
             return false;
         if (r.isEmpty() ? (edit.range.start > 0 && old[edit.range.start - 1] == u'\r' && edit.range.end < old.size()
                            && old[edit.range.end] == u'\n')

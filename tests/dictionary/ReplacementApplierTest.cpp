@@ -77,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "it it."},
         ApplyCase{"wordsAfterADeletion", {{"new line", "x"}, {"um", ""}, {"a", "b"}, {"x  b", "y"}}, "new line um a",
                   "y"},
+        ApplyCase{"wordsNextToSigns", {{"teh", "the"}, {"the", "a"}, {"a.", "b"}}, "teh, teh. (teh) \"teh\"",
+                  "a, b (a) \"a\""},
+        ApplyCase{"digitsJoinAcrossAFullStop", {{"x", "4"}, {"4", "four"}}, "x.5 x. x", "4.5 four. four"},
         ApplyCase{"deletionJoiningCrAndLf", {{"a b", "c"}, {"um", ""}, {"c\r\n", "d"}}, "a b\rum\n", "d"}),
     [](const auto &info) { return std::string(info.param.name); });
 
