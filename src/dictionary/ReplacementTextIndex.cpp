@@ -67,7 +67,10 @@ bool isVisibleAscii(QChar c)
 
 } // namespace
 
-ReplacementTextIndex::ReplacementTextIndex(QString text) : m_text(std::move(text)) {}
+ReplacementTextIndex::ReplacementTextIndex(QString text)
+    : m_text(std::move(text)), m_simpleLatin(UnicodeText::isSimpleLatin(m_text))
+{
+}
 
 QString ReplacementTextIndex::matchKey(QStringView text, bool ignoreCase)
 {
@@ -133,10 +136,37 @@ const std::vector<qsizetype> &ReplacementTextIndex::boundaries()
     return *m_boundaries;
 }
 
-int ReplacementTextIndex::characterIndexAt(qsizetype boundary)
+// In simple Latin text every offset is a boundary but the one inside a CR LF pair, so the
+// boundary list is never built for it.
+bool ReplacementTextIndex::isCrLfMiddle(qsizetype offset) const
 {
+    return offset > 0 && offset < m_text.size() && m_text[offset - 1] == u'\r' && m_text[offset] == u'\n';
+}
+
+bool ReplacementTextIndex::isBoundary(qsizetype offset)
+{
+    if (offset < 0 || offset > m_text.size())
+        return false;
+    if (m_simpleLatin)
+        return !isCrLfMiddle(offset);
     boundaries();
-    return boundary >= 0 && boundary <= m_text.size() ? m_characterAtOffset[boundary] : -1;
+    return m_characterAtOffset[offset] >= 0;
+}
+
+qsizetype ReplacementTextIndex::boundaryBefore(qsizetype boundary)
+{
+    if (m_simpleLatin)
+        return isCrLfMiddle(boundary - 1) ? boundary - 2 : boundary - 1;
+    boundaries();
+    return (*m_boundaries)[m_characterAtOffset[boundary] - 1];
+}
+
+qsizetype ReplacementTextIndex::boundaryAfter(qsizetype boundary)
+{
+    if (m_simpleLatin)
+        return isCrLfMiddle(boundary + 1) ? boundary + 2 : boundary + 1;
+    boundaries();
+    return (*m_boundaries)[m_characterAtOffset[boundary] + 1];
 }
 
 QList<ReplacementTextIndex::Range> ReplacementTextIndex::wordsWithKey(const QString &key, bool ignoreCase)
@@ -165,22 +195,21 @@ ReplacementTextIndex::PhraseKeys &ReplacementTextIndex::phraseKeys(bool ignoreCa
     std::optional<PhraseKeys> &slot = m_phraseKeys[ignoreCase ? 1 : 0];
     if (slot)
         return *slot;
-    const std::vector<qsizetype> &starts = boundaries();
     PhraseKeys keys;
-    if (UnicodeText::isSimpleLatin(m_text)) {
-        // Key offsets are text offsets when every key is one code unit long.
+    if (m_simpleLatin) {
+        // Every key one code unit long: key offsets are text offsets.
         if (!ignoreCase)
             keys.keyText = m_text;
         else if (std::optional<QString> folded = foldedLatin(m_text))
             keys.keyText = std::move(*folded);
-        if (keys.keyText.size() == m_text.size()) {
-            keys.characterAtKey = m_characterAtOffset;
-            keys.keyStart = starts;
+        keys.offsetsAreTextOffsets = keys.keyText.size() == m_text.size();
+        if (keys.offsetsAreTextOffsets) {
             slot = std::move(keys);
             return *slot;
         }
         keys = PhraseKeys();
     }
+    const std::vector<qsizetype> &starts = boundaries();
     keys.keyText.reserve(m_text.size());
     keys.keyStart.reserve(starts.size());
     for (size_t k = 0; k + 1 < starts.size(); ++k) {
@@ -198,12 +227,21 @@ ReplacementTextIndex::PhraseKeys &ReplacementTextIndex::phraseKeys(bool ignoreCa
 std::optional<ReplacementTextIndex::Range> ReplacementTextIndex::findPhrase(const QString &key, bool ignoreCase,
                                                                              qsizetype from)
 {
-    const int startCharacter = characterIndexAt(from);
-    if (key.isEmpty() || startCharacter < 0)
+    if (key.isEmpty() || !isBoundary(from))
         return std::nullopt;
     const PhraseKeys &keys = phraseKeys(ignoreCase);
+    if (keys.offsetsAreTextOffsets) {
+        for (qsizetype position = from;;) {
+            const qsizetype found = keys.keyText.indexOf(key, position);
+            if (found < 0)
+                return std::nullopt;
+            if (isBoundary(found) && isBoundary(found + key.size()))
+                return Range{found, found + key.size()};
+            position = found + 1;
+        }
+    }
     const std::vector<qsizetype> &starts = boundaries();
-    for (qsizetype position = keys.keyStart[startCharacter];;) {
+    for (qsizetype position = keys.keyStart[m_characterAtOffset[from]];;) {
         const qsizetype found = keys.keyText.indexOf(key, position);
         if (found < 0)
             return std::nullopt;
@@ -217,20 +255,17 @@ std::optional<ReplacementTextIndex::Range> ReplacementTextIndex::findPhrase(cons
 
 QStringView ReplacementTextIndex::characterBefore(qsizetype boundary)
 {
-    const int k = characterIndexAt(boundary);
-    if (k <= 0)
+    if (boundary <= 0 || !isBoundary(boundary))
         return {};
-    const qsizetype start = boundaries()[k - 1];
+    const qsizetype start = boundaryBefore(boundary);
     return QStringView(m_text).sliced(start, boundary - start);
 }
 
 QStringView ReplacementTextIndex::characterAt(qsizetype boundary)
 {
-    const int k = characterIndexAt(boundary);
-    const std::vector<qsizetype> &starts = boundaries();
-    if (k < 0 || size_t(k) + 1 >= starts.size())
+    if (boundary >= m_text.size() || !isBoundary(boundary))
         return {};
-    return QStringView(m_text).sliced(boundary, starts[k + 1] - boundary);
+    return QStringView(m_text).sliced(boundary, boundaryAfter(boundary) - boundary);
 }
 
 const ReplacementTextIndex::Segments &ReplacementTextIndex::replacementSegments(const QString &replacement)
@@ -304,6 +339,9 @@ bool ReplacementTextIndex::update(const std::vector<Edit> &edits, QString newTex
 
     m_phraseKeys[0].reset();
     m_phraseKeys[1].reset();
+    m_simpleLatin = m_simpleLatin && std::all_of(edits.begin(), edits.end(), [](const Edit &edit) {
+        return UnicodeText::isSimpleLatin(edit.replacement);
+    });
     m_text = std::move(newText);
     return true;
 }

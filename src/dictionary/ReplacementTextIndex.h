@@ -57,6 +57,7 @@ private:
     };
     struct PhraseKeys {
         QString keyText;                 // the keys of every character, in order
+        bool offsetsAreTextOffsets = false; // then the two lists below stay empty
         std::vector<int> characterAtKey; // key offset to character index, or -1 inside one
         std::vector<qsizetype> keyStart; // character index to its key offset (and the end)
     };
@@ -70,10 +71,14 @@ private:
     const Segments &replacementSegments(const QString &replacement);
     std::vector<Word> &words();
     const std::vector<qsizetype> &boundaries();
-    int characterIndexAt(qsizetype boundary);
+    bool isCrLfMiddle(qsizetype offset) const;
+    bool isBoundary(qsizetype offset);
+    qsizetype boundaryBefore(qsizetype boundary);
+    qsizetype boundaryAfter(qsizetype boundary);
     PhraseKeys &phraseKeys(bool ignoreCase);
 
     QString m_text;
+    bool m_simpleLatin;
     std::optional<std::vector<Word>> m_words;
     std::unordered_map<size_t, int> m_keyCounts[2];
     std::optional<std::vector<qsizetype>> m_boundaries;
