@@ -118,9 +118,11 @@ std::vector<ReplacementTextIndex::Word> &ReplacementTextIndex::words()
 {
     if (!m_words) {
         m_words = segment(m_text, true, false).words;
+        for (int v = 0; v < 2; ++v)
+            m_keyCounts[v].assign(keySlots, 0);
         for (const Word &word : *m_words)
             for (int v = 0; v < 2; ++v)
-                ++m_keyCounts[v][word.keyHash[v]];
+                ++m_keyCounts[v][word.keyHash[v] % keySlots];
     }
     return *m_words;
 }
@@ -174,9 +176,8 @@ QList<ReplacementTextIndex::Range> ReplacementTextIndex::wordsWithKey(const QStr
     const int v = ignoreCase ? 1 : 0;
     const std::vector<Word> &all = words();
     const size_t hash = keyHash(key);
-    const auto count = m_keyCounts[v].find(hash);
     QList<Range> found;
-    if (count == m_keyCounts[v].end() || count->second == 0)
+    if (m_keyCounts[v][hash % keySlots] == 0)
         return found;
     const QStringView text(m_text);
     for (const Word &word : all) {
@@ -289,61 +290,121 @@ bool ReplacementTextIndex::update(const std::vector<Edit> &edits, QString newTex
             return false;
     }
 
-    if (m_words) {
-        std::vector<Word> updated;
-        updated.reserve(m_words->size());
-        auto word = m_words->begin();
-        qsizetype delta = 0;
-        for (const Edit &edit : edits) {
-            for (; word != m_words->end() && word->start < edit.range.start; ++word)
-                updated.push_back({word->start + delta, word->end + delta, {word->keyHash[0], word->keyHash[1]}});
-            for (; word != m_words->end() && word->end <= edit.range.end; ++word)
-                for (int v = 0; v < 2; ++v)
-                    --m_keyCounts[v][word->keyHash[v]];
-            const qsizetype at = edit.range.start + delta;
-            for (const Word &inserted : replacementSegments(edit.replacement).words) {
-                updated.push_back({inserted.start + at, inserted.end + at, {inserted.keyHash[0], inserted.keyHash[1]}});
-                for (int v = 0; v < 2; ++v)
-                    ++m_keyCounts[v][inserted.keyHash[v]];
-            }
-            delta += edit.replacement.size() - (edit.range.end - edit.range.start);
-        }
-        for (; word != m_words->end(); ++word)
-            updated.push_back({word->start + delta, word->end + delta, {word->keyHash[0], word->keyHash[1]}});
-        m_words = std::move(updated);
-    }
-
-    if (m_boundaries) {
-        std::vector<qsizetype> updated;
-        updated.reserve(m_boundaries->size());
-        auto boundary = m_boundaries->begin();
-        qsizetype delta = 0;
-        for (const Edit &edit : edits) {
-            for (; boundary != m_boundaries->end() && *boundary < edit.range.start; ++boundary)
-                updated.push_back(*boundary + delta);
-            while (boundary != m_boundaries->end() && *boundary < edit.range.end)
-                ++boundary;
-            const qsizetype at = edit.range.start + delta;
-            const std::vector<qsizetype> &inner = replacementSegments(edit.replacement).boundaries;
-            for (size_t k = 0; k + 1 < inner.size(); ++k)
-                updated.push_back(inner[k] + at);
-            delta += edit.replacement.size() - (edit.range.end - edit.range.start);
-        }
-        for (; boundary != m_boundaries->end(); ++boundary)
-            updated.push_back(*boundary + delta);
-        m_boundaries = std::move(updated);
-        m_characterAtOffset.assign(newText.size() + 1, -1);
-        for (size_t k = 0; k < m_boundaries->size(); ++k)
-            m_characterAtOffset[(*m_boundaries)[k]] = int(k);
-    }
-
-    m_phraseKeys[0].reset();
-    m_phraseKeys[1].reset();
+    if (m_words)
+        updateWords(edits);
+    if (m_boundaries)
+        updateBoundaries(edits, newText.size());
+    updatePhraseKeys(edits, newText);
     m_simpleLatin = m_simpleLatin && std::all_of(edits.begin(), edits.end(), [](const Edit &edit) {
         return UnicodeText::isSimpleLatin(edit.replacement);
     });
     m_text = std::move(newText);
     return true;
+}
+
+void ReplacementTextIndex::updateWords(const std::vector<Edit> &edits)
+{
+    std::vector<Word> &words = *m_words;
+    // Most replacements put as many words as they take away: then the list is rewritten in
+    // place, and otherwise built anew.
+    bool sameCount = true;
+    auto cursor = words.begin();
+    for (const Edit &edit : edits) {
+        while (cursor != words.end() && cursor->start < edit.range.start)
+            ++cursor;
+        size_t removed = 0;
+        for (; cursor != words.end() && cursor->end <= edit.range.end; ++cursor)
+            ++removed;
+        sameCount = sameCount && removed == replacementSegments(edit.replacement).words.size();
+    }
+    std::vector<Word> rebuilt;
+    if (!sameCount)
+        rebuilt.reserve(words.size());
+    size_t out = 0; // the next word written when rewriting in place
+    const auto put = [&](const Word &word, qsizetype shift) {
+        const Word moved{word.start + shift, word.end + shift, {word.keyHash[0], word.keyHash[1]}};
+        if (sameCount)
+            words[out++] = moved;
+        else
+            rebuilt.push_back(moved);
+    };
+    size_t in = 0;
+    qsizetype delta = 0;
+    for (const Edit &edit : edits) {
+        for (; in < words.size() && words[in].start < edit.range.start; ++in)
+            put(words[in], delta);
+        for (; in < words.size() && words[in].end <= edit.range.end; ++in)
+            for (int v = 0; v < 2; ++v)
+                --m_keyCounts[v][words[in].keyHash[v] % keySlots];
+        const qsizetype at = edit.range.start + delta;
+        for (const Word &inserted : replacementSegments(edit.replacement).words) {
+            put(inserted, at);
+            for (int v = 0; v < 2; ++v)
+                ++m_keyCounts[v][inserted.keyHash[v] % keySlots];
+        }
+        delta += edit.replacement.size() - (edit.range.end - edit.range.start);
+    }
+    for (; in < words.size(); ++in)
+        put(words[in], delta);
+    if (!sameCount)
+        words = std::move(rebuilt);
+}
+
+void ReplacementTextIndex::updateBoundaries(const std::vector<Edit> &edits, qsizetype newLength)
+{
+    std::vector<qsizetype> updated;
+    updated.reserve(m_boundaries->size());
+    auto boundary = m_boundaries->begin();
+    qsizetype delta = 0;
+    for (const Edit &edit : edits) {
+        for (; boundary != m_boundaries->end() && *boundary < edit.range.start; ++boundary)
+            updated.push_back(*boundary + delta);
+        while (boundary != m_boundaries->end() && *boundary < edit.range.end)
+            ++boundary;
+        const qsizetype at = edit.range.start + delta;
+        const std::vector<qsizetype> &inner = replacementSegments(edit.replacement).boundaries;
+        for (size_t k = 0; k + 1 < inner.size(); ++k)
+            updated.push_back(inner[k] + at);
+        delta += edit.replacement.size() - (edit.range.end - edit.range.start);
+    }
+    for (; boundary != m_boundaries->end(); ++boundary)
+        updated.push_back(*boundary + delta);
+    m_boundaries = std::move(updated);
+    m_characterAtOffset.assign(newLength + 1, -1);
+    for (size_t k = 0; k < m_boundaries->size(); ++k)
+        m_characterAtOffset[(*m_boundaries)[k]] = int(k);
+}
+
+void ReplacementTextIndex::updatePhraseKeys(const std::vector<Edit> &edits, const QString &newText)
+{
+    // Keys that are the text itself, or its code units folded one by one, are spliced like
+    // the text; any others are built again when next needed.
+    for (int v = 0; v < 2; ++v) {
+        std::optional<PhraseKeys> &keys = m_phraseKeys[v];
+        if (!keys || !keys->offsetsAreTextOffsets)
+            keys.reset();
+    }
+    if (m_phraseKeys[0])
+        m_phraseKeys[0]->keyText = newText;
+    if (!m_phraseKeys[1])
+        return;
+    QString spliced;
+    spliced.reserve(newText.size());
+    const QStringView old(m_phraseKeys[1]->keyText);
+    qsizetype position = 0;
+    for (const Edit &edit : edits) {
+        spliced += old.sliced(position, edit.range.start - position);
+        const std::optional<QString> folded =
+            UnicodeText::isSimpleLatin(edit.replacement) ? foldedLatin(edit.replacement) : std::nullopt;
+        if (!folded) {
+            m_phraseKeys[1].reset();
+            return;
+        }
+        spliced += *folded;
+        position = edit.range.end;
+    }
+    spliced += old.sliced(position);
+    m_phraseKeys[1]->keyText = std::move(spliced);
 }
 
 } // namespace lirwen

@@ -67,6 +67,9 @@ private:
     };
 
     static Segments segment(QStringView text, bool words, bool boundaries);
+    void updateWords(const std::vector<Edit> &edits);
+    void updateBoundaries(const std::vector<Edit> &edits, qsizetype newLength);
+    void updatePhraseKeys(const std::vector<Edit> &edits, const QString &newText);
     static Word makeWord(QStringView text, qsizetype start, qsizetype end);
     const Segments &replacementSegments(const QString &replacement);
     std::vector<Word> &words();
@@ -80,7 +83,10 @@ private:
     QString m_text;
     bool m_simpleLatin;
     std::optional<std::vector<Word>> m_words;
-    std::unordered_map<size_t, int> m_keyCounts[2];
+    // How many words have a key hash in each slot (a counting filter): a rule whose slot is
+    // empty matches no word and needs no scan.
+    static constexpr size_t keySlots = size_t(1) << 14;
+    std::vector<quint32> m_keyCounts[2];
     std::optional<std::vector<qsizetype>> m_boundaries;
     std::vector<int> m_characterAtOffset; // text offset to character index, or -1
     std::optional<PhraseKeys> m_phraseKeys[2];
