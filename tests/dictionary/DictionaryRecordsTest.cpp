@@ -1,3 +1,4 @@
+#include "DictionaryTestData.h"
 #include "dictionary/DictionaryError.h"
 #include "dictionary/DictionaryFileAddedAt.h"
 #include "dictionary/ReplacementRule.h"
@@ -15,10 +16,7 @@ QJsonValue json(const char *text)
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
-QDateTime utc(const char *iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs).toUTC();
-}
+using test::utc;
 
 struct AddedAtCase {
     const char *name;

@@ -1,3 +1,4 @@
+#include "DictionaryTestData.h"
 #include "dictionary/AsideCopy.h"
 #include "dictionary/DictionaryError.h"
 #include "dictionary/DictionaryFileAddedAt.h"
@@ -17,10 +18,8 @@
 namespace lirwen {
 namespace {
 
-QDateTime utc(const char *iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
-}
+using test::numbered;
+using test::utc;
 
 QUuid uuid(int n)
 {
@@ -203,28 +202,14 @@ struct ImportCase {
     bool writes;
 };
 
-QStringList numbered(const QString &prefix, int count)
-{
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list << prefix + QString::number(i);
-    return list;
-}
-
 class DictionaryImportTest : public DictionaryStoreTest, public ::testing::WithParamInterface<ImportCase> {};
 
 TEST_P(DictionaryImportTest, MergesAndCounts)
 {
     const ImportCase &c = GetParam();
     auto store = makeStore();
-    QList<VocabularyTerm> existingTerms;
-    for (const QString &term : c.existingTerms)
-        existingTerms.append({QUuid::createUuid(), term, false, clock.now()});
-    QList<ReplacementRule> existingRules;
-    for (const auto &[from, to] : c.existingRules)
-        existingRules.append({QUuid::createUuid(), from, to, clock.now()});
-    store->setVocabularyTerms(existingTerms);
-    store->setReplacementRules(existingRules);
+    store->setVocabularyTerms(test::termsWithTexts(c.existingTerms));
+    store->setReplacementRules(test::rulesWithSides(c.existingRules));
     const qsizetype termsBefore = store->vocabularyTerms().size();
 
     EXPECT_EQ(store->importEntries(c.incoming), c.expected);

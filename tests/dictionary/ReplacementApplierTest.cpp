@@ -1,3 +1,4 @@
+#include "DictionaryTestData.h"
 #include "dictionary/ReplacementApplier.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,7 @@ namespace {
 
 QList<ReplacementRule> rules(const QList<QPair<QString, QString>> &pairs)
 {
-    QList<ReplacementRule> list;
-    for (const auto &[from, to] : pairs)
-        list.append({QUuid::createUuid(), from, to, QDateTime::currentDateTimeUtc()});
-    return list;
+    return test::rulesWithSides(pairs);
 }
 
 QString utf8(const char *text)
@@ -94,14 +92,7 @@ struct WordBreakCase {
 
 QString fromCodePoints(const char *data)
 {
-    QString text;
-    for (const QString &token : QString::fromUtf8(data).split(u' ', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const char32_t codePoint = token.toUInt(&ok, 16);
-        if (ok)
-            text += QString::fromUcs4(&codePoint, 1);
-    }
-    return text;
+    return test::parseBreakTestLine(QString::fromUtf8(data)).text;
 }
 
 class WordBreakDataTest : public ::testing::TestWithParam<WordBreakCase> {};

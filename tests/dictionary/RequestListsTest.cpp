@@ -1,3 +1,4 @@
+#include "DictionaryTestData.h"
 #include "dictionary/RequestLists.h"
 
 #include <gtest/gtest.h>
@@ -5,28 +6,16 @@
 namespace lirwen {
 namespace {
 
+using test::numbered;
+
 QList<VocabularyTerm> terms(const QStringList &texts)
 {
-    QList<VocabularyTerm> list;
-    for (const QString &text : texts)
-        list.append({QUuid::createUuid(), text, false, QDateTime::currentDateTimeUtc()});
-    return list;
+    return test::termsWithTexts(texts);
 }
 
 QList<ReplacementRule> rules(const QList<QPair<QString, QString>> &pairs)
 {
-    QList<ReplacementRule> list;
-    for (const auto &[from, to] : pairs)
-        list.append({QUuid::createUuid(), from, to, QDateTime::currentDateTimeUtc()});
-    return list;
-}
-
-QStringList numbered(int count)
-{
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list << QStringLiteral("term %1").arg(i);
-    return list;
+    return test::rulesWithSides(pairs);
 }
 
 const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
@@ -59,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VocabularyCase{"firstOfThreeCasesWins", {"Kubernetes", " kubernetes ", "KUBERNETES"}, 200, {"Kubernetes"}},
         VocabularyCase{"blankDroppedLongCut", {" \n ", QString(80, u'x')}, 200, {QString(60, u'x')}},
-        VocabularyCase{"limitKeepsStoreOrder", numbered(300), 200, numbered(200)},
+        VocabularyCase{"limitKeepsStoreOrder", numbered("term ", 300), 200, numbered("term ", 200)},
         VocabularyCase{"zwjSequenceIsOneCharacter", {QString(59, u'a') + family + "bc"}, 200, {QString(59, u'a') + family}},
         VocabularyCase{"combiningMarksStayWithTheirLetter", {repeated(eAcute, 61)}, 200, {repeated(eAcute, 60)}},
         VocabularyCase{"canonicalDuplicates", {QString::fromUtf8("Caf\xC3\xA9"), "CAFE\xCC\x81"}, 200,

@@ -1,5 +1,6 @@
 #include "dictionary/UnicodeText.h"
 
+#include "DictionaryTestData.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -74,17 +75,8 @@ TEST(UnicodeText, WordBoundariesFollowTheUnicodeTestData)
     for (const QString &line : QString::fromUtf8(data).split(u'\n')) {
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
-        QString text;
-        QList<qsizetype> expected;
-        for (const QString &token : line.split(u' ', Qt::SkipEmptyParts)) {
-            if (token == QStringLiteral("÷")) {
-                expected.append(text.size());
-            } else if (token != QStringLiteral("×")) {
-                const char32_t codePoint = token.toUInt(nullptr, 16);
-                text += QString::fromUcs4(&codePoint, 1);
-            }
-        }
-        EXPECT_EQ(UnicodeText::wordBoundaries(text), expected) << line.toStdString();
+        const test::BreakTestLine parsed = test::parseBreakTestLine(line);
+        EXPECT_EQ(UnicodeText::wordBoundaries(parsed.text), parsed.boundaries) << line.toStdString();
         ++lines;
     }
     EXPECT_GT(lines, 1000);
