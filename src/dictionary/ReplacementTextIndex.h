@@ -11,9 +11,9 @@ namespace lirwen {
 
 // What the replacement rules look up in the current text: its words with the hashes of
 // their match keys, and for phrases the text as a string of match keys on grapheme
-// boundaries. Built on first use; when a rule replaces words or phrases standing between
-// blanks, the index is updated in place instead of being built again, because the default
-// word and grapheme boundaries never look across a blank.
+// boundaries. Built on first use; when a rule replaces words or phrases that stand between
+// blanks or signs that cannot join words, the index is updated in place instead of being
+// built again, because the default word and grapheme boundaries never look across those.
 // A match key is the composed (NFC) form, after case folding when case is ignored, so a
 // search on keys finds canonically equivalent and (when asked) differently cased forms.
 class ReplacementTextIndex {
@@ -44,9 +44,9 @@ public:
     QStringView characterAt(qsizetype boundary);
 
     // Moves the index to `newText`, made from the current text by `edits` (in text order,
-    // not overlapping). False when an edit does not stand between blanks, or its
-    // replacement does not begin and end with a visible ASCII character: the caller then
-    // builds a new index.
+    // not overlapping). False when an edit does not stand between such blanks or signs, or
+    // its replacement does not begin and end with a visible ASCII character: the caller
+    // then builds a new index.
     bool update(const std::vector<Edit> &edits, QString newText);
 
 private:

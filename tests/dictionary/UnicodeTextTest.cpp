@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 namespace lirwen {
 namespace {
@@ -63,6 +64,17 @@ TEST(UnicodeText, KeysMeetUnderCanonicalEquivalenceAndDefaultLowerCase)
     EXPECT_EQ(UnicodeText::lowercased(QStringLiteral("ISTANBUL")), QStringLiteral("istanbul"));
     // A full mapping may lengthen the text.
     EXPECT_EQ(UnicodeText::uppercased(QString::fromUtf8("\xC3\x9F")), QStringLiteral("SS"));
+}
+
+// The shortcut for text below U+0300 (one character a code point, CR LF apart) rests on
+// there being no marks, joiners or jamo there.
+TEST(UnicodeText, CodePointsBelowCombiningMarksStandAlone)
+{
+    for (UChar32 c = 0; c < 0x300; ++c) {
+        const int kind = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+        EXPECT_TRUE(kind == U_GCB_OTHER || kind == U_GCB_CONTROL || kind == U_GCB_CR || kind == U_GCB_LF) << c;
+    }
+    EXPECT_EQ(UnicodeText::graphemeBoundaries(QString::fromUtf8("a\r\n\xC3\xA9\r")), (QList<qsizetype>{0, 1, 3, 4, 5}));
 }
 
 // Every line of the Unicode word-break test data: "÷" marks a boundary, "×" none, between
