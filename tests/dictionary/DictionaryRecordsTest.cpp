@@ -20,6 +20,7 @@ using test::utc;
 
 struct AddedAtCase {
     const char *name;
+    friend void PrintTo(const AddedAtCase &c, std::ostream *os) { *os << c.name; }
     const char *addedAt; // the JSON text of the value, or null for an absent key
     QDateTime expected;
 };
@@ -60,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ReadingCase {
     const char *name;
+    friend void PrintTo(const ReadingCase &c, std::ostream *os) { *os << c.name; }
     bool isRule;
     const char *json;
     std::optional<DictionaryError::Kind> failure; // none: reads

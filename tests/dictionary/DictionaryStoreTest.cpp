@@ -195,6 +195,7 @@ TEST_F(DictionaryStoreTest, KnownWordsCoverTermsAndBothRuleSides)
 
 struct ImportCase {
     const char *name;
+    friend void PrintTo(const ImportCase &c, std::ostream *os) { *os << c.name; }
     QStringList existingTerms;
     QList<QPair<QString, QString>> existingRules;
     DictionaryImportResult incoming;
@@ -250,6 +251,7 @@ TEST_F(DictionaryStoreTest, ImportAddsInInputOrderAndTheBudgetStopsOnlyNewTerms)
 
 struct UnreadableCase {
     const char *name;
+    friend void PrintTo(const UnreadableCase &c, std::ostream *os) { *os << c.name; }
     QByteArray bytes;
 };
 
@@ -322,6 +324,7 @@ TEST_F(DictionaryStoreTest, TermsWithoutIdsLoadWithNewIds)
 
 struct SaveFailureCase {
     const char *name;
+    friend void PrintTo(const SaveFailureCase &c, std::ostream *os) { *os << c.name; }
     bool folderIsAFile; // else the file's own path is a folder
 };
 

@@ -18,6 +18,7 @@ QString utf8(const char *text)
 
 struct ApplyCase {
     const char *name;
+    friend void PrintTo(const ApplyCase &c, std::ostream *os) { *os << c.name; }
     QList<QPair<QString, QString>> rules;
     QString text;
     QString expected;
@@ -85,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 // boundary and × no boundary between the code points. A word rule must see the same words.
 struct WordBreakCase {
     const char *name;
+    friend void PrintTo(const WordBreakCase &c, std::ostream *os) { *os << c.name; }
     const char *data;
     QList<QPair<QString, QString>> rules;
     QString expected;

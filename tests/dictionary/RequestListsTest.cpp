@@ -31,6 +31,7 @@ QString repeated(const QString &piece, int times)
 
 struct VocabularyCase {
     const char *name;
+    friend void PrintTo(const VocabularyCase &c, std::ostream *os) { *os << c.name; }
     QStringList terms;
     int limit;
     QStringList expected;
@@ -58,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ReplacementsCase {
     const char *name;
+    friend void PrintTo(const ReplacementsCase &c, std::ostream *os) { *os << c.name; }
     QList<QPair<QString, QString>> rules;
     int limit;
     QList<DictionaryReplacementPayload> expected;
@@ -85,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LibraryCase {
     const char *name;
+    friend void PrintTo(const LibraryCase &c, std::ostream *os) { *os << c.name; }
     QStringList terms;
     QList<QPair<QString, QString>> rules;
     int limit;

@@ -11,6 +11,7 @@ namespace {
 
 struct GraphemeCase {
     const char *name;
+    friend void PrintTo(const GraphemeCase &c, std::ostream *os) { *os << c.name; }
     QString text;
     qsizetype count;
 };
