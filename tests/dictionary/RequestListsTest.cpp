@@ -21,11 +21,11 @@ QList<ReplacementRule> rules(const QList<QPair<QString, QString>> &pairs)
 const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
 const QString eAcute = QString::fromUtf8("e\xCC\x81"); // e and a combining accent: one character
 
-QString repeated(const QString &piece, int times)
+QString repeated(const QString &unit, int times)
 {
     QString text;
     for (int i = 0; i < times; ++i)
-        text += piece;
+        text += unit;
     return text;
 }
 
