@@ -1,5 +1,6 @@
 #include "dictionary/ReplacementTextIndex.h"
 
+#include <algorithm>
 #include <QVarLengthArray>
 #include <unicode/uchar.h>
 

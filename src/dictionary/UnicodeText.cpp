@@ -1,5 +1,6 @@
 #include "dictionary/UnicodeText.h"
 
+#include <algorithm>
 #include <QHashFunctions>
 #include <memory>
 #include <unicode/brkiter.h>
