@@ -2,6 +2,7 @@
 
 #include "dictionary/UnicodeText.h"
 
+#include <optional>
 #include <unicode/uchar.h>
 
 namespace lirwen {
@@ -22,9 +23,34 @@ bool isSingleCodePoint(QStringView character)
     return character.size() == 1 || (character.size() == 2 && character[0].isHighSurrogate());
 }
 
+// A lone ASCII character, whose classes need no look-up.
+std::optional<char16_t> asciiCharacter(QStringView character)
+{
+    if (character.size() == 1 && character[0].unicode() < 0x80)
+        return character[0].unicode();
+    return std::nullopt;
+}
+
+bool isAsciiUpper(char16_t c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+
+bool isAsciiLower(char16_t c)
+{
+    return c >= u'a' && c <= u'z';
+}
+
 template <typename Visit>
 void forEachCharacter(QStringView text, Visit visit)
 {
+    if (UnicodeText::isSimpleLatin(text)) {
+        // One code unit a character; a CR LF pair counts as its CR, which is in no class here.
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (!visit(text.sliced(i, 1), i, i + 1))
+                return;
+        return;
+    }
     const QList<qsizetype> boundaries = UnicodeText::graphemeBoundaries(text);
     for (qsizetype i = 0; i + 1 < boundaries.size(); ++i) {
         if (!visit(text.sliced(boundaries[i], boundaries[i + 1] - boundaries[i]), boundaries[i], boundaries[i + 1]))
@@ -36,11 +62,15 @@ void forEachCharacter(QStringView text, Visit visit)
 
 bool CharacterClass::isLetter(QStringView character)
 {
+    if (const auto c = asciiCharacter(character))
+        return isAsciiUpper(*c) || isAsciiLower(*c);
     return (U_GET_GC_MASK(UChar32(firstCodePoint(character))) & U_GC_L_MASK) != 0;
 }
 
 bool CharacterClass::isNumber(QStringView character)
 {
+    if (const auto c = asciiCharacter(character))
+        return *c >= u'0' && *c <= u'9';
     return !character.isEmpty()
         && u_getIntPropertyValue(UChar32(firstCodePoint(character)), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
@@ -52,6 +82,8 @@ bool CharacterClass::isWordCharacter(QStringView character)
 
 bool CharacterClass::isUpperCase(QStringView character)
 {
+    if (const auto c = asciiCharacter(character))
+        return isAsciiUpper(*c);
     if (isSingleCodePoint(character) && u_hasBinaryProperty(UChar32(firstCodePoint(character)), UCHAR_UPPERCASE))
         return true;
     return UnicodeText::uppercased(character) == character && UnicodeText::lowercased(character) != character;
@@ -59,6 +91,8 @@ bool CharacterClass::isUpperCase(QStringView character)
 
 bool CharacterClass::isLowerCase(QStringView character)
 {
+    if (const auto c = asciiCharacter(character))
+        return isAsciiLower(*c);
     if (isSingleCodePoint(character) && u_hasBinaryProperty(UChar32(firstCodePoint(character)), UCHAR_LOWERCASE))
         return true;
     return UnicodeText::lowercased(character) == character && UnicodeText::uppercased(character) != character;

@@ -11,6 +11,13 @@ namespace lirwen {
 namespace {
 
 using Range = ReplacementTextIndex::Range;
+using Edit = ReplacementTextIndex::Edit;
+
+// The text after one rule, and where it changed.
+struct Outcome {
+    QString text;
+    std::vector<Edit> edits;
+};
 
 struct PreparedRule {
     const ReplacementRule &rule;
@@ -79,7 +86,7 @@ QString replacement(const PreparedRule &prepared, QStringView text, qsizetype po
     return to;
 }
 
-std::optional<QString> applyWords(const PreparedRule &prepared, ReplacementTextIndex &index)
+std::optional<Outcome> applyWords(const PreparedRule &prepared, ReplacementTextIndex &index)
 {
     const QList<Range> words = index.wordsWithKey(prepared.key, prepared.ignoreCase);
     if (words.isEmpty())
@@ -87,23 +94,26 @@ std::optional<QString> applyWords(const PreparedRule &prepared, ReplacementTextI
     // Built from the front, testing sentence starts on the text as it was: the same as
     // replacing from the last word back to the first.
     const QStringView text(index.text());
-    QString result;
-    result.reserve(text.size());
+    Outcome outcome;
+    outcome.text.reserve(text.size());
+    outcome.edits.reserve(words.size());
     qsizetype position = 0;
     for (const Range &word : words) {
-        result += text.sliced(position, word.start - position);
-        result += replacement(prepared, text, word.start, text.sliced(word.start, word.end - word.start));
+        outcome.text += text.sliced(position, word.start - position);
+        Edit edit{word, replacement(prepared, text, word.start, text.sliced(word.start, word.end - word.start))};
+        outcome.text += edit.replacement;
+        outcome.edits.push_back(std::move(edit));
         position = word.end;
     }
-    result += text.sliced(position);
-    return result;
+    outcome.text += text.sliced(position);
+    return outcome;
 }
 
-std::optional<QString> applyPhrase(const PreparedRule &prepared, ReplacementTextIndex &index)
+std::optional<Outcome> applyPhrase(const PreparedRule &prepared, ReplacementTextIndex &index)
 {
     const QStringView text(index.text());
-    QString result;
-    bool replaced = false;
+    Outcome outcome;
+    QString &result = outcome.text;
     qsizetype position = 0;
     while (position < text.size()) {
         const std::optional<Range> found = index.findPhrase(prepared.key, prepared.ignoreCase, position);
@@ -114,22 +124,23 @@ std::optional<QString> applyPhrase(const PreparedRule &prepared, ReplacementText
         const bool endHolds = !prepared.lastIsWordCharacter || found->end == text.size()
             || !CharacterClass::isWordCharacter(index.characterAt(found->end));
         if (startHolds && endHolds) {
-            if (!replaced)
+            if (outcome.edits.empty())
                 result.reserve(text.size());
             result += text.sliced(position, found->start - position);
-            result += replacement(prepared, text, found->start, text.sliced(found->start, found->end - found->start));
+            Edit edit{*found, replacement(prepared, text, found->start, text.sliced(found->start, found->end - found->start))};
+            result += edit.replacement;
+            outcome.edits.push_back(std::move(edit));
             position = found->end;
-            replaced = true;
         } else {
             const qsizetype afterFirst = found->start + index.characterAt(found->start).size();
             result += text.sliced(position, afterFirst - position);
             position = afterFirst;
         }
     }
-    if (!replaced)
+    if (outcome.edits.empty())
         return std::nullopt;
     result += text.sliced(position);
-    return result;
+    return outcome;
 }
 
 } // namespace
@@ -144,11 +155,13 @@ QString ReplacementApplier::apply(const QList<ReplacementRule> &rules, const QSt
         const PreparedRule prepared(rule);
         if (!index)
             index.emplace(current);
-        std::optional<QString> changed = prepared.wordMode ? applyWords(prepared, *index) : applyPhrase(prepared, *index);
-        if (changed) {
-            index.reset(); // the next rule works on the new text
-            current = std::move(*changed);
-        }
+        std::optional<Outcome> changed = prepared.wordMode ? applyWords(prepared, *index) : applyPhrase(prepared, *index);
+        if (!changed)
+            continue;
+        // The next rule works on the new text.
+        current = changed->text;
+        if (!index->update(changed->edits, std::move(changed->text)))
+            index.reset();
     }
     return current;
 }

@@ -1,5 +1,6 @@
 #include "dictionary/UnicodeText.h"
 
+#include <algorithm>
 #include <QHashFunctions>
 #include <memory>
 #include <unicode/brkiter.h>
@@ -169,10 +170,23 @@ QString UnicodeText::trimmed(QStringView text)
     return text.sliced(start, end - start).toString();
 }
 
+bool UnicodeText::isSimpleLatin(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; });
+}
+
 QList<qsizetype> UnicodeText::graphemeBoundaries(QStringView text)
 {
     QList<qsizetype> boundaries;
     boundaries.reserve(text.size() + 1);
+    if (isSimpleLatin(text)) {
+        // Below U+0300 there are no marks, joiners or jamo: only CR LF stays together.
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (i == 0 || text[i - 1] != u'\r' || text[i] != u'\n')
+                boundaries.append(i);
+        boundaries.append(text.size());
+        return boundaries;
+    }
     icu::BreakIterator *iterator = breakIterator(false, text);
     if (!iterator) {
         for (qsizetype i = 0; i <= text.size(); ++i)

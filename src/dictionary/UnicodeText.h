@@ -36,6 +36,10 @@ public:
     // Trimmed, then cut to `maxCharacters`; empty when nothing is left.
     static QString trimmedAndCut(QStringView text, qsizetype maxCharacters);
 
+    // True when every code unit is below U+0300, where each code point is a character of
+    // its own (a carriage return and line feed excepted) and composed already.
+    static bool isSimpleLatin(QStringView text);
+
     // Every grapheme-cluster boundary of the text in UTF-16 offsets, 0 and the length included.
     static QList<qsizetype> graphemeBoundaries(QStringView text);
 

@@ -1,3 +1,4 @@
+#include "DictionaryTestData.h"
 #include "dictionary/DictionaryError.h"
 #include "dictionary/DictionaryFileAddedAt.h"
 #include "dictionary/ReplacementRule.h"
@@ -15,13 +16,11 @@ QJsonValue json(const char *text)
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
-QDateTime utc(const char *iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs).toUTC();
-}
+using test::utc;
 
 struct AddedAtCase {
     const char *name;
+    friend void PrintTo(const AddedAtCase &c, std::ostream *os) { *os << c.name; }
     const char *addedAt; // the JSON text of the value, or null for an absent key
     QDateTime expected;
 };
@@ -62,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ReadingCase {
     const char *name;
+    friend void PrintTo(const ReadingCase &c, std::ostream *os) { *os << c.name; }
     bool isRule;
     const char *json;
     std::optional<DictionaryError::Kind> failure; // none: reads

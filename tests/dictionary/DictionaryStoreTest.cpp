@@ -1,3 +1,4 @@
+#include "DictionaryTestData.h"
 #include "dictionary/AsideCopy.h"
 #include "dictionary/DictionaryError.h"
 #include "dictionary/DictionaryFileAddedAt.h"
@@ -17,10 +18,8 @@
 namespace lirwen {
 namespace {
 
-QDateTime utc(const char *iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
-}
+using test::numbered;
+using test::utc;
 
 QUuid uuid(int n)
 {
@@ -196,6 +195,7 @@ TEST_F(DictionaryStoreTest, KnownWordsCoverTermsAndBothRuleSides)
 
 struct ImportCase {
     const char *name;
+    friend void PrintTo(const ImportCase &c, std::ostream *os) { *os << c.name; }
     QStringList existingTerms;
     QList<QPair<QString, QString>> existingRules;
     DictionaryImportResult incoming;
@@ -203,28 +203,14 @@ struct ImportCase {
     bool writes;
 };
 
-QStringList numbered(const QString &prefix, int count)
-{
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list << prefix + QString::number(i);
-    return list;
-}
-
 class DictionaryImportTest : public DictionaryStoreTest, public ::testing::WithParamInterface<ImportCase> {};
 
 TEST_P(DictionaryImportTest, MergesAndCounts)
 {
     const ImportCase &c = GetParam();
     auto store = makeStore();
-    QList<VocabularyTerm> existingTerms;
-    for (const QString &term : c.existingTerms)
-        existingTerms.append({QUuid::createUuid(), term, false, clock.now()});
-    QList<ReplacementRule> existingRules;
-    for (const auto &[from, to] : c.existingRules)
-        existingRules.append({QUuid::createUuid(), from, to, clock.now()});
-    store->setVocabularyTerms(existingTerms);
-    store->setReplacementRules(existingRules);
+    store->setVocabularyTerms(test::termsWithTexts(c.existingTerms));
+    store->setReplacementRules(test::rulesWithSides(c.existingRules));
     const qsizetype termsBefore = store->vocabularyTerms().size();
 
     EXPECT_EQ(store->importEntries(c.incoming), c.expected);
@@ -265,6 +251,7 @@ TEST_F(DictionaryStoreTest, ImportAddsInInputOrderAndTheBudgetStopsOnlyNewTerms)
 
 struct UnreadableCase {
     const char *name;
+    friend void PrintTo(const UnreadableCase &c, std::ostream *os) { *os << c.name; }
     QByteArray bytes;
 };
 
@@ -337,6 +324,7 @@ TEST_F(DictionaryStoreTest, TermsWithoutIdsLoadWithNewIds)
 
 struct SaveFailureCase {
     const char *name;
+    friend void PrintTo(const SaveFailureCase &c, std::ostream *os) { *os << c.name; }
     bool folderIsAFile; // else the file's own path is a folder
 };
 

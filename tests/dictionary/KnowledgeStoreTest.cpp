@@ -69,6 +69,7 @@ TEST_F(KnowledgeStoreTest, AStoredEmptyArrayIsWrittenBackOnce)
 
 struct UnreadableCase {
     const char *name;
+    friend void PrintTo(const UnreadableCase &c, std::ostream *os) { *os << c.name; }
     QByteArray data;
 };
 
@@ -151,6 +152,7 @@ TEST_F(KnowledgeStoreTest, EntriesSurviveASaveAndALoadUnchanged)
 
 struct MoveCase {
     const char *name;
+    friend void PrintTo(const MoveCase &c, std::ostream *os) { *os << c.name; }
     QSet<int> from;
     int to;
     QString expected;

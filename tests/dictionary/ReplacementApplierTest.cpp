@@ -1,3 +1,4 @@
+#include "DictionaryTestData.h"
 #include "dictionary/ReplacementApplier.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,7 @@ namespace {
 
 QList<ReplacementRule> rules(const QList<QPair<QString, QString>> &pairs)
 {
-    QList<ReplacementRule> list;
-    for (const auto &[from, to] : pairs)
-        list.append({QUuid::createUuid(), from, to, QDateTime::currentDateTimeUtc()});
-    return list;
+    return test::rulesWithSides(pairs);
 }
 
 QString utf8(const char *text)
@@ -20,6 +18,7 @@ QString utf8(const char *text)
 
 struct ApplyCase {
     const char *name;
+    friend void PrintTo(const ApplyCase &c, std::ostream *os) { *os << c.name; }
     QList<QPair<QString, QString>> rules;
     QString text;
     QString expected;
@@ -69,13 +68,25 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"phraseEndsOnlyOnCharacterBoundaries", {{"a-b", "x"}}, utf8("a-b\xCC\x81 a-b"), utf8("a-b\xCC\x81 x")},
         ApplyCase{"emojiInsideAModifierSequenceIsNotMatched", {{utf8("\xF0\x9F\x91\x8D"), "+1"}},
                   utf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD \xF0\x9F\x91\x8D"), utf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD +1")},
-        ApplyCase{"crlfIsOneCharacter", {{"teh", "the"}}, "end.\r\nTEH", "end.\r\nThe"}),
+        ApplyCase{"crlfIsOneCharacter", {{"teh", "the"}}, "end.\r\nTEH", "end.\r\nThe"},
+        // Later rules see the characters and words that earlier rules inserted.
+        ApplyCase{"phraseInsideAnInsertedText", {{"a b", "a b"}, {"line", "l i n e"}, {"i n", "in"}}, "a b line",
+                  "a b l in e"},
+        ApplyCase{"wordInsideAnInsertedText", {{"teh", "the cat"}, {"cat", "dog"}, {"the dog", "it"}}, "teh teh.",
+                  "it it."},
+        ApplyCase{"wordsAfterADeletion", {{"new line", "x"}, {"um", ""}, {"a", "b"}, {"x  b", "y"}}, "new line um a",
+                  "y"},
+        ApplyCase{"wordsNextToSigns", {{"teh", "the"}, {"the", "a"}, {"a.", "b"}}, "teh, teh. (teh) \"teh\"",
+                  "a, b (a) \"a\""},
+        ApplyCase{"digitsJoinAcrossAFullStop", {{"x", "4"}, {"4", "four"}}, "x.5 x. x", "4.5 four. four"},
+        ApplyCase{"deletionJoiningCrAndLf", {{"a b", "c"}, {"um", ""}, {"c\r\n", "d"}}, "a b\rum\n", "d"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Texts from the Unicode word-break test data (WordBreakTest.txt, Unicode 15.0): ÷ marks a
 // boundary and × no boundary between the code points. A word rule must see the same words.
 struct WordBreakCase {
     const char *name;
+    friend void PrintTo(const WordBreakCase &c, std::ostream *os) { *os << c.name; }
     const char *data;
     QList<QPair<QString, QString>> rules;
     QString expected;
@@ -83,14 +94,7 @@ struct WordBreakCase {
 
 QString fromCodePoints(const char *data)
 {
-    QString text;
-    for (const QString &token : QString::fromUtf8(data).split(u' ', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const char32_t codePoint = token.toUInt(&ok, 16);
-        if (ok)
-            text += QString::fromUcs4(&codePoint, 1);
-    }
-    return text;
+    return test::parseBreakTestLine(QString::fromUtf8(data)).text;
 }
 
 class WordBreakDataTest : public ::testing::TestWithParam<WordBreakCase> {};
@@ -121,6 +125,41 @@ INSTANTIATE_TEST_SUITE_P(
         WordBreakCase{"emojiZwjSequence", "÷ 1F6D1 × 200D × 1F6D1 ÷", {{utf8("\xF0\x9F\x9B\x91"), "stop"}},
                       fromCodePoints("1F6D1 200D 1F6D1")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Rules applied together see each text as rules applied one by one would: the index kept
+// between rules (and updated in place around replaced words) must not change any result.
+TEST(ReplacementApplier, ManyRulesActAsRulesAppliedOneByOne)
+{
+    const QStringList words{"teh", "Teh", "TEH", "cat", "a", "new", "line", "e", "mail", "x", "don't", "42",
+                            "caf\u00e9", "CAFE\u0301", "na\u00efve", "\u00c9t\u00e9", "Mr.", "end.", "um,", "1.5", "a_b", "\U0001F44D"};
+    const QList<QPair<QString, QString>> pairs{
+        {"teh", "the"}, {"the cat", "a dog"}, {"a", "one"}, {"dog", "x"}, {"new line", "newline"}, {"e mail", "email"},
+        {"mr.", "mister"}, {"um", ""}, {"x", "\u00e9t\u00e9"}, {QString::fromUtf8("\xC3\xA9t\xC3\xA9"), "summer"},
+        {"one", "a"}, {"42", "forty-two"}, {"don't", "do not"}, {"\U0001F44D", "+1"}, {"1", "one"}, {"line", "l i n e"},
+        {"i", "I"}, {"the", ""}, {"email", "e mail"}, {"forty-", "4"}, {"i n", "in"}, {"do n", "don"}, {"l i", "L"}};
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 200; ++round) {
+        QString text;
+        const int length = 5 + int(next(40));
+        for (int i = 0; i < length; ++i) {
+            text += words[next(words.size())];
+            const char *separators[] = {" ", " ", " ", "  ", "\n", ", ", ". ", "\t", "-", ""};
+            text += QString::fromUtf8(separators[next(10)]);
+        }
+        QList<QPair<QString, QString>> chosen;
+        for (int i = 0; i < 8; ++i)
+            chosen.append(pairs[next(pairs.size())]);
+        QString oneByOne = text;
+        for (const auto &pair : chosen)
+            oneByOne = ReplacementApplier::apply(rules({pair}), oneByOne);
+        EXPECT_EQ(ReplacementApplier::apply(rules(chosen), text).toStdString(), oneByOne.toStdString())
+            << "text: " << text.toStdString();
+    }
+}
 
 } // namespace
 } // namespace lirwen

@@ -1,3 +1,4 @@
+#include "DictionaryTestData.h"
 #include "dictionary/RequestLists.h"
 
 #include <gtest/gtest.h>
@@ -5,43 +6,32 @@
 namespace lirwen {
 namespace {
 
+using test::numbered;
+
 QList<VocabularyTerm> terms(const QStringList &texts)
 {
-    QList<VocabularyTerm> list;
-    for (const QString &text : texts)
-        list.append({QUuid::createUuid(), text, false, QDateTime::currentDateTimeUtc()});
-    return list;
+    return test::termsWithTexts(texts);
 }
 
 QList<ReplacementRule> rules(const QList<QPair<QString, QString>> &pairs)
 {
-    QList<ReplacementRule> list;
-    for (const auto &[from, to] : pairs)
-        list.append({QUuid::createUuid(), from, to, QDateTime::currentDateTimeUtc()});
-    return list;
-}
-
-QStringList numbered(int count)
-{
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list << QStringLiteral("term %1").arg(i);
-    return list;
+    return test::rulesWithSides(pairs);
 }
 
 const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
 const QString eAcute = QString::fromUtf8("e\xCC\x81"); // e and a combining accent: one character
 
-QString repeated(const QString &piece, int times)
+QString repeated(const QString &unit, int times)
 {
     QString text;
     for (int i = 0; i < times; ++i)
-        text += piece;
+        text += unit;
     return text;
 }
 
 struct VocabularyCase {
     const char *name;
+    friend void PrintTo(const VocabularyCase &c, std::ostream *os) { *os << c.name; }
     QStringList terms;
     int limit;
     QStringList expected;
@@ -59,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VocabularyCase{"firstOfThreeCasesWins", {"Kubernetes", " kubernetes ", "KUBERNETES"}, 200, {"Kubernetes"}},
         VocabularyCase{"blankDroppedLongCut", {" \n ", QString(80, u'x')}, 200, {QString(60, u'x')}},
-        VocabularyCase{"limitKeepsStoreOrder", numbered(300), 200, numbered(200)},
+        VocabularyCase{"limitKeepsStoreOrder", numbered("term ", 300), 200, numbered("term ", 200)},
         VocabularyCase{"zwjSequenceIsOneCharacter", {QString(59, u'a') + family + "bc"}, 200, {QString(59, u'a') + family}},
         VocabularyCase{"combiningMarksStayWithTheirLetter", {repeated(eAcute, 61)}, 200, {repeated(eAcute, 60)}},
         VocabularyCase{"canonicalDuplicates", {QString::fromUtf8("Caf\xC3\xA9"), "CAFE\xCC\x81"}, 200,
@@ -69,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ReplacementsCase {
     const char *name;
+    friend void PrintTo(const ReplacementsCase &c, std::ostream *os) { *os << c.name; }
     QList<QPair<QString, QString>> rules;
     int limit;
     QList<DictionaryReplacementPayload> expected;
@@ -96,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LibraryCase {
     const char *name;
+    friend void PrintTo(const LibraryCase &c, std::ostream *os) { *os << c.name; }
     QStringList terms;
     QList<QPair<QString, QString>> rules;
     int limit;

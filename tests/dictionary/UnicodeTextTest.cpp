@@ -1,14 +1,17 @@
 #include "dictionary/UnicodeText.h"
 
+#include "DictionaryTestData.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 namespace lirwen {
 namespace {
 
 struct GraphemeCase {
     const char *name;
+    friend void PrintTo(const GraphemeCase &c, std::ostream *os) { *os << c.name; }
     QString text;
     qsizetype count;
 };
@@ -64,6 +67,17 @@ TEST(UnicodeText, KeysMeetUnderCanonicalEquivalenceAndDefaultLowerCase)
     EXPECT_EQ(UnicodeText::uppercased(QString::fromUtf8("\xC3\x9F")), QStringLiteral("SS"));
 }
 
+// The shortcut for text below U+0300 (one character a code point, CR LF apart) rests on
+// there being no marks, joiners or jamo there.
+TEST(UnicodeText, CodePointsBelowCombiningMarksStandAlone)
+{
+    for (UChar32 c = 0; c < 0x300; ++c) {
+        const int kind = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+        EXPECT_TRUE(kind == U_GCB_OTHER || kind == U_GCB_CONTROL || kind == U_GCB_CR || kind == U_GCB_LF) << c;
+    }
+    EXPECT_EQ(UnicodeText::graphemeBoundaries(QString::fromUtf8("a\r\n\xC3\xA9\r")), (QList<qsizetype>{0, 1, 3, 4, 5}));
+}
+
 // Every line of the Unicode word-break test data: "÷" marks a boundary, "×" none, between
 // code points given in hexadecimal.
 TEST(UnicodeText, WordBoundariesFollowTheUnicodeTestData)
@@ -74,17 +88,8 @@ TEST(UnicodeText, WordBoundariesFollowTheUnicodeTestData)
     for (const QString &line : QString::fromUtf8(data).split(u'\n')) {
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
-        QString text;
-        QList<qsizetype> expected;
-        for (const QString &token : line.split(u' ', Qt::SkipEmptyParts)) {
-            if (token == QStringLiteral("÷")) {
-                expected.append(text.size());
-            } else if (token != QStringLiteral("×")) {
-                const char32_t codePoint = token.toUInt(nullptr, 16);
-                text += QString::fromUcs4(&codePoint, 1);
-            }
-        }
-        EXPECT_EQ(UnicodeText::wordBoundaries(text), expected) << line.toStdString();
+        const test::BreakTestLine parsed = test::parseBreakTestLine(line);
+        EXPECT_EQ(UnicodeText::wordBoundaries(parsed.text), parsed.boundaries) << line.toStdString();
         ++lines;
     }
     EXPECT_GT(lines, 1000);
