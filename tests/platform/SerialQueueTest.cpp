@@ -17,7 +17,8 @@ struct Failure : std::runtime_error {
 QCoro::Task<QString> failureText(SerialQueue &queue)
 {
     try {
-        co_await queue.run([]() -> int { throw Failure("worker failed"); });
+        auto work = []() -> int { throw Failure("worker failed"); };
+        co_await queue.run(std::move(work));
         co_return QString();
     } catch (const Failure &failure) {
         co_return QString::fromUtf8(failure.what());
@@ -71,10 +72,11 @@ TEST(SerialQueueTest, RunReturnsTheResultOnTheCallersThread)
     QThread *worker = nullptr;
     QThread *resumedOn = nullptr;
     auto task = [&]() -> QCoro::Task<int> {
-        const int value = co_await queue.run([&] {
+        auto work = [&] {
             worker = QThread::currentThread();
             return 42;
-        });
+        };
+        const int value = co_await queue.run(std::move(work));
         resumedOn = QThread::currentThread();
         co_return value;
     };
