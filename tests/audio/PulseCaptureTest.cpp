@@ -118,8 +118,49 @@ TEST_F(PulseCaptureTest, RecordsSpeechPlayedIntoTheVirtualMicrophone)
                 static_cast<double>(source->frameCount()) / source->sampleRate, 1.0);
 }
 
+// A sound-server module loaded for one test and unloaded after it.
+class LoadedModule {
+public:
+    explicit LoadedModule(const QStringList &arguments)
+    {
+        QByteArray index;
+        if (run(QStringLiteral("pactl"), QStringList{QStringLiteral("load-module")} + arguments, &index))
+            m_index = QString::fromUtf8(index.trimmed());
+    }
+    ~LoadedModule()
+    {
+        if (!m_index.isEmpty())
+            run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m_index});
+    }
+    bool isLoaded() const { return !m_index.isEmpty(); }
+    void unload()
+    {
+        run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m_index});
+        m_index.clear();
+    }
+
+private:
+    QString m_index;
+};
+
 TEST_F(PulseCaptureTest, SilenceFiresTheNoInputWatchdog)
 {
+    // A microphone of its own that nothing plays into: other tests may be playing into virtmic.
+    LoadedModule sink({QStringLiteral("module-null-sink"), QStringLiteral("sink_name=pelko_silent_sink")});
+    LoadedModule mic({QStringLiteral("module-remap-source"), QStringLiteral("master=pelko_silent_sink.monitor"),
+                      QStringLiteral("source_name=pelko_silent_mic"),
+                      QStringLiteral("source_properties=device.description=PelkoSilentMic")});
+    ASSERT_TRUE(sink.isLoaded() && mic.isLoaded());
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto devices = m_manager->inputDevices();
+        const auto it = std::find_if(devices.begin(), devices.end(),
+                                     [](const auto &d) { return d.uid == QLatin1String("pelko_silent_mic"); });
+        if (it == devices.end())
+            return false;
+        m_manager->selectDevice(*it);
+        return true;
+    }, 3000));
+
     QSignalSpy posted(&m_center, &NotificationCenter::posted);
     m_recorder->startFileRecording();
     ASSERT_TRUE(m_recorder->isRecording());
@@ -127,7 +168,7 @@ TEST_F(PulseCaptureTest, SilenceFiresTheNoInputWatchdog)
         [&] {
             for (const auto &args : posted)
                 if (args.at(0).toString() == Notifications::audioCaptureNoInputDetected)
-                    return true;
+                    return args.at(1).toMap().value(QStringLiteral("deviceName")) == QStringLiteral("PelkoSilentMic");
             return false;
         },
         4000));
@@ -161,12 +202,10 @@ TEST_F(PulseCaptureTest, AMissingDeviceIsReportedAndTheCaptureStaysOnTheOldOne)
 
 TEST_F(PulseCaptureTest, TheDeviceManagerFollowsASourceAddedAndRemoved)
 {
-    QByteArray module;
-    ASSERT_TRUE(run(QStringLiteral("pactl"),
-                    {QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
-                     QStringLiteral("master=virtmic_sink.monitor"), QStringLiteral("source_name=pelko_test_mic"),
-                     QStringLiteral("source_properties=device.description=PelkoTestMic")},
-                    &module));
+    LoadedModule module({QStringLiteral("module-remap-source"), QStringLiteral("master=virtmic_sink.monitor"),
+                         QStringLiteral("source_name=pelko_test_mic"),
+                         QStringLiteral("source_properties=device.description=PelkoTestMic")});
+    ASSERT_TRUE(module.isLoaded());
     auto has = [this] {
         const auto devices = m_manager->inputDevices();
         return std::any_of(devices.begin(), devices.end(), [](const auto &d) {
@@ -174,7 +213,7 @@ TEST_F(PulseCaptureTest, TheDeviceManagerFollowsASourceAddedAndRemoved)
         });
     };
     EXPECT_TRUE(test::waitUntil(has, 3000));
-    ASSERT_TRUE(run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), QString::fromUtf8(module.trimmed())}));
+    module.unload();
     EXPECT_TRUE(test::waitUntil([&] { return !has(); }, 3000));
 }
 
