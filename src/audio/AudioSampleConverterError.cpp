@@ -5,7 +5,7 @@
 namespace lirwen {
 
 AudioSampleConverterError::AudioSampleConverterError(Kind kind, QString message)
-    : m_kind(kind), m_message(std::move(message)), m_utf8(m_message.toUtf8())
+    : ComponentError(QStringLiteral("lirwen.AudioSampleConverter.Error"), static_cast<int>(kind), std::move(message))
 {
 }
 
@@ -30,15 +30,6 @@ AudioSampleConverterError AudioSampleConverterError::failedToCreateConverter()
 AudioSampleConverterError AudioSampleConverterError::failedToCreateBuffer()
 {
     return {Kind::FailedToCreateBuffer, QStringLiteral("Failed to create audio conversion buffer.")};
-}
-
-PlatformError AudioSampleConverterError::platformError() const
-{
-    PlatformError error;
-    error.domain = QStringLiteral("lirwen.AudioSampleConverter.Error");
-    error.code = static_cast<qint64>(m_kind);
-    error.localizedDescription = m_message;
-    return error;
 }
 
 } // namespace lirwen

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "platform/PlatformError.h"
+#include "platform/ComponentError.h"
 
 #include <QString>
-#include <exception>
 #include <optional>
 
 namespace lirwen {
 
 // The errors of turning captured samples into the recording's 48 kHz mono format.
-class AudioSampleConverterError : public std::exception {
+class AudioSampleConverterError : public ComponentError {
 public:
     enum class Kind { UnsupportedFormat, ConversionFailed, FailedToCreateConverter, FailedToCreateBuffer };
 
@@ -19,17 +18,10 @@ public:
     static AudioSampleConverterError failedToCreateConverter();
     static AudioSampleConverterError failedToCreateBuffer();
 
-    Kind kind() const { return m_kind; }
-    QString message() const { return m_message; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-    PlatformError platformError() const;
+    Kind kind() const { return static_cast<Kind>(code()); }
 
 private:
     AudioSampleConverterError(Kind kind, QString message);
-
-    Kind m_kind;
-    QString m_message;
-    QByteArray m_utf8;
 };
 
 } // namespace lirwen

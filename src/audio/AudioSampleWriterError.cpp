@@ -7,7 +7,7 @@
 namespace lirwen {
 
 AudioSampleWriterError::AudioSampleWriterError(Kind kind, QString message)
-    : m_kind(kind), m_message(std::move(message)), m_utf8(m_message.toUtf8())
+    : ComponentError(QStringLiteral("lirwen.AudioSampleWriterError"), static_cast<int>(kind), std::move(message))
 {
 }
 
@@ -57,15 +57,6 @@ AudioSampleWriterError AudioSampleWriterError::failedToInitializeOgg()
 AudioSampleWriterError AudioSampleWriterError::failedToWriteFile(const QString &underlyingDescription)
 {
     return {Kind::FailedToWriteFile, QStringLiteral("Failed to write audio output file: %1.").arg(underlyingDescription)};
-}
-
-PlatformError AudioSampleWriterError::platformError() const
-{
-    PlatformError error;
-    error.domain = QStringLiteral("lirwen.AudioSampleWriterError");
-    error.code = static_cast<qint64>(m_kind);
-    error.localizedDescription = m_message;
-    return error;
 }
 
 QString AudioSampleWriterError::opusErrorDescription(int code)

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "platform/PlatformError.h"
+#include "platform/ComponentError.h"
 
 #include <QString>
-#include <exception>
 
 namespace lirwen {
 
 // The errors of the Ogg Opus writing path: the sample writer and the page writer.
-class AudioSampleWriterError : public std::exception {
+class AudioSampleWriterError : public ComponentError {
 public:
     enum class Kind {
         InvalidOpusFormat,
@@ -33,20 +32,13 @@ public:
     static AudioSampleWriterError failedToInitializeOgg();
     static AudioSampleWriterError failedToWriteFile(const QString &underlyingDescription);
 
-    Kind kind() const { return m_kind; }
-    QString message() const { return m_message; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-    PlatformError platformError() const;
+    Kind kind() const { return static_cast<Kind>(code()); }
 
     // libopus's text for a status code followed by " (code)", or the bare code.
     static QString opusErrorDescription(int code);
 
 private:
     AudioSampleWriterError(Kind kind, QString message);
-
-    Kind m_kind;
-    QString m_message;
-    QByteArray m_utf8;
 };
 
 } // namespace lirwen

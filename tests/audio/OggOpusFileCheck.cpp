@@ -79,7 +79,8 @@ std::vector<float> opusdecSamples(const QString &path, int *exitCode)
         return {};
     const QByteArray bytes = process.readAllStandardOutput();
     std::vector<float> samples(static_cast<size_t>(bytes.size()) / sizeof(float));
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    if (!samples.empty())
+        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
     return samples;
 }
 
