@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/RetroactiveEditPayload.h"
+#include "backend/BackendPayloads.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/RecordingMode.h"
+#include "backend/BackendPayloads.h"
 #include "dictation/AppContext.h"
 
 #include <QString>
