@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/BackendPayloads.h"
+#include "backend/RetroactiveEditPayload.h"
 
 #include <QString>
 #include <QStringList>

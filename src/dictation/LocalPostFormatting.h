@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/BackendPayloads.h"
+#include "backend/RecordingMode.h"
 #include "dictation/AppContext.h"
 
 #include <QString>
