@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/APIClientError.h"
+#include "backend/APIAccessTokenProviding.h"
 #include "backend/APIHTTPClient.h"
 #include "support/FakeBackend.h"
 #include "support/RecordingCrashReporter.h"
@@ -57,6 +58,19 @@ inline Outcome<Done> outcomeOf(QCoro::Task<void> task)
 {
     return runTask(capture(std::move(task)));
 }
+
+// A token source that answers a fixed token (or none) and counts the calls.
+class FakeTokenProvider : public QObject, public APIAccessTokenProviding {
+public:
+    explicit FakeTokenProvider(std::optional<QString> answer = QStringLiteral("tok")) : token(std::move(answer)) {}
+    QCoro::Task<std::optional<QString>> getValidAccessToken() override
+    {
+        ++calls;
+        co_return token;
+    }
+    std::optional<QString> token;
+    int calls = 0;
+};
 
 // A fake backend, a crash-report recorder and a session of the test's own.
 class BackendTest : public ::testing::Test {

@@ -7,27 +7,13 @@ using namespace lirwen::test;
 
 namespace {
 
-class FixedTokenProvider : public QObject, public APIAccessTokenProviding {
-public:
-    explicit FixedTokenProvider(std::optional<QString> token) : m_token(std::move(token)) {}
-    QCoro::Task<std::optional<QString>> getValidAccessToken() override
-    {
-        ++calls;
-        co_return m_token;
-    }
-    int calls = 0;
-
-private:
-    std::optional<QString> m_token;
-};
-
 const QString linkPath = QStringLiteral("/connectors/link");
 const QString statusPath = QStringLiteral("/connectors/status");
 
 class ConnectorsTest : public BackendTest {
 protected:
     ConversationAPIClient client() { return ConversationAPIClient(http(), &provider); }
-    FixedTokenProvider provider{QStringLiteral("tok")};
+    FakeTokenProvider provider{QStringLiteral("tok")};
 };
 
 } // namespace
@@ -128,13 +114,13 @@ TEST_F(ConnectorsTest, ErrorStatusesUseTheErrorMemberOrTheFallback)
 
 TEST_F(ConnectorsTest, NoTokenOrNoProviderFailsBeforeSending)
 {
-    FixedTokenProvider none(std::nullopt);
+    FakeTokenProvider none(std::nullopt);
     const auto noToken = outcomeOf(ConversationAPIClient(http(), &none).fetchConnectorStatuses());
     ASSERT_TRUE(noToken.error);
     EXPECT_EQ(noToken.error->errorDescription(), "API error (401): Authentication required");
     EXPECT_EQ(none.calls, 1);
 
-    auto *gone = new FixedTokenProvider(QStringLiteral("tok"));
+    auto *gone = new FakeTokenProvider(QStringLiteral("tok"));
     const ConversationAPIClient orphan(http(), gone);
     delete gone;
     const auto noProvider = outcomeOf(orphan.createConnectorLink(ConnectorProvider::Outlook));
