@@ -206,7 +206,7 @@ QCoro::Task<void> RealtimeRecordingTranscription::start(StartOptions options, Ca
     }
     // Every socket gets its own start frame and must answer its own "ready".
     m_socket = socket;
-    const quint64 generation = ++m_generation;
+    ++m_generation;
     m_receiveConnections = {
         connect(socket.get(), &RealtimeSocket::textReceived, this,
                 [this](const QString &text) {
@@ -220,7 +220,6 @@ QCoro::Task<void> RealtimeRecordingTranscription::start(StartOptions options, Ca
                 }),
         connect(socket.get(), &RealtimeSocket::failed, this, &RealtimeRecordingTranscription::receiveFailed),
     };
-    Q_UNUSED(generation);
 
     auto waiter = std::make_shared<Waiter<bool>>();
     m_readyWaiter = waiter;

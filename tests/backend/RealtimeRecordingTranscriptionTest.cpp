@@ -216,6 +216,18 @@ TEST_F(RealtimeSessionTest, WatchdogDeclaresTheConnectionLostAfterMoreThanThreeS
     EXPECT_EQ(later.session->kind(), RealtimeRecordingTranscriptionError::Kind::NotConnected);
 }
 
+TEST_F(RealtimeSessionTest, WallClockChangesDoNotReachTheWatchdog)
+{
+    ASSERT_TRUE(startSession().succeeded);
+    clock.setWallTime(clock.now().addSecs(3600));
+    clock.advance(2s);
+    clock.setWallTime(clock.now().addSecs(-7200));
+    clock.advance(1s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lost.isEmpty());
+    EXPECT_TRUE(session->isConnected());
+}
+
 TEST_F(RealtimeSessionTest, IgnoredMessagesKeepTheWatchdogQuiet)
 {
     ASSERT_TRUE(startSession().succeeded);
