@@ -13,8 +13,8 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-templates qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-window
   libsecret-1-0 gnome-keyring dbus-daemon dbus-x11 at-spi2-core
-  pulseaudio pulseaudio-utils espeak-ng sox opus-tools sqlite3 xvfb xauth x11-utils xdotool jq
-  fonts-dejavu-core
+  pulseaudio pulseaudio-utils espeak-ng sox opus-tools sqlite3 xvfb xauth x11-utils xdotool xclip jq
+  fonts-dejavu-core python3
 )
 
 missing=()

@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${PELKO_TEST_PRESET:-ci}"
 bash scripts/install-deps.sh
+python3 scripts/check-sources.py
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 exec bash scripts/with-test-services.sh ctest --preset "$preset" "$@"

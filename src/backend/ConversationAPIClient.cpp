@@ -2,6 +2,10 @@
 
 #include "backend/BackendPayloads.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+
 namespace lirwen {
 
 namespace {
@@ -28,6 +32,41 @@ QCoro::Task<QString> ConversationAPIClient::requireAccessToken(WeakTokenProvider
     if (!token)
         throw APIClientError::httpError(401, QStringLiteral("Authentication required"));
     co_return *token;
+}
+
+QCoro::Task<std::unique_ptr<ConversationEventStream>>
+ConversationAPIClient::streamConversation(QUuid conversationId, QList<AIModelMessage> sdkMessages) const
+{
+    const APIHTTPClient http = m_http;
+    const QString path = QStringLiteral("/conversation/stream");
+    APIRequest request = http.makeRequest(path, "POST");
+    const QString accessToken = co_await requireAccessToken(m_tokenProvider);
+
+    QJsonArray messages;
+    for (const AIModelMessage &message : std::as_const(sdkMessages)) {
+        const auto json = message.toJson().toJson();
+        if (!json) {
+            const QString description = QStringLiteral("The data couldn\u2019t be written because it isn\u2019t in the correct format.");
+            APIHTTPClient::reportFailure(PlatformError{QStringLiteral("EncodingError"), 0, description, {}, {}}, path,
+                                         QStringLiteral("encode_request"), QStringLiteral("encoding_failed"),
+                                         std::nullopt, description);
+            throw APIClientError::networkError(QStringLiteral("Failed to encode request: ") + description);
+        }
+        messages.append(*json);
+    }
+    const QJsonObject body{{QStringLiteral("conversationId"), conversationId.toString(QUuid::WithoutBraces).toUpper()},
+                           {QStringLiteral("messages"), messages}};
+
+    request.setBearer(accessToken);
+    request.setJSONContentType();
+    request.setHeader("Accept", "text/event-stream");
+    QNetworkAccessManager *session = http.session();
+    if (!session)
+        throw APIClientError::networkError(PlatformError::urlErrorDescription(PlatformError::Unknown),
+                                           PlatformError::url(PlatformError::Unknown));
+    // The transfer time-out bounds the wait for more data, not the length of the stream.
+    QNetworkReply *reply = session->post(request.request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    co_return std::unique_ptr<ConversationEventStream>(new ConversationEventStream(reply));
 }
 
 QCoro::Task<ConnectorLinkResult> ConversationAPIClient::createConnectorLink(ConnectorProvider provider,

@@ -1,20 +1,17 @@
 #pragma once
 
+#include "platform/CaptureUnit.h"
+
 #include <QByteArray>
 #include <QList>
 #include <mutex>
 #include <optional>
-#include <vector>
 
 namespace lirwen {
 
-// One captured block as the recorder hands it on: 32-bit float interleaved samples.
-struct RealtimeAudioBuffer {
-    std::vector<float> samples; // frameCount x channelCount values
-    quint32 frameCount = 0;
-    quint32 channelCount = 0;
-    double sampleRate = 0.0;
-};
+// One captured block as the recorder hands it on: 32-bit float interleaved samples at the
+// device's rate.
+using RealtimeAudioBuffer = CaptureUnit::SampleBuffer;
 
 // Turns captured audio into the realtime stream format (16 kHz signed 16-bit little-endian
 // mono) and cuts it into 6400-byte chunks (200 ms). The realtime session owns one; the audio

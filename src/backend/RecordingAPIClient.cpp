@@ -151,7 +151,8 @@ QCoro::Task<TranscriptionResult> RecordingAPIClient::processRecording(ProcessRec
     const QString boundary = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     upload.setHeader("Content-Type", "multipart/form-data; boundary=" + boundary.toUtf8());
     if (APIAccessTokenProviding *source = provider.get()) {
-        if (const auto accessToken = co_await source->getValidAccessToken())
+        const std::optional<QString> accessToken = co_await source->getValidAccessToken();
+        if (accessToken)
             upload.setBearer(*accessToken);
     }
 

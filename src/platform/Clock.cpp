@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/OneShotSignal.h"
+
 #include <QCoroSignal>
 #include <QPointer>
 #include <QTimer>
@@ -35,21 +37,13 @@ private:
     QTimer m_timer;
 };
 
-// Fires `done` once: when the time is up (true) or the token is cancelled (false).
-class SleepWaiter final : public QObject {
-    Q_OBJECT
-public:
-    SleepWaiter() { m_timer.setTimerType(Qt::PreciseTimer); m_timer.setSingleShot(true); }
-    QTimer m_timer;
-signals:
-    void done(bool completed);
-};
-
 } // namespace
 
 QCoro::Task<void> Clock::sleepOrThrow(std::chrono::milliseconds duration, CancellationToken token)
 {
-    if (!co_await sleep(duration, token))
+    // Awaited into a local first: g++ 12 miscompiles a co_await inside a condition.
+    const bool slept = co_await sleep(duration, token);
+    if (!slept)
         throw CancellationError();
 }
 
@@ -76,26 +70,25 @@ QCoro::Task<bool> SystemClock::sleep(std::chrono::milliseconds duration, Cancell
     // Qt timers run on the monotonic clock, which stops while the machine sleeps: wake at least
     // once a minute and look at the continuous clock again.
     constexpr std::chrono::milliseconds maxStep{60'000};
-    auto waiter = std::make_unique<SleepWaiter>();
-    QPointer<SleepWaiter> guard(waiter.get());
-    const auto callbackId = token.onCancel([guard] {
-        QMetaObject::invokeMethod(guard, [guard] { if (guard) emit guard->done(false); }, Qt::QueuedConnection);
-    });
-    QObject::connect(&waiter->m_timer, &QTimer::timeout, waiter.get(), [w = waiter.get()] { emit w->done(true); });
-    bool completed = true;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - continuousNow());
         if (left.count() <= 0)
-            break;
-        waiter->m_timer.start(std::min(left, maxStep));
-        const bool fired = co_await qCoro(waiter.get(), &SleepWaiter::done);
-        if (!fired || token.isCancelled()) {
-            completed = false;
-            break;
-        }
+            co_return true;
+        OneShotSignal wake;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &wake, [&wake] { wake.fire(true); });
+        QPointer<OneShotSignal> guard(&wake);
+        const auto callbackId = token.onCancel([guard] {
+            QMetaObject::invokeMethod(guard, [guard] { if (guard) guard->fire(false); }, Qt::QueuedConnection);
+        });
+        timer.start(std::min(left, maxStep));
+        const bool fired = co_await qCoro(&wake, &OneShotSignal::fired);
+        token.removeCallback(callbackId);
+        if (!fired || token.isCancelled())
+            co_return false;
     }
-    token.removeCallback(callbackId);
-    co_return completed;
 }
 
 std::unique_ptr<ClockTimer> SystemClock::makeTimer(QObject *parent)
@@ -111,4 +104,3 @@ SystemClock &SystemClock::shared()
 
 } // namespace lirwen
 
-#include "Clock.moc"

@@ -4,62 +4,112 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstring>
 #include <pthread.h>
+#include <string_view>
 
 namespace lirwen {
 
 namespace {
 
-void appendJsonString(QByteArray &out, QStringView text)
+// Writes `text` as a JSON string at p and returns the end. JSON needs escapes only for the
+// quotation mark, the backslash and control characters; everything else, "/" included, is
+// written as UTF-8. A lone surrogate has no UTF-8 form and becomes U+FFFD.
+// Room needed: 6 bytes a UTF-16 unit at most (a control character as \u00XX), plus 2 quotes.
+char *writeJsonString(char *p, QStringView text)
 {
-    out.append('"');
+    static constexpr char hex[] = "0123456789abcdef";
+    *p++ = '"';
+    const char16_t *s = text.utf16();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        switch (c) {
-        case u'"':
-            out.append("\\\"");
+        const char16_t c = s[i];
+        if (c >= 0x20 && c < 0x80) {
+            if (c == u'"' || c == u'\\')
+                *p++ = '\\';
+            *p++ = char(c);
             continue;
-        case u'\\':
-            out.append("\\\\");
-            continue;
-        case u'\n':
-            out.append("\\n");
-            continue;
-        case u'\r':
-            out.append("\\r");
-            continue;
-        case u'\t':
-            out.append("\\t");
-            continue;
-        case u'\b':
-            out.append("\\b");
-            continue;
-        case u'\f':
-            out.append("\\f");
-            continue;
-        default:
-            break;
         }
         if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
-            out.append(buf);
-        } else if (c < 0x80) {
-            out.append(char(c));
-        } else {
-            char32_t cp = c;
-            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-                cp = QChar::surrogateToUcs4(c, text[i + 1].unicode());
-                ++i;
-            } else if (QChar::isSurrogate(c)) {
-                cp = 0xFFFD; // a lone surrogate has no UTF-8 form
+            *p++ = '\\';
+            switch (c) {
+            case u'\n': *p++ = 'n'; break;
+            case u'\r': *p++ = 'r'; break;
+            case u'\t': *p++ = 't'; break;
+            case u'\b': *p++ = 'b'; break;
+            case u'\f': *p++ = 'f'; break;
+            default:
+                *p++ = 'u';
+                *p++ = '0';
+                *p++ = '0';
+                *p++ = hex[c >> 4];
+                *p++ = hex[c & 0xF];
             }
-            const QString one = QString::fromUcs4(&cp, 1);
-            out.append(one.toUtf8());
+            continue;
         }
+        char32_t cp = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+            cp = QChar::surrogateToUcs4(c, s[++i]);
+        } else if (QChar::isSurrogate(c)) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x800) {
+            *p++ = char(0xC0 | (cp >> 6));
+        } else if (cp < 0x10000) {
+            *p++ = char(0xE0 | (cp >> 12));
+            *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+        } else {
+            *p++ = char(0xF0 | (cp >> 18));
+            *p++ = char(0x80 | ((cp >> 12) & 0x3F));
+            *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+        }
+        *p++ = char(0x80 | (cp & 0x3F));
     }
-    out.append('"');
+    *p++ = '"';
+    return p;
+}
+
+char *writeLiteral(char *p, std::string_view text)
+{
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+char *writeDigits(char *p, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return p + width;
+}
+
+// "2026-01-31T23:59:07Z": UTC, whole seconds.
+char *writeTimestamp(char *p, const QDateTime &time)
+{
+    const QDateTime utc = time.toUTC();
+    const QDate date = utc.date();
+    const QTime clock = utc.time();
+    *p++ = '"';
+    p = writeDigits(p, date.year(), 4);
+    *p++ = '-';
+    p = writeDigits(p, date.month(), 2);
+    *p++ = '-';
+    p = writeDigits(p, date.day(), 2);
+    *p++ = 'T';
+    p = writeDigits(p, clock.hour(), 2);
+    *p++ = ':';
+    p = writeDigits(p, clock.minute(), 2);
+    *p++ = ':';
+    p = writeDigits(p, clock.second(), 2);
+    *p++ = 'Z';
+    *p++ = '"';
+    return p;
+}
+
+qsizetype roomFor(QStringView text)
+{
+    return text.size() * 6 + 2;
 }
 
 } // namespace
@@ -131,29 +181,35 @@ void FileLogSink::run()
 
 QByteArray FileLogSink::encode(const LogFileEvent &event)
 {
-    QByteArray out;
-    out.reserve(128 + event.message.size());
-    out.append("{\"timestamp\":");
-    appendJsonString(out, event.timestamp.toUTC().toString(Qt::ISODate));
-    out.append(",\"level\":");
-    appendJsonString(out, event.level);
-    out.append(",\"category\":");
-    appendJsonString(out, event.category);
-    out.append(",\"source\":");
-    appendJsonString(out, event.source);
-    out.append(",\"message\":");
-    appendJsonString(out, event.message);
-    out.append(",\"metadata\":{");
+    // Sized for the worst case first, then cut to what was written: one allocation a line.
+    qsizetype room = 160 + roomFor(event.level) + roomFor(event.category) + roomFor(event.source)
+        + roomFor(event.message);
+    for (const auto &[key, value] : event.metadata)
+        room += roomFor(key) + roomFor(value) + 2;
+    QByteArray out(room, Qt::Uninitialized);
+    char *p = out.data();
+    p = writeLiteral(p, "{\"timestamp\":");
+    p = writeTimestamp(p, event.timestamp);
+    p = writeLiteral(p, ",\"level\":");
+    p = writeJsonString(p, event.level);
+    p = writeLiteral(p, ",\"category\":");
+    p = writeJsonString(p, event.category);
+    p = writeLiteral(p, ",\"source\":");
+    p = writeJsonString(p, event.source);
+    p = writeLiteral(p, ",\"message\":");
+    p = writeJsonString(p, event.message);
+    p = writeLiteral(p, ",\"metadata\":{");
     bool first = true;
     for (const auto &[key, value] : event.metadata) {
         if (!first)
-            out.append(',');
+            *p++ = ',';
         first = false;
-        appendJsonString(out, key);
-        out.append(':');
-        appendJsonString(out, value);
+        p = writeJsonString(p, key);
+        *p++ = ':';
+        p = writeJsonString(p, value);
     }
-    out.append("}}");
+    p = writeLiteral(p, "}}");
+    out.truncate(p - out.constData());
     return out;
 }
 

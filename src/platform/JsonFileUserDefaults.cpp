@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <cmath>
 
 namespace lirwen {
 
@@ -80,8 +81,13 @@ QVariant JsonFileUserDefaults::decodeValue(const QJsonValue &json)
     if (type == u"bool" && v.isBool())
         return v.toBool();
     if (type == u"int") {
-        if (v.isDouble())
-            return QVariant::fromValue<qint64>(qint64(v.toDouble()));
+        // Small integers are JSON numbers; anything else under "int" is not ours.
+        if (v.isDouble()) {
+            const double d = v.toDouble();
+            if (d != std::trunc(d) || d <= -double(maxExactJsonInteger) || d >= double(maxExactJsonInteger))
+                return {};
+            return QVariant::fromValue<qint64>(qint64(d));
+        }
         bool ok = false;
         const qint64 n = v.toString().toLongLong(&ok);
         return ok ? QVariant::fromValue<qint64>(n) : QVariant();

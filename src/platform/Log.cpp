@@ -3,6 +3,7 @@
 #include "platform/AppFolders.h"
 #include "platform/FileLogSink.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QStringList>
 
@@ -25,6 +26,47 @@ QMutex g_subsystemMutex;
 QString g_subsystem;
 std::atomic<bool> g_subsystemSet{false};
 
+// The tags of the call sites this thread has logged from, so that a call builds its tag once.
+// Keyed by the addresses of the file and function names; the function text is compared too,
+// since a label need not be a literal whose address stays put.
+QString cachedSourceTag(const LogSite &site)
+{
+    struct Entry {
+        QByteArray function;
+        QString tag;
+    };
+    thread_local QHash<QPair<quintptr, quintptr>, Entry> cache;
+    const QPair<quintptr, quintptr> key(quintptr(site.file), quintptr(site.function));
+    auto it = cache.find(key);
+    if (it != cache.end() && it->function == site.function)
+        return it->tag;
+    if (cache.size() > 4096) // call sites are few; this bounds odd callers
+        cache.clear();
+    QString tag = Log::sourceTag(QString::fromUtf8(site.file), QString::fromUtf8(site.function));
+    cache.insert(key, Entry{QByteArray(site.function), tag});
+    return tag;
+}
+
+qsizetype renderedSize(const LogMetadata &metadata)
+{
+    qsizetype size = 0;
+    for (const auto &[key, value] : metadata)
+        size += key.size() + 2 + (value.privacy == LogPrivacy::Private ? redacted.size() : value.value.size());
+    return size;
+}
+
+// "a=1 b=2": sorted by key (the map's order), private values as "<redacted>".
+void appendRenderedMetadata(QString &out, const LogMetadata &metadata)
+{
+    bool first = true;
+    for (const auto &[key, value] : metadata) {
+        if (!first)
+            out.append(QLatin1Char(' '));
+        first = false;
+        out.append(key).append(QLatin1Char('=')).append(value.privacy == LogPrivacy::Private ? redacted : value.value);
+    }
+}
+
 } // namespace
 
 QString Log::sourceFileName(QStringView path)
@@ -43,11 +85,9 @@ QString Log::sourceTag(QStringView path, QStringView function)
 
 QString Log::renderMetadata(const LogMetadata &metadata)
 {
-    QStringList pairs;
-    pairs.reserve(int(metadata.size()));
-    for (const auto &[key, value] : metadata)
-        pairs << key + QLatin1Char('=') + (value.privacy == LogPrivacy::Private ? redacted : value.value);
-    return pairs.join(QLatin1Char(' '));
+    QString out;
+    appendRenderedMetadata(out, metadata);
+    return out;
 }
 
 QString Log::levelName(LogType type)
@@ -147,14 +187,17 @@ void Log::error(LogSite site, const QString &message, const QString &category, c
 void Log::write(LogType type, const LogSite &site, const QString &message, const QString &category,
                 const LogMetadata &metadata)
 {
-    const QString tag = sourceTag(QString::fromUtf8(site.file), QString::fromUtf8(site.function));
+    const QString tag = cachedSourceTag(site);
     SystemLog *systemLog = g_systemLog.load(std::memory_order_acquire);
     if (!systemLog)
         systemLog = &defaultSystemLog();
     if (systemLog->isEnabled(type)) {
-        QString line = tag + QLatin1Char(' ') + message;
+        // One allocation for the line; the metadata text is built only when there is metadata.
+        QString line;
+        line.reserve(tag.size() + message.size() + 1 + (metadata.empty() ? 0 : 1 + renderedSize(metadata)));
+        line.append(tag).append(QLatin1Char(' ')).append(message);
         if (!metadata.empty())
-            line += QLatin1Char(' ') + renderMetadata(metadata);
+            appendRenderedMetadata(line.append(QLatin1Char(' ')), metadata);
         systemLog->write(type, subsystem(), category, line);
     }
 

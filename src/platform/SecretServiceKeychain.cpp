@@ -59,6 +59,10 @@ QCoro::Task<KeychainResult> SecretServiceKeychain::write(QString service, QStrin
 
 QCoro::Task<KeychainResult> SecretServiceKeychain::remove(QString service, QString account)
 {
+    // The Secret Service reports success for an absent item; look first so callers learn NotFound.
+    const KeychainResult existing = co_await read(service, account);
+    if (!existing.ok())
+        co_return existing.status == KeychainResult::Status::NotFound ? KeychainResult::notFound() : existing;
     auto *job = new QKeychain::DeletePasswordJob(service);
     job->setKey(account);
     co_return co_await finish(job, m_timeout, "remove(service:account:)", service, account);

@@ -38,6 +38,8 @@ public:
 
     // Runs the work on the queue and resumes the awaiting task on its own thread, which needs
     // an event loop. An exception thrown by the work is rethrown to the awaiting task.
+    // Bind a lambda to a local before awaiting: g++ 12 destroys a lambda written inside a
+    // co_await expression twice (scripts/check-sources.py refuses it).
     template <typename F>
     auto run(F work) -> QCoro::Task<std::invoke_result_t<F>>
     {

@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 
+#include <cmath>
+
 namespace lirwen {
 
 UserDefaults::UserDefaults(QObject *parent) : QObject(parent) {}
@@ -9,8 +11,13 @@ UserDefaults::UserDefaults(QObject *parent) : QObject(parent) {}
 QVariant UserDefaults::normalized(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool:
     case QMetaType::Double:
+    case QMetaType::Float:
+        // JSON has no NaN or infinity: storing one would make the whole file unreadable.
+        if (!std::isfinite(value.toDouble()))
+            return {};
+        return QVariant(value.toDouble());
+    case QMetaType::Bool:
     case QMetaType::QString:
     case QMetaType::QByteArray:
     case QMetaType::LongLong:
@@ -26,8 +33,6 @@ QVariant UserDefaults::normalized(const QVariant &value)
         if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
             return {};
         return QVariant::fromValue<qint64>(value.toLongLong());
-    case QMetaType::Float:
-        return QVariant(value.toDouble());
     case QMetaType::QDateTime:
         return value.toDateTime().isValid() ? value : QVariant();
     case QMetaType::QStringList: {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backend/APIClientError.h"
 #include "backend/APIAccessTokenProviding.h"
+#include "backend/APIClientError.h"
 #include "backend/APIHTTPClient.h"
 #include "support/FakeBackend.h"
 #include "support/RecordingCrashReporter.h"

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCoroSignal>
+#include <atomic>
 #include <algorithm>
 
 namespace lirwen::test {
@@ -14,8 +15,14 @@ signals:
 
 struct ManualClock::Waiter {
     Duration deadline;
+    std::atomic<bool> signalled{false}; // told to resume, by the clock or by cancellation
     ManualClockSignal signal;
-    bool fired = false; // the resumption is queued; never fire twice
+
+    void finish(bool completed)
+    {
+        if (!signalled.exchange(true))
+            emit signal.done(completed);
+    }
 };
 
 class ManualClock::Timer final : public ClockTimer {
@@ -42,9 +49,10 @@ ManualClock::ManualClock(QDateTime start) : m_wall(std::move(start)) {}
 
 ManualClock::~ManualClock()
 {
-    for (Waiter *w : std::as_const(m_waiters))
-        emit w->signal.done(false);
-    qDeleteAll(m_waiters);
+    // The sleepers own their waiters and resume later, without touching the clock.
+    const auto waiters = std::exchange(m_waiters, {});
+    for (const auto &w : waiters)
+        w->finish(false);
 }
 
 QCoro::Task<bool> ManualClock::sleep(std::chrono::milliseconds duration, CancellationToken token)
@@ -53,16 +61,16 @@ QCoro::Task<bool> ManualClock::sleep(std::chrono::milliseconds duration, Cancell
         co_return false;
     if (duration.count() <= 0)
         co_return true;
-    auto *waiter = new Waiter{m_continuous + duration, {}};
+    auto waiter = std::make_shared<Waiter>();
+    waiter->deadline = m_continuous + duration;
     m_waiters.append(waiter);
+    std::weak_ptr<Waiter> weak = waiter;
     QPointer<ManualClockSignal> guard(&waiter->signal);
-    const auto id = token.onCancel([guard] {
-        QMetaObject::invokeMethod(guard, [guard] { if (guard) emit guard->done(false); }, Qt::QueuedConnection);
+    const auto id = token.onCancel([guard, weak] {
+        QMetaObject::invokeMethod(guard, [weak] { if (auto w = weak.lock()) w->finish(false); }, Qt::QueuedConnection);
     });
     const bool completed = co_await qCoro(&waiter->signal, &ManualClockSignal::done);
     token.removeCallback(id);
-    if (m_waiters.removeOne(waiter))
-        delete waiter;
     co_return completed;
 }
 
@@ -75,7 +83,7 @@ std::unique_ptr<ClockTimer> ManualClock::makeTimer(QObject *parent)
 
 int ManualClock::pendingSleeps() const
 {
-    return int(m_waiters.size());
+    return int(std::count_if(m_waiters.begin(), m_waiters.end(), [](const auto &w) { return !w->signalled; }));
 }
 
 void ManualClock::advance(Duration by)
@@ -84,8 +92,8 @@ void ManualClock::advance(Duration by)
     for (;;) {
         // The earliest deadline not past the target, among sleeps and active timers.
         std::optional<Duration> next;
-        for (Waiter *w : std::as_const(m_waiters))
-            if (!w->fired && w->deadline <= target && (!next || w->deadline < *next))
+        for (const auto &w : std::as_const(m_waiters))
+            if (!w->signalled && w->deadline <= target && (!next || w->deadline < *next))
                 next = w->deadline;
         for (const auto &t : std::as_const(m_timers))
             if (t && t->m_active && t->m_deadline <= target && (!next || t->m_deadline < *next))
@@ -113,13 +121,12 @@ void ManualClock::suspend(Duration by)
 
 void ManualClock::fireDue()
 {
-    const QList<Waiter *> waiters = m_waiters;
-    bool firedSleep = false;
-    for (Waiter *w : waiters) {
-        if (m_waiters.contains(w) && !w->fired && w->deadline <= m_continuous) {
-            w->fired = true;
-            firedSleep = true;
-            emit w->signal.done(true);
+    m_waiters.removeIf([](const auto &w) { return w->signalled.load(); });
+    const auto waiters = m_waiters;
+    for (const auto &w : waiters) {
+        if (w->deadline <= m_continuous) {
+            m_waiters.removeOne(w);
+            w->finish(true);
         }
     }
     m_timers.removeAll(nullptr);
@@ -133,10 +140,7 @@ void ManualClock::fireDue()
             t->m_active = false;
         emit t->timeout();
     }
-    // Awaited signals resume through queued calls: run them now, so a task that sleeps again
-    // sees the time at which it woke.
-    if (firedSleep)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 } // namespace lirwen::test

@@ -4,12 +4,14 @@
 
 #include <QList>
 #include <QPointer>
+#include <memory>
 
 namespace lirwen::test {
 
 // A clock that moves only when the test says so. advance() fires due sleeps and timers in
 // the order of their deadlines, each at its own moment, so code that sleeps again from a
-// resumed task sees time exactly as it would have passed.
+// resumed task sees time exactly as it would have passed. QCoro resumes a task awaiting a
+// signal through a queued call, so advance() delivers queued calls after each firing.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
@@ -40,7 +42,7 @@ private:
     QDateTime m_wall;
     Duration m_monotonic{std::chrono::hours(1000)};
     Duration m_continuous{std::chrono::hours(1000)};
-    QList<Waiter *> m_waiters;
+    QList<std::shared_ptr<Waiter>> m_waiters; // sleeps not yet told to resume
     QList<QPointer<Timer>> m_timers;
     friend class Timer;
 };

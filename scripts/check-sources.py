@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Flags two coroutine patterns that g++ 12 miscompiles, so they never reach a build:
+a lambda written inside a co_await statement (its captures are destroyed twice) and a
+co_await inside an if/while condition (the program resumes a freed frame). Bind the lambda,
+or the awaited value, to a local first."""
+import pathlib
+import re
+import sys
+
+LAMBDA = re.compile(r'\[[^\[\]]*\]\s*(\(|\{|mutable)')
+CONDITION = re.compile(r'\b(if|while)\s*\(\s*!?\s*co_await\b')
+
+
+def strip_comments(text):
+    # Keeps line numbers: comments become blanks of the same shape.
+    def blank(m):
+        return re.sub(r'[^\n]', ' ', m.group(0))
+    return re.sub(r'//[^\n]*|/\*.*?\*/', blank, text, flags=re.S)
+
+
+def statement_after(text, start):
+    depth = 0
+    i = start
+    while i < len(text):
+        c = text[i]
+        if c in '([{':
+            depth += 1
+        elif c in ')]}':
+            depth -= 1
+            if depth < 0:
+                break
+        elif c == ';' and depth == 0:
+            break
+        i += 1
+    return text[start:i]
+
+
+def main(roots):
+    problems = []
+    for root in roots:
+        for path in sorted(pathlib.Path(root).rglob('*')):
+            if path.suffix not in ('.cpp', '.h'):
+                continue
+            text = strip_comments(path.read_text(errors='replace'))
+            for m in re.finditer(r'\bco_await\b', text):
+                if LAMBDA.search(statement_after(text, m.end())):
+                    line = text.count('\n', 0, m.start()) + 1
+                    problems.append(f'{path}:{line}: lambda inside a co_await statement')
+            for m in CONDITION.finditer(text):
+                line = text.count('\n', 0, m.start()) + 1
+                problems.append(f'{path}:{line}: co_await inside a condition')
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:] or ['src', 'tests', 'tools', 'bench', 'fuzz']))

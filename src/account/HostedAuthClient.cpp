@@ -1,0 +1,480 @@
+#include "account/HostedAuthClient.h"
+
+#include "account/Pkce.h"
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "platform/Log.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace lirwen {
+
+// Not QStringLiteral: g++ 12 rejects its static array inside co_await expressions.
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString category = u"auth"_s;
+const QByteArray httpPost = "POST"_ba;
+const QByteArray httpPut = "PUT"_ba;
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+};
+
+HostedAuthClientError clientGone()
+{
+    return HostedAuthClientError(HostedAuthClientError::Kind::Network, PlatformError::url(PlatformError::Cancelled));
+}
+
+QString scopeWord(HostedAuthClient::SignOutScope scope)
+{
+    switch (scope) {
+    case HostedAuthClient::SignOutScope::Local:
+        return u"local"_s;
+    case HostedAuthClient::SignOutScope::Global:
+        return u"global"_s;
+    case HostedAuthClient::SignOutScope::Others:
+        return u"others"_s;
+    }
+    return u"local"_s;
+}
+
+QString providerWord(HostedAuthClient::Provider provider)
+{
+    return provider == HostedAuthClient::Provider::Apple ? u"apple"_s : u"google"_s;
+}
+
+// The service answers refusals in two shapes: {"error_code","msg"} and OAuth's {"error","error_description"}.
+HostedAuthClientError refusal(int status, const QByteArray &body)
+{
+    const QJsonObject json = QJsonDocument::fromJson(body).object();
+    QString code = json.value(u"error_code"_s).toString();
+    if (code.isEmpty())
+        code = json.value(u"error"_s).toString();
+    QString message;
+    for (const char *key : {"msg", "error_description", "message"}) {
+        message = json.value(QLatin1String(key)).toString();
+        if (!message.isEmpty())
+            break;
+    }
+    return HostedAuthClientError::api(status, code, message);
+}
+
+// Every name and value percent-encoded on its own, so "&", "=" and "+" inside a value survive.
+QString encodedQuery(const QList<QPair<QString, QString>> &items)
+{
+    QStringList parts;
+    for (const auto &[name, value] : items)
+        parts << QString::fromLatin1(QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value));
+    return parts.join(QLatin1Char('&'));
+}
+
+} // namespace
+
+struct HostedAuthClient::RefreshFlight {
+    bool done = false;
+    std::optional<AuthSession> session;
+    std::exception_ptr error;
+};
+
+HostedAuthClient::HostedAuthClient(Options options, QObject *parent)
+    : QObject(parent), m_options(std::move(options)), m_network(m_options.network)
+{
+    if (!m_network) {
+        m_ownNetwork = std::make_unique<QNetworkAccessManager>();
+        m_network = m_ownNetwork.get();
+    }
+    loadStoredSession();
+}
+
+HostedAuthClient::~HostedAuthClient()
+{
+    for (const auto &stream : std::as_const(m_streams))
+        if (stream)
+            stream->close();
+}
+
+QString HostedAuthClient::storageService() const
+{
+    return m_options.storageService.isEmpty() ? defaultStorageService : m_options.storageService;
+}
+
+QDateTime HostedAuthClient::now() const
+{
+    return m_options.clock ? m_options.clock->now() : QDateTime::currentDateTimeUtc();
+}
+
+std::unique_ptr<AuthStateChangeStream> HostedAuthClient::stateChanges()
+{
+    auto stream = std::make_unique<AuthStateChangeStream>();
+    m_streams.removeAll(nullptr);
+    m_streams.append(stream.get());
+    if (m_loaded)
+        stream->push({AuthChangeEvent::InitialSession, m_session});
+    return stream;
+}
+
+void HostedAuthClient::announce(const AuthStateChange &change)
+{
+    m_streams.removeAll(nullptr);
+    for (const auto &stream : std::as_const(m_streams))
+        stream->push(change);
+}
+
+QCoro::Task<void> HostedAuthClient::loadStoredSession()
+{
+    QPointer<HostedAuthClient> self(this);
+    std::optional<AuthSession> stored;
+    if (m_options.keychain) {
+        const KeychainResult result = co_await m_options.keychain->read(storageService(), m_options.storageKey);
+        if (!self)
+            co_return;
+        if (result.ok()) {
+            const QJsonDocument doc = QJsonDocument::fromJson(result.data);
+            stored = AuthSession::fromJson(doc.object(), now());
+            if (!stored)
+                Log::error("loadStoredSession()", u"Stored session could not be read; starting signed out"_s,
+                           category);
+        } else if (result.status == KeychainResult::Status::Failed) {
+            Log::notice("loadStoredSession()", u"Keychain unavailable; no stored session"_s, category,
+                        {{u"error"_s, result.errorMessage}});
+        }
+        const KeychainResult verifier = co_await m_options.keychain->read(storageService(), codeVerifierKey());
+        if (!self)
+            co_return;
+        if (verifier.ok() && !m_codeVerifier)
+            m_codeVerifier = QString::fromUtf8(verifier.data);
+    }
+    m_session = std::move(stored);
+    m_loaded = true;
+    announce({AuthChangeEvent::InitialSession, m_session});
+    emit storedSessionLoaded();
+}
+
+QCoro::Task<void> HostedAuthClient::ensureLoaded()
+{
+    QPointer<HostedAuthClient> self(this);
+    while (!m_loaded) {
+        co_await qCoro(this, &HostedAuthClient::storedSessionLoaded);
+        if (!self)
+            throw clientGone();
+    }
+}
+
+QUrl HostedAuthClient::endpointURL(const QString &endpoint, const QueryItems &query) const
+{
+    QUrl url = m_options.serviceURL;
+    QString path = url.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    url.setPath(path + u"auth/v1/"_s + endpoint);
+    if (!query.isEmpty())
+        url.setQuery(encodedQuery(query), QUrl::StrictMode);
+    return url;
+}
+
+QCoro::Task<QJsonObject> HostedAuthClient::send(QByteArray method, QString endpoint, QueryItems query,
+                                                QJsonObject body, std::optional<QString> bearer)
+{
+    QPointer<HostedAuthClient> self(this);
+    const QUrl url = endpointURL(endpoint, query);
+
+    QNetworkRequest request(url);
+    request.setRawHeader("apikey", m_options.publishableKey.toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (bearer)
+        request.setRawHeader("Authorization", "Bearer " + bearer->toUtf8());
+    request.setTransferTimeout(m_options.requestTimeoutMs);
+    const QByteArray payload = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->sendCustomRequest(request, method, payload));
+    co_await reply.get();
+    if (!self)
+        throw clientGone();
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid()) {
+        // No HTTP answer at all: Qt reports its own transfer time-out as a cancellation.
+        throw HostedAuthClientError(HostedAuthClientError::Kind::Network,
+                                    PlatformError::fromNetworkError(reply->error(), reply->errorString(),
+                                                                    reply->error() == QNetworkReply::OperationCanceledError));
+    }
+    const int status = statusAttribute.toInt();
+    const QByteArray data = reply->readAll();
+    if (status >= 400)
+        throw refusal(status, data);
+    if (reply->error() != QNetworkReply::NoError)
+        throw HostedAuthClientError(HostedAuthClientError::Kind::Network,
+                                    PlatformError::fromNetworkError(reply->error(), reply->errorString()));
+    if (data.trimmed().isEmpty())
+        co_return QJsonObject();
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        throw HostedAuthClientError(HostedAuthClientError::Kind::InvalidResponse);
+    co_return doc.object();
+}
+
+AuthSession HostedAuthClient::sessionFrom(const QJsonObject &json) const
+{
+    auto session = AuthSession::fromJson(json, now());
+    if (!session)
+        throw HostedAuthClientError(HostedAuthClientError::Kind::InvalidResponse);
+    return *session;
+}
+
+QCoro::Task<void> HostedAuthClient::applySession(std::optional<AuthSession> session, AuthChangeEvent event)
+{
+    m_session = std::move(session);
+    ++m_generation;
+    announce({event, m_session});
+    co_await persist();
+}
+
+QCoro::Task<void> HostedAuthClient::persist()
+{
+    QPointer<HostedAuthClient> self(this);
+    m_persistAgain = true;
+    if (m_persisting) {
+        // The running writer picks up this change; wait until it has written it.
+        co_await qCoro(this, &HostedAuthClient::persisted);
+        co_return;
+    }
+    if (!m_options.keychain)
+        co_return;
+    m_persisting = true;
+    while (m_persistAgain) {
+        m_persistAgain = false;
+        const std::optional<AuthSession> snapshot = m_session;
+        KeychainResult result;
+        if (snapshot) {
+            result = co_await m_options.keychain->write(storageService(), m_options.storageKey,
+                                                        QJsonDocument(snapshot->toJson()).toJson(QJsonDocument::Compact));
+        } else {
+            result = co_await m_options.keychain->remove(storageService(), m_options.storageKey);
+        }
+        if (!self)
+            co_return;
+        if (result.status == KeychainResult::Status::Failed)
+            Log::notice("persist()", u"Session not kept in the Keychain"_s, category,
+                        {{u"error"_s, result.errorMessage}});
+    }
+    m_persisting = false;
+    emit persisted();
+}
+
+QCoro::Task<AuthSession> HostedAuthClient::refreshSession()
+{
+    QPointer<HostedAuthClient> self(this);
+    co_await ensureLoaded();
+    std::shared_ptr<RefreshFlight> flight = m_refresh;
+    if (!flight) {
+        flight = std::make_shared<RefreshFlight>();
+        m_refresh = flight;
+        runRefresh(flight);
+    }
+    while (!flight->done) {
+        co_await qCoro(this, &HostedAuthClient::refreshSettled);
+        if (!self && !flight->done)
+            throw clientGone();
+    }
+    if (flight->error)
+        std::rethrow_exception(flight->error);
+    // A copy: QCoro moves out of what co_return names, and every joined caller reads this one.
+    AuthSession session = *flight->session;
+    co_return session;
+}
+
+// Runs detached; every outcome lands in the flight, which all joined callers read.
+QCoro::Task<AuthSession> HostedAuthClient::runRefresh(std::shared_ptr<RefreshFlight> flight)
+{
+    QPointer<HostedAuthClient> self(this);
+    const QueryItems query{{u"grant_type"_s, u"refresh_token"_s}};
+    const QString endpoint = u"token"_s;
+    try {
+        if (!m_session)
+            throw HostedAuthClientError(HostedAuthClientError::Kind::SessionMissing);
+        const quint64 generation = m_generation;
+        const QJsonObject body{{u"refresh_token"_s, m_session->refreshToken}};
+        const QJsonObject json = co_await send(httpPost, endpoint, query, body);
+        AuthSession session = sessionFrom(json);
+        if (generation != m_generation) {
+            // Signed out or signed in anew meanwhile: the renewed old session must not come back.
+            if (!m_session)
+                throw HostedAuthClientError(HostedAuthClientError::Kind::SessionMissing);
+            session = *m_session;
+        } else {
+            co_await applySession(session, AuthChangeEvent::TokenRefreshed);
+        }
+        flight->session = session;
+    } catch (...) {
+        flight->error = std::current_exception();
+    }
+    flight->done = true;
+    if (self) {
+        if (m_refresh == flight)
+            m_refresh.reset();
+        emit refreshSettled();
+    }
+    co_return AuthSession();
+}
+
+QCoro::Task<AuthSession> HostedAuthClient::signInAnonymously(QJsonObject userMetadata)
+{
+    co_await ensureLoaded();
+    // Braced lists stay out of co_await expressions: g++ 12 rejects them there.
+    const QJsonObject body{{u"data"_s, userMetadata}};
+    const QJsonObject json = co_await send(httpPost, u"signup"_s, QueryItems(), body);
+    const AuthSession session = sessionFrom(json);
+    co_await applySession(session, AuthChangeEvent::SignedIn);
+    co_return session;
+}
+
+QCoro::Task<AuthSession> HostedAuthClient::signInWithPassword(QString email, QString password)
+{
+    co_await ensureLoaded();
+    const QueryItems query{{u"grant_type"_s, u"password"_s}};
+    const QJsonObject body{{u"email"_s, email}, {u"password"_s, password}};
+    const QJsonObject json = co_await send(httpPost, u"token"_s, query, body);
+    const AuthSession session = sessionFrom(json);
+    co_await applySession(session, AuthChangeEvent::SignedIn);
+    co_return session;
+}
+
+QCoro::Task<QString> HostedAuthClient::startCodeFlow()
+{
+    QPointer<HostedAuthClient> self(this);
+    const QString verifier = Pkce::generateVerifier();
+    m_codeVerifier = verifier;
+    // Kept in the Keychain too, so a callback after a restart can still be exchanged.
+    if (m_options.keychain) {
+        co_await m_options.keychain->write(storageService(), codeVerifierKey(), verifier.toUtf8());
+        if (!self)
+            throw clientGone();
+    }
+    co_return Pkce::challenge(verifier);
+}
+
+QCoro::Task<HostedAuthClient::SignUpResult> HostedAuthClient::signUp(QString email, QString password,
+                                                                     QJsonObject userMetadata, QUrl redirectTo)
+{
+    co_await ensureLoaded();
+    const QString challenge = co_await startCodeFlow();
+    QueryItems query;
+    if (redirectTo.isValid() && !redirectTo.isEmpty())
+        query.append({u"redirect_to"_s, redirectTo.toString()});
+    const QJsonObject body{{u"email"_s, email},
+                           {u"password"_s, password},
+                           {u"data"_s, userMetadata},
+                           {u"code_challenge"_s, challenge},
+                           {u"code_challenge_method"_s, Pkce::method()}};
+    const QJsonObject json = co_await send(httpPost, u"signup"_s, query, body);
+    SignUpResult result;
+    if (json.contains(u"access_token"_s)) {
+        result.session = sessionFrom(json);
+        result.user = result.session->user;
+        co_await applySession(result.session, AuthChangeEvent::SignedIn);
+        co_return result;
+    }
+    // A confirmation mail was sent: the answer is the user record alone.
+    const auto user = AuthUser::fromJson(json.contains(u"user"_s) ? json.value(u"user"_s).toObject() : json);
+    if (!user)
+        throw HostedAuthClientError(HostedAuthClientError::Kind::InvalidResponse);
+    result.user = *user;
+    co_return result;
+}
+
+QCoro::Task<QUrl> HostedAuthClient::signInURL(Provider provider, QUrl redirectTo, QueryItems queryParams)
+{
+    co_await ensureLoaded();
+    const QString challenge = co_await startCodeFlow();
+    QueryItems query{{u"provider"_s, providerWord(provider)}};
+    if (redirectTo.isValid() && !redirectTo.isEmpty())
+        query.append({u"redirect_to"_s, redirectTo.toString()});
+    query.append({u"code_challenge"_s, challenge});
+    query.append({u"code_challenge_method"_s, Pkce::method()});
+    query.append(queryParams);
+    co_return endpointURL(u"authorize"_s, query);
+}
+
+QCoro::Task<AuthSession> HostedAuthClient::exchangeCodeForSession(QString authCode)
+{
+    QPointer<HostedAuthClient> self(this);
+    co_await ensureLoaded();
+    if (!m_codeVerifier)
+        throw HostedAuthClientError(HostedAuthClientError::Kind::MissingCodeVerifier);
+    const QueryItems query{{u"grant_type"_s, u"pkce"_s}};
+    const QJsonObject body{{u"auth_code"_s, authCode}, {u"code_verifier"_s, *m_codeVerifier}};
+    const QJsonObject json = co_await send(httpPost, u"token"_s, query, body);
+    const AuthSession session = sessionFrom(json);
+    m_codeVerifier.reset();
+    if (m_options.keychain) {
+        co_await m_options.keychain->remove(storageService(), codeVerifierKey());
+        if (!self)
+            throw clientGone();
+    }
+    co_await applySession(session, AuthChangeEvent::SignedIn);
+    co_return session;
+}
+
+QCoro::Task<void> HostedAuthClient::resetPasswordForEmail(QString email)
+{
+    co_await ensureLoaded();
+    const QString challenge = co_await startCodeFlow();
+    const QJsonObject body{
+        {u"email"_s, email}, {u"code_challenge"_s, challenge}, {u"code_challenge_method"_s, Pkce::method()}};
+    co_await send(httpPost, u"recover"_s, QueryItems(), body);
+}
+
+QCoro::Task<void> HostedAuthClient::resendSignUpConfirmation(QString email)
+{
+    co_await ensureLoaded();
+    const QJsonObject body{{u"email"_s, email}, {u"type"_s, u"signup"_s}};
+    co_await send(httpPost, u"resend"_s, QueryItems(), body);
+}
+
+QCoro::Task<AuthUser> HostedAuthClient::updateUser(QJsonObject userMetadata)
+{
+    co_await ensureLoaded();
+    if (!m_session)
+        throw HostedAuthClientError(HostedAuthClientError::Kind::SessionMissing);
+    const quint64 generation = m_generation;
+    const QJsonObject body{{u"data"_s, userMetadata}};
+    const QJsonObject json = co_await send(httpPut, u"user"_s, QueryItems(), body, m_session->accessToken);
+    const auto user = AuthUser::fromJson(json);
+    if (!user)
+        throw HostedAuthClientError(HostedAuthClientError::Kind::InvalidResponse);
+    // Only the session the update was made for takes the new record.
+    if (generation == m_generation && m_session && m_session->user.id == user->id) {
+        AuthSession updated = *m_session;
+        updated.user = *user;
+        co_await applySession(updated, AuthChangeEvent::UserUpdated);
+    }
+    co_return *user;
+}
+
+QCoro::Task<void> HostedAuthClient::signOut(SignOutScope scope)
+{
+    co_await ensureLoaded();
+    const std::optional<AuthSession> ended = m_session;
+    if (!ended) {
+        // Nothing to announce, but an item we could not read is not left behind either.
+        co_await persist();
+        co_return;
+    }
+    co_await applySession(std::nullopt, AuthChangeEvent::SignedOut);
+    try {
+        const QueryItems query{{u"scope"_s, scopeWord(scope)}};
+        co_await send(httpPost, u"logout"_s, query, QJsonObject(), ended->accessToken);
+    } catch (const HostedAuthClientError &error) {
+        Log::notice("signOut(scope:)", u"Session revoke failed; signed out on this device"_s, category,
+                    {{u"error"_s, error.serviceMessage()}});
+    }
+}
+
+} // namespace lirwen

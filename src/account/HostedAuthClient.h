@@ -1,0 +1,119 @@
+#pragma once
+
+#include "account/AuthSession.h"
+#include "account/AuthStateChangeStream.h"
+#include "account/HostedAuthClientError.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+namespace lirwen {
+
+class Clock;
+class Keychain;
+
+// Our client of the hosted authentication service's public REST API (the "/auth/v1"
+// endpoints). It keeps the one session of this device in memory and in the Keychain, signs
+// in with PKCE, never refreshes by itself, and announces every change of the session on its
+// state-change streams. All members run on the GUI thread.
+class HostedAuthClient final : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QUrl serviceURL;        // the project's address; requests go to serviceURL + "/auth/v1"
+        QString publishableKey; // sent as "apikey" with every request
+        Keychain *keychain = nullptr;
+        QString storageService; // Keychain service; empty means defaultStorageService
+        QString storageKey;     // Keychain account of the session
+        QNetworkAccessManager *network = nullptr; // shared manager; null makes our own
+        Clock *clock = nullptr;                   // wall time for "expires_in"; null: the system clock
+        // Per request; a stalled connection fails as timed out, which counts as offline.
+        int requestTimeoutMs = 30000;
+    };
+
+    enum class Provider { Apple, Google };
+    enum class SignOutScope { Local, Global, Others };
+
+    using QueryItems = QList<QPair<QString, QString>>;
+
+    struct SignUpResult {
+        std::optional<AuthSession> session; // none when a confirmation mail was sent
+        AuthUser user;
+    };
+
+    static inline const QString defaultStorageService = QStringLiteral("lirwen");
+
+    explicit HostedAuthClient(Options options, QObject *parent = nullptr);
+    ~HostedAuthClient() override;
+
+    // A new stream whose first announcement is the initial session (the stored one, or
+    // none), once the stored session has been read; then one announcement per change.
+    std::unique_ptr<AuthStateChangeStream> stateChanges();
+
+    // The session held now; none before the stored session has been read.
+    const std::optional<AuthSession> &currentSession() const { return m_session; }
+    bool hasLoadedStoredSession() const { return m_loaded; }
+
+    // Renews the session with the refresh token it holds. Calls made while one refresh runs
+    // join it, so a refresh token is never spent twice.
+    QCoro::Task<AuthSession> refreshSession();
+    QCoro::Task<AuthSession> signInAnonymously(QJsonObject userMetadata);
+    QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
+    QCoro::Task<SignUpResult> signUp(QString email, QString password, QJsonObject userMetadata, QUrl redirectTo);
+    // The browser address of a provider's sign-in; the code verifier is kept for exchangeCodeForSession.
+    QCoro::Task<QUrl> signInURL(Provider provider, QUrl redirectTo, QueryItems queryParams);
+    QCoro::Task<AuthSession> exchangeCodeForSession(QString authCode);
+    QCoro::Task<void> resetPasswordForEmail(QString email);
+    QCoro::Task<void> resendSignUpConfirmation(QString email);
+    // Sends only user metadata; the service merges it into the stored metadata.
+    QCoro::Task<AuthUser> updateUser(QJsonObject userMetadata);
+    // Ends the session here first (memory, Keychain, announcement), then asks the service to
+    // revoke it; a failed revoke is logged, never thrown, so signing out needs no network.
+    QCoro::Task<void> signOut(SignOutScope scope);
+
+    QString codeVerifierKey() const { return m_options.storageKey + QStringLiteral("-code-verifier"); }
+    QString storageService() const;
+
+signals:
+    void storedSessionLoaded();
+    void refreshSettled();
+    void persisted();
+
+private:
+    struct RefreshFlight;
+
+    QCoro::Task<void> loadStoredSession();
+    QCoro::Task<void> ensureLoaded();
+    QCoro::Task<AuthSession> runRefresh(std::shared_ptr<RefreshFlight> flight);
+    QUrl endpointURL(const QString &endpoint, const QueryItems &query) const;
+    QCoro::Task<QJsonObject> send(QByteArray method, QString endpoint, QueryItems query, QJsonObject body,
+                                  std::optional<QString> bearer = std::nullopt);
+    // Keeps the session in memory, announces the change, then writes the Keychain.
+    QCoro::Task<void> applySession(std::optional<AuthSession> session, AuthChangeEvent event);
+    QCoro::Task<void> persist();
+    QCoro::Task<QString> startCodeFlow();
+    AuthSession sessionFrom(const QJsonObject &json) const;
+    void announce(const AuthStateChange &change);
+    QDateTime now() const;
+
+    Options m_options;
+    QNetworkAccessManager *m_network;
+    std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
+    std::optional<AuthSession> m_session;
+    quint64 m_generation = 0; // bumped by every change of m_session
+    bool m_loaded = false;
+    bool m_persisting = false;
+    bool m_persistAgain = false;
+    std::optional<QString> m_codeVerifier;
+    std::shared_ptr<RefreshFlight> m_refresh;
+    QList<QPointer<AuthStateChangeStream>> m_streams;
+};
+
+} // namespace lirwen

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/PlatformError.h"
+
+#include <QString>
+#include <exception>
+
+namespace lirwen {
+
+// A failed call of HostedAuthClient. Readable as a platform error: network failures keep the
+// URL-loading error as the underlying error, so offline checks see through the wrapper.
+class HostedAuthClientError : public std::exception {
+public:
+    enum class Kind {
+        Network,            // the service could not be reached; see underlying()
+        Api,                // the service refused the request; status() and errorCode() say why
+        InvalidResponse,    // the service answered with something we cannot read
+        SessionMissing,     // the call needs a session and there is none
+        MissingCodeVerifier // a code exchange without a sign-in started on this device
+    };
+
+    static inline const QString domain = QStringLiteral("lirwen.HostedAuthClientError");
+
+    HostedAuthClientError(Kind kind, PlatformError underlying = {});
+    // A refusal: the HTTP status, the service's error code ("invalid_grant") and its message.
+    static HostedAuthClientError api(int status, QString errorCode, QString message);
+
+    Kind kind() const { return m_kind; }
+    int status() const { return m_status; }
+    const QString &errorCode() const { return m_errorCode; }
+    // The service's own words for a refusal, else the fixed message.
+    const QString &serviceMessage() const { return m_serviceMessage; }
+
+    PlatformError platformError() const;
+    const char *what() const noexcept override;
+
+private:
+    Kind m_kind;
+    PlatformError m_underlying;
+    int m_status = 0;
+    QString m_errorCode;
+    QString m_serviceMessage;
+};
+
+} // namespace lirwen

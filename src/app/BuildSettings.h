@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace lirwen {
+
+// Values fixed when the program is built (CMake cache variables). Empty means the feature
+// that needs the value stays off.
+class BuildSettings {
+public:
+    BuildSettings() = delete;
+
+    static QString crashReportDSN();
+    static QString analyticsHost();
+    static QString analyticsProjectKey();
+};
+
+} // namespace lirwen

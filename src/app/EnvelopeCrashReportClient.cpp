@@ -1,0 +1,158 @@
+#include "app/EnvelopeCrashReportClient.h"
+
+#include "app/AppInfo.h"
+#include "app/FatalSignalHandler.h"
+#include "app/GzipEncoder.h"
+#include "platform/AppFolders.h"
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace lirwen {
+
+namespace {
+constexpr int sendTimeoutMs = 30000;
+const QString sdkVersion = QStringLiteral("1.0.0");
+} // namespace
+
+EnvelopeCrashReportClient::EnvelopeCrashReportClient(CrashReportContext context, QString pendingReportPath)
+    : m_context(std::move(context))
+    , m_pendingReportPath(std::move(pendingReportPath))
+{
+    if (m_context.sdkName.isEmpty())
+        m_context.sdkName = clientName();
+    if (m_context.sdkVersion.isEmpty())
+        m_context.sdkVersion = sdkVersion;
+    if (m_context.environment.isEmpty())
+        m_context.environment = QStringLiteral("production");
+}
+
+EnvelopeCrashReportClient::~EnvelopeCrashReportClient()
+{
+    if (CrashReporting::client() == this)
+        CrashReporting::install(nullptr);
+    m_running.store(false, std::memory_order_release);
+    m_queue.waitForIdle();
+}
+
+QString EnvelopeCrashReportClient::clientName()
+{
+    return QStringLiteral("pelko.crash");
+}
+
+bool EnvelopeCrashReportClient::start(const std::function<void(CrashReportOptions &)> &configure)
+{
+    if (isRunning())
+        return true;
+    CrashReportOptions options;
+    configure(options);
+    auto dsn = CrashReportDSN::parse(options.dsn);
+    if (!dsn) {
+        // The address itself is not logged: its user part is the project's key.
+        if (!options.dsn.isEmpty())
+            Log::error(
+                "start(_:)", QStringLiteral("Crash reporting off: the DSN is malformed"), QStringLiteral("system"));
+        return false;
+    }
+    m_options = std::move(options);
+    m_context.sendDefaultPii = m_options.sendDefaultPii;
+    m_dsn = std::move(dsn);
+    m_running.store(true, std::memory_order_release);
+    CrashReporting::install(this);
+
+    if (!m_pendingReportPath.isEmpty()) {
+        // The last run's crash first, then arm the handler for this run.
+        if (auto crash = FatalSignalHandler::takePendingReport(m_pendingReportPath))
+            capture(std::move(*crash));
+        FatalSignalHandler::install(m_pendingReportPath, m_options.enableUncaughtExceptionReporting);
+    }
+    return true;
+}
+
+void EnvelopeCrashReportClient::captureError(const PlatformError &error, const CrashReportScope &scope)
+{
+    CrashEvent event;
+    event.eventID = CrashEvent::newEventID();
+    event.timestamp = QDateTime::currentDateTimeUtc();
+    event.error = error;
+    event.exceptions.append(CrashException {
+        error.domain,
+        error.localizedDescription + QStringLiteral(" (Code: %1)").arg(error.code),
+        QStringLiteral("generic"),
+        std::nullopt,
+    });
+    event.tags = scope.tags;
+    event.extras = scope.extras;
+    capture(std::move(event));
+}
+
+void EnvelopeCrashReportClient::setUser(const std::optional<CrashReportUser> &user)
+{
+    QMutexLocker lock(&m_userMutex);
+    m_user = user;
+}
+
+void EnvelopeCrashReportClient::capture(CrashEvent event)
+{
+    if (!isRunning())
+        return;
+    // The event's own tags win over the initial scope's.
+    for (const auto &[key, value] : m_options.initialScopeTags)
+        event.tags.try_emplace(key, value);
+    {
+        QMutexLocker lock(&m_userMutex);
+        if (!event.user)
+            event.user = m_user;
+    }
+    if (m_options.shouldDrop && m_options.shouldDrop(event))
+        return;
+    const QByteArray envelope = CrashEnvelope::encode(event, m_context, QDateTime::currentDateTimeUtc());
+    m_queue.post([this, envelope, id = event.eventID] { send(envelope, id); });
+}
+
+void EnvelopeCrashReportClient::send(const QByteArray &envelope, const QString &eventID)
+{
+    const QByteArray body = GzipEncoder::encode(envelope);
+    if (body.isEmpty()) {
+        Log::error("send(_:)", QStringLiteral("Crash report dropped"), QStringLiteral("network"),
+            { { QStringLiteral("event_id"), eventID },
+                { QStringLiteral("reason"), QStringLiteral("compression failed") } });
+        return;
+    }
+    if (!m_network)
+        m_network = new QNetworkAccessManager(m_queue.context());
+    QNetworkRequest request(m_dsn->envelopeURL);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-sentry-envelope"));
+    request.setRawHeader("Content-Encoding", "gzip");
+    request.setRawHeader("X-Sentry-Auth", m_dsn->authHeader(clientName() + QLatin1Char('/') + m_context.sdkVersion));
+    request.setTransferTimeout(sendTimeoutMs);
+    QNetworkReply *reply = m_network->post(request, body);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, eventID] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+            return;
+        Log::error("send(_:)", QStringLiteral("Crash report dropped"), QStringLiteral("network"),
+            { { QStringLiteral("event_id"), eventID }, { QStringLiteral("status"), QString::number(status) },
+                { QStringLiteral("reason"), reply->errorString() } });
+    });
+}
+
+EnvelopeCrashReportClient &EnvelopeCrashReportClient::shared()
+{
+    // Lives for the process, like the service's own clients: crash handlers point into it.
+    static auto *client = [] {
+        const AppInfo info = AppInfo::main();
+        CrashReportContext context;
+        context.release = info.bundleIdentifier() + QLatin1Char('@')
+            + info.stringValue(AppInfo::Key::Version).value_or(QStringLiteral("0")) + QLatin1Char('+')
+            + info.stringValue(AppInfo::Key::Build).value_or(QStringLiteral("0"));
+        return new EnvelopeCrashReportClient(
+            context, AppFolders::current().applicationSupport() + QStringLiteral("/CrashReports/pending-crash.txt"));
+    }();
+    return *client;
+}
+
+} // namespace lirwen

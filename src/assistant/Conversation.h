@@ -1,0 +1,43 @@
+#pragma once
+
+#include "assistant/Message.h"
+#include "backend/AIModelMessage.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QUuid>
+
+namespace lirwen {
+
+// One assistant conversation: the transcript and the model history side by side. Shared by the
+// store, the panel's view model and the tool manager on the main thread; kept in memory only.
+class Conversation : public QObject {
+    Q_OBJECT
+public:
+    explicit Conversation(QDateTime createdAt, QUuid id = QUuid::createUuid(), QObject *parent = nullptr);
+
+    QUuid id() const { return m_id; }
+    QDateTime createdAt() const { return m_createdAt; }
+    const QList<Message> &messages() const { return m_messages; }
+    const QList<AIModelMessage> &sdkMessages() const { return m_sdkMessages; }
+    QDateTime updatedAt() const { return m_updatedAt; }
+
+    void setMessages(QList<Message> messages);
+    void setSdkMessages(QList<AIModelMessage> messages);
+    void setUpdatedAt(const QDateTime &time);
+
+signals:
+    void messagesChanged();
+    void sdkMessagesChanged();
+    void updatedAtChanged();
+
+private:
+    const QUuid m_id;
+    const QDateTime m_createdAt;
+    QList<Message> m_messages;
+    QList<AIModelMessage> m_sdkMessages;
+    QDateTime m_updatedAt;
+};
+
+} // namespace lirwen

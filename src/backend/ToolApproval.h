@@ -1,0 +1,33 @@
+#pragma once
+
+#include "backend/JSONValue.h"
+
+#include <QHashFunctions>
+#include <QString>
+#include <optional>
+
+namespace lirwen {
+
+enum class ToolApprovalStatus { Pending, Approved, Denied };
+
+QString toString(ToolApprovalStatus status);
+std::optional<ToolApprovalStatus> toolApprovalStatusFromString(const QString &text);
+
+// An action the assistant wants to run, waiting for the user's decision.
+struct ToolApproval {
+    QString approvalId;
+    QString toolCallId;
+    QString toolName;
+    QString inputJSONString;
+    ToolApprovalStatus status = ToolApprovalStatus::Pending;
+
+    // All five keys are required; other keys are ignored.
+    static std::optional<ToolApproval> fromJson(const JSONValue &json);
+    JSONValue toJson() const;
+
+    friend bool operator==(const ToolApproval &, const ToolApproval &) = default;
+};
+
+size_t qHash(const ToolApproval &approval, size_t seed = 0);
+
+} // namespace lirwen

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace lirwen {
+
+// What the user is dictating into, captured when a dictation starts. Any field may be absent.
+struct AppContext {
+    std::optional<QString> appBundleId;
+    std::optional<QString> appName;
+    std::optional<QString> selectedText; // never empty when present
+    std::optional<QString> browserURL; // an http or https address of the active browser tab
+    std::optional<QString> windowTitle; // trimmed, never empty when present
+
+    friend bool operator==(const AppContext &, const AppContext &) = default;
+};
+
+} // namespace lirwen

@@ -1,0 +1,328 @@
+#include "dictionary/DictionaryStore.h"
+
+#include "app/CrashReporting.h"
+#include "dictionary/AsideCopy.h"
+#include "dictionary/DictionaryError.h"
+#include "dictionary/UnicodeText.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace lirwen {
+
+namespace {
+
+const QString termsKey = QStringLiteral("vocabularyTerms");
+const QString rulesKey = QStringLiteral("replacementRules");
+const QString systemCategory = QStringLiteral("system");
+
+struct DictionarySnapshot {
+    QList<VocabularyTerm> vocabularyTerms;
+    QList<ReplacementRule> replacementRules;
+};
+
+template <typename Record>
+QList<Record> readArray(const QJsonObject &root, const QString &key)
+{
+    const auto it = root.constFind(key);
+    if (it == root.constEnd())
+        throw DictionaryError(DictionaryError::Kind::KeyMissing, key);
+    if (!it->isArray())
+        throw DictionaryError(DictionaryError::Kind::WrongType, key);
+    QList<Record> records;
+    for (const QJsonValue &element : it->toArray())
+        records.append(Record::fromJson(element));
+    return records;
+}
+
+DictionarySnapshot decodeSnapshot(const QByteArray &bytes)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw DictionaryError(DictionaryError::Kind::NotJSON, parseError.errorString());
+    if (!document.isObject())
+        throw DictionaryError(DictionaryError::Kind::WrongType, QStringLiteral("dictionary"));
+    const QJsonObject root = document.object();
+    return {readArray<VocabularyTerm>(root, termsKey), readArray<ReplacementRule>(root, rulesKey)};
+}
+
+template <typename Record>
+QJsonArray writeArray(const QList<Record> &records)
+{
+    QJsonArray array;
+    for (const Record &record : records)
+        array.append(record.toJson());
+    return array;
+}
+
+// Pretty-printed, keys sorted (JSON objects keep their keys in order), and every "/" written
+// as "\/". A slash byte can only stand inside a string in JSON text, and never inside a
+// multi-byte UTF-8 sequence, so escaping every one of them is exact.
+QByteArray encodeSnapshot(const DictionarySnapshot &snapshot)
+{
+    const QJsonObject root{{rulesKey, writeArray(snapshot.replacementRules)},
+                           {termsKey, writeArray(snapshot.vocabularyTerms)}};
+    QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    bytes.replace("/", "\\/");
+    return bytes;
+}
+
+template <typename Record>
+qsizetype removeById(QList<Record> &records, const QUuid &id)
+{
+    return records.removeIf([&id](const Record &record) { return record.id == id; });
+}
+
+} // namespace
+
+DictionaryStore::DictionaryStore(const AppFolders &folders, Clock &clock, bool shouldPersist, QObject *parent)
+    : QObject(parent), m_shouldPersist(shouldPersist), m_folders(folders), m_clock(clock)
+{
+}
+
+void DictionaryStore::setVocabularyTerms(const QList<VocabularyTerm> &terms)
+{
+    if (terms == m_vocabularyTerms)
+        return;
+    m_vocabularyTerms = terms;
+    emit vocabularyTermsChanged();
+}
+
+void DictionaryStore::setReplacementRules(const QList<ReplacementRule> &rules)
+{
+    if (rules == m_replacementRules)
+        return;
+    m_replacementRules = rules;
+    emit replacementRulesChanged();
+}
+
+QString DictionaryStore::fileURL() const
+{
+    const QString folder = m_folders.applicationSupport();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/dictionary.json");
+}
+
+void DictionaryStore::load()
+{
+    if (!m_shouldPersist)
+        return;
+    const QString path = fileURL();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    std::optional<QByteArray> bytes;
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw DictionaryError(DictionaryError::Kind::FileUnreadable, file.errorString());
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw DictionaryError(DictionaryError::Kind::FileUnreadable, file.errorString());
+        DictionarySnapshot snapshot = decodeSnapshot(*bytes);
+        setVocabularyTerms(snapshot.vocabularyTerms);
+        setReplacementRules(snapshot.replacementRules);
+    } catch (const DictionaryError &error) {
+        Log::error("load()", QStringLiteral("Failed to decode dictionary"), systemCategory,
+                   {{QStringLiteral("error"), error.description()}});
+        CrashReporting::captureError(error.toPlatformError());
+        keepUnreadableFileAside(path, bytes);
+    }
+}
+
+void DictionaryStore::keepUnreadableFileAside(const QString &path, const std::optional<QByteArray> &bytes)
+{
+    // The next save would replace the file with only what is added from now on.
+    const std::optional<QString> kept = bytes ? AsideCopy::keepFile(path, *bytes) : std::nullopt;
+    if (kept) {
+        m_keptAsidePath = *kept;
+        Log::error("load()", QStringLiteral("Kept the unreadable dictionary file aside"), systemCategory,
+                   {{QStringLiteral("path"), *kept}});
+        return;
+    }
+    m_saveBlocked = true;
+    Log::error("load()", QStringLiteral("Could not keep the unreadable dictionary file aside; it will not be written"),
+               systemCategory, {{QStringLiteral("path"), path}});
+}
+
+void DictionaryStore::save()
+{
+    if (!m_shouldPersist)
+        return;
+    const QString path = fileURL();
+    if (path.isEmpty())
+        return;
+    if (m_saveBlocked) {
+        Log::error("save()", QStringLiteral("Dictionary not saved: the unreadable file could not be kept aside"),
+                   systemCategory, {{QStringLiteral("path"), path}});
+        return;
+    }
+    try {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw DictionaryError(DictionaryError::Kind::FolderUnavailable, folder);
+        const QByteArray bytes = encodeSnapshot({m_vocabularyTerms, m_replacementRules});
+        // The temporary file replaces the old one only when it is complete.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw DictionaryError(DictionaryError::Kind::WriteFailed, file.errorString());
+    } catch (const DictionaryError &error) {
+        Log::error("save()", QStringLiteral("Failed to encode dictionary"), systemCategory,
+                   {{QStringLiteral("error"), error.description()}});
+        CrashReporting::captureError(error.toPlatformError());
+    }
+}
+
+std::optional<QString> DictionaryStore::normalizedTerm(QStringView text)
+{
+    QString term = UnicodeText::trimmedAndCut(text, maxTermCharacters);
+    if (term.isEmpty())
+        return std::nullopt;
+    return term;
+}
+
+bool DictionaryStore::hasTermKey(const QString &key, std::optional<QUuid> except) const
+{
+    return std::any_of(m_vocabularyTerms.begin(), m_vocabularyTerms.end(), [&](const VocabularyTerm &term) {
+        return term.id != except && UnicodeText::lowercasedKey(term.term) == key;
+    });
+}
+
+bool DictionaryStore::hasRuleKey(const QString &key, std::optional<QUuid> except) const
+{
+    return std::any_of(m_replacementRules.begin(), m_replacementRules.end(), [&](const ReplacementRule &rule) {
+        return rule.id != except && UnicodeText::lowercasedKey(rule.from) == key;
+    });
+}
+
+std::optional<VocabularyTerm> DictionaryStore::addTerm(const QString &text, bool learnedAutomatically)
+{
+    const std::optional<QString> term = normalizedTerm(text);
+    if (!term || hasTermKey(UnicodeText::lowercasedKey(*term)))
+        return std::nullopt;
+    const VocabularyTerm added{QUuid::createUuid(), *term, learnedAutomatically, m_clock.now()};
+    m_vocabularyTerms.append(added);
+    emit vocabularyTermsChanged();
+    save();
+    return added;
+}
+
+std::optional<ReplacementRule> DictionaryStore::addRule(const QString &from, const QString &to)
+{
+    if (from.isEmpty() || hasRuleKey(UnicodeText::lowercasedKey(from)))
+        return std::nullopt;
+    const ReplacementRule added{QUuid::createUuid(), from, to, m_clock.now()};
+    m_replacementRules.append(added);
+    emit replacementRulesChanged();
+    save();
+    return added;
+}
+
+void DictionaryStore::updateTerm(const QUuid &id, const QString &text)
+{
+    const std::optional<QString> term = normalizedTerm(text);
+    if (!term)
+        return;
+    const auto it = std::find_if(m_vocabularyTerms.begin(), m_vocabularyTerms.end(),
+                                 [&id](const VocabularyTerm &t) { return t.id == id; });
+    if (it == m_vocabularyTerms.end() || hasTermKey(UnicodeText::lowercasedKey(*term), id))
+        return;
+    it->term = *term;
+    emit vocabularyTermsChanged();
+    save();
+}
+
+void DictionaryStore::updateRule(const QUuid &id, const QString &from, const QString &to)
+{
+    if (from.isEmpty())
+        return;
+    const auto it = std::find_if(m_replacementRules.begin(), m_replacementRules.end(),
+                                 [&id](const ReplacementRule &r) { return r.id == id; });
+    if (it == m_replacementRules.end() || hasRuleKey(UnicodeText::lowercasedKey(from), id))
+        return;
+    it->from = from;
+    it->to = to;
+    emit replacementRulesChanged();
+    save();
+}
+
+void DictionaryStore::deleteTerm(const QUuid &id)
+{
+    removeById(m_vocabularyTerms, id);
+    emit vocabularyTermsChanged();
+    save();
+}
+
+void DictionaryStore::deleteRule(const QUuid &id)
+{
+    removeById(m_replacementRules, id);
+    emit replacementRulesChanged();
+    save();
+}
+
+DictionaryImportCounts DictionaryStore::importEntries(const DictionaryImportResult &result)
+{
+    QSet<QString> termKeys;
+    for (const VocabularyTerm &term : std::as_const(m_vocabularyTerms))
+        termKeys.insert(UnicodeText::lowercasedKey(term.term));
+    QSet<QString> ruleKeys;
+    for (const ReplacementRule &rule : std::as_const(m_replacementRules))
+        if (!rule.from.isEmpty())
+            ruleKeys.insert(UnicodeText::lowercasedKey(rule.from));
+
+    DictionaryImportCounts counts;
+    int budget = importBudget;
+    for (const QString &incoming : result.terms) {
+        const std::optional<QString> term = normalizedTerm(incoming);
+        if (!term)
+            continue;
+        const QString key = UnicodeText::lowercasedKey(*term);
+        if (termKeys.contains(key)) {
+            ++counts.duplicateTerms;
+        } else if (budget == 0) {
+            ++counts.termsNotImported;
+        } else {
+            termKeys.insert(key);
+            m_vocabularyTerms.append({QUuid::createUuid(), *term, false, m_clock.now()});
+            emit vocabularyTermsChanged();
+            ++counts.termsAdded;
+            --budget;
+        }
+    }
+    for (const auto &[from, to] : result.replacements) {
+        if (from.isEmpty())
+            continue;
+        const QString key = UnicodeText::lowercasedKey(from);
+        if (ruleKeys.contains(key))
+            continue;
+        ruleKeys.insert(key);
+        m_replacementRules.append({QUuid::createUuid(), from, to, m_clock.now()});
+        emit replacementRulesChanged();
+        ++counts.rulesAdded;
+    }
+    if (counts.termsAdded > 0 || counts.rulesAdded > 0)
+        save();
+    return counts;
+}
+
+QSet<QString> DictionaryStore::lowercasedKnownWords() const
+{
+    QSet<QString> words;
+    for (const VocabularyTerm &term : m_vocabularyTerms)
+        words.insert(UnicodeText::lowercasedKey(term.term));
+    for (const ReplacementRule &rule : m_replacementRules) {
+        if (!rule.from.isEmpty())
+            words.insert(UnicodeText::lowercasedKey(rule.from));
+        if (!rule.to.isEmpty())
+            words.insert(UnicodeText::lowercasedKey(rule.to));
+    }
+    return words;
+}
+
+} // namespace lirwen

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "dictionary/DictionaryImportCounts.h"
+#include "dictionary/DictionaryImportResult.h"
+#include "dictionary/ReplacementRule.h"
+#include "dictionary/VocabularyTerm.h"
+#include "platform/AppFolders.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <optional>
+
+namespace lirwen {
+
+class Clock;
+
+// The user's personal dictionary: the ordered vocabulary terms and replacement rules, kept
+// in "dictionary.json" in the application-support folder and written whole after every
+// change made through the operations below. The rules' order is the order they apply in.
+class DictionaryStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<lirwen::VocabularyTerm> vocabularyTerms READ vocabularyTerms WRITE setVocabularyTerms NOTIFY
+                   vocabularyTermsChanged)
+    Q_PROPERTY(QList<lirwen::ReplacementRule> replacementRules READ replacementRules WRITE setReplacementRules NOTIFY
+                   replacementRulesChanged)
+public:
+    static constexpr qsizetype maxTermCharacters = 60;
+    static constexpr int importBudget = 200;
+
+    // A store made with `shouldPersist` false never touches the file (previews and tests).
+    DictionaryStore(const AppFolders &folders, Clock &clock, bool shouldPersist = true, QObject *parent = nullptr);
+
+    const QList<VocabularyTerm> &vocabularyTerms() const { return m_vocabularyTerms; }
+    const QList<ReplacementRule> &replacementRules() const { return m_replacementRules; }
+    bool shouldPersist() const { return m_shouldPersist; }
+
+    // Assignments notify only when the list differs, and never save.
+    void setVocabularyTerms(const QList<VocabularyTerm> &terms);
+    void setReplacementRules(const QList<ReplacementRule> &rules);
+
+    // Empty when the application-support folder is unknown.
+    QString fileURL() const;
+    // Where an unreadable file was kept at load, or empty.
+    QString keptAsidePath() const { return m_keptAsidePath; }
+
+    void load();
+    void save();
+
+    // Trimmed of white space and line breaks and cut to 60 user-perceived characters;
+    // nothing when blank.
+    static std::optional<QString> normalizedTerm(QStringView text);
+
+    std::optional<VocabularyTerm> addTerm(const QString &text, bool learnedAutomatically);
+    std::optional<ReplacementRule> addRule(const QString &from, const QString &to);
+    void updateTerm(const QUuid &id, const QString &text);
+    void updateRule(const QUuid &id, const QString &from, const QString &to);
+    void deleteTerm(const QUuid &id);
+    void deleteRule(const QUuid &id);
+    DictionaryImportCounts importEntries(const DictionaryImportResult &result);
+
+    // Every term and every non-empty rule side, lower-cased and composed (NFC).
+    QSet<QString> lowercasedKnownWords() const;
+
+signals:
+    void vocabularyTermsChanged();
+    void replacementRulesChanged();
+
+private:
+    bool hasTermKey(const QString &key, std::optional<QUuid> except = std::nullopt) const;
+    bool hasRuleKey(const QString &key, std::optional<QUuid> except = std::nullopt) const;
+    void keepUnreadableFileAside(const QString &path, const std::optional<QByteArray> &bytes);
+
+    QList<VocabularyTerm> m_vocabularyTerms;
+    QList<ReplacementRule> m_replacementRules;
+    bool m_shouldPersist;
+    AppFolders m_folders;
+    Clock &m_clock;
+    QString m_keptAsidePath;
+    // Set when an unreadable file could not be kept aside: it is then never written over.
+    bool m_saveBlocked = false;
+};
+
+} // namespace lirwen

@@ -1,0 +1,434 @@
+#include "history/DictationHistoryStore.h"
+
+#include "app/CrashReporting.h"
+#include "history/DictationHistoryStorage.h"
+#include "history/DictationItemCodingError.h"
+#include "history/UserDefaultsHistoryStorage.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+
+namespace lirwen {
+
+namespace {
+
+const QString logCategory = QStringLiteral("system");
+const QString errorDomain = QStringLiteral("lirwen.DictationHistory");
+
+enum ErrorCode : qint64 { DecodeFailed = 1, EncodeFailed = 2, WriteFailed = 3, GuestMoveFailed = 4 };
+
+// The history's log lines carry the facade's name, as every part of the history logs as one.
+LogSite historySite(const char *function)
+{
+    LogSite site(function);
+    site.file = "DictationHistory";
+    return site;
+}
+
+void reportFailure(const char *function, const QString &message, ErrorCode code, const QString &description)
+{
+    Log::error(historySite(function), message, logCategory, {{QStringLiteral("error"), description}});
+    CrashReporting::captureError(PlatformError{errorDomain, code, description, nullptr, {}});
+}
+
+const QString userKeySource = QStringLiteral("user key");
+const QString unscopedKeySource = QStringLiteral("unscoped key");
+const QString legacyKeySource = QStringLiteral("legacy key");
+const QString guestKeySource = QStringLiteral("guest key");
+const QString accountKeySource = QStringLiteral("account key");
+
+} // namespace
+
+DictationHistoryStore::DictationHistoryStore(Services services)
+    : m_services(services), m_queue(QStringLiteral("DictationHistoryStore"))
+{
+}
+
+DictationHistoryStore::~DictationHistoryStore() = default;
+
+QString DictationHistoryStore::historyKey(const QUuid &userID)
+{
+    return QStringLiteral("dictation.history.") + userID.toString(QUuid::WithoutBraces).toLower();
+}
+
+// MARK: awaited entry points
+//
+// Each closure is bound to a local before it is awaited: g++ 12 destroys a closure that is
+// written inside a co_await expression twice, which frees its captures twice.
+
+QCoro::Task<DictationHistoryProjection> DictationHistoryStore::setUser(std::optional<QUuid> userID, bool isGuest)
+{
+    auto work = [this, userID, isGuest] { return isolatedSetUser(userID, isGuest); };
+    co_return co_await m_queue.run(std::move(work));
+}
+
+QCoro::Task<DictationHistoryProjection> DictationHistoryStore::loadHistory()
+{
+    auto work = [this] { return isolatedLoadHistory(); };
+    co_return co_await m_queue.run(std::move(work));
+}
+
+QCoro::Task<DictationHistoryProjection> DictationHistoryStore::markInterruptedItemsFailed()
+{
+    auto work = [this] { return isolatedMarkInterruptedItemsFailed(); };
+    co_return co_await m_queue.run(std::move(work));
+}
+
+QCoro::Task<DictationHistoryProjection> DictationHistoryStore::replaceItem(QUuid id, DictationItem item)
+{
+    auto work = [this, id, item = std::move(item)] { return isolatedReplaceItem(id, item); };
+    co_return co_await m_queue.run(std::move(work));
+}
+
+QCoro::Task<DictationHistoryProjection> DictationHistoryStore::adoptGuestHistory(QUuid guestID, QUuid accountID)
+{
+    auto work = [this, guestID, accountID] { return isolatedAdoptGuestHistory(guestID, accountID); };
+    co_return co_await m_queue.run(std::move(work));
+}
+
+QCoro::Task<DictationHistoryProjection> DictationHistoryStore::addItem(DictationItem item)
+{
+    auto work = [this, item = std::move(item)] {
+        m_items.prepend(item);
+        saveHistory(m_items);
+        return isolatedMakeProjection();
+    };
+    co_return co_await m_queue.run(std::move(work));
+}
+
+QCoro::Task<DictationHistoryProjection> DictationHistoryStore::removeItem(QUuid id)
+{
+    auto work = [this, id] {
+        m_items.removeIf([&id](const DictationItem &item) { return item.id == id; });
+        saveHistory(m_items);
+        return isolatedMakeProjection();
+    };
+    co_return co_await m_queue.run(std::move(work));
+}
+
+QCoro::Task<DictationHistoryProjection> DictationHistoryStore::clearAll()
+{
+    auto work = [this] {
+        m_items.clear();
+        saveHistory(m_items);
+        return isolatedMakeProjection();
+    };
+    co_return co_await m_queue.run(std::move(work));
+}
+
+QCoro::Task<DictationHistoryProjection> DictationHistoryStore::makeProjection()
+{
+    auto work = [this] { return isolatedMakeProjection(); };
+    co_return co_await m_queue.run(std::move(work));
+}
+
+// MARK: on the store's thread
+
+DictationHistoryProjection DictationHistoryStore::isolatedSetUser(std::optional<QUuid> userID, bool isGuest)
+{
+    m_userID = userID;
+    m_canAdoptUnscopedHistory = !isGuest;
+    if (!userID)
+        return isolatedLoadHistory();
+    const bool firstLoad = !m_loadedUserIDs.contains(*userID);
+    m_loadedUserIDs.insert(*userID);
+    loadCurrentUser();
+    if (firstLoad)
+        return isolatedMarkInterruptedItemsFailed();
+    return isolatedMakeProjection();
+}
+
+DictationHistoryProjection DictationHistoryStore::isolatedLoadHistory()
+{
+    loadCurrentUser();
+    return isolatedMakeProjection();
+}
+
+void DictationHistoryStore::loadCurrentUser()
+{
+    m_items = m_userID ? loadItems(historyKey(*m_userID)).items : QList<DictationItem>();
+}
+
+DictationHistoryStore::Loaded DictationHistoryStore::loadItems(const QString &key)
+{
+    Loaded loaded;
+    DecodedItems own = readUserKey(key, userKeySource);
+    loaded.items = std::move(own.items);
+    // Once a copy of the unreadable data is kept, the readable entries are stored alone, so
+    // the next load does not keep another copy.
+    const bool rewriteOwn = !own.complete && !m_protectedKeys.contains(key);
+    if (!m_canAdoptUnscopedHistory) {
+        if (rewriteOwn)
+            saveHistory(loaded.items);
+        return loaded;
+    }
+
+    std::optional<QByteArray> unscoped = m_services.standardDefaults->dataValue(unscopedLegacyKey);
+    bool unscopedComplete = true;
+    if (unscoped) {
+        DecodedItems decoded = decodeItems(*unscoped, unscopedKeySource);
+        loaded.items.append(decoded.items);
+        unscopedComplete = decoded.complete;
+        loaded.legacyFound = true;
+    }
+    std::optional<QByteArray> group;
+    bool groupComplete = true;
+    if (m_services.groupDefaults) {
+        group = m_services.groupDefaults->dataValue(groupLegacyKey);
+        if (group) {
+            DecodedItems decoded = decodeItems(*group, legacyKeySource);
+            loaded.items.append(decoded.items);
+            groupComplete = decoded.complete;
+            loaded.legacyFound = true;
+        }
+    }
+    if (!loaded.legacyFound) {
+        if (rewriteOwn)
+            saveHistory(loaded.items);
+        return loaded;
+    }
+
+    QSet<QUuid> seen;
+    loaded.items = uniqueByID(loaded.items, seen);
+    sortNewestFirst(loaded.items);
+    // The legacy keys go only once their entries are safely under the user's key.
+    if (saveHistory(loaded.items))
+        removeLegacyKeys(unscoped, unscopedComplete, group, groupComplete);
+    return loaded;
+}
+
+void DictationHistoryStore::removeLegacyKeys(const std::optional<QByteArray> &unscoped, bool unscopedComplete,
+                                             const std::optional<QByteArray> &group, bool groupComplete)
+{
+    auto removeKey = [](UserDefaults &defaults, const QString &key, const QByteArray &data, bool complete) {
+        if (!complete) {
+            // What could not be read stays beside the key instead of going with it.
+            UserDefaultsHistoryStorage aside(defaults);
+            aside.keepAside(key, data);
+        }
+        defaults.remove(key);
+    };
+    if (unscoped)
+        removeKey(*m_services.standardDefaults, unscopedLegacyKey, *unscoped, unscopedComplete);
+    if (group && m_services.groupDefaults)
+        removeKey(*m_services.groupDefaults, groupLegacyKey, *group, groupComplete);
+}
+
+DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QString &key, const QString &source)
+{
+    const DictationHistoryStorage::Read read = m_services.histories->read(key);
+    switch (read.status) {
+    case DictationHistoryStorage::Read::Status::Absent:
+        return {};
+    case DictationHistoryStorage::Read::Status::Unreadable:
+        reportFailure("decodeItems(_:source:)",
+                      QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'),
+                      DecodeFailed, read.error);
+        m_protectedKeys.insert(key);
+        return {{}, false, read.error};
+    case DictationHistoryStorage::Read::Status::Present:
+        break;
+    }
+    DecodedItems decoded = decodeItems(read.data, source);
+    if (!decoded.complete && !m_protectedKeys.contains(key)) {
+        const QString aside = m_services.histories->keepAside(key, read.data);
+        if (aside.isEmpty()) {
+            m_protectedKeys.insert(key);
+            Log::error(historySite("decodeItems(_:source:)"),
+                       QStringLiteral("Could not keep a copy of unreadable dictation history; it will not be overwritten"),
+                       logCategory, {{QStringLiteral("key"), key}});
+        } else {
+            Log::notice(historySite("decodeItems(_:source:)"),
+                        QStringLiteral("Kept a copy of unreadable dictation history"), logCategory,
+                        {{QStringLiteral("key"), key}, {QStringLiteral("copy"), aside}});
+        }
+    }
+    return decoded;
+}
+
+DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItems(const QByteArray &data,
+                                                                       const QString &source) const
+{
+    DecodedItems decoded = decodeItemList(data, m_services.clock->now());
+    if (!decoded.complete)
+        reportFailure("decodeItems(_:source:)",
+                      QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'),
+                      DecodeFailed, decoded.error);
+    return decoded;
+}
+
+DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItemList(const QByteArray &data,
+                                                                          const QDateTime &now)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return {{}, false, QStringLiteral("The data is not JSON: ") + parseError.errorString()};
+    if (!document.isArray())
+        return {{}, false, QStringLiteral("The data is not a JSON array.")};
+    const QJsonArray array = document.array();
+    DecodedItems decoded;
+    decoded.items.reserve(array.size());
+    qsizetype failures = 0;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        try {
+            decoded.items.append(DictationItem::fromJson(array.at(i), now));
+        } catch (const DictationItemCodingError &error) {
+            if (failures++ == 0)
+                decoded.error = QStringLiteral("Entry %1: %2").arg(i).arg(error.description());
+        }
+    }
+    if (failures > 0) {
+        decoded.complete = false;
+        decoded.error = QStringLiteral("%1 of %2 entries could not be read. ").arg(failures).arg(array.size())
+            + decoded.error;
+    }
+    return decoded;
+}
+
+QByteArray DictationHistoryStore::encodeItems(const QList<DictationItem> &items)
+{
+    QJsonArray array;
+    for (const DictationItem &item : items)
+        array.append(item.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+bool DictationHistoryStore::saveHistory(const QList<DictationItem> &items)
+{
+    if (!m_userID)
+        return false;
+    QByteArray data;
+    try {
+        data = encodeItems(items);
+    } catch (const DictationItemCodingError &error) {
+        reportFailure("saveHistory(_:)", QStringLiteral("Failed to encode dictation history"), EncodeFailed,
+                      error.description());
+        return false;
+    }
+    const QString key = historyKey(*m_userID);
+    if (m_protectedKeys.contains(key)) {
+        Log::error(historySite("saveHistory(_:)"),
+                   QStringLiteral("Not saving dictation history over stored data that could not be read"),
+                   logCategory, {{QStringLiteral("key"), key}});
+        return false;
+    }
+    QString writeError;
+    if (!m_services.histories->write(key, data, &writeError)) {
+        reportFailure("saveHistory(_:)", QStringLiteral("Failed to save dictation history"), WriteFailed, writeError);
+        return false;
+    }
+    return true;
+}
+
+DictationHistoryProjection DictationHistoryStore::isolatedMarkInterruptedItemsFailed()
+{
+    bool changed = false;
+    for (DictationItem &item : m_items) {
+        if (item.processingStatus == DictationProcessingStatus::Processing) {
+            item.processingStatus = DictationProcessingStatus::Failed;
+            changed = true;
+        }
+    }
+    if (changed)
+        saveHistory(m_items);
+    return isolatedMakeProjection();
+}
+
+DictationHistoryProjection DictationHistoryStore::isolatedReplaceItem(const QUuid &id, const DictationItem &item)
+{
+    const auto it = std::find_if(m_items.begin(), m_items.end(), [&id](const DictationItem &e) { return e.id == id; });
+    if (it != m_items.end()) {
+        *it = item;
+        saveHistory(m_items);
+    }
+    return isolatedMakeProjection();
+}
+
+DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(const QUuid &guestID,
+                                                                            const QUuid &accountID)
+{
+    const QString guestKey = historyKey(guestID);
+    const QString accountKey = historyKey(accountID);
+    const DecodedItems guest = readUserKey(guestKey, guestKeySource);
+    if (guest.items.isEmpty())
+        return isolatedMakeProjection();
+    auto stop = [this](const QString &description) {
+        reportFailure("adoptGuestHistory(from:to:)", QStringLiteral("Failed to move guest dictation history"),
+                      GuestMoveFailed, description);
+        return isolatedMakeProjection();
+    };
+    if (m_protectedKeys.contains(guestKey))
+        return stop(QStringLiteral("The guest's unreadable history could not be kept aside."));
+    const DecodedItems account = readUserKey(accountKey, accountKeySource);
+    // Never write a merge over an account history that could not be read in full.
+    if (!account.complete)
+        return stop(QStringLiteral("The account's stored history could not be read: ") + account.error);
+
+    QList<DictationItem> merged = account.items + guest.items;
+    QSet<QUuid> seen;
+    merged = uniqueByID(merged, seen);
+    sortNewestFirst(merged);
+    QByteArray data;
+    try {
+        data = encodeItems(merged);
+    } catch (const DictationItemCodingError &error) {
+        return stop(error.description());
+    }
+    QString writeError;
+    if (!m_services.histories->write(accountKey, data, &writeError))
+        return stop(writeError);
+    m_services.histories->remove(guestKey);
+    if (m_userID == accountID)
+        m_items = merged;
+    return isolatedMakeProjection();
+}
+
+DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection()
+{
+    DictationHistoryProjection projection =
+        DictationHistoryProjection::make(m_items, m_services.clock->now(), m_services.appNames);
+    // Compared here, off the main thread; equal parts become shared copies of the last ones.
+    const DictationHistoryProjection &last = m_lastProjection;
+    if (projection.items == last.items)
+        projection.items = last.items;
+    for (auto it = projection.statsSnapshots.begin(); it != projection.statsSnapshots.end(); ++it) {
+        const auto previous = last.statsSnapshots.constFind(it.key());
+        if (previous != last.statsSnapshots.constEnd() && it->filteredItems == previous->filteredItems)
+            it->filteredItems = previous->filteredItems;
+    }
+    if (projection.homeSummary.recentItems == last.homeSummary.recentItems)
+        projection.homeSummary.recentItems = last.homeSummary.recentItems;
+    m_lastProjection = projection;
+    return projection;
+}
+
+void DictationHistoryStore::release(DictationHistoryProjection values)
+{
+    m_queue.post([values = std::move(values)] {});
+}
+
+QList<DictationItem> DictationHistoryStore::uniqueByID(const QList<DictationItem> &items, QSet<QUuid> &seen)
+{
+    QList<DictationItem> unique;
+    unique.reserve(items.size());
+    for (const DictationItem &item : items) {
+        if (seen.contains(item.id))
+            continue;
+        seen.insert(item.id);
+        unique.append(item);
+    }
+    return unique;
+}
+
+void DictationHistoryStore::sortNewestFirst(QList<DictationItem> &items)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [](const DictationItem &a, const DictationItem &b) { return a.timestamp > b.timestamp; });
+}
+
+} // namespace lirwen

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "history/DictationHistoryProjection.h"
+#include "history/DictationItem.h"
+#include "platform/SerialQueue.h"
+
+#include <QCoroTask>
+#include <QSet>
+#include <QUuid>
+#include <optional>
+
+namespace lirwen {
+
+class AppDisplayNameProvider;
+class Clock;
+class DictationHistoryStorage;
+class UserDefaults;
+
+// Keeps, saves and projects the dictation history of one user at a time (an account or a
+// guest). Its state lives on its own thread ("lirwen.DictationHistoryStore"); every call
+// runs there in call order, as one step, and its caller awaits a fresh projection. It
+// publishes nothing itself. A part of a projection that equals the one before is handed out
+// as the very same shared data, so that a receiver can tell a change by identity.
+class DictationHistoryStore {
+public:
+    struct Services {
+        UserDefaults *standardDefaults = nullptr; // holds the legacy "dictation.history"
+        // The application group's suite, with the legacy "dictation.recordingHistory"; null
+        // when there is no such suite.
+        UserDefaults *groupDefaults = nullptr;
+        DictationHistoryStorage *histories = nullptr; // one value per user key
+        const Clock *clock = nullptr;
+        const AppDisplayNameProvider *appNames = nullptr; // may be null: no application rows
+    };
+
+    // The outcome of reading one stored list.
+    struct DecodedItems {
+        QList<DictationItem> items; // every entry that could be read, in stored order
+        bool complete = true;       // false when some or all of the data could not be read
+        QString error;              // why, when not complete
+    };
+
+    explicit DictationHistoryStore(Services services);
+    ~DictationHistoryStore();
+    DictationHistoryStore(const DictationHistoryStore &) = delete;
+    DictationHistoryStore &operator=(const DictationHistoryStore &) = delete;
+
+    QCoro::Task<DictationHistoryProjection> setUser(std::optional<QUuid> userID, bool isGuest);
+    QCoro::Task<DictationHistoryProjection> loadHistory();
+    QCoro::Task<DictationHistoryProjection> markInterruptedItemsFailed();
+    // Puts `item` in the place of the first entry with `id`; nothing changes without one.
+    QCoro::Task<DictationHistoryProjection> replaceItem(QUuid id, DictationItem item);
+    QCoro::Task<DictationHistoryProjection> adoptGuestHistory(QUuid guestID, QUuid accountID);
+    QCoro::Task<DictationHistoryProjection> addItem(DictationItem item);
+    QCoro::Task<DictationHistoryProjection> removeItem(QUuid id);
+    QCoro::Task<DictationHistoryProjection> clearAll();
+    QCoro::Task<DictationHistoryProjection> makeProjection();
+    // Frees values on the store's thread, so that a long list is never freed on the caller's.
+    void release(DictationHistoryProjection values);
+
+    // "dictation.history." and the UUID in lower case.
+    static QString historyKey(const QUuid &userID);
+    static inline const QString unscopedLegacyKey = QStringLiteral("dictation.history");
+    static inline const QString groupLegacyKey = QStringLiteral("dictation.recordingHistory");
+
+    // The compact JSON array; throws DictationItemCodingError.
+    static QByteArray encodeItems(const QList<DictationItem> &items);
+    // Entry by entry: one malformed entry costs that entry, not the list.
+    static DecodedItems decodeItemList(const QByteArray &data, const QDateTime &now);
+    static QList<DictationItem> uniqueByID(const QList<DictationItem> &items, QSet<QUuid> &seen);
+    static void sortNewestFirst(QList<DictationItem> &items);
+
+private:
+    struct Loaded {
+        QList<DictationItem> items;
+        bool legacyFound = false;
+    };
+
+    DictationHistoryProjection isolatedSetUser(std::optional<QUuid> userID, bool isGuest);
+    DictationHistoryProjection isolatedLoadHistory();
+    DictationHistoryProjection isolatedMarkInterruptedItemsFailed();
+    DictationHistoryProjection isolatedReplaceItem(const QUuid &id, const DictationItem &item);
+    DictationHistoryProjection isolatedAdoptGuestHistory(const QUuid &guestID, const QUuid &accountID);
+    DictationHistoryProjection isolatedMakeProjection();
+
+    void loadCurrentUser(); // loadHistory() without its projection
+    Loaded loadItems(const QString &key);
+    // Reads and decodes a user's key, keeping aside what could not be read; a key whose data
+    // could be neither read nor kept aside is never written again in this run.
+    DecodedItems readUserKey(const QString &key, const QString &source);
+    DecodedItems decodeItems(const QByteArray &data, const QString &source) const;
+    bool saveHistory(const QList<DictationItem> &items);
+    void removeLegacyKeys(const std::optional<QByteArray> &unscoped, bool unscopedComplete,
+                          const std::optional<QByteArray> &group, bool groupComplete);
+
+    Services m_services;
+    // Touched only on m_queue's thread.
+    std::optional<QUuid> m_userID;
+    bool m_canAdoptUnscopedHistory = false;
+    QList<DictationItem> m_items;
+    QSet<QUuid> m_loadedUserIDs;
+    QSet<QString> m_protectedKeys; // unreadable data nobody could keep a copy of
+    DictationHistoryProjection m_lastProjection;
+    // Last, so it stops (finishing posted work) before the state above goes.
+    SerialQueue m_queue;
+};
+
+} // namespace lirwen

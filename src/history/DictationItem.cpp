@@ -1,0 +1,251 @@
+#include "history/DictationItem.h"
+
+#include "history/DictationItemCodingError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHashFunctions>
+#include <cmath>
+
+namespace lirwen {
+
+namespace {
+
+using Kind = DictationItemCodingError::Kind;
+
+const QString ellipsisPrefix = QStringLiteral("\u2026 ");
+const QString ellipsisSuffix = QStringLiteral(" \u2026");
+
+bool isPresentAndNotEmpty(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+// A value that is missing or null counts as absent.
+std::optional<QJsonValue> presentValue(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> optionalString(const QJsonObject &object, const QString &key)
+{
+    const auto value = presentValue(object, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->isString())
+        throw DictationItemCodingError(Kind::WrongType, key);
+    return value->toString();
+}
+
+std::optional<double> optionalNumber(const QJsonObject &object, const QString &key)
+{
+    const auto value = presentValue(object, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->isDouble())
+        throw DictationItemCodingError(Kind::WrongType, key);
+    return value->toDouble();
+}
+
+void insertIfPresent(QJsonObject &object, const QString &key, const std::optional<QString> &value)
+{
+    if (value)
+        object.insert(key, *value);
+}
+
+// The canonical 8-4-4-4-12 form, in either case; braces and other forms are refused.
+std::optional<QUuid> parseUuid(const QString &text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    const QUuid uuid = QUuid::fromString(text);
+    if (uuid.toString(QUuid::WithoutBraces).compare(text, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return uuid;
+}
+
+template <typename T>
+size_t hashOptional(const std::optional<T> &value, size_t seed)
+{
+    return value ? qHashMulti(seed, true, *value) : ::qHash(false, seed);
+}
+
+} // namespace
+
+QDateTime DictationItem::referenceDate()
+{
+    return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+}
+
+bool DictationItem::hasConnectedContext() const
+{
+    return isPresentAndNotEmpty(connectedPrecedingText) || isPresentAndNotEmpty(connectedFollowingText)
+        || isPresentAndNotEmpty(connectedDeletedText);
+}
+
+std::optional<QString> DictationItem::effectivePrecedingContext() const
+{
+    if (isPresentAndNotEmpty(precedingContext))
+        return precedingContext;
+    if (!hasConnectedContext())
+        return std::nullopt;
+    QString before = connectedPrecedingText.value_or(QString());
+    if (before.startsWith(ellipsisPrefix))
+        before.remove(0, ellipsisPrefix.size());
+    QString after = connectedFollowingText.value_or(QString());
+    if (after.endsWith(ellipsisSuffix))
+        after.chop(ellipsisSuffix.size());
+    const QString joined = before + connectedDeletedText.value_or(QString()) + after;
+    if (joined.isEmpty())
+        return std::nullopt;
+    return joined;
+}
+
+bool DictationItem::isCompletedWithEmptyText() const
+{
+    return processingStatus == DictationProcessingStatus::Completed && enhancedText.trimmed().isEmpty();
+}
+
+std::optional<QString> DictationItem::resolvedAudioFilePath(const QString &recordingsFolder) const
+{
+    if (!audioFileURL || recordingsFolder.isEmpty())
+        return std::nullopt;
+    const QString name = audioFileURL->fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return std::nullopt;
+    const QString path = QDir(recordingsFolder).filePath(name);
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
+bool DictationItem::canTranscribeOriginal(const QString &recordingsFolder) const
+{
+    return processingStatus == DictationProcessingStatus::Completed && !isCompletedWithEmptyText()
+        && originalText.trimmed().isEmpty() && resolvedAudioFilePath(recordingsFolder).has_value();
+}
+
+DictationItem DictationItem::withOriginalText(const QString &text) const
+{
+    DictationItem copy = *this;
+    copy.originalText = text;
+    return copy;
+}
+
+DictationItem DictationItem::withStatus(DictationProcessingStatus status) const
+{
+    DictationItem copy = *this;
+    copy.processingStatus = status;
+    return copy;
+}
+
+QJsonObject DictationItem::toJson() const
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("id"), id.toString(QUuid::WithoutBraces).toUpper());
+    object.insert(QStringLiteral("originalText"), originalText);
+    object.insert(QStringLiteral("enhancedText"), enhancedText);
+    insertIfPresent(object, QStringLiteral("precedingContext"), precedingContext);
+    insertIfPresent(object, QStringLiteral("connectedPrecedingText"), connectedPrecedingText);
+    insertIfPresent(object, QStringLiteral("connectedDeletedText"), connectedDeletedText);
+    insertIfPresent(object, QStringLiteral("connectedSeamText"), connectedSeamText);
+    insertIfPresent(object, QStringLiteral("connectedFollowingText"), connectedFollowingText);
+    const double seconds = double(referenceDate().msecsTo(timestamp)) / 1000.0;
+    if (!timestamp.isValid() || !std::isfinite(seconds))
+        throw DictationItemCodingError(Kind::NonFiniteNumber, QStringLiteral("timestamp"));
+    object.insert(QStringLiteral("timestamp"), seconds);
+    insertIfPresent(object, QStringLiteral("sourceAppBundleId"), sourceAppBundleId);
+    insertIfPresent(object, QStringLiteral("sourceURL"), sourceURL);
+    if (audioFileURL) {
+        // Only the bare name is kept, as a file URL at the root, whatever folder it named.
+        const QString name = audioFileURL->fileName();
+        object.insert(QStringLiteral("audioFileURL"),
+                      name.isEmpty() ? audioFileURL->toString(QUrl::FullyEncoded)
+                                     : QUrl::fromLocalFile(QLatin1Char('/') + name).toString(QUrl::FullyEncoded));
+    }
+    if (duration) {
+        if (!std::isfinite(*duration))
+            throw DictationItemCodingError(Kind::NonFiniteNumber, QStringLiteral("duration"));
+        object.insert(QStringLiteral("duration"), *duration);
+    }
+    object.insert(QStringLiteral("processingStatus"), rawValue(processingStatus));
+    return object;
+}
+
+DictationItem DictationItem::fromJson(const QJsonValue &json, const QDateTime &now)
+{
+    if (!json.isObject())
+        throw DictationItemCodingError(Kind::NotAnObject, QString());
+    const QJsonObject object = json.toObject();
+    DictationItem item;
+
+    if (const auto idText = optionalString(object, QStringLiteral("id"))) {
+        const auto uuid = parseUuid(*idText);
+        if (!uuid)
+            throw DictationItemCodingError(Kind::InvalidIdentifier, QStringLiteral("id"));
+        item.id = *uuid;
+    } else {
+        item.id = QUuid::createUuid();
+    }
+
+    const auto original = optionalString(object, QStringLiteral("originalText"));
+    const auto enhanced = optionalString(object, QStringLiteral("enhancedText"));
+    const auto legacyText = optionalString(object, QStringLiteral("text"));
+    if (original && enhanced) {
+        item.originalText = *original;
+        item.enhancedText = *enhanced;
+    } else if (legacyText) {
+        item.originalText = *legacyText;
+        item.enhancedText = *legacyText;
+    }
+
+    item.precedingContext = optionalString(object, QStringLiteral("precedingContext"));
+    item.connectedPrecedingText = optionalString(object, QStringLiteral("connectedPrecedingText"));
+    item.connectedDeletedText = optionalString(object, QStringLiteral("connectedDeletedText"));
+    item.connectedSeamText = optionalString(object, QStringLiteral("connectedSeamText"));
+    item.connectedFollowingText = optionalString(object, QStringLiteral("connectedFollowingText"));
+
+    if (const auto seconds = optionalNumber(object, QStringLiteral("timestamp")))
+        item.timestamp = referenceDate().addMSecs(qint64(std::llround(*seconds * 1000.0)));
+    else
+        item.timestamp = now;
+
+    item.sourceAppBundleId = optionalString(object, QStringLiteral("sourceAppBundleId"));
+    item.sourceURL = optionalString(object, QStringLiteral("sourceURL"));
+    if (const auto urlText = optionalString(object, QStringLiteral("audioFileURL"))) {
+        const QUrl url(*urlText, QUrl::StrictMode);
+        if (urlText->isEmpty() || !url.isValid())
+            throw DictationItemCodingError(Kind::InvalidAudioFileURL, QStringLiteral("audioFileURL"));
+        item.audioFileURL = url;
+    }
+    item.duration = optionalNumber(object, QStringLiteral("duration"));
+
+    if (const auto statusText = optionalString(object, QStringLiteral("processingStatus"))) {
+        const auto status = dictationProcessingStatus(*statusText);
+        if (!status)
+            throw DictationItemCodingError(Kind::InvalidProcessingStatus, QStringLiteral("processingStatus"));
+        item.processingStatus = *status;
+    }
+    return item;
+}
+
+size_t qHash(const DictationItem &item, size_t seed)
+{
+    seed = qHashMulti(seed, item.id, item.originalText, item.enhancedText);
+    seed = hashOptional(item.precedingContext, seed);
+    seed = hashOptional(item.connectedPrecedingText, seed);
+    seed = hashOptional(item.connectedDeletedText, seed);
+    seed = hashOptional(item.connectedSeamText, seed);
+    seed = hashOptional(item.connectedFollowingText, seed);
+    seed = ::qHash(item.timestamp, seed);
+    seed = hashOptional(item.sourceAppBundleId, seed);
+    seed = hashOptional(item.sourceURL, seed);
+    seed = hashOptional(item.audioFileURL, seed);
+    seed = hashOptional(item.duration, seed);
+    return ::qHash(rawValue(item.processingStatus), seed);
+}
+
+} // namespace lirwen

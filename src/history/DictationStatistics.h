@@ -1,0 +1,45 @@
+#pragma once
+
+#include "history/DictationActivityGridMetrics.h"
+#include "history/DictationItem.h"
+#include "history/DictationStatsSnapshot.h"
+#include "history/StatsPeriod.h"
+
+#include <QList>
+
+namespace lirwen {
+
+class AppDisplayNameProvider;
+
+// The figures of the history pages, computed from a list of dictations and the current
+// moment; no state. Days and weeks are those of the local time zone, weeks begin on Monday.
+class DictationStatistics {
+public:
+    DictationStatistics() = delete;
+
+    // Runs of characters that are neither white space nor line breaks; a character (a
+    // grapheme cluster) counts by its first code point.
+    static qint64 wordCount(QStringView text);
+    // The words of each item's formatted text, in order.
+    static QList<qint64> wordCounts(const QList<DictationItem> &items);
+
+    // `names` may be null: then no application has a name and only websites get rows.
+    static DictationStatsSnapshot makeStatsSnapshot(const QList<DictationItem> &items, StatsPeriod period,
+                                                    const QDateTime &now, const AppDisplayNameProvider *names);
+    // The same, with the words of each item already counted (as wordCounts gives them).
+    static DictationStatsSnapshot makeStatsSnapshot(const QList<DictationItem> &items, const QList<qint64> &words,
+                                                    StatsPeriod period, const QDateTime &now,
+                                                    const AppDisplayNameProvider *names);
+
+    // The first moment of the window: the Monday four weeks before the current week's.
+    static QDateTime activityWindowStart(const QDateTime &now);
+    static QMap<int, qint64> activityDayWordCounts(const QList<DictationItem> &items, const QDateTime &now);
+    static QMap<int, qint64> activityDayWordCounts(const QList<DictationItem> &items, const QList<qint64> &words,
+                                                   const QDateTime &now);
+    // Days with words counted back from today; today without words yet does not end it.
+    static qint64 activityStreak(const QMap<int, qint64> &dayWordCounts, const QDateTime &now);
+
+    static constexpr int activityWindowDays = 35;
+};
+
+} // namespace lirwen

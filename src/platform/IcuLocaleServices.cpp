@@ -1,0 +1,175 @@
+#include "platform/IcuLocaleServices.h"
+
+#include "platform/Env.h"
+
+#include <array>
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+#include <unicode/ustring.h>
+
+namespace lirwen {
+
+namespace {
+
+constexpr int32_t identifierCapacity = ULOC_FULLNAME_CAPACITY;
+constexpr int32_t nameCapacity = 256;
+
+QString bcp47Of(const QString &identifier)
+{
+    const QByteArray id = identifier.toUtf8();
+    std::array<char, identifierCapacity> tag {};
+    UErrorCode status = U_ZERO_ERROR;
+    // Accepts ICU identifiers ("en_US", "de_DE.UTF-8") and BCP 47 tags ("zh-Hant-TW") alike.
+    const int32_t length = uloc_toLanguageTag(id.constData(), tag.data(), tag.size(), false, &status);
+    if (U_FAILURE(status) || length <= 0)
+        return QStringLiteral("und");
+    return QString::fromLatin1(tag.data(), length);
+}
+
+// The ICU identifier ("pt_BR") of an identifier in either form; empty for the root locale.
+QByteArray icuIdentifier(const QString &identifier)
+{
+    const QByteArray tag = bcp47Of(identifier).toLatin1();
+    std::array<char, identifierCapacity> id {};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = uloc_forLanguageTag(tag.constData(), id.data(), id.size(), nullptr, &status);
+    if (U_FAILURE(status) || length <= 0)
+        return {};
+    return QByteArray(id.data(), length);
+}
+
+// ICU answers a name it lacks with the key itself, or with the name in the process's default
+// locale when the display locale has no data; both come with U_USING_DEFAULT_WARNING.
+template <typename Query> std::optional<QString> displayName(Query query)
+{
+    std::array<UChar, nameCapacity> buffer {};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = query(buffer.data(), int32_t(buffer.size()), &status);
+    if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING || length <= 0)
+        return std::nullopt;
+    return QString(reinterpret_cast<const QChar *>(buffer.data()), length);
+}
+
+} // namespace
+
+IcuLocaleServices::IcuLocaleServices(const Env &env)
+    : m_env(env)
+{
+}
+
+IcuLocaleServices::~IcuLocaleServices() = default;
+
+const IcuLocaleServices &IcuLocaleServices::shared()
+{
+    static const IcuLocaleServices services(ProcessEnv::shared());
+    return services;
+}
+
+void IcuLocaleServices::CollatorCloser::operator()(UCollator *collator) const
+{
+    ucol_close(collator);
+}
+
+std::optional<QString> IcuLocaleServices::languageDisplayName(
+    const QString &languageCode, const QString &displayLocale) const
+{
+    const QByteArray code = languageCode.toUtf8();
+    const QByteArray locale = icuIdentifier(displayLocale);
+    return displayName([&](UChar *out, int32_t capacity, UErrorCode *status) {
+        return uloc_getDisplayLanguage(code.constData(), locale.constData(), out, capacity, status);
+    });
+}
+
+std::optional<QString> IcuLocaleServices::localeDisplayName(
+    const QString &localeIdentifier, const QString &displayLocale) const
+{
+    const QByteArray id = icuIdentifier(localeIdentifier);
+    if (id.isEmpty())
+        return std::nullopt;
+    const QByteArray locale = icuIdentifier(displayLocale);
+    return displayName([&](UChar *out, int32_t capacity, UErrorCode *status) {
+        return uloc_getDisplayName(id.constData(), locale.constData(), out, capacity, status);
+    });
+}
+
+std::optional<QString> IcuLocaleServices::languageCode(const QString &localeIdentifier) const
+{
+    const QByteArray id = icuIdentifier(localeIdentifier);
+    std::array<char, ULOC_LANG_CAPACITY> language {};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = uloc_getLanguage(id.constData(), language.data(), language.size(), &status);
+    if (U_FAILURE(status) || length <= 0)
+        return std::nullopt;
+    return QString::fromLatin1(language.data(), length);
+}
+
+QString IcuLocaleServices::bcp47Identifier(const QString &localeIdentifier) const
+{
+    return bcp47Of(localeIdentifier);
+}
+
+QString IcuLocaleServices::currentLocaleIdentifier() const
+{
+    // The POSIX order for the language of messages; an empty variable counts as unset.
+    for (const char *name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        const auto value = m_env.nonEmptyValue(QString::fromLatin1(name));
+        if (!value)
+            continue;
+        const QString posix = value->section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+        if (posix == QLatin1String("C") || posix == QLatin1String("POSIX"))
+            return {};
+        const QString bcp47 = bcp47Of(posix);
+        return bcp47 == QLatin1String("und") ? QString() : bcp47;
+    }
+    return {};
+}
+
+const UCollator *IcuLocaleServices::caseInsensitiveCollator(const QString &localeIdentifier) const
+{
+    QMutexLocker lock(&m_collatorsLock);
+    auto it = m_collators.find(localeIdentifier);
+    if (it != m_collators.end())
+        return it->second.get();
+    UErrorCode status = U_ZERO_ERROR;
+    CollatorHandle collator(ucol_open(icuIdentifier(localeIdentifier).constData(), &status));
+    if (U_FAILURE(status))
+        collator.reset();
+    else
+        ucol_setStrength(collator.get(), UCOL_SECONDARY); // case is a tertiary difference
+    return m_collators.emplace(localeIdentifier, std::move(collator)).first->second.get();
+}
+
+int IcuLocaleServices::localizedCaseInsensitiveCompare(const QString &a, const QString &b) const
+{
+    const UCollator *collator = caseInsensitiveCollator(currentLocaleIdentifier());
+    if (!collator)
+        return QString::compare(a, b, Qt::CaseInsensitive);
+    const auto order = ucol_strcoll(collator, reinterpret_cast<const UChar *>(a.utf16()), int32_t(a.size()),
+        reinterpret_cast<const UChar *>(b.utf16()), int32_t(b.size()));
+    return order == UCOL_LESS ? -1 : order == UCOL_GREATER ? 1 : 0;
+}
+
+QString IcuLocaleServices::lowercased(const QString &text) const
+{
+    if (text.isEmpty())
+        return text;
+    const QByteArray locale = icuIdentifier(currentLocaleIdentifier());
+    const auto *source = reinterpret_cast<const UChar *>(text.utf16());
+    QString lower(text.size(), Qt::Uninitialized);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = u_strToLower(reinterpret_cast<UChar *>(lower.data()), int32_t(lower.size()), source,
+            int32_t(text.size()), locale.constData(), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            lower.resize(length); // lower case can be longer: "İ" becomes "i̇" outside Turkish
+            continue;
+        }
+        if (U_FAILURE(status))
+            break;
+        lower.resize(length);
+        return lower;
+    }
+    return text.toLower();
+}
+
+} // namespace lirwen

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/LocaleServices.h"
+
+#include <QMutex>
+#include <map>
+#include <memory>
+
+struct UCollator;
+
+namespace lirwen {
+
+class Env;
+
+// Locale services from ICU's CLDR data. The current locale is read from the environment at
+// every call (LC_ALL, then LC_MESSAGES, then LANG; "C" and "POSIX" are the root locale), so a
+// test can change it through a MapEnv.
+class IcuLocaleServices final : public LocaleServices {
+public:
+    explicit IcuLocaleServices(const Env &env);
+    ~IcuLocaleServices() override;
+
+    // Over this process's environment, for the process-wide language catalogue.
+    static const IcuLocaleServices &shared();
+
+    std::optional<QString> languageDisplayName(
+        const QString &languageCode, const QString &displayLocale) const override;
+    std::optional<QString> localeDisplayName(
+        const QString &localeIdentifier, const QString &displayLocale) const override;
+    std::optional<QString> languageCode(const QString &localeIdentifier) const override;
+    QString bcp47Identifier(const QString &localeIdentifier) const override;
+    QString currentLocaleIdentifier() const override;
+    int localizedCaseInsensitiveCompare(const QString &a, const QString &b) const override;
+    QString lowercased(const QString &text) const override;
+
+private:
+    struct CollatorCloser {
+        void operator()(UCollator *collator) const;
+    };
+    using CollatorHandle = std::unique_ptr<UCollator, CollatorCloser>;
+    // One collator per locale, kept for the life of this object; opening one is costly.
+    const UCollator *caseInsensitiveCollator(const QString &localeIdentifier) const;
+
+    const Env &m_env;
+    mutable QMutex m_collatorsLock;
+    mutable std::map<QString, CollatorHandle> m_collators;
+};
+
+} // namespace lirwen

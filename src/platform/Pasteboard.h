@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lirwen {
+
+// The program's names of pasteboard types. Desktop implementations map them onto their own.
+namespace PasteboardType {
+inline const QString string = QStringLiteral("public.utf8-plain-text");
+inline const QString html = QStringLiteral("public.html");
+inline const QString rtf = QStringLiteral("public.rtf");
+inline const QString png = QStringLiteral("public.png");
+inline const QString concealed = QStringLiteral("org.nspasteboard.ConcealedType");
+inline const QString webCustomData = QStringLiteral("org.chromium.web-custom-data");
+} // namespace PasteboardType
+
+// Gives the bytes of a lazily provided type when a reader first asks for them; may be called
+// on any thread.
+using PasteboardDataProvider = std::function<QByteArray(const QString &type)>;
+
+// One item to write: eager bytes per type, in order, and types whose bytes come from a provider.
+struct PasteboardItem {
+    QList<QPair<QString, QByteArray>> values;
+    QStringList lazyTypes;
+    PasteboardDataProvider provider;
+
+    void set(const QString &type, const QByteArray &bytes) { values.append({type, bytes}); }
+};
+
+// The general pasteboard: an ordered list of items, each offering types with bytes, and a
+// change count that moves whenever anybody writes to it.
+class Pasteboard {
+public:
+    virtual ~Pasteboard() = default;
+
+    virtual qint64 changeCount() const = 0;
+    // The types of each item, in order; empty when the pasteboard holds nothing.
+    virtual QList<QStringList> itemTypes() const = 0;
+    // The bytes of one type of one item; none when the item or type is missing or unreadable.
+    // Asking for a lazily provided type runs its provider.
+    virtual std::optional<QByteArray> data(int item, const QString &type) const = 0;
+    // Empties the pasteboard; the change count moves.
+    virtual void clearContents() = 0;
+    // Writes the items in one write after the pasteboard was cleared; false when refused.
+    virtual bool writeItems(const QList<PasteboardItem> &items) = 0;
+
+    // The first item's text, the common case.
+    std::optional<QString> string() const;
+};
+
+} // namespace lirwen

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/AudioDeviceList.h"
+
+#include <QMutex>
+#include <QObject>
+
+struct pa_context;
+struct pa_threaded_mainloop;
+
+namespace lirwen {
+
+class NotificationCenter;
+
+// The input devices from libpulse (PulseAudio, or PipeWire's Pulse server): every source that
+// is not a sink's monitor, by source name (uid), description (name) and index (id), and the
+// server's default source. Source and server events refresh both; Qt 6.4 reports neither
+// reliably. Without a reachable server both stay empty.
+class PulseAudioDeviceList final : public QObject, public AudioDeviceList {
+    Q_OBJECT
+public:
+    explicit PulseAudioDeviceList(NotificationCenter &center, QObject *parent = nullptr);
+    ~PulseAudioDeviceList() override;
+
+    QList<Device> inputDevices() const override;
+    std::optional<Device> defaultInputDevice() const override;
+
+    bool isConnected() const;
+
+private:
+    struct Query;
+
+    static void onContextState(pa_context *context, void *self);
+    static void onSubscription(pa_context *context, int eventType, quint32 index, void *self);
+    void refresh(); // on the mainloop thread, with its lock held
+    void publish(QList<Device> devices, QString defaultName);
+
+    NotificationCenter &m_center;
+    pa_threaded_mainloop *m_mainloop = nullptr;
+    pa_context *m_context = nullptr;
+    mutable QMutex m_mutex;
+    QList<Device> m_devices;
+    QString m_defaultName;
+    bool m_connected = false;
+    bool m_loaded = false;
+};
+
+} // namespace lirwen

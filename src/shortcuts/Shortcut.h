@@ -1,0 +1,34 @@
+#pragma once
+
+#include "shortcuts/Key.h"
+#include "shortcuts/ModifierKey.h"
+
+#include <QByteArray>
+#include <QList>
+#include <optional>
+
+namespace lirwen {
+
+// An optional key plus a set of modifiers; without a key it is a modifier-only shortcut
+// (for example Right Option alone).
+struct Shortcut {
+    std::optional<Key> key;
+    ModifierSet modifiers;
+
+    friend bool operator==(const Shortcut &, const Shortcut &) = default;
+
+    // The modifiers in ModifierKeys::displayOrder().
+    QList<ModifierKey> orderedModifiers() const;
+    // "Left Shift + Left Cmd + S": modifier names in display order, then the key's label.
+    QString displayString(const KeyboardLayout &layout = UnavailableKeyboardLayout::shared()) const;
+
+    // The stored JSON form, compact: {"key":{"rawValue":1},"modifiers":[{"leftCommand":{}},{"leftShift":{}}]},
+    // modifiers in ordinal order. fromJson throws ShortcutDecodingError.
+    QByteArray toJson() const;
+    static Shortcut fromJson(const QByteArray &json);
+    static Shortcut fromJsonValue(const QJsonValue &json);
+};
+
+size_t qHash(const Shortcut &shortcut, size_t seed = 0);
+
+} // namespace lirwen

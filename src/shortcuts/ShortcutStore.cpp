@@ -1,0 +1,114 @@
+#include "shortcuts/ShortcutStore.h"
+
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "shortcuts/ShortcutDecodingError.h"
+
+namespace lirwen {
+
+ShortcutStore::ShortcutStore(UserDefaults &defaults, NotificationCenter &notifications)
+    : m_defaults(defaults), m_notifications(notifications)
+{
+}
+
+void ShortcutStore::moveLegacyDictationShortcut()
+{
+    const QVariant legacy = m_defaults.object(legacyDictationKey);
+    if (!legacy.isValid())
+        return;
+    const QString key = ShortcutName::dictation().storageKey();
+    if (!m_defaults.contains(key))
+        m_defaults.set(key, legacy);
+    m_defaults.remove(legacyDictationKey);
+}
+
+std::optional<Shortcut> ShortcutStore::load(const ShortcutName &name)
+{
+    if (name.rawValue == ShortcutName::dictation().rawValue)
+        moveLegacyDictationShortcut();
+    const auto cached = m_cache.constFind(name.rawValue);
+    if (cached != m_cache.constEnd())
+        return *cached;
+
+    const QString key = name.storageKey();
+    if (m_defaults.contains(key)) {
+        const auto data = m_defaults.dataValue(key);
+        QString problem;
+        try {
+            if (!data)
+                throw ShortcutDecodingError(ShortcutDecodingError::Kind::TypeMismatch);
+            const Shortcut shortcut = Shortcut::fromJson(*data);
+            m_cache.insert(name.rawValue, shortcut);
+            m_reportedBadData.remove(name.rawValue);
+            return shortcut;
+        } catch (const ShortcutDecodingError &error) {
+            problem = QString::fromUtf8(error.what());
+        }
+        // Left stored as it is: only a new recording or a reset replaces it.
+        const QByteArray bad = data.value_or(QByteArray());
+        const auto reported = m_reportedBadData.constFind(name.rawValue);
+        if (reported == m_reportedBadData.constEnd() || *reported != bad) {
+            m_reportedBadData.insert(name.rawValue, bad);
+            Log::error("load(for:)", QStringLiteral("Stored shortcut could not be read; using the default"),
+                       QStringLiteral("system"), {{QStringLiteral("key"), key}, {QStringLiteral("error"), problem}});
+        }
+    }
+
+    if (name.rawValue == ShortcutName::quickFix().rawValue)
+        return defaultQuickFix(); // not cached: it follows the dictation shortcut
+    if (name.defaultShortcut) {
+        m_cache.insert(name.rawValue, *name.defaultShortcut);
+        return name.defaultShortcut;
+    }
+    return std::nullopt;
+}
+
+void ShortcutStore::save(const Shortcut &shortcut, const ShortcutName &name)
+{
+    m_defaults.set(name.storageKey(), shortcut.toJson());
+    m_cache.insert(name.rawValue, shortcut);
+    postShortcutDidChange(name.rawValue);
+}
+
+void ShortcutStore::resetToDefault(const ShortcutName &name)
+{
+    const bool keepsBuiltInDefault =
+        name.rawValue == ShortcutName::assistantMode().rawValue || name.rawValue == ShortcutName::openChat().rawValue;
+    if (!keepsBuiltInDefault && name.defaultShortcut) {
+        save(*name.defaultShortcut, name);
+        return;
+    }
+    m_defaults.remove(name.storageKey());
+    m_cache.remove(name.rawValue);
+    postShortcutDidChange(name.rawValue);
+}
+
+Shortcut ShortcutStore::defaultQuickFix()
+{
+    const ModifierSet modifiers = load(ShortcutName::dictation()).value_or(Shortcut()).modifiers;
+    if (!modifiers.empty() && ModifierKeys::usesOnlyRightSideModifiers(modifiers))
+        return Shortcut{std::nullopt, {ModifierKey::RightShift}};
+    return Shortcut{std::nullopt, {ModifierKey::LeftShift}};
+}
+
+void ShortcutStore::applyRecommendedRelatedShortcuts()
+{
+    const auto dictation = load(ShortcutName::dictation());
+    const bool onFn = dictation && !dictation->key && dictation->modifiers == ModifierSet{ModifierKey::Function};
+    if (onFn) {
+        save(Shortcut{std::nullopt, {ModifierKey::Function, ModifierKey::LeftControl}}, ShortcutName::assistantMode());
+        save(Shortcut{std::nullopt, {ModifierKey::LeftControl}}, ShortcutName::openChat());
+    } else {
+        save(Shortcut{std::nullopt, {ModifierKey::RightOption, ModifierKey::RightCommand}},
+             ShortcutName::assistantMode());
+        save(Shortcut{std::nullopt, {ModifierKey::RightCommand}}, ShortcutName::openChat());
+    }
+}
+
+void ShortcutStore::postShortcutDidChange(const QString &rawValue)
+{
+    m_notifications.post(Notifications::shortcutDidChange, {{QStringLiteral("shortcutName"), rawValue}});
+}
+
+} // namespace lirwen

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "shortcuts/ShortcutName.h"
+
+#include <QHash>
+
+namespace lirwen {
+
+class NotificationCenter;
+class UserDefaults;
+
+// The stored shortcuts: the JSON form of each under "shortcut." + name in the user defaults,
+// with a cache in front so that loads on every key event decode nothing. Every save and reset
+// posts "shortcutDidChange" with {"shortcutName": name}. Use it from the main thread only.
+// The program has one, made by the composition root; its cache lives as long as it does.
+class ShortcutStore {
+public:
+    ShortcutStore(UserDefaults &defaults, NotificationCenter &notifications);
+
+    static inline const QString legacyDictationKey = QStringLiteral("shortcut.pushToTalk");
+
+    // The effective shortcut: stored, else the name's default (or the derived quick-fix one).
+    std::optional<Shortcut> load(const ShortcutName &name);
+    void save(const Shortcut &shortcut, const ShortcutName &name);
+    void resetToDefault(const ShortcutName &name);
+    // Right Shift alone when dictation is on right-side modifiers only, else Left Shift alone.
+    Shortcut defaultQuickFix();
+    // The assistant and open-chat shortcuts that pair with the current dictation shortcut.
+    void applyRecommendedRelatedShortcuts();
+    void postShortcutDidChange(const QString &rawValue);
+
+private:
+    void moveLegacyDictationShortcut();
+
+    UserDefaults &m_defaults;
+    NotificationCenter &m_notifications;
+    QHash<QString, Shortcut> m_cache;
+    QHash<QString, QByteArray> m_reportedBadData; // logged once each, not on every key event
+};
+
+} // namespace lirwen

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "account/AuthenticationManager.h"
+#include "platform/UserDefaults.h"
+#include "support/FakeAuthService.h"
+#include "support/InMemoryKeychain.h"
+#include "support/ManualClock.h"
+#include "support/RecordingCrashReporter.h"
+#include "support/RecordingSystemLog.h"
+#include "support/TestEnvironment.h"
+
+#include <QNetworkAccessManager>
+#include <gtest/gtest.h>
+
+namespace lirwen::test {
+
+// A manager over a client of the fake service, on a manual clock, with the crash reports and
+// log lines it produces recorded.
+class AuthManagerFixture : public ::testing::Test {
+protected:
+    static inline const QString service = QStringLiteral("app.lirwen.test");
+
+    std::unique_ptr<HostedAuthClient> makeClient()
+    {
+        HostedAuthClient::Options options;
+        options.serviceURL = fake.url();
+        options.publishableKey = QString::fromLatin1(FakeAuthService::publishableKey);
+        options.keychain = &keychain;
+        options.storageService = service;
+        options.storageKey = AuthenticationManager::storageKey(fake.url());
+        options.network = &network;
+        options.clock = &clock;
+        options.requestTimeoutMs = 1000;
+        return std::make_unique<HostedAuthClient>(options);
+    }
+
+    AuthenticationManager &makeManager()
+    {
+        manager = std::make_unique<AuthenticationManager>(makeClient(), defaults, clock,
+                                                          QUrl(QStringLiteral("pelko://auth/callback")));
+        return *manager;
+    }
+
+    // Signs in through the client and hands the session to the manager, as the
+    // authentication events do; the manager's copy then expires `secondsLeft` from now.
+    AuthSession signIn(double secondsLeft, bool guest = false)
+    {
+        AuthSession session;
+        if (guest) {
+            session = runTask(manager->supabase().signInAnonymously({}));
+        } else {
+            fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"));
+            session = runTask(manager->supabase().signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
+        }
+        session.expiresAt = double(clock.now().toMSecsSinceEpoch()) / 1000.0 + secondsLeft;
+        manager->setSession(session);
+        manager->setCurrentUser(session.user);
+        return session;
+    }
+
+    int tokenRequests() const { return int(fake.requests(QStringLiteral("token")).size()); }
+
+    RecordingSystemLog log;
+    RecordingCrashReporter crashes;
+    ManualClock clock;
+    InMemoryKeychain keychain;
+    UserDefaults defaults;
+    QNetworkAccessManager network;
+    FakeAuthService fake{&clock};
+    std::unique_ptr<AuthenticationManager> manager;
+};
+
+} // namespace lirwen::test

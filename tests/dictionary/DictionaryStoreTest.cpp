@@ -1,0 +1,364 @@
+#include "DictionaryTestData.h"
+#include "dictionary/AsideCopy.h"
+#include "dictionary/DictionaryError.h"
+#include "dictionary/DictionaryFileAddedAt.h"
+#include "dictionary/DictionaryStore.h"
+#include "platform/Env.h"
+#include "support/ManualClock.h"
+#include "support/RecordingCrashReporter.h"
+#include "support/RecordingSystemLog.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace lirwen {
+namespace {
+
+using test::numbered;
+using test::utc;
+
+QUuid uuid(int n)
+{
+    return QUuid(QStringLiteral("6F1C2B9E-0A4D-4C1E-9B7A-%1").arg(n, 12, 10, QLatin1Char('0')));
+}
+
+class DictionaryStoreTest : public ::testing::Test {
+protected:
+    DictionaryStoreTest() : env({{QStringLiteral("XDG_DATA_HOME"), dir.path()}}), folders(env) {}
+
+    std::unique_ptr<DictionaryStore> makeStore()
+    {
+        auto store = std::make_unique<DictionaryStore>(folders, clock);
+        store->load();
+        return store;
+    }
+    QString filePath() const { return dir.path() + QStringLiteral("/Pelko/dictionary.json"); }
+    QByteArray fileBytes() const { return test::readFile(filePath()); }
+    void writeDictionary(const QByteArray &bytes) const { test::writeFile(filePath(), bytes); }
+    QStringList terms(const DictionaryStore &store) const
+    {
+        QStringList texts;
+        for (const VocabularyTerm &term : store.vocabularyTerms())
+            texts << term.term;
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    MapEnv env;
+    AppFolders folders;
+    test::ManualClock clock{utc("2026-05-14T09:03:27Z")};
+    test::RecordingSystemLog systemLog;
+    test::RecordingCrashReporter crashReporter;
+};
+
+TEST_F(DictionaryStoreTest, WritesTheFileInItsExactFormAndReadsItBack)
+{
+    auto store = makeStore();
+    const QList<VocabularyTerm> terms{
+        {uuid(1), QStringLiteral("AC/DC"), false, utc("2026-05-14T09:03:27Z")},
+        {uuid(2), QString::fromUtf8("na\xC3\xAFve \"quoted\"\tline\nbreak"), true, DictionaryFileAddedAt::distantPast()},
+    };
+    const QList<ReplacementRule> rules{
+        {uuid(3), QStringLiteral("w/"), QStringLiteral("with"), utc("2024-05-01T12:30:45Z")},
+        {uuid(4), QStringLiteral("um"), QString(), DictionaryFileAddedAt::distantPast()},
+    };
+    store->setVocabularyTerms(terms);
+    store->setReplacementRules(rules);
+    EXPECT_FALSE(QFile::exists(filePath())) << "assignment never saves";
+    store->save();
+
+    const QByteArray expected = test::readFile(QStringLiteral(PELKO_DICTIONARY_FIXTURES "/dictionary.json"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(fileBytes().toStdString(), expected.toStdString());
+
+    auto reloaded = makeStore();
+    EXPECT_EQ(reloaded->vocabularyTerms(), terms);
+    EXPECT_EQ(reloaded->replacementRules(), rules);
+}
+
+TEST_F(DictionaryStoreTest, MissingFileStartsEmptyAndWritesNothing)
+{
+    auto store = makeStore();
+    EXPECT_TRUE(store->vocabularyTerms().isEmpty());
+    EXPECT_FALSE(QFile::exists(filePath()));
+    EXPECT_TRUE(systemLog.lines().isEmpty());
+}
+
+TEST_F(DictionaryStoreTest, AddTermNormalisesRefusesDuplicatesAndSavesOnlyWhatItAdds)
+{
+    auto store = makeStore();
+    QSignalSpy changed(store.get(), &DictionaryStore::vocabularyTermsChanged);
+    clock.advance(std::chrono::seconds(5));
+    const auto added = store->addTerm(QStringLiteral("  Kubernetes \n"), true);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->term, QStringLiteral("Kubernetes"));
+    EXPECT_TRUE(added->learnedAutomatically);
+    EXPECT_EQ(added->addedAt, utc("2026-05-14T09:03:32Z"));
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_TRUE(fileBytes().contains("\"Kubernetes\""));
+
+    QFile::remove(filePath());
+    EXPECT_FALSE(store->addTerm(QStringLiteral("KUBERNETES"), false));
+    EXPECT_FALSE(store->addTerm(QStringLiteral(" \n\t"), false));
+    EXPECT_FALSE(QFile::exists(filePath())) << "a refused term writes nothing";
+    EXPECT_EQ(changed.count(), 1);
+
+    const auto cut = store->addTerm(QString(70, u'k'), false);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->term, QString(60, u'k'));
+    // Rules are not looked at for the term duplicate test.
+    ASSERT_TRUE(store->addRule(QStringLiteral("teh"), QStringLiteral("the")));
+    EXPECT_TRUE(store->addTerm(QStringLiteral("Teh"), false));
+}
+
+TEST_F(DictionaryStoreTest, AddRuleRefusesEmptyAndCaseDuplicatesButTakesAnEmptyTo)
+{
+    auto store = makeStore();
+    QSignalSpy changed(store.get(), &DictionaryStore::replacementRulesChanged);
+    ASSERT_TRUE(store->addRule(QStringLiteral("teh"), QStringLiteral("the")));
+    EXPECT_FALSE(store->addRule(QStringLiteral("TEH"), QStringLiteral("tea")));
+    EXPECT_FALSE(store->addRule(QString(), QStringLiteral("x")));
+    const auto empty = store->addRule(QStringLiteral(" um "), QString());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->from, QStringLiteral(" um ")) << "rules are kept untrimmed";
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(makeStore()->replacementRules(), store->replacementRules());
+}
+
+TEST_F(DictionaryStoreTest, UpdatesKeepIdentityDateAndFlag)
+{
+    auto store = makeStore();
+    const VocabularyTerm iphone = *store->addTerm(QStringLiteral("iphone"), true);
+    store->addTerm(QStringLiteral("Android"), false);
+    clock.advance(std::chrono::hours(1));
+
+    store->updateTerm(iphone.id, QStringLiteral(" iPhone "));
+    EXPECT_EQ(store->vocabularyTerms()[0], (VocabularyTerm{iphone.id, "iPhone", true, iphone.addedAt}));
+    store->updateTerm(iphone.id, QStringLiteral("ANDROID"));
+    store->updateTerm(iphone.id, QStringLiteral("   "));
+    store->updateTerm(QUuid::createUuid(), QStringLiteral("Other"));
+    EXPECT_EQ(terms(*store), (QStringList{"iPhone", "Android"}));
+
+    const ReplacementRule rule = *store->addRule(QStringLiteral("teh"), QStringLiteral("the"));
+    store->addRule(QStringLiteral("adn"), QStringLiteral("and"));
+    store->updateRule(rule.id, QStringLiteral("Teh"), QStringLiteral("The"));
+    store->updateRule(rule.id, QStringLiteral("ADN"), QStringLiteral("x"));
+    store->updateRule(rule.id, QString(), QStringLiteral("x"));
+    EXPECT_EQ(store->replacementRules()[0], (ReplacementRule{rule.id, "Teh", "The", rule.addedAt}));
+    EXPECT_EQ(makeStore()->replacementRules(), store->replacementRules());
+}
+
+TEST_F(DictionaryStoreTest, DeleteWithAnUnknownIdStillNotifiesAndWrites)
+{
+    auto store = makeStore();
+    const VocabularyTerm term = *store->addTerm(QStringLiteral("one"), false);
+    store->addTerm(QStringLiteral("two"), false);
+    QFile::remove(filePath());
+    QSignalSpy changed(store.get(), &DictionaryStore::vocabularyTermsChanged);
+
+    store->deleteTerm(QUuid::createUuid());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(QFile::exists(filePath()));
+
+    store->deleteTerm(term.id);
+    EXPECT_EQ(terms(*store), QStringList{"two"});
+    EXPECT_EQ(terms(*makeStore()), QStringList{"two"});
+}
+
+TEST_F(DictionaryStoreTest, AssigningAnEqualListNotifiesNoOne)
+{
+    auto store = makeStore();
+    const QList<VocabularyTerm> list{{uuid(1), QString::fromUtf8("Caf\xC3\xA9"), false, utc("2026-01-01T00:00:00Z")}};
+    store->setVocabularyTerms(list);
+    QSignalSpy changed(store.get(), &DictionaryStore::vocabularyTermsChanged);
+    QList<VocabularyTerm> equivalent = list;
+    equivalent[0].term = QString::fromUtf8("Cafe\xCC\x81");
+    store->setVocabularyTerms(equivalent);
+    EXPECT_EQ(changed.count(), 0);
+    equivalent[0].learnedAutomatically = true;
+    store->setVocabularyTerms(equivalent);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(DictionaryStoreTest, KnownWordsCoverTermsAndBothRuleSides)
+{
+    auto store = makeStore();
+    store->addTerm(QStringLiteral("Kubernetes"), false);
+    store->addRule(QStringLiteral("Teh"), QStringLiteral("The"));
+    store->addRule(QStringLiteral("um"), QString());
+    EXPECT_EQ(store->lowercasedKnownWords(), (QSet<QString>{"kubernetes", "teh", "the", "um"}));
+}
+
+struct ImportCase {
+    const char *name;
+    friend void PrintTo(const ImportCase &c, std::ostream *os) { *os << c.name; }
+    QStringList existingTerms;
+    QList<QPair<QString, QString>> existingRules;
+    DictionaryImportResult incoming;
+    DictionaryImportCounts expected;
+    bool writes;
+};
+
+class DictionaryImportTest : public DictionaryStoreTest, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(DictionaryImportTest, MergesAndCounts)
+{
+    const ImportCase &c = GetParam();
+    auto store = makeStore();
+    store->setVocabularyTerms(test::termsWithTexts(c.existingTerms));
+    store->setReplacementRules(test::rulesWithSides(c.existingRules));
+    const qsizetype termsBefore = store->vocabularyTerms().size();
+
+    EXPECT_EQ(store->importEntries(c.incoming), c.expected);
+    EXPECT_EQ(store->vocabularyTerms().size(), termsBefore + c.expected.termsAdded);
+    EXPECT_EQ(QFile::exists(filePath()), c.writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DictionaryStore, DictionaryImportTest,
+    ::testing::Values(
+        ImportCase{"budgetOf200", {}, {}, {numbered("term", 250), {}}, {200, 0, 0, 50}, true},
+        ImportCase{"allPresent", numbered("term", 150), {}, {numbered("TERM", 150), {}}, {0, 0, 150, 0}, false},
+        ImportCase{"sameNewTermTwice", {}, {}, {{"Alpha", " alpha\n"}, {}}, {1, 0, 1, 0}, true},
+        ImportCase{"blankTermsCountNowhere", {}, {}, {{" ", "\n", ""}, {}}, {0, 0, 0, 0}, false},
+        ImportCase{"termsCutBeforeTheDuplicateTest", {QString(60, u'k')}, {}, {{QString(70, u'K')}, {}}, {0, 0, 1, 0},
+                   false},
+        ImportCase{"existingRulesAreSkippedUncounted", {}, {{"teh", "the"}}, {{}, {{"TEH", "tea"}, {"", "x"}}},
+                   {0, 0, 0, 0}, false},
+        ImportCase{"rulesHaveNoBudgetAndNoDuplicatesWithin",
+                   numbered("term", 200),
+                   {},
+                   {{"one more"}, {{"a", "b"}, {"A", "c"}, {"b", ""}}},
+                   {1, 2, 0, 0},
+                   true},
+        ImportCase{"kindsAreTestedApart", {"teh"}, {{"adn", "and"}}, {{"adn"}, {{"teh", "the"}}}, {1, 1, 0, 0}, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DictionaryStoreTest, ImportAddsInInputOrderAndTheBudgetStopsOnlyNewTerms)
+{
+    auto store = makeStore();
+    store->addTerm(QStringLiteral("known"), false);
+    const DictionaryImportCounts counts =
+        store->importEntries({numbered("t", 200) + QStringList{"KNOWN", "late"}, {}});
+    EXPECT_EQ(counts, (DictionaryImportCounts{200, 0, 1, 1}));
+    EXPECT_EQ(store->vocabularyTerms()[1].term, QStringLiteral("t0"));
+    EXPECT_EQ(store->vocabularyTerms().last().term, QStringLiteral("t199"));
+}
+
+struct UnreadableCase {
+    const char *name;
+    friend void PrintTo(const UnreadableCase &c, std::ostream *os) { *os << c.name; }
+    QByteArray bytes;
+};
+
+class UnreadableDictionaryTest : public DictionaryStoreTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableDictionaryTest, IsLoggedCapturedAndKeptAsideBeforeTheNextSave)
+{
+    const QByteArray bytes = GetParam().bytes;
+    writeDictionary(bytes);
+    auto store = makeStore();
+    EXPECT_TRUE(store->vocabularyTerms().isEmpty());
+    EXPECT_TRUE(store->replacementRules().isEmpty());
+    EXPECT_TRUE(systemLog.contains(QStringLiteral("[DictionaryStore] [load()] Failed to decode dictionary")));
+    ASSERT_EQ(crashReporter.events().size(), 1);
+    EXPECT_EQ(crashReporter.events()[0].error.domain, DictionaryError::domain);
+
+    const QString aside = filePath() + AsideCopy::suffix(bytes);
+    EXPECT_EQ(store->keptAsidePath(), aside);
+    EXPECT_EQ(test::readFile(aside), bytes);
+
+    ASSERT_TRUE(store->addTerm(QStringLiteral("fresh"), false));
+    EXPECT_TRUE(fileBytes().contains("fresh"));
+    EXPECT_EQ(test::readFile(aside), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DictionaryStore, UnreadableDictionaryTest,
+    ::testing::Values(UnreadableCase{"notJson", "{\"vocabularyTerms\": ["},
+                      UnreadableCase{"topLevelArray", "[]"},
+                      UnreadableCase{"rulesKeyMissing", R"({"vocabularyTerms": [{"term": "kept"}]})"},
+                      UnreadableCase{"ruleWithoutId",
+                                     R"({"vocabularyTerms": [{"term": "kept"}], "replacementRules": [{"from": "a", "to": "b"}]})"},
+                      UnreadableCase{"termsNotArray", R"({"vocabularyTerms": {}, "replacementRules": []})"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DictionaryStoreTest, TheSameUnreadableFileIsKeptAsideOnce)
+{
+    writeDictionary("not json");
+    makeStore();
+    makeStore();
+    const QStringList kept = QDir(dir.path() + QStringLiteral("/Pelko")).entryList({"dictionary.json.unreadable-*"});
+    EXPECT_EQ(kept.size(), 1);
+}
+
+TEST_F(DictionaryStoreTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverWrittenOver)
+{
+    const QByteArray bytes = "not json";
+    writeDictionary(bytes);
+    QDir().mkpath(filePath() + AsideCopy::suffix(bytes)); // a folder where the copy should go
+    auto store = makeStore();
+    EXPECT_TRUE(store->keptAsidePath().isEmpty());
+
+    ASSERT_TRUE(store->addTerm(QStringLiteral("fresh"), false));
+    EXPECT_EQ(fileBytes(), bytes);
+    EXPECT_EQ(terms(*store), QStringList{"fresh"}) << "the list in memory keeps the change";
+    EXPECT_TRUE(systemLog.contains(QStringLiteral("Dictionary not saved")));
+}
+
+TEST_F(DictionaryStoreTest, TermsWithoutIdsLoadWithNewIds)
+{
+    writeDictionary(R"({"vocabularyTerms": [{"term": "a"}, {"term": "b", "learnedAutomatically": true}],
+                        "replacementRules": [], "version": 3})");
+    auto first = makeStore();
+    auto second = makeStore();
+    EXPECT_EQ(terms(*first), (QStringList{"a", "b"}));
+    EXPECT_TRUE(first->vocabularyTerms()[1].learnedAutomatically);
+    EXPECT_NE(first->vocabularyTerms()[0].id, second->vocabularyTerms()[0].id);
+    EXPECT_TRUE(crashReporter.events().isEmpty());
+}
+
+struct SaveFailureCase {
+    const char *name;
+    friend void PrintTo(const SaveFailureCase &c, std::ostream *os) { *os << c.name; }
+    bool folderIsAFile; // else the file's own path is a folder
+};
+
+class DictionarySaveFailureTest : public DictionaryStoreTest, public ::testing::WithParamInterface<SaveFailureCase> {};
+
+TEST_P(DictionarySaveFailureTest, IsLoggedAndCapturedAndTheListsKeepTheChange)
+{
+    auto store = makeStore();
+    if (GetParam().folderIsAFile)
+        test::writeFile(dir.path() + QStringLiteral("/Pelko"), "in the way");
+    else
+        QDir().mkpath(filePath());
+    ASSERT_TRUE(store->addTerm(QStringLiteral("kept"), false));
+    EXPECT_EQ(terms(*store), QStringList{"kept"});
+    EXPECT_TRUE(systemLog.contains(QStringLiteral("[DictionaryStore] [save()] Failed to encode dictionary")));
+    ASSERT_EQ(crashReporter.events().size(), 1);
+    EXPECT_TRUE(store->addTerm(QStringLiteral("second"), false)) << "no retry, but later changes go on";
+    EXPECT_EQ(crashReporter.events().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(DictionaryStore, DictionarySaveFailureTest,
+                         ::testing::Values(SaveFailureCase{"folderIsAFile", true},
+                                           SaveFailureCase{"fileIsAFolder", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DictionaryStoreTest, AStoreThatDoesNotPersistTouchesNoFile)
+{
+    writeDictionary(R"({"vocabularyTerms": [{"term": "on disk"}], "replacementRules": []})");
+    DictionaryStore store(folders, clock, false);
+    store.load();
+    EXPECT_TRUE(store.vocabularyTerms().isEmpty());
+    store.addTerm(QStringLiteral("memory"), false);
+    EXPECT_FALSE(fileBytes().contains("memory"));
+}
+
+} // namespace
+} // namespace lirwen

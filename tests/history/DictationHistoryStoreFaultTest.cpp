@@ -1,0 +1,135 @@
+#include "StoreFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace lirwen;
+using test::makeItem;
+using test::runTask;
+using test::words;
+
+namespace {
+
+class DictationHistoryStoreFaultTest : public test::StoreFixture {
+protected:
+    DictationHistoryStore store{services()};
+
+    // Two good entries around one whose status no version knows.
+    QByteArray listWithOneMalformedEntry()
+    {
+        QJsonArray array;
+        array.append(good1.toJson());
+        QJsonObject bad = makeItem(words(1), at(2)).toJson();
+        bad.insert(QStringLiteral("processingStatus"), QStringLiteral("archived"));
+        array.append(bad);
+        array.append(good2.toJson());
+        return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    }
+
+    const DictationItem good1 = makeItem(words(2), at(1));
+    const DictationItem good2 = makeItem(words(3), at(3));
+};
+
+} // namespace
+
+TEST_F(DictationHistoryStoreFaultTest, OneMalformedEntryCostsThatEntryAndIsKeptAside)
+{
+    const QString key = DictationHistoryStore::historyKey(accountA);
+    const QByteArray original = listWithOneMalformedEntry();
+    defaults.set(key, original);
+
+    const auto projection = runTask(store.setUser(accountA, false));
+    EXPECT_EQ(projection.items, (QList<DictationItem>{good1, good2}));
+    EXPECT_EQ(defaults.dataValue(key + QStringLiteral(".unreadable")), original);
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to decode dictation history (user key) error=1 of 3 entries")));
+    ASSERT_EQ(crashes.events().size(), 1);
+    EXPECT_EQ(crashes.events()[0].error.domain, QStringLiteral("lirwen.DictationHistory"));
+
+    // The readable entries are stored on their own; a later load keeps no second copy.
+    EXPECT_EQ(storedList(accountA), (QList<DictationItem>{good1, good2}));
+    runTask(store.setUser(accountB, false));
+    runTask(store.setUser(accountA, false));
+    EXPECT_FALSE(defaults.contains(key + QStringLiteral(".unreadable-2")));
+}
+
+TEST_F(DictationHistoryStoreFaultTest, DataThatIsNotAListIsKeptAsideWhole)
+{
+    const QString key = DictationHistoryStore::historyKey(accountA);
+    const struct {
+        const char *name;
+        QByteArray data;
+    } cases[] = {{"truncated", QByteArray("[{\"id\":")}, {"an object", QByteArray("{\"a\":1}")}};
+    for (const auto &c : cases) {
+        DictationHistoryStore fresh{services()};
+        defaults.set(key, c.data);
+        defaults.remove(key + QStringLiteral(".unreadable"));
+        EXPECT_TRUE(runTask(fresh.setUser(accountA, false)).items.isEmpty()) << c.name;
+        EXPECT_EQ(defaults.dataValue(key + QStringLiteral(".unreadable")), c.data) << c.name;
+    }
+}
+
+TEST_F(DictationHistoryStoreFaultTest, AKeyThatCannotBeReadOrKeptAsideIsNeverOverwritten)
+{
+    const QString key = DictationHistoryStore::historyKey(accountA);
+    // Not a data value: nothing can be decoded, nor copied as bytes.
+    defaults.set(key, QStringLiteral("something else"));
+    runTask(store.setUser(accountA, false));
+    const DictationItem added = makeItem(words(2), at(0));
+    EXPECT_EQ(runTask(store.addItem(added)).items, QList<DictationItem>{added});
+    EXPECT_EQ(defaults.stringValue(key), QStringLiteral("something else"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Not saving dictation history over stored data that could not be read")));
+
+    // Nor when the copy aside fails.
+    const QString keyB = DictationHistoryStore::historyKey(accountB);
+    const QByteArray original = listWithOneMalformedEntry();
+    defaults.set(keyB, original);
+    storage.setFailWrites(true);
+    runTask(store.setUser(accountB, false));
+    storage.setFailWrites(false);
+    runTask(store.addItem(makeItem(words(1), at(0))));
+    EXPECT_EQ(defaults.dataValue(keyB), original);
+}
+
+TEST_F(DictationHistoryStoreFaultTest, AGuestMergeStopsWhenTheAccountsHistoryCannotBeRead)
+{
+    const QString accountKey = DictationHistoryStore::historyKey(accountA);
+    const QString guestKey = DictationHistoryStore::historyKey(guest);
+    const QByteArray accountData = listWithOneMalformedEntry();
+    defaults.set(accountKey, accountData);
+    putList(defaults, guestKey, {makeItem(words(4), at(0))});
+
+    runTask(store.adoptGuestHistory(guest, accountA));
+    EXPECT_EQ(defaults.dataValue(accountKey), accountData);
+    EXPECT_TRUE(defaults.contains(guestKey));
+    EXPECT_TRUE(log.contains(QStringLiteral("[DictationHistory] [adoptGuestHistory(from:to:)] Failed to move guest "
+                                            "dictation history error=")));
+}
+
+TEST_F(DictationHistoryStoreFaultTest, AGuestMergeThatCannotBeWrittenKeepsTheGuestKey)
+{
+    const QString guestKey = DictationHistoryStore::historyKey(guest);
+    putList(defaults, guestKey, {makeItem(words(4), at(0))});
+    storage.setFailWrites(true);
+    runTask(store.adoptGuestHistory(guest, accountA));
+    EXPECT_TRUE(defaults.contains(guestKey));
+    EXPECT_FALSE(defaults.contains(DictationHistoryStore::historyKey(accountA)));
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to move guest dictation history error=No space left on device")));
+}
+
+TEST_F(DictationHistoryStoreFaultTest, AnEncodingFailureKeepsTheStoredValueAndTheChangeInMemory)
+{
+    runTask(store.setUser(accountA, false));
+    runTask(store.addItem(good1));
+    const QByteArray before = *defaults.dataValue(DictationHistoryStore::historyKey(accountA));
+    DictationItem broken = makeItem(words(1), at(0));
+    broken.duration = std::numeric_limits<double>::quiet_NaN();
+    const auto projection = runTask(store.addItem(broken));
+    EXPECT_EQ(projection.items.size(), 2);
+    EXPECT_EQ(defaults.dataValue(DictationHistoryStore::historyKey(accountA)), before);
+    EXPECT_TRUE(log.contains(QStringLiteral("[DictationHistory] [saveHistory(_:)] Failed to encode dictation history")));
+
+    // Once the bad entry is gone the next save writes the rest.
+    runTask(store.removeItem(broken.id));
+    EXPECT_EQ(storedList(accountA), QList<DictationItem>{good1});
+}

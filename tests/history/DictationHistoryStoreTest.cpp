@@ -1,0 +1,345 @@
+#include "StoreFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QThread>
+
+using namespace lirwen;
+using test::ids;
+using test::makeItem;
+using test::runTask;
+using test::words;
+using Status = DictationProcessingStatus;
+
+namespace {
+
+class DictationHistoryStoreTest : public test::StoreFixture {
+protected:
+    DictationHistoryStore store{services()};
+};
+
+DictationItem withID(DictationItem item, const char *uuid)
+{
+    item.id = QUuid::fromString(QString::fromLatin1(uuid));
+    return item;
+}
+
+} // namespace
+
+TEST_F(DictationHistoryStoreTest, KeyIsThePrefixAndTheLowerCaseUUID)
+{
+    EXPECT_EQ(DictationHistoryStore::historyKey(accountA),
+              QStringLiteral("dictation.history.6a2f41a3-c54c-4e4a-8a0e-1d2b3c4d5e6f"));
+}
+
+TEST_F(DictationHistoryStoreTest, WithoutAUserNothingIsStoredAndTheNextUserReplacesTheList)
+{
+    const DictationItem item = makeItem(words(3), at(1));
+    const auto projection = runTask(store.addItem(item));
+    EXPECT_EQ(projection.items, QList<DictationItem>{item});
+    EXPECT_TRUE(defaults.keys().isEmpty());
+
+    const auto loaded = runTask(store.setUser(accountA, false));
+    EXPECT_TRUE(loaded.items.isEmpty());
+    EXPECT_TRUE(storage.writes().isEmpty());
+}
+
+TEST_F(DictationHistoryStoreTest, AnAccountWithNothingStoredLoadsEmptyAndWritesNothing)
+{
+    const auto projection = runTask(store.setUser(accountA, false));
+    EXPECT_TRUE(projection.items.isEmpty());
+    EXPECT_TRUE(storage.writes().isEmpty());
+    EXPECT_TRUE(defaults.keys().isEmpty());
+}
+
+TEST_F(DictationHistoryStoreTest, EachUserHasAKeyOfItsOwn)
+{
+    const DictationItem first = makeItem(words(1), at(2));
+    const DictationItem second = makeItem(words(2), at(1));
+    runTask(store.setUser(accountA, false));
+    runTask(store.addItem(first));
+    runTask(store.setUser(accountB, false));
+    EXPECT_TRUE(runTask(store.makeProjection()).items.isEmpty());
+    runTask(store.addItem(second));
+
+    EXPECT_EQ(storedList(accountA), QList<DictationItem>{first});
+    EXPECT_EQ(storedList(accountB), QList<DictationItem>{second});
+    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, QList<DictationItem>{first});
+    // The stored value is the compact JSON array itself.
+    const QByteArray raw = *defaults.dataValue(DictationHistoryStore::historyKey(accountA));
+    EXPECT_TRUE(raw.startsWith("[{\"")) << raw.constData();
+    EXPECT_FALSE(raw.contains('\n'));
+}
+
+TEST_F(DictationHistoryStoreTest, LegacyKeysAreAdoptedOnceSortedAndDeduplicated)
+{
+    const DictationItem a = withID(makeItem(QStringLiteral("A"), at(1)), "aaaaaaaa-0000-4000-8000-000000000001");
+    const DictationItem b = withID(makeItem(QStringLiteral("B"), at(5)), "bbbbbbbb-0000-4000-8000-000000000002");
+    DictationItem bLegacy = b;
+    bLegacy.enhancedText = QStringLiteral("B from the legacy list");
+    const DictationItem c = withID(makeItem(QStringLiteral("C"), at(3)), "cccccccc-0000-4000-8000-000000000003");
+    const DictationItem d = withID(makeItem(QStringLiteral("D"), at(10)), "dddddddd-0000-4000-8000-000000000004");
+    DictationItem cGroup = c;
+    cGroup.enhancedText = QStringLiteral("C from the group suite");
+    putList(defaults, DictationHistoryStore::historyKey(accountA), {a, b});
+    putList(defaults, DictationHistoryStore::unscopedLegacyKey, {bLegacy, c});
+    putList(group, DictationHistoryStore::groupLegacyKey, {d, cGroup});
+
+    const auto projection = runTask(store.setUser(accountA, false));
+    EXPECT_EQ(projection.items, (QList<DictationItem>{a, c, b, d}));
+    EXPECT_EQ(storedList(accountA), (QList<DictationItem>{a, c, b, d}));
+    EXPECT_FALSE(defaults.contains(DictationHistoryStore::unscopedLegacyKey));
+    EXPECT_FALSE(group.contains(DictationHistoryStore::groupLegacyKey));
+
+    // Another account later finds nothing left to adopt.
+    EXPECT_TRUE(runTask(store.setUser(accountB, false)).items.isEmpty());
+}
+
+TEST_F(DictationHistoryStoreTest, AGuestNeverReadsTheLegacyKeys)
+{
+    putList(defaults, DictationHistoryStore::unscopedLegacyKey, {makeItem(words(2), at(1))});
+    EXPECT_TRUE(runTask(store.setUser(guest, true)).items.isEmpty());
+    EXPECT_TRUE(defaults.contains(DictationHistoryStore::unscopedLegacyKey));
+    EXPECT_TRUE(storage.writes().isEmpty());
+}
+
+TEST_F(DictationHistoryStoreTest, WithoutAGroupSuiteOnlyTheUnscopedKeyIsAdopted)
+{
+    DictationHistoryStore noSuite{services(false)};
+    const DictationItem legacy = makeItem(words(2), at(1));
+    putList(defaults, DictationHistoryStore::unscopedLegacyKey, {legacy});
+    putList(group, DictationHistoryStore::groupLegacyKey, {makeItem(words(2), at(2))});
+    EXPECT_EQ(runTask(noSuite.setUser(accountA, false)).items, QList<DictationItem>{legacy});
+    EXPECT_TRUE(group.contains(DictationHistoryStore::groupLegacyKey));
+}
+
+TEST_F(DictationHistoryStoreTest, UndecodableLegacyDataIsLoggedKeptAsideAndRemoved)
+{
+    struct Case {
+        UserDefaults *where;
+        QString key;
+        const char *source;
+    };
+    const Case cases[] = {
+        {&defaults, DictationHistoryStore::unscopedLegacyKey, "unscoped key"},
+        {&group, DictationHistoryStore::groupLegacyKey, "legacy key"},
+    };
+    for (const Case &c : cases) {
+        DictationHistoryStore fresh{services()};
+        c.where->set(c.key, QByteArray("{not json"));
+        const auto projection = runTask(fresh.setUser(QUuid::createUuid(), false));
+        EXPECT_TRUE(projection.items.isEmpty());
+        EXPECT_TRUE(log.contains(QStringLiteral("[DictationHistory] [decodeItems(_:source:)] Failed to decode "
+                                                "dictation history (")
+                                 + QString::fromLatin1(c.source) + QStringLiteral(") error=")))
+            << c.source;
+        EXPECT_FALSE(c.where->contains(c.key));
+        EXPECT_EQ(c.where->dataValue(c.key + QStringLiteral(".unreadable")), QByteArray("{not json"));
+    }
+    EXPECT_EQ(crashes.events().size(), 2);
+}
+
+TEST_F(DictationHistoryStoreTest, LegacyKeysStayWhenTheMergedListCannotBeSaved)
+{
+    const DictationItem legacy = makeItem(words(2), at(1));
+    putList(defaults, DictationHistoryStore::unscopedLegacyKey, {legacy});
+    storage.setFailWrites(true);
+    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, QList<DictationItem>{legacy});
+    EXPECT_TRUE(defaults.contains(DictationHistoryStore::unscopedLegacyKey));
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to save dictation history")));
+
+    // The next successful load finishes the adoption.
+    storage.setFailWrites(false);
+    runTask(store.setUser(std::nullopt, false));
+    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, QList<DictationItem>{legacy});
+    EXPECT_FALSE(defaults.contains(DictationHistoryStore::unscopedLegacyKey));
+    EXPECT_EQ(storedList(accountA), QList<DictationItem>{legacy});
+}
+
+TEST_F(DictationHistoryStoreTest, FirstLoadOfAUserTurnsProcessingIntoFailed)
+{
+    const DictationItem done = makeItem(words(2), at(1));
+    const DictationItem interrupted = makeItem(QString(), at(2), Status::Processing);
+    putList(defaults, DictationHistoryStore::historyKey(accountA), {done, interrupted});
+
+    const auto projection = runTask(store.setUser(accountA, false));
+    const QList<DictationItem> expected{done, interrupted.withStatus(Status::Failed)};
+    EXPECT_EQ(projection.items, expected);
+    EXPECT_EQ(storedList(accountA), expected);
+
+    // Later loads in the same run leave a new pending entry alone.
+    const DictationItem pending = makeItem(QString(), at(0), Status::Processing);
+    runTask(store.addItem(pending));
+    runTask(store.setUser(accountB, false));
+    const auto back = runTask(store.setUser(accountA, false));
+    EXPECT_EQ(back.items, expected);
+    EXPECT_EQ(storedList(accountA).first(), pending);
+}
+
+TEST_F(DictationHistoryStoreTest, NoRepairWritesNothing)
+{
+    putList(defaults, DictationHistoryStore::historyKey(accountA), {makeItem(words(2), at(1))});
+    runTask(store.setUser(accountA, false));
+    EXPECT_TRUE(storage.writes().isEmpty());
+}
+
+TEST_F(DictationHistoryStoreTest, ReplaceKeepsThePositionAndAnUnknownIdentifierWritesNothing)
+{
+    runTask(store.setUser(accountA, false));
+    const DictationItem older = makeItem(words(1), at(3));
+    const DictationItem pending = makeItem(QString(), at(2), Status::Processing);
+    const DictationItem newer = makeItem(words(2), at(1));
+    runTask(store.addItem(older));
+    runTask(store.addItem(pending));
+    runTask(store.addItem(newer));
+    const qsizetype writes = storage.writes().size();
+
+    runTask(store.replaceItem(QUuid::createUuid(), makeItem(words(9), at(0))));
+    EXPECT_EQ(storage.writes().size(), writes);
+
+    DictationItem completed = pending;
+    completed.enhancedText = QStringLiteral("Done now.");
+    completed.processingStatus = Status::Completed;
+    const auto projection = runTask(store.replaceItem(pending.id, completed));
+    EXPECT_EQ(projection.items, (QList<DictationItem>{newer, completed, older}));
+    EXPECT_EQ(storedList(accountA), (QList<DictationItem>{newer, completed, older}));
+}
+
+TEST_F(DictationHistoryStoreTest, RemoveTakesEveryMatchAndAlwaysRewrites)
+{
+    runTask(store.setUser(accountA, false));
+    const DictationItem kept = makeItem(words(1), at(3));
+    const DictationItem twice = makeItem(words(2), at(2));
+    runTask(store.addItem(kept));
+    runTask(store.addItem(twice));
+    runTask(store.addItem(twice));
+    EXPECT_EQ(runTask(store.removeItem(twice.id)).items, QList<DictationItem>{kept});
+
+    const qsizetype writes = storage.writes().size();
+    runTask(store.removeItem(QUuid::createUuid()));
+    EXPECT_EQ(storage.writes().size(), writes + 1);
+    EXPECT_EQ(storedList(accountA), QList<DictationItem>{kept});
+}
+
+TEST_F(DictationHistoryStoreTest, ClearLeavesAnEmptyArrayStored)
+{
+    runTask(store.setUser(accountA, false));
+    runTask(store.addItem(makeItem(words(1), at(1))));
+    const auto projection = runTask(store.clearAll());
+    EXPECT_TRUE(projection.items.isEmpty());
+    EXPECT_EQ(defaults.dataValue(DictationHistoryStore::historyKey(accountA)), QByteArray("[]"));
+}
+
+TEST_F(DictationHistoryStoreTest, AdoptingAnEmptyGuestTouchesNothing)
+{
+    putList(defaults, DictationHistoryStore::historyKey(guest), {});
+    runTask(store.adoptGuestHistory(guest, accountA));
+    EXPECT_TRUE(storage.writes().isEmpty());
+    EXPECT_TRUE(defaults.contains(DictationHistoryStore::historyKey(guest)));
+    EXPECT_FALSE(defaults.contains(DictationHistoryStore::historyKey(accountA)));
+}
+
+TEST_F(DictationHistoryStoreTest, AdoptingMergesKeepsTheAccountsVersionsAndRemovesTheGuestKey)
+{
+    const DictationItem shared = makeItem(QStringLiteral("account version"), at(4));
+    DictationItem sharedGuest = shared;
+    sharedGuest.enhancedText = QStringLiteral("guest version");
+    const DictationItem guestOnly = makeItem(words(2), at(1));
+    const DictationItem accountOnly = makeItem(words(3), at(6));
+    putList(defaults, DictationHistoryStore::historyKey(accountA), {shared, accountOnly});
+    putList(defaults, DictationHistoryStore::historyKey(guest), {guestOnly, sharedGuest});
+
+    // The guest is the current user: the store's list stays the guest's.
+    runTask(store.setUser(guest, true));
+    const auto projection = runTask(store.adoptGuestHistory(guest, accountA));
+    EXPECT_EQ(projection.items, (QList<DictationItem>{guestOnly, sharedGuest}));
+    EXPECT_EQ(storedList(accountA), (QList<DictationItem>{guestOnly, shared, accountOnly}));
+    EXPECT_FALSE(defaults.contains(DictationHistoryStore::historyKey(guest)));
+
+    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, (QList<DictationItem>{guestOnly, shared, accountOnly}));
+}
+
+TEST_F(DictationHistoryStoreTest, AdoptingIntoTheCurrentAccountPublishesTheMerge)
+{
+    runTask(store.setUser(accountA, false));
+    const DictationItem guestItem = makeItem(words(2), at(1));
+    putList(defaults, DictationHistoryStore::historyKey(guest), {guestItem});
+    EXPECT_EQ(runTask(store.adoptGuestHistory(guest, accountA)).items, QList<DictationItem>{guestItem});
+}
+
+TEST_F(DictationHistoryStoreTest, EqualTimestampsKeepTheirOrderThroughAMerge)
+{
+    const QDateTime same = at(5);
+    const DictationItem x = makeItem(QStringLiteral("x"), same);
+    const DictationItem y = makeItem(QStringLiteral("y"), same);
+    const DictationItem z = makeItem(QStringLiteral("z"), same);
+    putList(defaults, DictationHistoryStore::historyKey(accountA), {x});
+    putList(defaults, DictationHistoryStore::historyKey(guest), {y, z});
+    runTask(store.adoptGuestHistory(guest, accountA));
+    EXPECT_EQ(ids(storedList(accountA)), (QList<QUuid>{x.id, y.id, z.id}));
+}
+
+TEST_F(DictationHistoryStoreTest, AProjectionNeverShowsAProcessingEntry)
+{
+    runTask(store.setUser(accountA, false));
+    DictationItem pending = makeItem(words(50), at(0), Status::Processing);
+    pending.sourceAppBundleId = QStringLiteral("org.gnome.TextEditor");
+    pending.duration = 10;
+    const auto projection = runTask(store.addItem(pending));
+    EXPECT_TRUE(projection.items.isEmpty());
+    EXPECT_TRUE(projection.homeSummary.recentItems.isEmpty());
+    EXPECT_EQ(projection.homeSummary.totalDictations, 0);
+    for (const StatsPeriod period : allStatsPeriods) {
+        EXPECT_TRUE(projection.statsSnapshots[period].filteredItems.isEmpty());
+        EXPECT_EQ(projection.statsSnapshots[period].totalWords, 0);
+        EXPECT_TRUE(projection.statsSnapshots[period].topSources.isEmpty());
+    }
+    EXPECT_TRUE(projection.currentActivityMetrics.dayWordCounts.isEmpty());
+    EXPECT_EQ(storedList(accountA), QList<DictationItem>{pending});
+}
+
+TEST_F(DictationHistoryStoreTest, ProjectionSummarisesTheVisibleEntries)
+{
+    runTask(store.setUser(accountA, false));
+    QList<DictationItem> added;
+    for (int i = 0; i < 4; ++i)
+        added.prepend(makeItem(QString(), at(10 - i), Status::Failed));
+    DictationItem spoken = makeItem(words(20), at(1));
+    spoken.duration = 10;
+    spoken.sourceAppBundleId = QStringLiteral("org.gnome.TextEditor");
+    added.prepend(spoken);
+    for (auto it = added.crbegin(); it != added.crend(); ++it)
+        runTask(store.addItem(*it));
+    const auto projection = runTask(store.makeProjection());
+    EXPECT_EQ(projection.homeSummary.totalDictations, 5);
+    EXPECT_EQ(projection.homeSummary.recentItems, added.first(3));
+    EXPECT_EQ(projection.homeSummary.totalWords, 20);
+    EXPECT_DOUBLE_EQ(projection.homeSummary.averageWPM, 120);
+    EXPECT_EQ(projection.homeSummary.currentStreak, 1);
+    ASSERT_EQ(projection.homeSummary.topApps.size(), 1);
+    EXPECT_EQ(projection.homeSummary.topApps[0].name, QStringLiteral("Text Editor"));
+    EXPECT_EQ(projection.currentActivityMetrics.month, clock.now());
+    EXPECT_EQ(projection.currentActivityMetrics.maxWordCount, 20);
+    EXPECT_EQ(projection.statsSnapshots.size(), 3);
+}
+
+TEST_F(DictationHistoryStoreTest, WorkRunsOnTheStoresOwnThread)
+{
+    struct ThreadNoting final : AppDisplayNameProvider {
+        mutable QMutex mutex;
+        mutable QString threadName;
+        std::optional<QString> appDisplayName(const QString &) const override
+        {
+            QMutexLocker lock(&mutex);
+            threadName = QThread::currentThread()->objectName();
+            return QStringLiteral("App");
+        }
+    } noting;
+    auto withNoting = services();
+    withNoting.appNames = &noting;
+    DictationHistoryStore observed{withNoting};
+    DictationItem item = makeItem(words(1), at(1));
+    item.sourceAppBundleId = QStringLiteral("a.b");
+    runTask(observed.addItem(item));
+    QMutexLocker lock(&noting.mutex);
+    EXPECT_EQ(noting.threadName, QStringLiteral("lirwen.DictationHistoryStore"));
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "HistoryTestSupport.h"
+#include "history/DictationHistoryStore.h"
+#include "history/UserDefaultsHistoryStorage.h"
+#include "platform/UserDefaults.h"
+#include "support/ManualClock.h"
+#include "support/RecordingCrashReporter.h"
+#include "support/RecordingSystemLog.h"
+
+#include <QMutex>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace lirwen::test {
+
+// The histories in the in-memory defaults, with writes that a test can make fail.
+class ControllableHistoryStorage final : public DictationHistoryStorage {
+public:
+    explicit ControllableHistoryStorage(UserDefaults &defaults) : m_inner(defaults) {}
+
+    Read read(const QString &key) override { return m_inner.read(key); }
+    bool write(const QString &key, const QByteArray &data, QString *error) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_writes << key;
+        if (m_failWrites) {
+            if (error)
+                *error = QStringLiteral("No space left on device");
+            return false;
+        }
+        return m_inner.write(key, data, error);
+    }
+    void remove(const QString &key) override { m_inner.remove(key); }
+    QString keepAside(const QString &key, const QByteArray &data) override
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_failWrites ? QString() : m_inner.keepAside(key, data);
+    }
+
+    void setFailWrites(bool fail)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_failWrites = fail;
+    }
+    QStringList writes() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_writes;
+    }
+
+private:
+    UserDefaultsHistoryStorage m_inner;
+    mutable QMutex m_mutex;
+    QStringList m_writes;
+    bool m_failWrites = false;
+};
+
+class StoreFixture : public ::testing::Test {
+protected:
+    const QUuid accountA = QUuid::fromString(QStringLiteral("6A2F41A3-C54C-4E4A-8A0E-1D2B3C4D5E6F"));
+    const QUuid accountB = QUuid::fromString(QStringLiteral("11111111-2222-4333-8444-555555555555"));
+    const QUuid guest = QUuid::fromString(QStringLiteral("99999999-8888-4777-8666-555555555555"));
+
+    DictationHistoryStore::Services services(bool withGroupSuite = true)
+    {
+        return {&defaults, withGroupSuite ? &group : nullptr, &storage, &clock, &names};
+    }
+
+    QDateTime at(int minutesAgo) const { return clock.now().addSecs(-60 * minutesAgo); }
+
+    void putList(UserDefaults &where, const QString &key, const QList<DictationItem> &items)
+    {
+        where.set(key, DictationHistoryStore::encodeItems(items));
+    }
+    QList<DictationItem> storedList(UserDefaults &where, const QString &key)
+    {
+        const auto data = where.dataValue(key);
+        EXPECT_TRUE(data.has_value()) << key.toStdString();
+        return data ? DictationHistoryStore::decodeItemList(*data, clock.now()).items : QList<DictationItem>();
+    }
+    QList<DictationItem> storedList(const QUuid &user)
+    {
+        return storedList(defaults, DictationHistoryStore::historyKey(user));
+    }
+
+    RecordingSystemLog log;
+    RecordingCrashReporter crashes;
+    UserDefaults defaults;
+    UserDefaults group;
+    ControllableHistoryStorage storage{defaults};
+    ManualClock clock;
+    FakeAppDisplayNames names{{QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")}};
+};
+
+inline QList<QUuid> ids(const QList<DictationItem> &items)
+{
+    QList<QUuid> result;
+    for (const DictationItem &item : items)
+        result << item.id;
+    return result;
+}
+
+} // namespace lirwen::test

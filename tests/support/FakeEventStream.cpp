@@ -1,0 +1,41 @@
+#include "support/FakeEventStream.h"
+
+#include <QHttpServerResponder>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace lirwen::test {
+
+FakeBackend::Handler eventStreamHandler(EventStreamScript script)
+{
+    return [script](const RecordedRequest &, QHttpServerResponder &&responder) {
+        QTcpSocket *socket = responder.socket();
+        // No chunking: without a length the body runs until the server closes the connection.
+        responder.writeStatusLine(QHttpServerResponder::StatusCode(script.status));
+        responder.writeHeader("Content-Type", "text/event-stream");
+        responder.writeHeader("Connection", "close");
+        // A cut can only be told from a normal end when the body announced a longer length.
+        if (script.end == EventStreamScript::End::Abort)
+            responder.writeHeader("Content-Length", "1000000");
+        responder.writeBody(QByteArray()); // ends the head
+        // The socket is every timer's context, so a write is dropped once the client is gone.
+        std::chrono::milliseconds at{0};
+        for (const auto &step : script.steps) {
+            at += step.delay;
+            QTimer::singleShot(at, socket, [socket, bytes = step.bytes] { socket->write(bytes); });
+        }
+        switch (script.end) {
+        case EventStreamScript::End::Close:
+            QTimer::singleShot(at, socket, [socket] { socket->disconnectFromHost(); });
+            break;
+        case EventStreamScript::End::Abort:
+            // After the last piece has surely left, so the client sees data and then the cut.
+            QTimer::singleShot(at + std::chrono::milliseconds(50), socket, [socket] { socket->abort(); });
+            break;
+        case EventStreamScript::End::Hold:
+            break;
+        }
+    };
+}
+
+} // namespace lirwen::test

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "support/FakeBackend.h"
+
+#include <QByteArray>
+#include <QList>
+#include <chrono>
+
+namespace lirwen::test {
+
+// A scripted server-sent-event answer: the status and headers at once, then each piece of the
+// body after its own delay, then the end the test chose.
+struct EventStreamScript {
+    enum class End {
+        Close, // the server closes the body: a normal end
+        Hold,  // the connection stays open with nothing more
+        Abort, // the connection is cut mid-stream
+    };
+    struct Step {
+        std::chrono::milliseconds delay;
+        QByteArray bytes;
+    };
+
+    int status = 200;
+    QList<Step> steps;
+    End end = End::Close;
+
+    EventStreamScript &then(QByteArray bytes, std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+    {
+        steps.append({delay, std::move(bytes)});
+        return *this;
+    }
+    // One event with its name and data lines, ended by an empty line.
+    EventStreamScript &event(const QByteArray &name, const QByteArray &data,
+                             std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+    {
+        return then("event: " + name + "\ndata: " + data + "\n\n", delay);
+    }
+};
+
+// A handler for FakeBackend::setHandler that plays the script.
+FakeBackend::Handler eventStreamHandler(EventStreamScript script);
+
+} // namespace lirwen::test

@@ -1,0 +1,51 @@
+#include "support/FakeLocaleServices.h"
+
+#include <QRegularExpression>
+
+namespace lirwen::test {
+
+namespace {
+
+template <typename Table>
+std::optional<QString> find(const Table &table, const QString &key, const QString &displayLocale)
+{
+    const auto it = table.constFind({ key, displayLocale });
+    if (it == table.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+} // namespace
+
+std::optional<QString> FakeLocaleServices::languageDisplayName(
+    const QString &languageCode, const QString &displayLocale) const
+{
+    return find(m_languageNames, languageCode, displayLocale);
+}
+
+std::optional<QString> FakeLocaleServices::localeDisplayName(
+    const QString &localeIdentifier, const QString &displayLocale) const
+{
+    return find(m_localeNames, localeIdentifier, displayLocale);
+}
+
+std::optional<QString> FakeLocaleServices::languageCode(const QString &localeIdentifier) const
+{
+    static const QRegularExpression separators(QStringLiteral("[-_]"));
+    const QString language = localeIdentifier.section(separators, 0, 0);
+    if (language.isEmpty())
+        return std::nullopt;
+    return language;
+}
+
+QString FakeLocaleServices::bcp47Identifier(const QString &localeIdentifier) const
+{
+    return QString(localeIdentifier).replace(QLatin1Char('_'), QLatin1Char('-'));
+}
+
+int FakeLocaleServices::localizedCaseInsensitiveCompare(const QString &a, const QString &b) const
+{
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+} // namespace lirwen::test

@@ -1,0 +1,63 @@
+#include "support/InMemoryPasteboard.h"
+
+namespace lirwen::test {
+
+QList<QStringList> InMemoryPasteboard::itemTypes() const
+{
+    QList<QStringList> out;
+    for (const Stored &s : m_items)
+        out << s.types;
+    return out;
+}
+
+std::optional<QByteArray> InMemoryPasteboard::data(int item, const QString &type) const
+{
+    if (item < 0 || item >= m_items.size() || m_unreadable.contains(type))
+        return std::nullopt;
+    auto &stored = const_cast<Stored &>(m_items[item]);
+    if (stored.bytes.contains(type))
+        return stored.bytes.value(type);
+    if (stored.lazyTypes.contains(type) && stored.provider) {
+        ++m_providerCalls;
+        const QByteArray bytes = stored.provider(type);
+        stored.bytes.insert(type, bytes);
+        return bytes;
+    }
+    return std::nullopt;
+}
+
+void InMemoryPasteboard::clearContents()
+{
+    m_items.clear();
+    ++m_changeCount;
+}
+
+bool InMemoryPasteboard::writeItems(const QList<PasteboardItem> &items)
+{
+    ++m_writes;
+    for (const PasteboardItem &item : items) {
+        Stored s;
+        for (const auto &[type, bytes] : item.values) {
+            if (!s.types.contains(type))
+                s.types << type;
+            s.bytes.insert(type, bytes);
+        }
+        for (const QString &t : item.lazyTypes)
+            if (!s.types.contains(t))
+                s.types << t;
+        s.lazyTypes = item.lazyTypes;
+        s.provider = item.provider;
+        m_items << s;
+    }
+    ++m_changeCount;
+    return true;
+}
+
+void InMemoryPasteboard::otherApplicationWrites(const QList<PasteboardItem> &items)
+{
+    m_items.clear();
+    writeItems(items);
+    --m_writes;
+}
+
+} // namespace lirwen::test
