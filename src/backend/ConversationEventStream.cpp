@@ -54,7 +54,16 @@ void ConversationEventStream::cancel()
         return;
     m_cancelledByUs = true;
     fail(std::make_exception_ptr(CancellationError()), false);
-    if (m_reply)
+    stopReply();
+}
+
+void ConversationEventStream::stopReply()
+{
+    // The stream has ended: nothing more is read, and the transfer stops.
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    if (!m_reply->isFinished())
         m_reply->abort();
 }
 
@@ -92,7 +101,7 @@ void ConversationEventStream::onMetaData()
         // The body of a failed stream is not read.
         fail(std::make_exception_ptr(APIClientError::httpError(status.toInt(), QStringLiteral("Conversation stream failed"))),
              true);
-        m_reply->abort();
+        stopReply();
     }
 }
 
@@ -109,7 +118,7 @@ void ConversationEventStream::onReadyRead()
         }
     } catch (...) {
         fail(std::current_exception(), true);
-        m_reply->abort();
+        stopReply();
     }
 }
 

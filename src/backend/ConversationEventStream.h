@@ -40,6 +40,7 @@ private:
     void fail(std::exception_ptr error, bool report);
     void finishNormally();
     void wakeReader();
+    void stopReply();
 
     QPointer<QNetworkReply> m_reply;
     QPointer<OneShotSignal> m_wake; // the reader's current wait

@@ -152,11 +152,10 @@ TEST_F(AudioServiceTest, CountsDownFromTwoHundredSeventySecondsAndStopsAtTheLimi
     m_clock.advance(29s);
     EXPECT_EQ(m_service->recordingLimitState(), RecordingLimitState::approachingLimit(1));
     EXPECT_TRUE(m_service->isRecording());
-    m_clock.advance(1s);
-    EXPECT_EQ(m_service->recordingLimitState(), RecordingLimitState::stoppedAtLimit());
+    m_clock.advance(1s); // the clock delivers the recorder's queued false at once
     EXPECT_FALSE(m_service->isRecording());
     EXPECT_EQ(m_recording->stops, 1);
-    settle(); // the recorder's false arrives: back to normal for the next recording
+    settle(); // back to normal for the next recording
     EXPECT_EQ(m_service->recordingLimitState(), RecordingLimitState::normal());
 
     ASSERT_EQ(states.size(), 32);

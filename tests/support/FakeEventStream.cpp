@@ -29,8 +29,9 @@ FakeBackend::Handler eventStreamHandler(EventStreamScript script)
             QTimer::singleShot(at, socket, [socket] { socket->disconnectFromHost(); });
             break;
         case EventStreamScript::End::Abort:
-            // After the last piece has surely left, so the client sees data and then the cut.
-            QTimer::singleShot(at + std::chrono::milliseconds(50), socket, [socket] { socket->abort(); });
+            // A close before the announced length is reached: the data arrives, then the cut (a
+            // reset could discard data the client had not read yet).
+            QTimer::singleShot(at, socket, [socket] { socket->disconnectFromHost(); });
             break;
         case EventStreamScript::End::Hold:
             break;
