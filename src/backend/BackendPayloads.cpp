@@ -21,18 +21,18 @@ void insertNumberIfSet(QJsonObject &object, const QString &key, const std::optio
 
 } // namespace
 
-RetroactiveEditPayload RetroactiveEditPayload::fromJSON(const QJsonValue &json)
+RetroactiveEditPayload retroactiveEditPayloadFromJSON(const QJsonValue &json)
 {
     const JSONReader r(json);
     return {r.string(QStringLiteral("target")), r.string(QStringLiteral("replacement")),
             r.string(QStringLiteral("suffixAfter"))};
 }
 
-QJsonObject RetroactiveEditPayload::toJSON() const
+QJsonObject toJSON(const RetroactiveEditPayload &edit)
 {
-    return {{QStringLiteral("target"), target},
-            {QStringLiteral("replacement"), replacement},
-            {QStringLiteral("suffixAfter"), suffixAfter}};
+    return {{QStringLiteral("target"), edit.target},
+            {QStringLiteral("replacement"), edit.replacement},
+            {QStringLiteral("suffixAfter"), edit.suffixAfter}};
 }
 
 TranscriptionResult TranscriptionResult::fromJSON(const QJsonValue &json)
@@ -43,7 +43,7 @@ TranscriptionResult TranscriptionResult::fromJSON(const QJsonValue &json)
     t.processedTranscript = r.string(QStringLiteral("processedTranscript"));
     t.deleteBefore = r.optionalInteger(QStringLiteral("deleteBefore"));
     if (const auto edit = r.optionalObject(QStringLiteral("retroactiveEdit")))
-        t.retroactiveEdit = RetroactiveEditPayload::fromJSON(edit->json());
+        t.retroactiveEdit = retroactiveEditPayloadFromJSON(edit->json());
     t.replacementsApplied = r.optionalBoolean(QStringLiteral("replacementsApplied"));
     t.transcriptionDuration = r.number(QStringLiteral("transcriptionDuration"));
     t.stopToRawTranscriptDuration = r.optionalNumber(QStringLiteral("stopToRawTranscriptDuration"));
@@ -63,7 +63,7 @@ QJsonObject TranscriptionResult::toJSON() const
     o.insert(QStringLiteral("processedTranscript"), processedTranscript);
     insertIfSet(o, QStringLiteral("deleteBefore"), deleteBefore);
     if (retroactiveEdit)
-        o.insert(QStringLiteral("retroactiveEdit"), retroactiveEdit->toJSON());
+        o.insert(QStringLiteral("retroactiveEdit"), lirwen::toJSON(*retroactiveEdit));
     insertIfSet(o, QStringLiteral("replacementsApplied"), replacementsApplied);
     o.insert(QStringLiteral("transcriptionDuration"),
              JSONReader::finiteNumber(transcriptionDuration, QStringLiteral("transcriptionDuration")));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "backend/RecordingMode.h"
+#include "backend/RetroactiveEditPayload.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -10,15 +13,8 @@ namespace lirwen {
 // The plain records exchanged with the backend. Each decodes strictly (fromJSON throws
 // JSONDecodingError) and encodes with optional fields left out; member names are the wire's.
 
-struct RetroactiveEditPayload {
-    QString target;
-    QString replacement;
-    QString suffixAfter;
-
-    static RetroactiveEditPayload fromJSON(const QJsonValue &json);
-    QJsonObject toJSON() const;
-    friend bool operator==(const RetroactiveEditPayload &, const RetroactiveEditPayload &) = default;
-};
+RetroactiveEditPayload retroactiveEditPayloadFromJSON(const QJsonValue &json);
+QJsonObject toJSON(const RetroactiveEditPayload &edit);
 
 // Durations are seconds.
 struct TranscriptionResult {
@@ -59,7 +55,6 @@ struct KnowledgePayload {
     friend bool operator==(const KnowledgePayload &, const KnowledgePayload &) = default;
 };
 
-enum class RecordingMode { Assistant, Dictation };
 QString recordingModeRawValue(RecordingMode mode);
 // Case-sensitive: "Dictation" gives none.
 std::optional<RecordingMode> recordingModeFromRawValue(const QString &raw);

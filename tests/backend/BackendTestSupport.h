@@ -59,19 +59,17 @@ inline Outcome<Done> outcomeOf(QCoro::Task<void> task)
     return runTask(capture(std::move(task)));
 }
 
-// A token source that always answers the same, and counts the questions.
-class FixedTokenProvider : public QObject, public APIAccessTokenProviding {
+// A token source that answers a fixed token (or none) and counts the calls.
+class FakeTokenProvider : public QObject, public APIAccessTokenProviding {
 public:
-    explicit FixedTokenProvider(std::optional<QString> token) : m_token(std::move(token)) {}
+    explicit FakeTokenProvider(std::optional<QString> answer = QStringLiteral("tok")) : token(std::move(answer)) {}
     QCoro::Task<std::optional<QString>> getValidAccessToken() override
     {
         ++calls;
-        co_return m_token;
+        co_return token;
     }
+    std::optional<QString> token;
     int calls = 0;
-
-private:
-    std::optional<QString> m_token;
 };
 
 // A fake backend, a crash-report recorder and a session of the test's own.

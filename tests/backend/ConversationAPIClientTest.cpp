@@ -13,7 +13,7 @@ const QString statusPath = QStringLiteral("/connectors/status");
 class ConnectorsTest : public BackendTest {
 protected:
     ConversationAPIClient client() { return ConversationAPIClient(http(), &provider); }
-    FixedTokenProvider provider{QStringLiteral("tok")};
+    FakeTokenProvider provider{QStringLiteral("tok")};
 };
 
 } // namespace
@@ -114,13 +114,13 @@ TEST_F(ConnectorsTest, ErrorStatusesUseTheErrorMemberOrTheFallback)
 
 TEST_F(ConnectorsTest, NoTokenOrNoProviderFailsBeforeSending)
 {
-    FixedTokenProvider none(std::nullopt);
+    FakeTokenProvider none(std::nullopt);
     const auto noToken = outcomeOf(ConversationAPIClient(http(), &none).fetchConnectorStatuses());
     ASSERT_TRUE(noToken.error);
     EXPECT_EQ(noToken.error->errorDescription(), "API error (401): Authentication required");
     EXPECT_EQ(none.calls, 1);
 
-    auto *gone = new FixedTokenProvider(QStringLiteral("tok"));
+    auto *gone = new FakeTokenProvider(QStringLiteral("tok"));
     const ConversationAPIClient orphan(http(), gone);
     delete gone;
     const auto noProvider = outcomeOf(orphan.createConnectorLink(ConnectorProvider::Outlook));

@@ -64,7 +64,7 @@ protected:
         const QList<AIModelMessage> history{AIModelMessage{QStringLiteral("user"), JSONValue::string(QStringLiteral("Hi"))}};
         return runTask(readAll(client().streamConversation(conversationId, history), stopAfter));
     }
-    FixedTokenProvider provider{QStringLiteral("tok")};
+    FakeTokenProvider provider{QStringLiteral("tok")};
 };
 
 } // namespace
@@ -201,7 +201,7 @@ TEST_F(ConversationStreamTest, IdleStreamTimesOutAsANetworkError)
 
 TEST_F(ConversationStreamTest, NoTokenFailsBeforeSending)
 {
-    FixedTokenProvider none{std::nullopt};
+    FakeTokenProvider none{std::nullopt};
     ConversationAPIClient withoutToken(http(), &none);
     const Read read = runTask(readAll(withoutToken.streamConversation(conversationId, {})));
     EXPECT_EQ(read.end, Read::End::NotStarted);

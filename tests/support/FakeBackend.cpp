@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QWebSocket>
 
 namespace lirwen::test {
 
@@ -75,6 +76,11 @@ protected:
         recorded.query = request.query();
         recorded.headers = request.headers();
         recorded.body = request.body();
+        // An upgrade is accepted by writing nothing; Qt then hands the socket to its own
+        // WebSocket server and announces it.
+        if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0
+            && m_owner->handleUpgrade(recorded, makeResponder(request, socket)))
+            return true;
         m_owner->handle(recorded, makeResponder(request, socket));
         return true;
     }
@@ -87,6 +93,7 @@ private:
 FakeBackend::FakeBackend(QObject *parent) : QObject(parent), m_server(std::make_unique<Server>(this))
 {
     m_port = m_server->listen(QHostAddress::LocalHost, 0);
+    connect(m_server.get(), &QAbstractHttpServer::newWebSocketConnection, this, &FakeBackend::takeWebSockets);
 }
 
 FakeBackend::~FakeBackend() = default;
@@ -109,6 +116,36 @@ void FakeBackend::queueReply(const QString &path, FakeReply reply)
 void FakeBackend::setHandler(const QString &path, Handler handler)
 {
     m_handlers.insert(path, std::move(handler));
+}
+
+void FakeBackend::setWebSocketHandler(const QString &path, WebSocketHandler handler)
+{
+    m_webSocketHandlers.insert(path, std::move(handler));
+}
+
+bool FakeBackend::handleUpgrade(const RecordedRequest &request, QHttpServerResponder &&responder)
+{
+    if (!m_webSocketHandlers.contains(request.path))
+        return false;
+    m_requests.append(request);
+    emit requestReceived(request);
+    if (const int status = m_webSocketRefusals.value(request.path, 0); status != 0) {
+        respond(FakeReply::json({{QStringLiteral("error"), QStringLiteral("refused")}}, status), std::move(responder));
+        return true;
+    }
+    m_upgrades.enqueue(request);
+    return true;
+}
+
+void FakeBackend::takeWebSockets()
+{
+    while (m_server->hasPendingWebSocketConnections()) {
+        std::unique_ptr<QWebSocket> socket = m_server->nextPendingWebSocketConnection();
+        const RecordedRequest request = m_upgrades.isEmpty() ? RecordedRequest{} : m_upgrades.dequeue();
+        const QString path = socket->requestUrl().path();
+        if (const auto handler = m_webSocketHandlers.constFind(path); handler != m_webSocketHandlers.constEnd())
+            (*handler)(std::move(socket), request);
+    }
 }
 
 QList<RecordedRequest> FakeBackend::requests(const QString &path) const

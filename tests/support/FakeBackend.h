@@ -14,6 +14,7 @@
 
 class QHttpServerResponder;
 class QTcpSocket;
+class QWebSocket;
 
 namespace lirwen::test {
 
@@ -80,6 +81,12 @@ public:
     // Hands requests for the path to the handler instead of a scripted reply.
     void setHandler(const QString &path, Handler handler);
 
+    // Accepts WebSocket upgrades on the path and hands each socket over.
+    using WebSocketHandler = std::function<void(std::unique_ptr<QWebSocket>, const RecordedRequest &)>;
+    void setWebSocketHandler(const QString &path, WebSocketHandler handler);
+    // Answers upgrades on the path with this HTTP status instead (0 accepts again).
+    void refuseWebSocket(const QString &path, int status) { m_webSocketRefusals.insert(path, status); }
+
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requests(const QString &path) const;
     int requestCount(const QString &path) const { return int(requests(path).size()); }
@@ -95,6 +102,8 @@ private:
     class Server;
     friend class Server;
     void handle(const RecordedRequest &request, QHttpServerResponder &&responder);
+    bool handleUpgrade(const RecordedRequest &request, QHttpServerResponder &&responder);
+    void takeWebSockets();
 
     std::unique_ptr<Server> m_server;
     quint16 m_port = 0;
@@ -102,6 +111,9 @@ private:
     QHash<QString, FakeReply> m_standing;
     QHash<QString, QQueue<FakeReply>> m_queued;
     QHash<QString, Handler> m_handlers;
+    QHash<QString, WebSocketHandler> m_webSocketHandlers;
+    QHash<QString, int> m_webSocketRefusals;
+    QQueue<RecordedRequest> m_upgrades; // accepted, waiting for Qt to hand the socket over
 };
 
 // A loopback port that refuses connections (nothing listens on it).
