@@ -131,7 +131,8 @@ QCoro::Task<QByteArray> APIHTTPClient::exchange(APIRequest request, QString endp
         }
     }
     const QString type = errorType ? errorType(status) : QStringLiteral("http_error");
-    reportFailure(std::nullopt, endpoint, QStringLiteral("http_status"), type, status, text);
+    reportFailure(std::nullopt, endpoint, QStringLiteral("http_status"), type, status,
+                  request.errorBodyMayHoldSecret ? std::nullopt : std::optional<QString>(text));
     throw APIClientError::httpError(status, message);
 }
 

@@ -22,6 +22,8 @@ struct APIRequest {
     QNetworkRequest request;
     QByteArray method;
     std::optional<QByteArray> body;
+    // An error body that may carry a secret is left out of the crash report's "details".
+    bool errorBodyMayHoldSecret = false;
 
     void setHeader(const QByteArray &name, const QByteArray &value) { request.setRawHeader(name, value); }
     void setBearer(const QString &token) { setHeader("Authorization", "Bearer " + token.toUtf8()); }
