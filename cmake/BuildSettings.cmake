@@ -11,6 +11,7 @@ set(PELKO_AUTH_PUBLISHABLE_KEY "" CACHE STRING "Hosted authentication publishabl
 set(PELKO_ANALYTICS_HOST "" CACHE STRING "Usage-analytics host")
 set(PELKO_ANALYTICS_KEY "" CACHE STRING "Usage-analytics project key")
 set(PELKO_CRASH_DSN "" CACHE STRING "Crash-report DSN")
+set(PELKO_CHAT_BASE_URL "https://openrouter.ai" CACHE STRING "Chat-completion routing service host")
 set(PELKO_CHAT_REFERER "https://pelko.app" CACHE STRING "Chat-completion HTTP-Referer header")
 set(PELKO_CHAT_TITLE "Pelko" CACHE STRING "Chat-completion X-Title header")
 set(PELKO_UPDATE_FEED_URL "" CACHE STRING "Software-update feed")

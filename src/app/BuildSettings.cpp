@@ -17,4 +17,19 @@ QString BuildSettings::analyticsProjectKey()
     return QStringLiteral(PELKO_ANALYTICS_KEY);
 }
 
+QString BuildSettings::chatBaseURL()
+{
+    return QStringLiteral(PELKO_CHAT_BASE_URL);
+}
+
+QString BuildSettings::chatReferer()
+{
+    return QStringLiteral(PELKO_CHAT_REFERER);
+}
+
+QString BuildSettings::chatTitle()
+{
+    return QStringLiteral(PELKO_CHAT_TITLE);
+}
+
 } // namespace lirwen

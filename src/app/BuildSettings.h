@@ -13,6 +13,10 @@ public:
     static QString crashReportDSN();
     static QString analyticsHost();
     static QString analyticsProjectKey();
+    // The chat-completion routing service: its host, and the referer and title headers.
+    static QString chatBaseURL();
+    static QString chatReferer();
+    static QString chatTitle();
 };
 
 } // namespace lirwen

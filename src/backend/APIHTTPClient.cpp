@@ -131,7 +131,10 @@ QCoro::Task<QByteArray> APIHTTPClient::exchange(APIRequest request, QString endp
         }
     }
     const QString type = errorType ? errorType(status) : QStringLiteral("http_error");
-    reportFailure(std::nullopt, endpoint, QStringLiteral("http_status"), type, status, text);
+    std::optional<QString> details;
+    if (!request.errorBodyMayHoldSecret())
+        details = text;
+    reportFailure(std::nullopt, endpoint, QStringLiteral("http_status"), type, status, details);
     throw APIClientError::httpError(status, message);
 }
 

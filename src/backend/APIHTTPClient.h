@@ -26,6 +26,12 @@ struct APIRequest {
     void setHeader(const QByteArray &name, const QByteArray &value) { request.setRawHeader(name, value); }
     void setBearer(const QString &token) { setHeader("Authorization", "Bearer " + token.toUtf8()); }
     void setJSONContentType() { setHeader("Content-Type", "application/json"); }
+    // An error body that may carry a secret stays out of the crash report's "details". The mark
+    // lives in the QNetworkRequest's shared data: a plain bool member reached the exchange with
+    // a garbage value under g++ 12 (coroutine parameter copies), in our own tests.
+    void keepErrorBodyOutOfReports() { request.setAttribute(secretErrorBodyAttribute, true); }
+    bool errorBodyMayHoldSecret() const { return request.attribute(secretErrorBodyAttribute).toBool(); }
+    static constexpr auto secretErrorBodyAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
 };
 
 // The base URL text and the network session every backend client holds, with the one JSON
