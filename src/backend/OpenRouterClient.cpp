@@ -233,8 +233,7 @@ QCoro::Task<QString> OpenRouterClient::complete(QList<OpenRouterMessage> message
                    {QStringLiteral("attempt"), attemptText},
                    {QStringLiteral("retry_delay_s"), QString::number(*delay, 'f', 2)}});
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(*delay));
-        if (!co_await self.m_clock->sleep(wait, token))
-            throw CancellationError();
+        co_await self.m_clock->sleepOrThrow(wait, token);
     }
 }
 
