@@ -338,7 +338,6 @@ TEST(OpenRouterErrorInfoTest, MetadataFieldsAreTrimmedCutAndTypeChecked)
 
     EXPECT_EQ(OpenRouterClient::errorInfo("", QStringLiteral("  7 ")).retryAfter, "7");
     EXPECT_EQ(OpenRouterClient::errorInfo("", QStringLiteral("   ")).retryAfter, std::nullopt);
-    const QString emoji = QString(70, u'a') + QStringLiteral("\U0001F600");
     EXPECT_EQ(OpenRouterClient::errorInfo(QByteArray(R"({"error":{"metadata":{"provider_name":")") + QString(79, u'b').toUtf8()
                                               + "\U0001F600" + "z\"}}}",
                                           std::nullopt)
