@@ -84,5 +84,3 @@ void BM_SinkLinesPerSecond(benchmark::State &state)
 BENCHMARK(BM_SinkLinesPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -61,5 +61,3 @@ BENCHMARK(BM_ApplyDictionary)
     ->Complexity(benchmark::oN);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -161,12 +161,3 @@ void BM_ReplaceMainThreadShare(benchmark::State &state)
 BENCHMARK(BM_ReplaceMainThreadShare)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

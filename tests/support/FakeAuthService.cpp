@@ -1,5 +1,7 @@
 #include "support/FakeAuthService.h"
 
+#include "support/FakeBackend.h"
+
 #include "platform/Clock.h"
 
 #include <QCryptographicHash>
@@ -13,22 +15,6 @@ namespace lirwen::test {
 namespace {
 const QStringList endpoints{QStringLiteral("token"),  QStringLiteral("signup"), QStringLiteral("user"),
                             QStringLiteral("logout"), QStringLiteral("recover"), QStringLiteral("resend")};
-
-QByteArray methodName(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Put:
-        return "PUT";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Delete:
-        return "DELETE";
-    default:
-        return "OTHER";
-    }
-}
 
 QString challengeOf(const QString &verifier)
 {
@@ -72,7 +58,7 @@ void FakeAuthService::route(const QString &endpoint)
 
 void FakeAuthService::handle(const QString &endpoint, const QHttpServerRequest &http, QHttpServerResponder &&responder)
 {
-    Request request{methodName(http.method()),
+    Request request{httpMethodName(http.method()),
                     endpoint,
                     http.query(),
                     QJsonDocument::fromJson(http.body()).object(),

@@ -13,28 +13,6 @@ namespace lirwen::test {
 
 namespace {
 
-QByteArray methodName(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Put:
-        return "PUT";
-    case QHttpServerRequest::Method::Delete:
-        return "DELETE";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Head:
-        return "HEAD";
-    case QHttpServerRequest::Method::Options:
-        return "OPTIONS";
-    case QHttpServerRequest::Method::Patch:
-        return "PATCH";
-    default:
-        return "UNKNOWN";
-    }
-}
-
 } // namespace
 
 std::optional<QByteArray> RecordedRequest::header(const QByteArray &name) const
@@ -71,7 +49,7 @@ protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
         RecordedRequest recorded;
-        recorded.method = methodName(request.method());
+        recorded.method = httpMethodName(request.method());
         recorded.path = request.url().path();
         recorded.query = request.query();
         recorded.headers = request.headers();
@@ -207,6 +185,28 @@ void FakeBackend::respond(const FakeReply &reply, QHttpServerResponder &&respond
         QTimer::singleShot(reply.delay, socket, answer);
     else
         answer();
+}
+
+QByteArray httpMethodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    default:
+        return "UNKNOWN";
+    }
 }
 
 quint16 closedLoopbackPort()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHttpServerRequest>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -115,6 +116,9 @@ private:
     QHash<QString, int> m_webSocketRefusals;
     QQueue<RecordedRequest> m_upgrades; // accepted, waiting for Qt to hand the socket over
 };
+
+// The request line's method word ("GET", "POST", …) of a received request.
+QByteArray httpMethodName(QHttpServerRequest::Method method);
 
 // A loopback port that refuses connections (nothing listens on it).
 quint16 closedLoopbackPort();
