@@ -3,6 +3,7 @@
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/AudioRecorder.h"
 #include "audio/OggOpusFileCheck.h"
+#include "audio/RealtimePCMEncoder.h"
 #include "platform/AppFolders.h"
 #include "platform/CaptureUnitError.h"
 #include "platform/Env.h"
@@ -57,10 +58,16 @@ protected:
         m_recorder = std::make_unique<AudioRecorder>(*m_manager, RecordingFileLocator(m_folders, SystemClock::shared()),
                                                      [] { return std::make_unique<QtCaptureUnit>(); },
                                                      SystemClock::shared(), m_center);
+        // What the realtime session does with each block: 16 kHz PCM cut into chunks.
         m_recorder->setStreamingHandler([this](const AudioStreamBuffer &buffer) {
             QMutexLocker lock(&m_mutex);
             m_streamedFrames += buffer.frameCount;
             m_streamRate = buffer.sampleRate;
+            std::lock_guard encoderLock(m_encoder.lock());
+            if (auto pcm = m_encoder.convert(buffer))
+                m_encoder.appendPending(*pcm);
+            for (const QByteArray &chunk : m_encoder.takeChunks(true))
+                m_chunkSizes.append(chunk.size());
         });
     }
     void TearDown() override
@@ -85,6 +92,8 @@ protected:
     QMutex m_mutex;
     quint64 m_streamedFrames = 0;
     double m_streamRate = 0.0;
+    RealtimePCMEncoder m_encoder;
+    QList<qsizetype> m_chunkSizes;
 };
 
 TEST_F(PulseCaptureTest, RecordsSpeechPlayedIntoTheVirtualMicrophone)
@@ -116,6 +125,13 @@ TEST_F(PulseCaptureTest, RecordsSpeechPlayedIntoTheVirtualMicrophone)
     EXPECT_GT(m_streamRate, 0.0);
     EXPECT_NEAR(static_cast<double>(m_streamedFrames - before) / m_streamRate,
                 static_cast<double>(source->frameCount()) / source->sampleRate, 1.0);
+
+    // The 16 kHz chunks cover what was captured, 200 ms each.
+    ASSERT_FALSE(m_chunkSizes.isEmpty());
+    EXPECT_TRUE(std::all_of(m_chunkSizes.begin(), m_chunkSizes.end(),
+                            [](qsizetype size) { return size == RealtimePCMEncoding::chunkSize; }));
+    const double chunkedSeconds = double(m_chunkSizes.size()) * RealtimePCMEncoding::chunkSize / (2.0 * 16000);
+    EXPECT_NEAR(chunkedSeconds, double(m_streamedFrames) / m_streamRate, 0.3);
 }
 
 // A sound-server module loaded for one test and unloaded after it.
