@@ -165,6 +165,8 @@ TEST_F(AppVersionGateTest, TimeAsleepCountsForTheLoopAndTheSpacing)
     clock.suspend(AppVersionGate::refreshPeriod);
     ASSERT_TRUE(waitUntil([&] { return policyRequests() == 2; }))
         << "after six hours asleep the woken loop refreshes at once";
+    // The refresh ends and the loop sleeps again, so no request is left in flight.
+    EXPECT_TRUE(waitUntil([&] { return clock.pendingSleeps() == 1; }));
 }
 
 TEST_F(AppVersionGateTest, DestroyingTheGateEndsItsLoop)
