@@ -119,6 +119,16 @@ const QStringList start{"startDictation"};
 const QStringList stop{"stopDictation"};
 const QStringList handsFree{"enterDictationHandsFree"};
 
+// The fresh-install bindings with dictation on one key instead of Right Option.
+std::function<ShortcutBindings()> dictationOnKey(qint64 code)
+{
+    return [code] {
+        ShortcutBindings b = defaults();
+        b.dictationChord = chordOf({}, code);
+        return b;
+    };
+}
+
 ShortcutBindings withShowLastQuickFixOnF6()
 {
     ShortcutBindings b = defaults();
@@ -145,11 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {300, "advance", nullptr, stop}}},
         Timeline{"autoRepeatOfAHeldChordDoesNothing",
                  {{0, "down", "96", start}, {500, "down", "96", none}, {900, "up", "96", none}, {1100, "advance", nullptr, stop}},
-                 [] {
-                     ShortcutBindings b = defaults();
-                     b.dictationChord = chordOf({}, 96);
-                     return b;
-                 }},
+                 dictationOnKey(96)},
         // Double tap and hands-free.
         Timeline{"secondPressInsideTheWindow",
                  {{0, "down", "rightOption", start}, {100, "up", "rightOption", none},
@@ -177,11 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         Timeline{"returnInTheChordEndsWithoutAutoSubmit",
                  {{0, "down", "36", start}, {50, "up", "36", none}, {100, "down", "36", handsFree},
                   {150, "up", "36", none}, {900, "down", "36", {"stopDictationHandsFree(autoSubmit: false)"}}},
-                 [] {
-                     ShortcutBindings b = defaults();
-                     b.dictationChord = chordOf({}, 36);
-                     return b;
-                 }},
+                 dictationOnKey(36)},
         Timeline{"handsFreeIgnoresOtherEventsAndBindings",
                  {{0, "down", "rightOption", start}, {50, "up", "rightOption", none},
                   {100, "down", "rightOption", handsFree}, {150, "up", "rightOption", none},
@@ -194,11 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, "down", "96", start}, {50, "up", "96", none}, {100, "down", "96", handsFree},
                   {600, "down", "96", none}, {650, "down", "96", none}, {700, "up", "96", none},
                   {900, "down", "96", {"stopDictationHandsFree(autoSubmit: false)"}}},
-                 [] {
-                     ShortcutBindings b = defaults();
-                     b.dictationChord = chordOf({}, 96);
-                     return b;
-                 }},
+                 dictationOnKey(96)},
         // The assistant chord over the dictation chord.
         Timeline{"secondModifierJoiningPromotes",
                  {{0, "down", "rightOption", start}, {100, "down", "rightCommand", {"promoteToAssistant"}},
