@@ -202,29 +202,32 @@ TEST_F(ShortcutStoreTest, RecommendedRelatedShortcutsPairWithDictation)
     }
 }
 
-TEST_F(ShortcutStoreTest, BindingsOfAFreshInstall)
+namespace {
+
+// Modifier-only bindings: dictation, assistant, open chat (double tap), quick fix (double tap).
+ShortcutBindings modifierBindings(
+    ModifierSet dictation, ModifierSet assistant, ModifierSet openChat, ModifierSet quickFix)
 {
-    const ShortcutBindings b = ShortcutBindings::current(m_store);
-    EXPECT_EQ(b.dictationChord, ShortcutChord(shortcut({ M::RightOption })));
-    EXPECT_EQ(b.assistantChord, ShortcutChord(shortcut({ M::RightOption, M::RightCommand })));
-    EXPECT_EQ(b.openChatBinding,
-        (ShortcutActivationBinding { ShortcutChord(shortcut({ M::RightCommand })), Activation::DoubleTap }));
-    EXPECT_EQ(b.quickFixBinding,
-        (ShortcutActivationBinding { ShortcutChord(shortcut({ M::RightShift })), Activation::DoubleTap }));
-    EXPECT_EQ(b.showLastQuickFixChord, std::nullopt);
+    ShortcutBindings b;
+    b.dictationChord = ShortcutChord(shortcut(dictation));
+    b.assistantChord = ShortcutChord(shortcut(assistant));
+    b.openChatBinding = ShortcutActivationBinding { ShortcutChord(shortcut(openChat)), Activation::DoubleTap };
+    b.quickFixBinding = ShortcutActivationBinding { ShortcutChord(shortcut(quickFix)), Activation::DoubleTap };
+    return b;
 }
 
-TEST_F(ShortcutStoreTest, BindingsWithTheFnPairing)
+} // namespace
+
+TEST_F(ShortcutStoreTest, BindingsOfAFreshInstallAndOfTheFnPairing)
 {
+    EXPECT_EQ(ShortcutBindings::current(m_store),
+        modifierBindings(
+            { M::RightOption }, { M::RightOption, M::RightCommand }, { M::RightCommand }, { M::RightShift }));
+
     m_store.save(shortcut({ M::Function }), ShortcutName::dictation());
     m_store.applyRecommendedRelatedShortcuts();
-    const ShortcutBindings b = ShortcutBindings::current(m_store);
-    EXPECT_EQ(b.dictationChord, ShortcutChord(shortcut({ M::Function })));
-    EXPECT_EQ(b.assistantChord, ShortcutChord(shortcut({ M::Function, M::LeftControl })));
-    EXPECT_EQ(b.openChatBinding,
-        (ShortcutActivationBinding { ShortcutChord(shortcut({ M::LeftControl })), Activation::DoubleTap }));
-    EXPECT_EQ(b.quickFixBinding,
-        (ShortcutActivationBinding { ShortcutChord(shortcut({ M::LeftShift })), Activation::DoubleTap }));
+    EXPECT_EQ(ShortcutBindings::current(m_store),
+        modifierBindings({ M::Function }, { M::Function, M::LeftControl }, { M::LeftControl }, { M::LeftShift }));
 }
 
 TEST_F(ShortcutStoreTest, ActivationOfOpenChatAndQuickFixBindings)
