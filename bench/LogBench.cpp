@@ -22,13 +22,13 @@ public:
 
 FileLogSink::Config configIn(const QTemporaryDir &dir)
 {
-    return {dir.path(), QStringLiteral("pelko.log"), 2'000'000, 5};
+    return { dir.path(), QStringLiteral("pelko.log"), 2'000'000, 5 };
 }
 
 const QString message = QStringLiteral("Selected input device");
 const QString category = QStringLiteral("audio");
-const LogMetadata metadata{{QStringLiteral("device_name"), QStringLiteral("USB Microphone")},
-                           {QStringLiteral("user_id"), LogValue::secret(QStringLiteral("1234"))}};
+const LogMetadata metadata { { QStringLiteral("device_name"), QStringLiteral("USB Microphone") },
+    { QStringLiteral("user_id"), LogValue::secret(QStringLiteral("1234")) } };
 
 // arg 0: a discarding system log; arg 1: the real syslog(3).
 void BM_LogCallWithFileSink(benchmark::State &state)
@@ -56,9 +56,9 @@ BENCHMARK(BM_LogCallWithFileSink)
 
 void BM_EncodeRecord(benchmark::State &state)
 {
-    const LogFileEvent event{QDateTime::currentDateTimeUtc(), QStringLiteral("info"), category,
-                             QStringLiteral("[AudioInputDeviceManager] [selectDevice(_:)]"),
-                             message + QString::fromUtf8(" — Grüße \"quoted\"\n"), Log::fileMetadata(metadata)};
+    const LogFileEvent event { QDateTime::currentDateTimeUtc(), QStringLiteral("info"), category,
+        QStringLiteral("[AudioInputDeviceManager] [selectDevice(_:)]"),
+        message + QString::fromUtf8(" — Grüße \"quoted\"\n"), Log::fileMetadata(metadata) };
     for (auto _ : state)
         benchmark::DoNotOptimize(FileLogSink::encode(event));
     state.SetItemsProcessed(state.iterations());
@@ -70,9 +70,8 @@ void BM_SinkLinesPerSecond(benchmark::State &state)
 {
     QTemporaryDir dir;
     FileLogSink sink(configIn(dir));
-    const LogFileEvent event{QDateTime::currentDateTimeUtc(), QStringLiteral("info"), category,
-                             QStringLiteral("[AudioInputDeviceManager] [selectDevice(_:)]"), message,
-                             Log::fileMetadata(metadata)};
+    const LogFileEvent event { QDateTime::currentDateTimeUtc(), QStringLiteral("info"), category,
+        QStringLiteral("[AudioInputDeviceManager] [selectDevice(_:)]"), message, Log::fileMetadata(metadata) };
     constexpr int linesPerBatch = 10'000;
     for (auto _ : state) {
         for (int i = 0; i < linesPerBatch; ++i)

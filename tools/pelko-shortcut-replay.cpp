@@ -35,7 +35,7 @@ struct UsageError {
 
 void fail(const QString &message)
 {
-    throw UsageError{message};
+    throw UsageError { message };
 }
 
 // Fills the defaults from a JSON file: either keyed values, or a settings file of the program.
@@ -44,7 +44,7 @@ void loadDefaults(const QString &path, UserDefaults &defaults)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         fail(QStringLiteral("%1 is not a JSON object: %2").arg(path, error.errorString()));
@@ -69,8 +69,8 @@ void loadDefaults(const QString &path, UserDefaults &defaults)
 
 struct Replay {
     ShortcutIntentEngine engine;
-    ShortcutRuntimeContext context{false, true, true, true};
-    QTextStream out{stdout};
+    ShortcutRuntimeContext context { false, true, true, true };
+    QTextStream out { stdout };
 
     void print(Duration at, const QList<ShortcutIntent> &intents)
     {
@@ -116,11 +116,11 @@ int run(const QStringList &args)
     }
     NotificationCenter notifications;
     ShortcutStore store(defaults, notifications);
-    Replay replay{ShortcutIntentEngine(ShortcutBindings::current(store))};
+    Replay replay { ShortcutIntentEngine(ShortcutBindings::current(store)) };
 
     ModifierSet modifiers;
     std::set<qint64> keys;
-    Duration last{0};
+    Duration last { 0 };
     QTextStream in(stdin);
     for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
         const QString line = in.readLine().trimmed();

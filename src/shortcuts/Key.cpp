@@ -12,6 +12,7 @@ namespace {
 const QHash<qint64, QString> &fixedLabels()
 {
     static const QHash<qint64, QString> labels = [] {
+        // clang-format off
         const std::pair<qint64, const char *> table[] = {
             {0, "A"}, {1, "S"}, {2, "D"}, {3, "F"}, {4, "H"}, {5, "G"}, {6, "Z"}, {7, "X"}, {8, "C"}, {9, "V"},
             {11, "B"}, {12, "Q"}, {13, "W"}, {14, "E"}, {15, "R"}, {16, "Y"}, {17, "T"}, {18, "1"}, {19, "2"},
@@ -29,6 +30,7 @@ const QHash<qint64, QString> &fixedLabels()
             {118, "F4"}, {119, "→"}, {120, "F2"}, {121, "↓"}, {122, "F1"}, {123, "←"}, {124, "→"},
             {125, "↓"}, {126, "↑"},
         };
+        // clang-format on
         QHash<qint64, QString> out;
         for (const auto &[code, label] : table)
             out.insert(code, QString::fromUtf8(label));
@@ -69,15 +71,15 @@ QString Key::displayName(qint64 keyCode, const KeyboardLayout &layout)
 
 const std::set<qint64> &Key::functionKeyCodes()
 {
-    static const std::set<qint64> codes{122, 120, 99, 118, 96, 97, 98, 100, 101, 109,
-                                        103, 111, 105, 107, 113, 106, 64, 79, 80, 90};
+    static const std::set<qint64> codes { 122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111, 105, 107, 113, 106,
+        64, 79, 80, 90 };
     return codes;
 }
 
 std::optional<qint64> Key::mediaKeyCode(quint32 systemDefinedData)
 {
-    static const QHash<quint32, qint64> bySubtype{{0, 111}, {1, 103}, {2, 120}, {3, 122}, {7, 109}, {13, 118},
-                                                  {16, 100}, {17, 101}, {18, 98}, {19, 101}, {20, 98}};
+    static const QHash<quint32, qint64> bySubtype { { 0, 111 }, { 1, 103 }, { 2, 120 }, { 3, 122 }, { 7, 109 },
+        { 13, 118 }, { 16, 100 }, { 17, 101 }, { 18, 98 }, { 19, 101 }, { 20, 98 } };
     const auto it = bySubtype.constFind(systemDefinedData >> 16);
     if (it == bySubtype.constEnd())
         return std::nullopt;
@@ -86,14 +88,14 @@ std::optional<qint64> Key::mediaKeyCode(quint32 systemDefinedData)
 
 const QHash<qint64, qint64> &Key::functionKeyAliases()
 {
-    static const QHash<qint64, qint64> aliases{{145, 122}, {144, 120}, {130, 99}, {160, 99}, {129, 118},
-                                               {131, 118}, {177, 118}, {176, 96}, {178, 97}};
+    static const QHash<qint64, qint64> aliases { { 145, 122 }, { 144, 120 }, { 130, 99 }, { 160, 99 }, { 129, 118 },
+        { 131, 118 }, { 177, 118 }, { 176, 96 }, { 178, 97 } };
     return aliases;
 }
 
 std::set<qint64> Key::equivalentKeyCodes(qint64 keyCode)
 {
-    std::set<qint64> codes{keyCode};
+    std::set<qint64> codes { keyCode };
     if (!isFunctionKey(keyCode))
         return codes;
     const auto &aliases = functionKeyAliases();
@@ -105,7 +107,7 @@ std::set<qint64> Key::equivalentKeyCodes(qint64 keyCode)
 
 QJsonObject Key::toJson() const
 {
-    return QJsonObject{{QStringLiteral("rawValue"), rawValue}};
+    return QJsonObject { { QStringLiteral("rawValue"), rawValue } };
 }
 
 Key Key::fromJson(const QJsonValue &json)
@@ -118,7 +120,7 @@ Key Key::fromJson(const QJsonValue &json)
     const qint64 code = raw.toInteger(notWhole);
     if (code == notWhole)
         throw ShortcutDecodingError(ShortcutDecodingError::Kind::TypeMismatch);
-    return Key{code};
+    return Key { code };
 }
 
 } // namespace lirwen

@@ -1,7 +1,5 @@
 #include "shortcuts/ModifierKey.h"
 
-#include <algorithm>
-
 namespace lirwen::ModifierKeys {
 
 namespace {
@@ -16,16 +14,16 @@ struct Entry {
 
 // In ordinal order.
 constexpr Entry entries[] = {
-    {ModifierKey::LeftOption, 58, "Left Option", "Left Option", "leftOption"},
-    {ModifierKey::RightOption, 61, "Right Option", "Right Option", "rightOption"},
-    {ModifierKey::LeftCommand, 55, "Left Cmd", "Left Cmd", "leftCommand"},
-    {ModifierKey::RightCommand, 54, "Right Cmd", "Right Cmd", "rightCommand"},
-    {ModifierKey::LeftShift, 56, "Left Shift", "Left Shift", "leftShift"},
-    {ModifierKey::RightShift, 60, "Right Shift", "Right Shift", "rightShift"},
-    {ModifierKey::LeftControl, 59, "Control", "Control", "leftControl"},
-    {ModifierKey::RightControl, 62, "Right Ctrl", "Right Ctrl", "rightControl"},
-    {ModifierKey::Function, 63, "Fn", "fn", "function"},
-    {ModifierKey::CapsLock, 57, "Caps Lock", "Caps Lock", "capsLock"},
+    { ModifierKey::LeftOption, 58, "Left Option", "Left Option", "leftOption" },
+    { ModifierKey::RightOption, 61, "Right Option", "Right Option", "rightOption" },
+    { ModifierKey::LeftCommand, 55, "Left Cmd", "Left Cmd", "leftCommand" },
+    { ModifierKey::RightCommand, 54, "Right Cmd", "Right Cmd", "rightCommand" },
+    { ModifierKey::LeftShift, 56, "Left Shift", "Left Shift", "leftShift" },
+    { ModifierKey::RightShift, 60, "Right Shift", "Right Shift", "rightShift" },
+    { ModifierKey::LeftControl, 59, "Control", "Control", "leftControl" },
+    { ModifierKey::RightControl, 62, "Right Ctrl", "Right Ctrl", "rightControl" },
+    { ModifierKey::Function, 63, "Fn", "fn", "function" },
+    { ModifierKey::CapsLock, 57, "Caps Lock", "Caps Lock", "capsLock" },
 };
 
 const Entry &entryOf(ModifierKey key)
@@ -48,10 +46,9 @@ const QList<ModifierKey> &allCases()
 
 const QList<ModifierKey> &displayOrder()
 {
-    static const QList<ModifierKey> order{
-        ModifierKey::LeftControl, ModifierKey::RightControl, ModifierKey::LeftOption, ModifierKey::RightOption,
-        ModifierKey::LeftShift,   ModifierKey::RightShift,   ModifierKey::LeftCommand, ModifierKey::RightCommand,
-        ModifierKey::Function,    ModifierKey::CapsLock};
+    static const QList<ModifierKey> order { ModifierKey::LeftControl, ModifierKey::RightControl,
+        ModifierKey::LeftOption, ModifierKey::RightOption, ModifierKey::LeftShift, ModifierKey::RightShift,
+        ModifierKey::LeftCommand, ModifierKey::RightCommand, ModifierKey::Function, ModifierKey::CapsLock };
     return order;
 }
 
@@ -95,11 +92,6 @@ bool isRightSide(ModifierKey key)
 {
     return key == ModifierKey::RightOption || key == ModifierKey::RightCommand || key == ModifierKey::RightShift
         || key == ModifierKey::RightControl;
-}
-
-bool usesOnlyRightSideModifiers(const ModifierSet &modifiers)
-{
-    return std::all_of(modifiers.begin(), modifiers.end(), isRightSide);
 }
 
 } // namespace lirwen::ModifierKeys

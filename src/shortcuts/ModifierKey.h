@@ -40,9 +40,8 @@ QString nameInShortcutText(ModifierKey key);
 QString caseName(ModifierKey key);
 std::optional<ModifierKey> fromCaseName(const QString &name);
 
+// Right Option, Right Command, Right Shift and Right Control; Fn and Caps Lock have no side.
 bool isRightSide(ModifierKey key);
-// True when every member is a right-side modifier; true for the empty set.
-bool usesOnlyRightSideModifiers(const ModifierSet &modifiers);
 
 } // namespace ModifierKeys
 

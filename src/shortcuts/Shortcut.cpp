@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
+#include <algorithm>
 
 namespace lirwen {
 
@@ -33,6 +34,11 @@ ModifierKey decodeModifier(const QJsonValue &json)
 
 } // namespace
 
+bool Shortcut::usesOnlyRightSideModifiers(const ModifierSet &modifiers)
+{
+    return std::all_of(modifiers.begin(), modifiers.end(), ModifierKeys::isRightSide);
+}
+
 QList<ModifierKey> Shortcut::orderedModifiers() const
 {
     QList<ModifierKey> out;
@@ -56,8 +62,8 @@ QByteArray Shortcut::toJson() const
 {
     QJsonArray mods;
     for (ModifierKey m : modifiers) // ordinal order
-        mods.append(QJsonObject{{ModifierKeys::caseName(m), QJsonObject()}});
-    QJsonObject root{{QStringLiteral("modifiers"), mods}};
+        mods.append(QJsonObject { { ModifierKeys::caseName(m), QJsonObject() } });
+    QJsonObject root { { QStringLiteral("modifiers"), mods } };
     if (key)
         root.insert(QStringLiteral("key"), key->toJson());
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
@@ -65,7 +71,7 @@ QByteArray Shortcut::toJson() const
 
 Shortcut Shortcut::fromJson(const QByteArray &json)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
         throw ShortcutDecodingError(ShortcutDecodingError::Kind::NotJson);

@@ -17,6 +17,9 @@ struct Shortcut {
 
     friend bool operator==(const Shortcut &, const Shortcut &) = default;
 
+    // True when every member is a right-side modifier; true for the empty set.
+    static bool usesOnlyRightSideModifiers(const ModifierSet &modifiers);
+
     // The modifiers in ModifierKeys::displayOrder().
     QList<ModifierKey> orderedModifiers() const;
     // "Left Shift + Left Cmd + S": modifier names in display order, then the key's label.

@@ -19,8 +19,8 @@ std::optional<ShortcutChord> chordOf(const std::optional<Shortcut> &shortcut)
 ShortcutActivationBinding bindingOf(const Shortcut &shortcut, ModifierKey first, ModifierKey second)
 {
     const bool tapped = !shortcut.key
-        && (shortcut.modifiers == ModifierSet{first} || shortcut.modifiers == ModifierSet{second});
-    return {ShortcutChord(shortcut), tapped ? Activation::DoubleTap : Activation::SinglePress};
+        && (shortcut.modifiers == ModifierSet { first } || shortcut.modifiers == ModifierSet { second });
+    return { ShortcutChord(shortcut), tapped ? Activation::DoubleTap : Activation::SinglePress };
 }
 
 } // namespace

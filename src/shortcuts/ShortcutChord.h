@@ -10,7 +10,10 @@ struct ShortcutChord {
     PressedSet components;
 
     ShortcutChord() = default;
-    explicit ShortcutChord(PressedSet c) : components(std::move(c)) {}
+    explicit ShortcutChord(PressedSet c)
+        : components(std::move(c))
+    {
+    }
     // One modifier component per modifier of the shortcut, plus its key when it has one.
     explicit ShortcutChord(const Shortcut &shortcut);
 

@@ -8,13 +8,16 @@ namespace lirwen {
 class ShortcutDecodingError : public std::exception {
 public:
     enum class Kind {
-        NotJson,               // the data is no JSON text
-        MissingModifiers,      // a shortcut without its "modifiers" member
-        InvalidModifierCount,  // a modifier object without exactly one known member
-        TypeMismatch,          // a member of the wrong JSON type
+        NotJson, // the data is no JSON text
+        MissingModifiers, // a shortcut without its "modifiers" member
+        InvalidModifierCount, // a modifier object without exactly one known member
+        TypeMismatch, // a member of the wrong JSON type
     };
 
-    explicit ShortcutDecodingError(Kind kind) : m_kind(kind) {}
+    explicit ShortcutDecodingError(Kind kind)
+        : m_kind(kind)
+    {
+    }
     Kind kind() const { return m_kind; }
     const char *what() const noexcept override;
 

@@ -23,8 +23,11 @@ struct ShortcutIntent {
     Kind kind = Kind::StartDictation;
     bool autoSubmit = false; // only for StopDictationHandsFree: ended with Return
 
-    static ShortcutIntent of(Kind kind) { return {kind, false}; }
-    static ShortcutIntent stopDictationHandsFree(bool autoSubmit) { return {Kind::StopDictationHandsFree, autoSubmit}; }
+    static ShortcutIntent of(Kind kind) { return { kind, false }; }
+    static ShortcutIntent stopDictationHandsFree(bool autoSubmit)
+    {
+        return { Kind::StopDictationHandsFree, autoSubmit };
+    }
 
     // The case name, "stopDictationHandsFree(autoSubmit: true)" with its argument.
     QString name() const;

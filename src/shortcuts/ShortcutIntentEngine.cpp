@@ -19,13 +19,14 @@ bool isFreshDown(const ShortcutKeyEvent &event)
 } // namespace
 
 ShortcutIntentEngine::ShortcutIntentEngine(ShortcutBindings bindings, Duration doubleTapThreshold)
-    : m_bindings(std::move(bindings)), m_threshold(doubleTapThreshold)
+    : m_bindings(std::move(bindings))
+    , m_threshold(doubleTapThreshold)
 {
 }
 
 void ShortcutIntentEngine::setSession(Session::Kind kind, ShortcutChord chord, Duration deadline)
 {
-    m_session = Session{kind, std::move(chord), deadline};
+    m_session = Session { kind, std::move(chord), deadline };
 }
 
 void ShortcutIntentEngine::reset()
@@ -45,17 +46,17 @@ QList<ShortcutIntent> ShortcutIntentEngine::advance(Duration now)
 {
     if (m_session.kind == Kind::DictationPendingStop && now >= m_session.deadline) {
         setSession(Kind::Idle);
-        return {ShortcutIntent::of(Intent::StopDictation)};
+        return { ShortcutIntent::of(Intent::StopDictation) };
     }
     if (m_session.kind == Kind::AssistantPendingStop && now >= m_session.deadline) {
         setSession(Kind::Idle);
-        return {ShortcutIntent::of(Intent::StopAssistant)};
+        return { ShortcutIntent::of(Intent::StopAssistant) };
     }
     return {};
 }
 
-QList<ShortcutIntent> ShortcutIntentEngine::handle(const ShortcutKeyEvent &event, Duration now,
-                                                   const ShortcutRuntimeContext &context)
+QList<ShortcutIntent> ShortcutIntentEngine::handle(
+    const ShortcutKeyEvent &event, Duration now, const ShortcutRuntimeContext &context)
 {
     QList<ShortcutIntent> out = advance(now);
 
@@ -84,7 +85,8 @@ QList<ShortcutIntent> ShortcutIntentEngine::handle(const ShortcutKeyEvent &event
         out << ShortcutIntent::of(Intent::OpenChat);
         return out;
     }
-    if (m_bindings.showLastQuickFixChord && !context.isRecording && m_bindings.showLastQuickFixChord->isNewlyPressed(event)) {
+    if (m_bindings.showLastQuickFixChord && !context.isRecording
+        && m_bindings.showLastQuickFixChord->isNewlyPressed(event)) {
         out << ShortcutIntent::of(Intent::ShowLastQuickFix);
         return out;
     }
@@ -98,8 +100,8 @@ QList<ShortcutIntent> ShortcutIntentEngine::handle(const ShortcutKeyEvent &event
     return out;
 }
 
-std::optional<ShortcutIntent> ShortcutIntentEngine::assistantRule(const ShortcutKeyEvent &event, Duration now,
-                                                                  const ShortcutRuntimeContext &context)
+std::optional<ShortcutIntent> ShortcutIntentEngine::assistantRule(
+    const ShortcutKeyEvent &event, Duration now, const ShortcutRuntimeContext &context)
 {
     if (!context.canUseAssistantMode)
         return std::nullopt;
@@ -144,8 +146,8 @@ std::optional<ShortcutIntent> ShortcutIntentEngine::dictationRule(const Shortcut
     return std::nullopt;
 }
 
-std::optional<ShortcutIntent> ShortcutIntentEngine::handsFreeDictationRule(const ShortcutKeyEvent &event,
-                                                                           const ShortcutRuntimeContext &context)
+std::optional<ShortcutIntent> ShortcutIntentEngine::handsFreeDictationRule(
+    const ShortcutKeyEvent &event, const ShortcutRuntimeContext &context)
 {
     if (!isFreshDown(event))
         return std::nullopt;
@@ -161,8 +163,8 @@ std::optional<ShortcutIntent> ShortcutIntentEngine::handsFreeDictationRule(const
     return std::nullopt;
 }
 
-bool ShortcutIntentEngine::matchesActivation(const ShortcutActivationBinding &binding, const ShortcutKeyEvent &event,
-                                             Duration now)
+bool ShortcutIntentEngine::matchesActivation(
+    const ShortcutActivationBinding &binding, const ShortcutKeyEvent &event, Duration now)
 {
     const ShortcutChord &chord = binding.chord;
     if (binding.activation == ShortcutActivationBinding::Activation::SinglePress)

@@ -30,15 +30,15 @@ public:
             Idle,
         };
         Kind kind = Kind::Idle;
-        ShortcutChord chord;  // all but Idle
-        Duration deadline{0}; // the pending stops
+        ShortcutChord chord; // all but Idle
+        Duration deadline { 0 }; // the pending stops
 
         friend bool operator==(const Session &, const Session &) = default;
     };
 
     struct DoubleTapState {
         std::map<ShortcutChord, Duration> lastReleaseDates; // the last clean release
-        std::set<ShortcutChord> combinedChords;             // seen with other keys since their last press
+        std::set<ShortcutChord> combinedChords; // seen with other keys since their last press
 
         friend bool operator==(const DoubleTapState &, const DoubleTapState &) = default;
     };
@@ -61,11 +61,11 @@ public:
     const DoubleTapState &doubleTapState() const { return m_doubleTap; }
 
 private:
-    std::optional<ShortcutIntent> assistantRule(const ShortcutKeyEvent &event, Duration now,
-                                                const ShortcutRuntimeContext &context);
+    std::optional<ShortcutIntent> assistantRule(
+        const ShortcutKeyEvent &event, Duration now, const ShortcutRuntimeContext &context);
     std::optional<ShortcutIntent> dictationRule(const ShortcutKeyEvent &event, Duration now);
-    std::optional<ShortcutIntent> handsFreeDictationRule(const ShortcutKeyEvent &event,
-                                                         const ShortcutRuntimeContext &context);
+    std::optional<ShortcutIntent> handsFreeDictationRule(
+        const ShortcutKeyEvent &event, const ShortcutRuntimeContext &context);
     bool matchesActivation(const ShortcutActivationBinding &binding, const ShortcutKeyEvent &event, Duration now);
     void setSession(Session::Kind kind, ShortcutChord chord = {}, Duration deadline = Duration(0));
 

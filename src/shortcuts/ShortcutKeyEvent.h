@@ -13,7 +13,7 @@ using PressedSet = std::set<ShortcutComponent>;
 struct ShortcutKeyEvent {
     enum class Kind { KeyDown, KeyUp, ModifierDown, ModifierUp };
     Kind kind = Kind::KeyDown;
-    qint64 keyCode = 0;                             // for KeyDown and KeyUp
+    qint64 keyCode = 0; // for KeyDown and KeyUp
     ModifierKey modifier = ModifierKey::LeftOption; // for ModifierDown and ModifierUp
     ModifierSet previousModifiers;
     std::set<qint64> previousKeys;

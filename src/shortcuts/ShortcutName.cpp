@@ -4,33 +4,33 @@ namespace lirwen {
 
 ShortcutName ShortcutName::dictation()
 {
-    return {QStringLiteral("dictation"), Shortcut{std::nullopt, {ModifierKey::RightOption}}};
+    return { QStringLiteral("dictation"), Shortcut { std::nullopt, { ModifierKey::RightOption } } };
 }
 
 ShortcutName ShortcutName::assistantMode()
 {
-    return {QStringLiteral("assistantMode"),
-            Shortcut{std::nullopt, {ModifierKey::RightOption, ModifierKey::RightCommand}}};
+    return { QStringLiteral("assistantMode"),
+        Shortcut { std::nullopt, { ModifierKey::RightOption, ModifierKey::RightCommand } } };
 }
 
 ShortcutName ShortcutName::openChat()
 {
-    return {QStringLiteral("openChat"), Shortcut{std::nullopt, {ModifierKey::RightCommand}}};
+    return { QStringLiteral("openChat"), Shortcut { std::nullopt, { ModifierKey::RightCommand } } };
 }
 
 ShortcutName ShortcutName::quickFix()
 {
-    return {QStringLiteral("quickFix"), std::nullopt}; // the derived default applies
+    return { QStringLiteral("quickFix"), std::nullopt }; // the derived default applies
 }
 
 ShortcutName ShortcutName::showLastQuickFix()
 {
-    return {QStringLiteral("showLastQuickFix"), std::nullopt};
+    return { QStringLiteral("showLastQuickFix"), std::nullopt };
 }
 
 const QList<ShortcutName> &ShortcutName::allCases()
 {
-    static const QList<ShortcutName> cases{dictation(), assistantMode(), openChat(), quickFix(), showLastQuickFix()};
+    static const QList<ShortcutName> cases { dictation(), assistantMode(), openChat(), quickFix(), showLastQuickFix() };
     return cases;
 }
 

@@ -8,7 +8,8 @@
 namespace lirwen {
 
 ShortcutStore::ShortcutStore(UserDefaults &defaults, NotificationCenter &notifications)
-    : m_defaults(defaults), m_notifications(notifications)
+    : m_defaults(defaults)
+    , m_notifications(notifications)
 {
 }
 
@@ -51,7 +52,7 @@ std::optional<Shortcut> ShortcutStore::load(const ShortcutName &name)
         if (reported == m_reportedBadData.constEnd() || *reported != bad) {
             m_reportedBadData.insert(name.rawValue, bad);
             Log::error("load(for:)", QStringLiteral("Stored shortcut could not be read; using the default"),
-                       QStringLiteral("system"), {{QStringLiteral("key"), key}, {QStringLiteral("error"), problem}});
+                QStringLiteral("system"), { { QStringLiteral("key"), key }, { QStringLiteral("error"), problem } });
         }
     }
 
@@ -73,8 +74,8 @@ void ShortcutStore::save(const Shortcut &shortcut, const ShortcutName &name)
 
 void ShortcutStore::resetToDefault(const ShortcutName &name)
 {
-    const bool keepsBuiltInDefault =
-        name.rawValue == ShortcutName::assistantMode().rawValue || name.rawValue == ShortcutName::openChat().rawValue;
+    const bool keepsBuiltInDefault
+        = name.rawValue == ShortcutName::assistantMode().rawValue || name.rawValue == ShortcutName::openChat().rawValue;
     if (!keepsBuiltInDefault && name.defaultShortcut) {
         save(*name.defaultShortcut, name);
         return;
@@ -87,28 +88,29 @@ void ShortcutStore::resetToDefault(const ShortcutName &name)
 Shortcut ShortcutStore::defaultQuickFix()
 {
     const ModifierSet modifiers = load(ShortcutName::dictation()).value_or(Shortcut()).modifiers;
-    if (!modifiers.empty() && ModifierKeys::usesOnlyRightSideModifiers(modifiers))
-        return Shortcut{std::nullopt, {ModifierKey::RightShift}};
-    return Shortcut{std::nullopt, {ModifierKey::LeftShift}};
+    if (!modifiers.empty() && Shortcut::usesOnlyRightSideModifiers(modifiers))
+        return Shortcut { std::nullopt, { ModifierKey::RightShift } };
+    return Shortcut { std::nullopt, { ModifierKey::LeftShift } };
 }
 
 void ShortcutStore::applyRecommendedRelatedShortcuts()
 {
     const auto dictation = load(ShortcutName::dictation());
-    const bool onFn = dictation && !dictation->key && dictation->modifiers == ModifierSet{ModifierKey::Function};
+    const bool onFn = dictation && !dictation->key && dictation->modifiers == ModifierSet { ModifierKey::Function };
     if (onFn) {
-        save(Shortcut{std::nullopt, {ModifierKey::Function, ModifierKey::LeftControl}}, ShortcutName::assistantMode());
-        save(Shortcut{std::nullopt, {ModifierKey::LeftControl}}, ShortcutName::openChat());
+        save(Shortcut { std::nullopt, { ModifierKey::Function, ModifierKey::LeftControl } },
+            ShortcutName::assistantMode());
+        save(Shortcut { std::nullopt, { ModifierKey::LeftControl } }, ShortcutName::openChat());
     } else {
-        save(Shortcut{std::nullopt, {ModifierKey::RightOption, ModifierKey::RightCommand}},
-             ShortcutName::assistantMode());
-        save(Shortcut{std::nullopt, {ModifierKey::RightCommand}}, ShortcutName::openChat());
+        save(Shortcut { std::nullopt, { ModifierKey::RightOption, ModifierKey::RightCommand } },
+            ShortcutName::assistantMode());
+        save(Shortcut { std::nullopt, { ModifierKey::RightCommand } }, ShortcutName::openChat());
     }
 }
 
 void ShortcutStore::postShortcutDidChange(const QString &rawValue)
 {
-    m_notifications.post(Notifications::shortcutDidChange, {{QStringLiteral("shortcutName"), rawValue}});
+    m_notifications.post(Notifications::shortcutDidChange, { { QStringLiteral("shortcutName"), rawValue } });
 }
 
 } // namespace lirwen

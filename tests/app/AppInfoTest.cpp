@@ -1,4 +1,5 @@
 #include "app/AppInfo.h"
+
 #include "platform/Env.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,16 @@ const MapEnv emptyEnv;
 
 QVariantMap urlTypes(const QVariantList &entries)
 {
-    return {{QStringLiteral("CFBundleURLTypes"), entries}};
+    return { { QStringLiteral("CFBundleURLTypes"), entries } };
 }
 
 } // namespace
 
 TEST(AppInfoTest, KeysAreTheBundleKeysInOrder)
 {
-    const QStringList expected{
-        "CFBundleShortVersionString", "CFBundleVersion", "APIBaseURL", "OAuthRedirectURL", "TermsOfServiceURL",
-        "PrivacyPolicyURL", "SUScheduledCheckInterval", "SUEnableAutomaticChecks", "SUAutomaticallyUpdate",
-        "SUFeedURL", "SUPublicEDKey"};
+    const QStringList expected { "CFBundleShortVersionString", "CFBundleVersion", "APIBaseURL", "OAuthRedirectURL",
+        "TermsOfServiceURL", "PrivacyPolicyURL", "SUScheduledCheckInterval", "SUEnableAutomaticChecks",
+        "SUAutomaticallyUpdate", "SUFeedURL", "SUPublicEDKey" };
     QStringList actual;
     for (Key key : AppInfo::allKeys()) {
         actual << AppInfo::rawValue(key);
@@ -36,13 +36,13 @@ TEST(AppInfoTest, KeysAreTheBundleKeysInOrder)
 
 struct BaseUrlCase {
     const char *name;
-    std::optional<QString> env;    // API_BASE_URL
+    std::optional<QString> env; // API_BASE_URL
     std::optional<QVariant> bundle; // APIBaseURL
     std::optional<QString> expected;
     bool local;
 };
 
-class AppInfoBaseUrlTest : public ::testing::TestWithParam<BaseUrlCase> {};
+class AppInfoBaseUrlTest : public ::testing::TestWithParam<BaseUrlCase> { };
 
 TEST_P(AppInfoBaseUrlTest, EnvironmentOverridesBundleUnlessEmpty)
 {
@@ -58,19 +58,17 @@ TEST_P(AppInfoBaseUrlTest, EnvironmentOverridesBundleUnlessEmpty)
     EXPECT_EQ(info.usesLocalAPIHost(), c.local);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, AppInfoBaseUrlTest,
-    ::testing::Values(
-        BaseUrlCase{"neither", {}, {}, {}, false},
-        BaseUrlCase{"bundleOnly", {}, QVariant("https://api.example.com"), "https://api.example.com", false},
-        BaseUrlCase{"emptyEnvUsesBundle", "", QVariant("https://api.example.com"), "https://api.example.com", false},
-        BaseUrlCase{"envWins", "http://localhost:8080", QVariant("https://api.example.com"), "http://localhost:8080",
-                    true},
-        BaseUrlCase{"envUnchanged", "  not a url  ", {}, "  not a url  ", false},
-        BaseUrlCase{"emptyBundle", {}, QVariant(""), {}, false},
-        BaseUrlCase{"emptyBoth", "", QVariant(""), {}, false},
-        BaseUrlCase{"bundleNotText", {}, QVariant(42), {}, false},
-        BaseUrlCase{"localBundle", {}, QVariant("http://127.0.0.1:3000/api"), "http://127.0.0.1:3000/api", true}),
+INSTANTIATE_TEST_SUITE_P(Sources, AppInfoBaseUrlTest,
+    ::testing::Values(BaseUrlCase { "neither", {}, {}, {}, false },
+        BaseUrlCase { "bundleOnly", {}, QVariant("https://api.example.com"), "https://api.example.com", false },
+        BaseUrlCase { "emptyEnvUsesBundle", "", QVariant("https://api.example.com"), "https://api.example.com", false },
+        BaseUrlCase {
+            "envWins", "http://localhost:8080", QVariant("https://api.example.com"), "http://localhost:8080", true },
+        BaseUrlCase { "envUnchanged", "  not a url  ", {}, "  not a url  ", false },
+        BaseUrlCase { "emptyBundle", {}, QVariant(""), {}, false },
+        BaseUrlCase { "emptyBoth", "", QVariant(""), {}, false },
+        BaseUrlCase { "bundleNotText", {}, QVariant(42), {}, false },
+        BaseUrlCase { "localBundle", {}, QVariant("http://127.0.0.1:3000/api"), "http://127.0.0.1:3000/api", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AppInfoLocalHostTest, HostOfAUrlMustBeExactlyLocal)
@@ -79,27 +77,27 @@ TEST(AppInfoLocalHostTest, HostOfAUrlMustBeExactlyLocal)
         const char *text;
         bool local;
     } cases[] = {
-        {"http://localhost", true},
-        {"http://LocalHost:8080/v1/path?q=1", true},
-        {"https://LOCALHOST/", true},
-        {"http://127.0.0.1:3000", true},
-        {"ws://127.0.0.1/socket", true},
-        {"http://localhost.example.com", false},
-        {"http://mylocalhost.dev", false},
-        {"http://127.0.0.2", false},
-        {"http://127.1.2.3:80", false},
-        {"http://[::1]:8080", false},
-        {"https://api.pelko.app", false},
-        {"https://example.com/?next=http://localhost", false},
-        {"", false},
+        { "http://localhost", true },
+        { "http://LocalHost:8080/v1/path?q=1", true },
+        { "https://LOCALHOST/", true },
+        { "http://127.0.0.1:3000", true },
+        { "ws://127.0.0.1/socket", true },
+        { "http://localhost.example.com", false },
+        { "http://mylocalhost.dev", false },
+        { "http://127.0.0.2", false },
+        { "http://127.1.2.3:80", false },
+        { "http://[::1]:8080", false },
+        { "https://api.pelko.app", false },
+        { "https://example.com/?next=http://localhost", false },
+        { "", false },
         // No URL with a host: the text itself is searched.
-        {"LOCALHOST", true},
-        {"localhost:8080", true},
-        {"127.0.0.1:8080", true},
-        {"my-Localhost-box", true},
-        {"127.0.0.10", true},
-        {"example.com:8080", false},
-        {"not a url", false},
+        { "LOCALHOST", true },
+        { "localhost:8080", true },
+        { "127.0.0.1:8080", true },
+        { "my-Localhost-box", true },
+        { "127.0.0.10", true },
+        { "example.com:8080", false },
+        { "not a url", false },
     };
     for (const auto &c : cases)
         EXPECT_EQ(AppInfo::isLocalAPIHost(QString::fromUtf8(c.text)), c.local) << c.text;
@@ -112,28 +110,29 @@ TEST(AppInfoTest, UrlSchemeIsTheFirstSchemeOfTheFirstEntryThatHasOne)
         QVariantMap bundle;
         std::optional<QString> expected;
     } cases[] = {
-        {"absent", {}, {}},
-        {"notAList", {{"CFBundleURLTypes", QStringLiteral("pelko")}}, {}},
-        {"listOfNonDictionaries", urlTypes({QStringLiteral("pelko")}), {}},
-        {"oneNonDictionaryAmongDictionaries",
-         urlTypes({QVariantMap{{"CFBundleURLSchemes", QVariantList{"a"}}}, 5}), {}},
-        {"emptyList", urlTypes({}), {}},
-        {"firstEmptySecondTwo",
-         urlTypes({QVariantMap{{"CFBundleURLSchemes", QVariantList{}}},
-                   QVariantMap{{"CFBundleURLSchemes", QVariantList{"second", "third"}}}}),
-         "second"},
-        {"emptyDictionarySkipped", urlTypes({QVariantMap{}, QVariantMap{{"CFBundleURLSchemes", QVariantList{"b"}}}}),
-         "b"},
-        {"withoutSchemesSkipped",
-         urlTypes({QVariantMap{{"CFBundleURLName", "x"}}, QVariantMap{{"CFBundleURLSchemes", QVariantList{"c"}}}}),
-         "c"},
-        {"schemesNotTexts",
-         urlTypes({QVariantMap{{"CFBundleURLSchemes", QVariantList{1}}},
-                   QVariantMap{{"CFBundleURLSchemes", QVariantList{"d"}}}}),
-         "d"},
-        {"schemesNotAList", urlTypes({QVariantMap{{"CFBundleURLSchemes", "e"}}}), {}},
-        {"stringList", urlTypes({QVariantMap{{"CFBundleURLSchemes", QStringList{"f", "g"}}}}), "f"},
-        {"noneAnywhere", urlTypes({QVariantMap{{"CFBundleURLSchemes", QVariantList{}}}}), {}},
+        { "absent", {}, {} },
+        { "notAList", { { "CFBundleURLTypes", QStringLiteral("pelko") } }, {} },
+        { "listOfNonDictionaries", urlTypes({ QStringLiteral("pelko") }), {} },
+        { "oneNonDictionaryAmongDictionaries",
+            urlTypes({ QVariantMap { { "CFBundleURLSchemes", QVariantList { "a" } } }, 5 }), {} },
+        { "emptyList", urlTypes({}), {} },
+        { "firstEmptySecondTwo",
+            urlTypes({ QVariantMap { { "CFBundleURLSchemes", QVariantList {} } },
+                QVariantMap { { "CFBundleURLSchemes", QVariantList { "second", "third" } } } }),
+            "second" },
+        { "emptyDictionarySkipped",
+            urlTypes({ QVariantMap {}, QVariantMap { { "CFBundleURLSchemes", QVariantList { "b" } } } }), "b" },
+        { "withoutSchemesSkipped",
+            urlTypes({ QVariantMap { { "CFBundleURLName", "x" } },
+                QVariantMap { { "CFBundleURLSchemes", QVariantList { "c" } } } }),
+            "c" },
+        { "schemesNotTexts",
+            urlTypes({ QVariantMap { { "CFBundleURLSchemes", QVariantList { 1 } } },
+                QVariantMap { { "CFBundleURLSchemes", QVariantList { "d" } } } }),
+            "d" },
+        { "schemesNotAList", urlTypes({ QVariantMap { { "CFBundleURLSchemes", "e" } } }), {} },
+        { "stringList", urlTypes({ QVariantMap { { "CFBundleURLSchemes", QStringList { "f", "g" } } } }), "f" },
+        { "noneAnywhere", urlTypes({ QVariantMap { { "CFBundleURLSchemes", QVariantList {} } } }), {} },
     };
     for (const auto &c : cases)
         EXPECT_EQ(AppInfo(c.bundle, emptyEnv).urlScheme(), c.expected) << c.name;
@@ -141,16 +140,16 @@ TEST(AppInfoTest, UrlSchemeIsTheFirstSchemeOfTheFirstEntryThatHasOne)
 
 TEST(AppInfoTest, TypedValuesConvertOnlyWhatFits)
 {
-    const QVariantMap bundle{
-        {"CFBundleShortVersionString", 142},
-        {"CFBundleVersion", QStringLiteral("57")},
-        {"SUScheduledCheckInterval", qint64(86400)},
-        {"SUEnableAutomaticChecks", true},
-        {"SUAutomaticallyUpdate", 0},
-        {"SUFeedURL", QStringLiteral("https://updates.example.com/feed.xml")},
-        {"TermsOfServiceURL", QStringLiteral("not a url with spaces and %%")},
-        {"PrivacyPolicyURL", QString()},
-        {"SUPublicEDKey", 1.5},
+    const QVariantMap bundle {
+        { "CFBundleShortVersionString", 142 },
+        { "CFBundleVersion", QStringLiteral("57") },
+        { "SUScheduledCheckInterval", qint64(86400) },
+        { "SUEnableAutomaticChecks", true },
+        { "SUAutomaticallyUpdate", 0 },
+        { "SUFeedURL", QStringLiteral("https://updates.example.com/feed.xml") },
+        { "TermsOfServiceURL", QStringLiteral("not a url with spaces and %%") },
+        { "PrivacyPolicyURL", QString() },
+        { "SUPublicEDKey", 1.5 },
     };
     const AppInfo info(bundle, emptyEnv);
     // A number is not turned into text.
@@ -173,10 +172,10 @@ TEST(AppInfoTest, TypedValuesConvertOnlyWhatFits)
 
 TEST(AppInfoTest, BundleIdentifierOrUnknown)
 {
-    EXPECT_EQ(AppInfo({{"CFBundleIdentifier", QStringLiteral("app.x")}}, emptyEnv).bundleIdentifier(),
-              QStringLiteral("app.x"));
+    EXPECT_EQ(AppInfo({ { "CFBundleIdentifier", QStringLiteral("app.x") } }, emptyEnv).bundleIdentifier(),
+        QStringLiteral("app.x"));
     EXPECT_EQ(AppInfo({}, emptyEnv).bundleIdentifier(), QStringLiteral("Unknown"));
-    EXPECT_EQ(AppInfo({{"CFBundleIdentifier", QString()}}, emptyEnv).bundleIdentifier(), QStringLiteral("Unknown"));
+    EXPECT_EQ(AppInfo({ { "CFBundleIdentifier", QString() } }, emptyEnv).bundleIdentifier(), QStringLiteral("Unknown"));
     EXPECT_EQ(AppInfo::platform(), QStringLiteral("mac"));
 }
 

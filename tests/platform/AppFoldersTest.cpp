@@ -1,4 +1,5 @@
 #include "platform/AppFolders.h"
+
 #include "platform/Env.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ struct FolderCase {
 
 } // namespace
 
-class AppFoldersTest : public ::testing::TestWithParam<FolderCase> {};
+class AppFoldersTest : public ::testing::TestWithParam<FolderCase> { };
 
 TEST_P(AppFoldersTest, FollowsTheXdgRules)
 {
@@ -29,25 +30,21 @@ TEST_P(AppFoldersTest, FollowsTheXdgRules)
     EXPECT_EQ(folders.config(), c.config);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Env, AppFoldersTest,
-    ::testing::Values(
-        FolderCase{"allSet",
-                   {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/d"}, {"XDG_STATE_HOME", "/s"}, {"XDG_CACHE_HOME", "/c"},
-                    {"XDG_CONFIG_HOME", "/g"}},
-                   "/d/Pelko", "/s/Lirwen", "/c/Pelko", "/g/Pelko"},
-        FolderCase{"defaults",
-                   {{"HOME", "/home/u"}},
-                   "/home/u/.local/share/Pelko", "/home/u/.local/state/Lirwen", "/home/u/.cache/Pelko",
-                   "/home/u/.config/Pelko"},
-        FolderCase{"emptyAndRelativeIgnored",
-                   {{"HOME", "/home/u"}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", "relative/state"},
-                    {"XDG_CACHE_HOME", "./c"}, {"XDG_CONFIG_HOME", ""}},
-                   "/home/u/.local/share/Pelko", "/home/u/.local/state/Lirwen", "/home/u/.cache/Pelko",
-                   "/home/u/.config/Pelko"},
-        FolderCase{"trailingSlashesCleaned",
-                   {{"HOME", "/home/u/"}, {"XDG_DATA_HOME", "/d//"}, {"XDG_STATE_HOME", "/s/"}},
-                   "/d/Pelko", "/s/Lirwen", "/home/u/.cache/Pelko", "/home/u/.config/Pelko"}),
+INSTANTIATE_TEST_SUITE_P(Env, AppFoldersTest,
+    ::testing::Values(FolderCase { "allSet",
+                          { { "HOME", "/home/u" }, { "XDG_DATA_HOME", "/d" }, { "XDG_STATE_HOME", "/s" },
+                              { "XDG_CACHE_HOME", "/c" }, { "XDG_CONFIG_HOME", "/g" } },
+                          "/d/Pelko", "/s/Lirwen", "/c/Pelko", "/g/Pelko" },
+        FolderCase { "defaults", { { "HOME", "/home/u" } }, "/home/u/.local/share/Pelko", "/home/u/.local/state/Lirwen",
+            "/home/u/.cache/Pelko", "/home/u/.config/Pelko" },
+        FolderCase { "emptyAndRelativeIgnored",
+            { { "HOME", "/home/u" }, { "XDG_DATA_HOME", "" }, { "XDG_STATE_HOME", "relative/state" },
+                { "XDG_CACHE_HOME", "./c" }, { "XDG_CONFIG_HOME", "" } },
+            "/home/u/.local/share/Pelko", "/home/u/.local/state/Lirwen", "/home/u/.cache/Pelko",
+            "/home/u/.config/Pelko" },
+        FolderCase { "trailingSlashesCleaned",
+            { { "HOME", "/home/u/" }, { "XDG_DATA_HOME", "/d//" }, { "XDG_STATE_HOME", "/s/" } }, "/d/Pelko",
+            "/s/Lirwen", "/home/u/.cache/Pelko", "/home/u/.config/Pelko" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AppFoldersHomeTest, WithoutHomeTheSystemsHomeIsUsed)
@@ -60,5 +57,6 @@ TEST(AppFoldersHomeTest, CurrentReadsTheProcessEnvironment)
 {
     // The test main points the XDG folders at a temporary folder.
     EXPECT_EQ(AppFolders::current().logs(), qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Lirwen"));
-    EXPECT_EQ(AppFolders::current().applicationSupport(), qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Pelko"));
+    EXPECT_EQ(
+        AppFolders::current().applicationSupport(), qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Pelko"));
 }

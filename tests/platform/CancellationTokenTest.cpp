@@ -66,7 +66,7 @@ TEST(CancellationTokenTest, CallbackMayTouchTheTokenWithoutDeadlock)
 TEST(CancellationTokenTest, ConcurrentCancelsRunEachCallbackOnce)
 {
     CancellationToken token;
-    std::atomic<int> runs{0};
+    std::atomic<int> runs { 0 };
     for (int i = 0; i < 10; ++i)
         token.onCancel([&] { ++runs; });
     std::vector<std::thread> threads;

@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+
 #include "support/ManualClock.h"
 #include "support/TestEnvironment.h"
 
@@ -15,8 +16,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // Sleeps and records the outcome; the task starts at once and runs to its first wait.
-QCoro::Task<void> sleepInto(Clock &clock, std::chrono::milliseconds duration, CancellationToken token,
-                            std::optional<bool> &result)
+QCoro::Task<void> sleepInto(
+    Clock &clock, std::chrono::milliseconds duration, CancellationToken token, std::optional<bool> &result)
 {
     result = co_await clock.sleep(duration, token);
 }
@@ -68,7 +69,7 @@ TEST(SystemClockTest, SleepWithCancelledTokenReturnsFalseAtOnce)
 
 TEST(SystemClockTest, CancellingWakesASleeperEarlyFromThisOrAnotherThread)
 {
-    for (const bool otherThread : {false, true}) {
+    for (const bool otherThread : { false, true }) {
         CancellationToken token;
         std::unique_ptr<QThread> canceller;
         if (otherThread) {

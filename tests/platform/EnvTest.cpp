@@ -6,7 +6,7 @@ using namespace lirwen;
 
 TEST(EnvTest, EmptyValueIsSetButNotNonEmpty)
 {
-    MapEnv env({{QStringLiteral("API_BASE_URL"), QString()}});
+    MapEnv env({ { QStringLiteral("API_BASE_URL"), QString() } });
     EXPECT_TRUE(env.contains(QStringLiteral("API_BASE_URL")));
     EXPECT_EQ(env.value(QStringLiteral("API_BASE_URL")), QString());
     EXPECT_FALSE(env.nonEmptyValue(QStringLiteral("API_BASE_URL")));

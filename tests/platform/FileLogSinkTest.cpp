@@ -1,4 +1,5 @@
 #include "platform/FileLogSink.h"
+
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -22,11 +23,12 @@ protected:
     QString folder() const { return m_root.path() + QStringLiteral("/Logs/Lirwen"); }
     QString path(int number) const
     {
-        return folder() + QStringLiteral("/pelko.log") + (number > 0 ? QLatin1Char('.') + QString::number(number) : QString());
+        return folder() + QStringLiteral("/pelko.log")
+            + (number > 0 ? QLatin1Char('.') + QString::number(number) : QString());
     }
     FileLogSink::Config config(qint64 maxBytes = limit, qint64 maxFiles = 5) const
     {
-        return {folder(), QStringLiteral("pelko.log"), maxBytes, maxFiles};
+        return { folder(), QStringLiteral("pelko.log"), maxBytes, maxFiles };
     }
     QByteArray contents(int number) const { return test::readFile(path(number)); }
     bool exists(int number) const { return QFileInfo::exists(path(number)); }
@@ -55,7 +57,7 @@ struct BoundaryCase {
     bool rotates;
 };
 
-class FileLogSinkBoundaryTest : public FileLogSinkTest, public ::testing::WithParamInterface<BoundaryCase> {};
+class FileLogSinkBoundaryTest : public FileLogSinkTest, public ::testing::WithParamInterface<BoundaryCase> { };
 
 TEST_P(FileLogSinkBoundaryTest, RotatesOnlyWhenTheLineWouldPassTheLimit)
 {
@@ -64,7 +66,7 @@ TEST_P(FileLogSinkBoundaryTest, RotatesOnlyWhenTheLineWouldPassTheLimit)
     put(0, before);
     FileLogSink sink(config());
     const QString line(lineLength, QLatin1Char('a'));
-    writeAll(sink, {line});
+    writeAll(sink, { line });
 
     if (rotates) {
         EXPECT_EQ(contents(1), before);
@@ -77,14 +79,14 @@ TEST_P(FileLogSinkBoundaryTest, RotatesOnlyWhenTheLineWouldPassTheLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Limit, FileLogSinkBoundaryTest,
-                         ::testing::Values(BoundaryCase{98, false}, BoundaryCase{99, false}, BoundaryCase{100, true}));
+    ::testing::Values(BoundaryCase { 98, false }, BoundaryCase { 99, false }, BoundaryCase { 100, true }));
 
 TEST_F(FileLogSinkTest, CountsUtf8BytesNotCharacters)
 {
     // "é" is two bytes: 50 of them plus the line feed are 101 bytes, one too many.
     put(0, filler(limit - 100));
     FileLogSink sink(config());
-    writeAll(sink, {QString(50, QChar(0xE9))});
+    writeAll(sink, { QString(50, QChar(0xE9)) });
     EXPECT_TRUE(exists(1));
     EXPECT_EQ(QFileInfo(path(0)).size(), 101);
 }
@@ -94,7 +96,7 @@ TEST_F(FileLogSinkTest, FullSetShiftsEveryFileAndDropsTheOldest)
     for (int i = 0; i <= 4; ++i)
         put(i, "file " + QByteArray::number(i) + "\n");
     FileLogSink sink(config(10));
-    writeAll(sink, {QStringLiteral("new line")});
+    writeAll(sink, { QStringLiteral("new line") });
 
     EXPECT_EQ(contents(0), "new line\n");
     EXPECT_EQ(contents(1), "file 0\n");
@@ -110,7 +112,7 @@ TEST_F(FileLogSinkTest, GapInTheSetIsSkipped)
     put(0, "current\n");
     put(2, "second\n");
     FileLogSink sink(config(10));
-    writeAll(sink, {QStringLiteral("next one")});
+    writeAll(sink, { QStringLiteral("next one") });
 
     EXPECT_EQ(contents(0), "next one\n");
     EXPECT_EQ(contents(1), "current\n");
@@ -124,13 +126,13 @@ TEST_F(FileLogSinkTest, LineLongerThanTheLimitRotatesAndStandsAlone)
     put(1, "older\n"); // no current file at all
     FileLogSink sink(config());
     const QString huge(int(limit) + 1, QLatin1Char('h'));
-    writeAll(sink, {huge});
+    writeAll(sink, { huge });
 
     EXPECT_EQ(contents(2), "older\n");
     EXPECT_FALSE(exists(1));
     EXPECT_EQ(QFileInfo(path(0)).size(), limit + 2);
 
-    writeAll(sink, {QStringLiteral("after")});
+    writeAll(sink, { QStringLiteral("after") });
     EXPECT_EQ(contents(0), "after\n");
     EXPECT_EQ(QFileInfo(path(1)).size(), limit + 2);
     EXPECT_EQ(contents(3), "older\n");
@@ -140,7 +142,7 @@ TEST_F(FileLogSinkTest, AppendsToTheFileOfAnEarlierRun)
 {
     put(0, "from before\n");
     FileLogSink sink(config());
-    writeAll(sink, {QStringLiteral("one"), QStringLiteral("two")});
+    writeAll(sink, { QStringLiteral("one"), QStringLiteral("two") });
     EXPECT_EQ(contents(0), "from before\none\ntwo\n");
 }
 
@@ -157,10 +159,10 @@ TEST_F(FileLogSinkTest, KeepsTheOrderOfWrites)
 TEST_F(FileLogSinkTest, FolderDeletedWhileRunningIsCreatedAgain)
 {
     FileLogSink sink(config());
-    writeAll(sink, {QStringLiteral("first")});
+    writeAll(sink, { QStringLiteral("first") });
     ASSERT_TRUE(QDir(m_root.path() + QStringLiteral("/Logs")).removeRecursively());
 
-    writeAll(sink, {QStringLiteral("second")});
+    writeAll(sink, { QStringLiteral("second") });
     EXPECT_EQ(contents(0), "second\n");
 }
 
@@ -169,11 +171,11 @@ TEST_F(FileLogSinkTest, LineIsLostWhileTheFolderCannotBeMadeAndTheNextOneTriesAg
     // A plain file where the "Logs" folder belongs.
     test::writeFile(m_root.path() + QStringLiteral("/Logs"), "in the way");
     FileLogSink sink(config());
-    writeAll(sink, {QStringLiteral("lost")});
+    writeAll(sink, { QStringLiteral("lost") });
     EXPECT_FALSE(exists(0));
 
     ASSERT_TRUE(QFile::remove(m_root.path() + QStringLiteral("/Logs")));
-    writeAll(sink, {QStringLiteral("kept")});
+    writeAll(sink, { QStringLiteral("kept") });
     EXPECT_EQ(contents(0), "kept\n");
 }
 
@@ -183,11 +185,11 @@ TEST_F(FileLogSinkTest, FailedMoveLosesTheLineAndTheNextLineRotatesAgain)
     put(0, "full file\n");
     ASSERT_TRUE(QDir().mkpath(path(1) + QStringLiteral("/blocker")));
     FileLogSink sink(config(12, 2));
-    writeAll(sink, {QStringLiteral("lost line")});
+    writeAll(sink, { QStringLiteral("lost line") });
     EXPECT_EQ(contents(0), "full file\n");
 
     ASSERT_TRUE(QDir(path(1)).removeRecursively());
-    writeAll(sink, {QStringLiteral("kept line")});
+    writeAll(sink, { QStringLiteral("kept line") });
     EXPECT_EQ(contents(0), "kept line\n");
     EXPECT_EQ(contents(1), "full file\n");
 }
@@ -205,11 +207,12 @@ TEST_F(FileLogSinkTest, DestructionWritesWhatIsQueued)
 TEST_F(FileLogSinkTest, RecordsAreEncodedOnTheWorker)
 {
     FileLogSink sink(config());
-    sink.enqueue(LogFileEvent{QDateTime(QDate(2026, 1, 31), QTime(23, 59, 7), Qt::UTC), QStringLiteral("info"),
-                              QStringLiteral("system"), QStringLiteral("[A] [b()]"), QStringLiteral("hello"), {}});
+    sink.enqueue(LogFileEvent { QDateTime(QDate(2026, 1, 31), QTime(23, 59, 7), Qt::UTC), QStringLiteral("info"),
+        QStringLiteral("system"), QStringLiteral("[A] [b()]"), QStringLiteral("hello"), {} });
     sink.flush();
-    EXPECT_EQ(contents(0), "{\"timestamp\":\"2026-01-31T23:59:07Z\",\"level\":\"info\",\"category\":\"system\","
-                           "\"source\":\"[A] [b()]\",\"message\":\"hello\",\"metadata\":{}}\n");
+    EXPECT_EQ(contents(0),
+        "{\"timestamp\":\"2026-01-31T23:59:07Z\",\"level\":\"info\",\"category\":\"system\","
+        "\"source\":\"[A] [b()]\",\"message\":\"hello\",\"metadata\":{}}\n");
 }
 
 // ---- the JSON line of one record
@@ -218,9 +221,8 @@ namespace {
 
 LogFileEvent eventWith(const QString &message, std::map<QString, QString> metadata = {})
 {
-    return {QDateTime(QDate(2026, 1, 31), QTime(23, 59, 7, 456), Qt::UTC), QStringLiteral("debug"),
-            QStringLiteral("audio"), QStringLiteral("[AudioService] [startMonitoring()]"), message,
-            std::move(metadata)};
+    return { QDateTime(QDate(2026, 1, 31), QTime(23, 59, 7, 456), Qt::UTC), QStringLiteral("debug"),
+        QStringLiteral("audio"), QStringLiteral("[AudioService] [startMonitoring()]"), message, std::move(metadata) };
 }
 
 bool isValidUtf8(const QByteArray &bytes)
@@ -238,45 +240,50 @@ struct EncodingCase {
     QString expectedBack; // what a JSON reader gets back
 };
 
-class FileLogSinkEncodingTest : public ::testing::TestWithParam<EncodingCase> {};
+class FileLogSinkEncodingTest : public ::testing::TestWithParam<EncodingCase> { };
 
 TEST_P(FileLogSinkEncodingTest, EveryMessageGivesOneValidJsonLine)
 {
     const auto &c = GetParam();
     // The same text as message, metadata key and metadata value.
-    const QByteArray line = FileLogSink::encode(eventWith(c.message, {{c.message, c.message}}));
+    const QByteArray line = FileLogSink::encode(eventWith(c.message, { { c.message, c.message } }));
     EXPECT_FALSE(line.contains('\n'));
     EXPECT_FALSE(line.contains('\r'));
     EXPECT_TRUE(isValidUtf8(line));
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonObject object = QJsonDocument::fromJson(line, &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << line.constData();
     EXPECT_EQ(object.value(QStringLiteral("message")).toString(), c.expectedBack);
     EXPECT_EQ(object.value(QStringLiteral("metadata")).toObject().value(c.expectedBack).toString(), c.expectedBack);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, FileLogSinkEncodingTest,
+INSTANTIATE_TEST_SUITE_P(Texts, FileLogSinkEncodingTest,
     ::testing::Values(
-        EncodingCase{"plain", QStringLiteral("Selected input device"), QStringLiteral("Selected input device")},
-        EncodingCase{"newlines", QStringLiteral("one\ntwo\r\nthree"), QStringLiteral("one\ntwo\r\nthree")},
-        EncodingCase{"quotes", QStringLiteral("say \"hi\" \\ back"), QStringLiteral("say \"hi\" \\ back")},
-        EncodingCase{"controls", QString::fromUtf8("a\x01" "b\x1f" "c\t\b\f\x7f"),
-                     QString::fromUtf8("a\x01" "b\x1f" "c\t\b\f\x7f")},
-        EncodingCase{"nul", QString(QChar(0)) + QStringLiteral("x"), QString(QChar(0)) + QStringLiteral("x")},
-        EncodingCase{"loneHighSurrogate", QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"),
-                     QStringLiteral("a\uFFFDb")},
-        EncodingCase{"loneLowSurrogate", QChar(0xDE00) + QStringLiteral("b"), QStringLiteral("\uFFFDb")},
-        EncodingCase{"highAtEnd", QStringLiteral("end") + QChar(0xD83D), QStringLiteral("end\uFFFD")},
-        EncodingCase{"invalidUtf8", QString::fromUtf8("bad \xff\xfe \xc3 end"), QString::fromUtf8("bad \xff\xfe \xc3 end")},
-        EncodingCase{"nonAscii", QString::fromUtf8("Grüße, 日本語, 😀"), QString::fromUtf8("Grüße, 日本語, 😀")},
-        EncodingCase{"separators", QString::fromUtf8("a\u2028b\u2029c"), QString::fromUtf8("a\u2028b\u2029c")},
-        EncodingCase{"empty", QString(), QString()}),
+        EncodingCase { "plain", QStringLiteral("Selected input device"), QStringLiteral("Selected input device") },
+        EncodingCase { "newlines", QStringLiteral("one\ntwo\r\nthree"), QStringLiteral("one\ntwo\r\nthree") },
+        EncodingCase { "quotes", QStringLiteral("say \"hi\" \\ back"), QStringLiteral("say \"hi\" \\ back") },
+        EncodingCase { "controls",
+            QString::fromUtf8("a\x01"
+                              "b\x1f"
+                              "c\t\b\f\x7f"),
+            QString::fromUtf8("a\x01"
+                              "b\x1f"
+                              "c\t\b\f\x7f") },
+        EncodingCase { "nul", QString(QChar(0)) + QStringLiteral("x"), QString(QChar(0)) + QStringLiteral("x") },
+        EncodingCase { "loneHighSurrogate", QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"),
+            QStringLiteral("a\uFFFDb") },
+        EncodingCase { "loneLowSurrogate", QChar(0xDE00) + QStringLiteral("b"), QStringLiteral("\uFFFDb") },
+        EncodingCase { "highAtEnd", QStringLiteral("end") + QChar(0xD83D), QStringLiteral("end\uFFFD") },
+        EncodingCase {
+            "invalidUtf8", QString::fromUtf8("bad \xff\xfe \xc3 end"), QString::fromUtf8("bad \xff\xfe \xc3 end") },
+        EncodingCase { "nonAscii", QString::fromUtf8("Grüße, 日本語, 😀"), QString::fromUtf8("Grüße, 日本語, 😀") },
+        EncodingCase { "separators", QString::fromUtf8("a\u2028b\u2029c"), QString::fromUtf8("a\u2028b\u2029c") },
+        EncodingCase { "empty", QString(), QString() }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FileLogSinkEncoding, SlashIsWrittenPlain)
 {
-    const QByteArray line = FileLogSink::encode(eventWith(QStringLiteral("https://a/b"), {{"path", "/tmp/x"}}));
+    const QByteArray line = FileLogSink::encode(eventWith(QStringLiteral("https://a/b"), { { "path", "/tmp/x" } }));
     EXPECT_TRUE(line.contains("\"message\":\"https://a/b\""));
     EXPECT_TRUE(line.contains("\"path\":\"/tmp/x\""));
     EXPECT_FALSE(line.contains("\\/"));
@@ -290,7 +297,7 @@ TEST(FileLogSinkEncoding, RecordWithoutMetadataHasAnEmptyObject)
 
 TEST(FileLogSinkEncoding, IsCompactWithEveryMember)
 {
-    const QByteArray line = FileLogSink::encode(eventWith(QStringLiteral("m"), {{"b", "2"}, {"a", "1"}}));
+    const QByteArray line = FileLogSink::encode(eventWith(QStringLiteral("m"), { { "b", "2" }, { "a", "1" } }));
     EXPECT_EQ(line.count(' '), 1); // the one inside the source tag
     const QJsonObject o = QJsonDocument::fromJson(line).object();
     EXPECT_EQ(o.size(), 6);
@@ -299,7 +306,7 @@ TEST(FileLogSinkEncoding, IsCompactWithEveryMember)
     EXPECT_EQ(o.value(QStringLiteral("category")).toString(), QStringLiteral("audio"));
     EXPECT_EQ(o.value(QStringLiteral("source")).toString(), QStringLiteral("[AudioService] [startMonitoring()]"));
     EXPECT_EQ(o.value(QStringLiteral("metadata")).toObject(),
-              (QJsonObject{{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}}));
+        (QJsonObject { { QStringLiteral("a"), QStringLiteral("1") }, { QStringLiteral("b"), QStringLiteral("2") } }));
 }
 
 TEST(FileLogSinkEncoding, TimestampIsUtcWithWholeSeconds)

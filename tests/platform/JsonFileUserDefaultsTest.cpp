@@ -1,4 +1,5 @@
 #include "platform/JsonFileUserDefaults.h"
+
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
@@ -26,7 +27,7 @@ protected:
 
 ino_t inodeOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st { };
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_ino;
 }
@@ -37,29 +38,30 @@ TEST_F(JsonFileUserDefaultsTest, EveryTypeRoundTripsThroughTheFile)
 {
     const QDateTime date(QDate(2026, 3, 4), QTime(5, 6, 7, 890), Qt::UTC);
     const QByteArray binary("\x00\xff\x10zero\x00", 8);
-    const QVariantMap values{
-        {"bool.true", true},
-        {"bool.false", false},
-        {"int.zero", qint64(0)},
-        {"int.negative", qint64(-42)},
-        {"int.exactLimit", qint64(1) << 53},
-        {"int.pastExact", (qint64(1) << 53) + 1},
-        {"int.max", std::numeric_limits<qint64>::max()},
-        {"int.min", std::numeric_limits<qint64>::min()},
-        {"double.fraction", 0.1},
-        {"double.whole", 3.0},
-        {"double.huge", -1e300},
-        {"string.empty", QString()},
-        {"string.unicode", QString::fromUtf8("Grüße \"quoted\" \n 😀")},
-        {"string.numeric", QStringLiteral("12")},
-        {"list.one", QVariantList{QStringLiteral("only")}},
-        {"list.empty", QVariantList{}},
-        {"list.mixed", QVariantList{1, QStringLiteral("two"), QVariantList{true}, QVariantMap{{"k", 2.5}}}},
-        {"dictionary", QVariantMap{{"nested", QVariantMap{{"date", date}}}, {"data", binary}}},
-        {"dictionary.empty", QVariantMap{}},
-        {"data", binary},
-        {"data.empty", QByteArray()},
-        {"date", date},
+    const QVariantMap values {
+        { "bool.true", true },
+        { "bool.false", false },
+        { "int.zero", qint64(0) },
+        { "int.negative", qint64(-42) },
+        { "int.exactLimit", qint64(1) << 53 },
+        { "int.pastExact", (qint64(1) << 53) + 1 },
+        { "int.max", std::numeric_limits<qint64>::max() },
+        { "int.min", std::numeric_limits<qint64>::min() },
+        { "double.fraction", 0.1 },
+        { "double.whole", 3.0 },
+        { "double.huge", -1e300 },
+        { "string.empty", QString() },
+        { "string.unicode", QString::fromUtf8("Grüße \"quoted\" \n 😀") },
+        { "string.numeric", QStringLiteral("12") },
+        { "list.one", QVariantList { QStringLiteral("only") } },
+        { "list.empty", QVariantList {} },
+        { "list.mixed",
+            QVariantList { 1, QStringLiteral("two"), QVariantList { true }, QVariantMap { { "k", 2.5 } } } },
+        { "dictionary", QVariantMap { { "nested", QVariantMap { { "date", date } } }, { "data", binary } } },
+        { "dictionary.empty", QVariantMap {} },
+        { "data", binary },
+        { "data.empty", QByteArray() },
+        { "date", date },
     };
     {
         JsonFileUserDefaults defaults(path());
@@ -75,7 +77,7 @@ TEST_F(JsonFileUserDefaultsTest, EveryTypeRoundTripsThroughTheFile)
         EXPECT_EQ(actual.typeId(), expected.typeId()) << it.key().toStdString();
         EXPECT_EQ(actual, expected) << it.key().toStdString();
     }
-    EXPECT_EQ(reread.stringListValue(QStringLiteral("list.one")), QStringList{QStringLiteral("only")});
+    EXPECT_EQ(reread.stringListValue(QStringLiteral("list.one")), QStringList { QStringLiteral("only") });
     EXPECT_EQ(reread.dateValue(QStringLiteral("date")), date);
     EXPECT_EQ(reread.dataValue(QStringLiteral("data")), binary);
     EXPECT_EQ(reread.integerValue(QStringLiteral("int.pastExact")), (qint64(1) << 53) + 1);
@@ -92,7 +94,7 @@ TEST_F(JsonFileUserDefaultsTest, WritesAtomicallyByReplacingTheFile)
     ASSERT_TRUE(defaults.sync());
     // A new file renamed over the old one, never the old one rewritten in place.
     EXPECT_NE(inodeOf(path()), first);
-    EXPECT_EQ(files(), QStringList{QStringLiteral("defaults.json")});
+    EXPECT_EQ(files(), QStringList { QStringLiteral("defaults.json") });
     EXPECT_TRUE(QJsonDocument::fromJson(test::readFile(path())).isObject());
 }
 
@@ -138,7 +140,7 @@ TEST_F(JsonFileUserDefaultsTest, ChangeSignalPerKey)
     defaults.set(QStringLiteral("x"), 1);
     defaults.set(QStringLiteral("y"), 1);
     defaults.remove(QStringLiteral("x"));
-    EXPECT_EQ(changed, (QStringList{"x", "y", "x"}));
+    EXPECT_EQ(changed, (QStringList { "x", "y", "x" }));
 }
 
 struct UnreadableCase {
@@ -147,7 +149,7 @@ struct UnreadableCase {
 };
 
 class JsonFileUserDefaultsUnreadableTest : public JsonFileUserDefaultsTest,
-                                           public ::testing::WithParamInterface<UnreadableCase> {};
+                                           public ::testing::WithParamInterface<UnreadableCase> { };
 
 TEST_P(JsonFileUserDefaultsUnreadableTest, FileIsMovedAsideLoggedAndNeverOverwritten)
 {
@@ -183,20 +185,17 @@ TEST_P(JsonFileUserDefaultsUnreadableTest, SecondBadFileGetsItsOwnName)
     EXPECT_EQ(test::readFile(second), "second bad file");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, JsonFileUserDefaultsUnreadableTest,
-    ::testing::Values(
-        UnreadableCase{"notJson", "{ this is not json"},
-        UnreadableCase{"empty", ""},
-        UnreadableCase{"array", "[1, 2, 3]"},
-        UnreadableCase{"otherFormat", R"({"format": "something-else", "values": {}})"},
-        UnreadableCase{"valuesNotObject", R"({"format": "pelko-user-defaults", "values": [1]})"},
-        UnreadableCase{"untaggedValue", R"({"format": "pelko-user-defaults", "values": {"a": 1}})"},
-        UnreadableCase{"unknownTag", R"({"format": "pelko-user-defaults", "values": {"a": {"float": 1}}})"},
-        UnreadableCase{"badInteger", R"({"format": "pelko-user-defaults", "values": {"a": {"int": "12x"}}})"},
-        UnreadableCase{"fractionalInteger", R"({"format": "pelko-user-defaults", "values": {"a": {"int": 1.5}}})"},
-        UnreadableCase{"badData", R"({"format": "pelko-user-defaults", "values": {"a": {"data": "***"}}})"},
-        UnreadableCase{"badDate", R"({"format": "pelko-user-defaults", "values": {"a": {"date": "yesterday"}}})"},
-        UnreadableCase{"badListItem",
-                       R"({"format": "pelko-user-defaults", "values": {"a": {"list": [{"bool": 1}]}}})"}),
+INSTANTIATE_TEST_SUITE_P(Files, JsonFileUserDefaultsUnreadableTest,
+    ::testing::Values(UnreadableCase { "notJson", "{ this is not json" }, UnreadableCase { "empty", "" },
+        UnreadableCase { "array", "[1, 2, 3]" },
+        UnreadableCase { "otherFormat", R"({"format": "something-else", "values": {}})" },
+        UnreadableCase { "valuesNotObject", R"({"format": "pelko-user-defaults", "values": [1]})" },
+        UnreadableCase { "untaggedValue", R"({"format": "pelko-user-defaults", "values": {"a": 1}})" },
+        UnreadableCase { "unknownTag", R"({"format": "pelko-user-defaults", "values": {"a": {"float": 1}}})" },
+        UnreadableCase { "badInteger", R"({"format": "pelko-user-defaults", "values": {"a": {"int": "12x"}}})" },
+        UnreadableCase { "fractionalInteger", R"({"format": "pelko-user-defaults", "values": {"a": {"int": 1.5}}})" },
+        UnreadableCase { "badData", R"({"format": "pelko-user-defaults", "values": {"a": {"data": "***"}}})" },
+        UnreadableCase { "badDate", R"({"format": "pelko-user-defaults", "values": {"a": {"date": "yesterday"}}})" },
+        UnreadableCase {
+            "badListItem", R"({"format": "pelko-user-defaults", "values": {"a": {"list": [{"bool": 1}]}}})" }),
     [](const auto &info) { return std::string(info.param.name); });

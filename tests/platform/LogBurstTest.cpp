@@ -30,7 +30,7 @@ bool parseLines(const QString &path, QList<QJsonObject> &out, QString &problem)
     if (!jq.isEmpty()) {
         // One compact line out for every line in; jq fails on the first line that is not JSON.
         QProcess process;
-        process.start(jq, {QStringLiteral("-c"), QStringLiteral("."), path});
+        process.start(jq, { QStringLiteral("-c"), QStringLiteral("."), path });
         process.waitForFinished(60'000);
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             problem = QString::fromUtf8(process.readAllStandardError());
@@ -43,7 +43,7 @@ bool parseLines(const QString &path, QList<QJsonObject> &out, QString &problem)
         }
     }
     for (const QByteArray &line : std::as_const(lines)) {
-        QJsonParseError error{};
+        QJsonParseError error {};
         const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
         if (error.error != QJsonParseError::NoError || !doc.isObject()) {
             problem = error.errorString() + QStringLiteral(": ") + QString::fromUtf8(line.left(200));
@@ -63,7 +63,7 @@ TEST(LogBurstTest, ManyThreadsLeaveValidBoundedFilesInCallOrderPerThread)
     test::RecordingSystemLog systemLog; // keeps the burst out of the real syslog
     systemLog.disable(LogType::Info);
     QTemporaryDir dir;
-    FileLogSink sink({dir.path(), QStringLiteral("pelko.log"), 2'000'000, 5});
+    FileLogSink sink({ dir.path(), QStringLiteral("pelko.log"), 2'000'000, 5 });
     Log::setFileSink(&sink);
 
     // About 300 bytes a line: 6 MB in all, so the set rotates but keeps every line.
@@ -73,8 +73,8 @@ TEST(LogBurstTest, ManyThreadsLeaveValidBoundedFilesInCallOrderPerThread)
         workers.emplace_back([t, &padding] {
             for (int i = 0; i < callsPerThread; ++i)
                 Log::info("burst()", QStringLiteral("line \"%1\"\n/%2 \x01 ").arg(i).arg(padding) + QChar(0xD800),
-                          QStringLiteral("system"),
-                          {{QStringLiteral("thread"), QString::number(t)}, {QStringLiteral("i"), QString::number(i)}});
+                    QStringLiteral("system"),
+                    { { QStringLiteral("thread"), QString::number(t) }, { QStringLiteral("i"), QString::number(i) } });
         });
     }
     for (auto &w : workers)

@@ -1,6 +1,7 @@
+#include "platform/Log.h"
+
 #include "platform/AppFolders.h"
 #include "platform/FileLogSink.h"
-#include "platform/Log.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
@@ -19,7 +20,11 @@ namespace {
 // A file sink in a temporary folder, attached to the facade for the test's life.
 class AttachedSink {
 public:
-    AttachedSink() : m_sink({m_dir.path(), QStringLiteral("pelko.log"), 2'000'000, 5}) { Log::setFileSink(&m_sink); }
+    AttachedSink()
+        : m_sink({ m_dir.path(), QStringLiteral("pelko.log"), 2'000'000, 5 })
+    {
+        Log::setFileSink(&m_sink);
+    }
     ~AttachedSink() { Log::setFileSink(nullptr); }
 
     // Every record written so far, in file order.
@@ -55,17 +60,17 @@ TEST(LogTest, SourceFileNameKeepsTextBeforeFirstDot)
         const char *expected;
     };
     const Case cases[] = {
-        {"/src/Lirwen/AudioService.cpp", "AudioService"},
-        {"/a/b/File.test.cpp", "File"},
-        {"AudioService.cpp", "AudioService"},
-        {"a.b.c", "a"},
-        {"Lirwen/", "Lirwen"},
-        {"/src/Lirwen//", "Lirwen"},
-        {"/x/.hidden.x", "hidden"},
-        {"/x/..", ".."},
-        {"/", "/"},
-        {"NoExtension", "NoExtension"},
-        {"", ""},
+        { "/src/Lirwen/AudioService.cpp", "AudioService" },
+        { "/a/b/File.test.cpp", "File" },
+        { "AudioService.cpp", "AudioService" },
+        { "a.b.c", "a" },
+        { "Lirwen/", "Lirwen" },
+        { "/src/Lirwen//", "Lirwen" },
+        { "/x/.hidden.x", "hidden" },
+        { "/x/..", ".." },
+        { "/", "/" },
+        { "NoExtension", "NoExtension" },
+        { "", "" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(Log::sourceFileName(QString::fromUtf8(c.path)), QString::fromUtf8(c.expected)) << c.path;
@@ -74,19 +79,21 @@ TEST(LogTest, SourceFileNameKeepsTextBeforeFirstDot)
 TEST(LogTest, SourceTagBracketsFileAndFunction)
 {
     EXPECT_EQ(Log::sourceTag(u"/src/audio/AudioInputDeviceManager.cpp", u"selectDevice(_:)"),
-              QStringLiteral("[AudioInputDeviceManager] [selectDevice(_:)]"));
+        QStringLiteral("[AudioInputDeviceManager] [selectDevice(_:)]"));
     EXPECT_EQ(Log::sourceTag(u"", u"f()"), QStringLiteral("[] [f()]"));
 }
 
 TEST(LogTest, RenderMetadataSortsByKeyAndRedactsPrivateValues)
 {
-    EXPECT_EQ(Log::renderMetadata({{QStringLiteral("b"), "2"}, {QStringLiteral("a"), "1"}}), QStringLiteral("a=1 b=2"));
-    EXPECT_EQ(Log::renderMetadata({{QStringLiteral("only"), "x"}}), QStringLiteral("only=x"));
+    EXPECT_EQ(
+        Log::renderMetadata({ { QStringLiteral("b"), "2" }, { QStringLiteral("a"), "1" } }), QStringLiteral("a=1 b=2"));
+    EXPECT_EQ(Log::renderMetadata({ { QStringLiteral("only"), "x" } }), QStringLiteral("only=x"));
     // Code-point order: upper case before lower case, "_" between them.
-    EXPECT_EQ(Log::renderMetadata({{QStringLiteral("b"), "3"}, {QStringLiteral("_"), "2"}, {QStringLiteral("B"), "1"}}),
-              QStringLiteral("B=1 _=2 b=3"));
-    EXPECT_EQ(Log::renderMetadata({{QStringLiteral("token"), LogValue::secret(QStringLiteral("abc"))}}),
-              QStringLiteral("token=<redacted>"));
+    EXPECT_EQ(Log::renderMetadata(
+                  { { QStringLiteral("b"), "3" }, { QStringLiteral("_"), "2" }, { QStringLiteral("B"), "1" } }),
+        QStringLiteral("B=1 _=2 b=3"));
+    EXPECT_EQ(Log::renderMetadata({ { QStringLiteral("token"), LogValue::secret(QStringLiteral("abc")) } }),
+        QStringLiteral("token=<redacted>"));
     EXPECT_EQ(Log::renderMetadata({}), QString());
 }
 
@@ -94,12 +101,12 @@ TEST(LogTest, SystemLogLineHasTagMessageAndSortedMetadata)
 {
     test::RecordingSystemLog systemLog;
     Log::info("selectDevice(_:)", QStringLiteral("Selected input device"), QStringLiteral("audio"),
-              {{QStringLiteral("device_name"), QStringLiteral("USB Mic")}, {QStringLiteral("b"), QStringLiteral("2")},
-               {QStringLiteral("a"), LogValue::secret(QStringLiteral("1"))}});
+        { { QStringLiteral("device_name"), QStringLiteral("USB Mic") }, { QStringLiteral("b"), QStringLiteral("2") },
+            { QStringLiteral("a"), LogValue::secret(QStringLiteral("1")) } });
     const auto lines = systemLog.lines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].text,
-              QStringLiteral("[LogTest] [selectDevice(_:)] Selected input device a=<redacted> b=2 device_name=USB Mic"));
+        QStringLiteral("[LogTest] [selectDevice(_:)] Selected input device a=<redacted> b=2 device_name=USB Mic"));
     EXPECT_EQ(lines[0].category, QStringLiteral("audio"));
     EXPECT_EQ(lines[0].type, LogType::Info);
 }
@@ -126,10 +133,10 @@ TEST(LogTest, EachLevelHasItsSystemLogTypeAndLevelWord)
         const char *word;
     };
     const Case cases[] = {
-        {&Log::debug, LogType::Debug, "debug"},
-        {&Log::info, LogType::Info, "info"},
-        {&Log::notice, LogType::Default, "notice"},
-        {&Log::error, LogType::Error, "error"},
+        { &Log::debug, LogType::Debug, "debug" },
+        { &Log::info, LogType::Info, "info" },
+        { &Log::notice, LogType::Default, "notice" },
+        { &Log::error, LogType::Error, "error" },
     };
     for (const auto &c : cases) {
         test::RecordingSystemLog systemLog;
@@ -149,11 +156,11 @@ TEST(LogTest, PrivateValuesAreRedactedInBothOutputs)
     test::RecordingSystemLog systemLog;
     AttachedSink sink;
     Log::error("signIn(email:)", QStringLiteral("Sign-in failed"), QStringLiteral("auth"),
-               {{QStringLiteral("email"), LogValue::secret(QStringLiteral("someone@example.com"))},
-                {QStringLiteral("error"), QStringLiteral("bad password")}});
+        { { QStringLiteral("email"), LogValue::secret(QStringLiteral("someone@example.com")) },
+            { QStringLiteral("error"), QStringLiteral("bad password") } });
 
     EXPECT_EQ(systemLog.lines()[0].text,
-              QStringLiteral("[LogTest] [signIn(email:)] Sign-in failed email=<redacted> error=bad password"));
+        QStringLiteral("[LogTest] [signIn(email:)] Sign-in failed email=<redacted> error=bad password"));
     const auto records = sink.records();
     ASSERT_EQ(records.size(), 1);
     const QJsonObject metadata = records[0].value(QStringLiteral("metadata")).toObject();
@@ -171,8 +178,8 @@ TEST(LogTest, RecordCarriesTheTimeOfTheCall)
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     Log::info("run()", QStringLiteral("m"), sys);
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
-    const QDateTime stamp =
-        QDateTime::fromString(sink.records()[0].value(QStringLiteral("timestamp")).toString(), Qt::ISODate);
+    const QDateTime stamp
+        = QDateTime::fromString(sink.records()[0].value(QStringLiteral("timestamp")).toString(), Qt::ISODate);
     EXPECT_TRUE(stamp.isValid());
     EXPECT_GE(stamp, before);
     EXPECT_LE(stamp, after);
@@ -241,7 +248,7 @@ TEST(LogTest, LabelThatIsNoLiteralIsReadAtEveryCall)
 {
     test::RecordingSystemLog systemLog;
     QByteArray label("first()");
-    for (const char *text : {"first()", "other()"}) {
+    for (const char *text : { "first()", "other()" }) {
         std::memcpy(label.data(), text, 7); // same buffer, new text
         Log::info(label.constData(), QStringLiteral("m"), sys);
     }

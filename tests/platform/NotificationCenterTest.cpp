@@ -9,7 +9,7 @@ TEST(NotificationCenterTest, PostReachesObserversSynchronouslyWithItsDetails)
 {
     NotificationCenter center;
     QSignalSpy posted(&center, &NotificationCenter::posted);
-    center.post(Notifications::openSettingsAtSection, {{QStringLiteral("section"), QStringLiteral("shortcuts")}});
+    center.post(Notifications::openSettingsAtSection, { { QStringLiteral("section"), QStringLiteral("shortcuts") } });
     center.post(Notifications::openMainWindow);
     ASSERT_EQ(posted.count(), 2);
     EXPECT_EQ(posted[0][0].toString(), QStringLiteral("openSettingsAtSection"));

@@ -1,4 +1,5 @@
 #include "platform/SecretServiceKeychain.h"
+
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
@@ -61,7 +62,7 @@ TEST(SecretServiceKeychainTest, WithoutASecretServiceEveryOperationFailsAsAResul
         const auto write = test::runTask(keychain.write(service, QStringLiteral("a"), "secret-bytes"));
         const auto read = test::runTask(keychain.read(service, QStringLiteral("a")));
         const auto remove = test::runTask(keychain.remove(service, QStringLiteral("a")));
-        for (const auto &result : {write, read, remove}) {
+        for (const auto &result : { write, read, remove }) {
             EXPECT_EQ(result.status, Status::Failed);
             EXPECT_FALSE(result.errorMessage.isEmpty());
         }
@@ -78,7 +79,8 @@ TEST(SecretServiceKeychainTest, WithoutASecretServiceEveryOperationFailsAsAResul
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SecretServiceKeychainTest.WithoutASecretServiceEveryOperationFailsAsAResult")});
+        { QStringLiteral(
+            "--gtest_filter=SecretServiceKeychainTest.WithoutASecretServiceEveryOperationFailsAsAResult") });
     ASSERT_TRUE(child.waitForFinished(60'000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();

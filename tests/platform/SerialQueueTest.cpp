@@ -1,4 +1,5 @@
 #include "platform/SerialQueue.h"
+
 #include "support/TestEnvironment.h"
 
 #include <QThread>

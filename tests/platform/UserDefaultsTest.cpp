@@ -1,4 +1,5 @@
 #include "platform/UserDefaults.h"
+
 #include "support/RecordingSystemLog.h"
 
 #include <QPoint>
@@ -21,14 +22,14 @@ TEST(UserDefaultsTest, TypedGettersAnswerOnlyTheirOwnType)
         bool asBool, asInteger, asDouble, asString, asList, asDictionary, asData, asDate;
     };
     const Case cases[] = {
-        {"bool", true, true, false, false, false, false, false, false, false},
-        {"int", 5, false, true, true, false, false, false, false, false},
-        {"double", 2.5, false, false, true, false, false, false, false, false},
-        {"string", QStringLiteral("5"), false, false, false, true, false, false, false, false},
-        {"list", QVariantList{1}, false, false, false, false, true, false, false, false},
-        {"dictionary", QVariantMap{{"a", 1}}, false, false, false, false, false, true, false, false},
-        {"data", QByteArray("\x00\x01", 2), false, false, false, false, false, false, true, false},
-        {"date", QDateTime::currentDateTimeUtc(), false, false, false, false, false, false, false, true},
+        { "bool", true, true, false, false, false, false, false, false, false },
+        { "int", 5, false, true, true, false, false, false, false, false },
+        { "double", 2.5, false, false, true, false, false, false, false, false },
+        { "string", QStringLiteral("5"), false, false, false, true, false, false, false, false },
+        { "list", QVariantList { 1 }, false, false, false, false, true, false, false, false },
+        { "dictionary", QVariantMap { { "a", 1 } }, false, false, false, false, false, true, false, false },
+        { "data", QByteArray("\x00\x01", 2), false, false, false, false, false, false, true, false },
+        { "date", QDateTime::currentDateTimeUtc(), false, false, false, false, false, false, false, true },
     };
     for (const auto &c : cases) {
         UserDefaults defaults;
@@ -81,10 +82,10 @@ TEST(UserDefaultsTest, NumbersAreStoredAsIntegersOrDoubles)
 TEST(UserDefaultsTest, StringListIsAList)
 {
     UserDefaults defaults;
-    defaults.set(key, QStringList{QStringLiteral("only")});
-    EXPECT_EQ(defaults.stringListValue(key), QStringList{QStringLiteral("only")});
+    defaults.set(key, QStringList { QStringLiteral("only") });
+    EXPECT_EQ(defaults.stringListValue(key), QStringList { QStringLiteral("only") });
     EXPECT_EQ(defaults.listValue(key)->size(), 1);
-    defaults.set(key, QVariantList{QStringLiteral("a"), 1});
+    defaults.set(key, QVariantList { QStringLiteral("a"), 1 });
     EXPECT_FALSE(defaults.stringListValue(key));
 }
 
@@ -95,13 +96,13 @@ TEST(UserDefaultsTest, ValuesWithoutAStoredFormAreRefusedAndLogged)
         const char *name;
         QVariant value;
     } cases[] = {
-        {"point", QPoint(1, 2)},
-        {"too big unsigned", QVariant::fromValue<quint64>(std::numeric_limits<quint64>::max())},
-        {"nan", std::numeric_limits<double>::quiet_NaN()},
-        {"infinity", std::numeric_limits<double>::infinity()},
-        {"invalid date", QDateTime()},
-        {"list holding a point", QVariantList{1, QPoint(1, 2)}},
-        {"dictionary holding a nan", QVariantMap{{"x", std::numeric_limits<double>::quiet_NaN()}}},
+        { "point", QPoint(1, 2) },
+        { "too big unsigned", QVariant::fromValue<quint64>(std::numeric_limits<quint64>::max()) },
+        { "nan", std::numeric_limits<double>::quiet_NaN() },
+        { "infinity", std::numeric_limits<double>::infinity() },
+        { "invalid date", QDateTime() },
+        { "list holding a point", QVariantList { 1, QPoint(1, 2) } },
+        { "dictionary holding a nan", QVariantMap { { "x", std::numeric_limits<double>::quiet_NaN() } } },
     };
     for (const auto &c : cases) {
         UserDefaults defaults;
@@ -126,8 +127,8 @@ TEST(UserDefaultsTest, ChangeSignalNamesTheKey)
     defaults.remove(QStringLiteral("absent"));
     defaults.set(QStringLiteral("a"), QVariant()); // an invalid value removes
     ASSERT_EQ(changed.count(), 5);
-    const QStringList keys{changed[0][0].toString(), changed[1][0].toString(), changed[2][0].toString(),
-                           changed[3][0].toString(), changed[4][0].toString()};
-    EXPECT_EQ(keys, (QStringList{"a", "b", "a", "b", "a"}));
+    const QStringList keys { changed[0][0].toString(), changed[1][0].toString(), changed[2][0].toString(),
+        changed[3][0].toString(), changed[4][0].toString() };
+    EXPECT_EQ(keys, (QStringList { "a", "b", "a", "b", "a" }));
     EXPECT_FALSE(defaults.contains(QStringLiteral("a")));
 }

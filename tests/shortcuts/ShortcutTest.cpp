@@ -1,4 +1,5 @@
 #include "shortcuts/Shortcut.h"
+
 #include "shortcuts/ShortcutDecodingError.h"
 #include "support/FakeKeyboardLayout.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 Shortcut shortcut(ModifierSet modifiers, std::optional<qint64> key = std::nullopt)
 {
-    return Shortcut{key ? std::optional<Key>(Key{*key}) : std::nullopt, std::move(modifiers)};
+    return Shortcut { key ? std::optional<Key>(Key { *key }) : std::nullopt, std::move(modifiers) };
 }
 
 ModifierSet everyModifier()
@@ -26,34 +27,36 @@ ModifierSet everyModifier()
 TEST(ShortcutTest, DisplayStringListsModifiersInDisplayOrderThenTheKey)
 {
     const std::pair<Shortcut, const char *> cases[] = {
-        {shortcut({M::RightOption}), "Right Option"},
-        {shortcut({M::RightOption, M::RightCommand}), "Right Option + Right Cmd"},
-        {shortcut({M::Function, M::LeftControl}), "Control + fn"},
-        {shortcut({M::LeftCommand, M::LeftShift}, 1), "Left Shift + Left Cmd + S"},
-        {shortcut({}, 36), "Return"},
-        {shortcut({}), ""},
-        {shortcut(everyModifier()), "Control + Right Ctrl + Left Option + Right Option + Left Shift + Right Shift + "
-                                    "Left Cmd + Right Cmd + fn + Caps Lock"},
+        { shortcut({ M::RightOption }), "Right Option" },
+        { shortcut({ M::RightOption, M::RightCommand }), "Right Option + Right Cmd" },
+        { shortcut({ M::Function, M::LeftControl }), "Control + fn" },
+        { shortcut({ M::LeftCommand, M::LeftShift }, 1), "Left Shift + Left Cmd + S" },
+        { shortcut({}, 36), "Return" },
+        { shortcut({}), "" },
+        { shortcut(everyModifier()),
+            "Control + Right Ctrl + Left Option + Right Option + Left Shift + Right Shift + "
+            "Left Cmd + Right Cmd + fn + Caps Lock" },
     };
     for (const auto &[s, text] : cases)
         EXPECT_EQ(s.displayString(), QString::fromUtf8(text)) << text;
     EXPECT_EQ(shortcut(everyModifier()).orderedModifiers(), ModifierKeys::displayOrder());
 
-    const test::FakeKeyboardLayout french({{12, QStringLiteral("a")}});
-    EXPECT_EQ(shortcut({M::RightCommand}, 12).displayString(french), QStringLiteral("Right Cmd + A"));
+    const test::FakeKeyboardLayout french({ { 12, QStringLiteral("a") } });
+    EXPECT_EQ(shortcut({ M::RightCommand }, 12).displayString(french), QStringLiteral("Right Cmd + A"));
 }
 
 TEST(ShortcutTest, StoredFormIsCompactJsonInOrdinalOrder)
 {
     const std::pair<Shortcut, const char *> cases[] = {
-        {shortcut({M::RightOption}), R"({"modifiers":[{"rightOption":{}}]})"},
-        {shortcut({M::LeftShift, M::LeftCommand}, 1), R"({"key":{"rawValue":1},"modifiers":[{"leftCommand":{}},{"leftShift":{}}]})"},
-        {shortcut({}), R"({"modifiers":[]})"},
-        {shortcut({}, 36), R"({"key":{"rawValue":36},"modifiers":[]})"},
-        {shortcut({M::Function, M::LeftControl}), R"({"modifiers":[{"leftControl":{}},{"function":{}}]})"},
-        {shortcut(everyModifier()),
-         R"({"modifiers":[{"leftOption":{}},{"rightOption":{}},{"leftCommand":{}},{"rightCommand":{}},)"
-         R"({"leftShift":{}},{"rightShift":{}},{"leftControl":{}},{"rightControl":{}},{"function":{}},{"capsLock":{}}]})"},
+        { shortcut({ M::RightOption }), R"({"modifiers":[{"rightOption":{}}]})" },
+        { shortcut({ M::LeftShift, M::LeftCommand }, 1),
+            R"({"key":{"rawValue":1},"modifiers":[{"leftCommand":{}},{"leftShift":{}}]})" },
+        { shortcut({}), R"({"modifiers":[]})" },
+        { shortcut({}, 36), R"({"key":{"rawValue":36},"modifiers":[]})" },
+        { shortcut({ M::Function, M::LeftControl }), R"({"modifiers":[{"leftControl":{}},{"function":{}}]})" },
+        { shortcut(everyModifier()),
+            R"({"modifiers":[{"leftOption":{}},{"rightOption":{}},{"leftCommand":{}},{"rightCommand":{}},)"
+            R"({"leftShift":{}},{"rightShift":{}},{"leftControl":{}},{"rightControl":{}},{"function":{}},{"capsLock":{}}]})" },
     };
     for (const auto &[s, json] : cases) {
         EXPECT_EQ(s.toJson(), QByteArray(json));
@@ -64,13 +67,13 @@ TEST(ShortcutTest, StoredFormIsCompactJsonInOrdinalOrder)
 TEST(ShortcutTest, DecodingReadsWhatOthersWrite)
 {
     const std::pair<const char *, Shortcut> cases[] = {
-        {R"({"modifiers":[]})", shortcut({})},
-        {R"({"key":null,"modifiers":[{"function":{}}]})", shortcut({M::Function})},
-        {R"({"modifiers":[{"leftShift":{}}],"key":{"rawValue":1}})", shortcut({M::LeftShift}, 1)},
-        {R"( { "modifiers" : [ {"rightShift":{"ignored":1}} , {"rightShift":{}} ] } )", shortcut({M::RightShift})},
-        {R"({"modifiers":[{"rightShift":{},"somethingElse":5}]})", shortcut({M::RightShift})},
-        {R"({"modifiers":[{"capsLock":{}}],"extra":"ignored"})", shortcut({M::CapsLock})},
-        {R"({"key":{"rawValue":36.0},"modifiers":[]})", shortcut({}, 36)},
+        { R"({"modifiers":[]})", shortcut({}) },
+        { R"({"key":null,"modifiers":[{"function":{}}]})", shortcut({ M::Function }) },
+        { R"({"modifiers":[{"leftShift":{}}],"key":{"rawValue":1}})", shortcut({ M::LeftShift }, 1) },
+        { R"( { "modifiers" : [ {"rightShift":{"ignored":1}} , {"rightShift":{}} ] } )", shortcut({ M::RightShift }) },
+        { R"({"modifiers":[{"rightShift":{},"somethingElse":5}]})", shortcut({ M::RightShift }) },
+        { R"({"modifiers":[{"capsLock":{}}],"extra":"ignored"})", shortcut({ M::CapsLock }) },
+        { R"({"key":{"rawValue":36.0},"modifiers":[]})", shortcut({}, 36) },
     };
     for (const auto &[json, expected] : cases)
         EXPECT_EQ(Shortcut::fromJson(json), expected) << json;
@@ -80,23 +83,23 @@ TEST(ShortcutTest, MalformedStoredFormsFailWithTheirError)
 {
     using Kind = ShortcutDecodingError::Kind;
     const std::pair<const char *, Kind> cases[] = {
-        {R"({"modifiers":[{"leftShift":{},"rightShift":{}}]})", Kind::InvalidModifierCount},
-        {R"({"modifiers":[{}]})", Kind::InvalidModifierCount},
-        {R"({"modifiers":[{"hyper":{}}]})", Kind::InvalidModifierCount},
-        {R"({"modifiers":[{"rightOption":true}]})", Kind::TypeMismatch},
-        {R"({"modifiers":["rightOption"]})", Kind::TypeMismatch},
-        {R"({"modifiers":{"rightOption":{}}})", Kind::TypeMismatch},
-        {R"({"modifiers":null})", Kind::TypeMismatch},
-        {R"({"key":{"rawValue":1}})", Kind::MissingModifiers},
-        {R"({})", Kind::MissingModifiers},
-        {R"({"key":{"rawValue":"1"},"modifiers":[]})", Kind::TypeMismatch},
-        {R"({"key":{"rawValue":1.5},"modifiers":[]})", Kind::TypeMismatch},
-        {R"({"key":{},"modifiers":[]})", Kind::TypeMismatch},
-        {R"({"key":36,"modifiers":[]})", Kind::TypeMismatch},
-        {R"([])", Kind::TypeMismatch},
-        {R"("text")", Kind::NotJson},
-        {"not json", Kind::NotJson},
-        {"", Kind::NotJson},
+        { R"({"modifiers":[{"leftShift":{},"rightShift":{}}]})", Kind::InvalidModifierCount },
+        { R"({"modifiers":[{}]})", Kind::InvalidModifierCount },
+        { R"({"modifiers":[{"hyper":{}}]})", Kind::InvalidModifierCount },
+        { R"({"modifiers":[{"rightOption":true}]})", Kind::TypeMismatch },
+        { R"({"modifiers":["rightOption"]})", Kind::TypeMismatch },
+        { R"({"modifiers":{"rightOption":{}}})", Kind::TypeMismatch },
+        { R"({"modifiers":null})", Kind::TypeMismatch },
+        { R"({"key":{"rawValue":1}})", Kind::MissingModifiers },
+        { R"({})", Kind::MissingModifiers },
+        { R"({"key":{"rawValue":"1"},"modifiers":[]})", Kind::TypeMismatch },
+        { R"({"key":{"rawValue":1.5},"modifiers":[]})", Kind::TypeMismatch },
+        { R"({"key":{},"modifiers":[]})", Kind::TypeMismatch },
+        { R"({"key":36,"modifiers":[]})", Kind::TypeMismatch },
+        { R"([])", Kind::TypeMismatch },
+        { R"("text")", Kind::NotJson },
+        { "not json", Kind::NotJson },
+        { "", Kind::NotJson },
     };
     for (const auto &[json, kind] : cases) {
         try {
@@ -115,11 +118,11 @@ TEST(ShortcutTest, MalformedStoredFormsFailWithTheirError)
 
 TEST(ShortcutTest, EqualShortcutsHashEqually)
 {
-    EXPECT_EQ(shortcut({M::RightOption, M::RightCommand}), shortcut({M::RightCommand, M::RightOption}));
-    EXPECT_NE(shortcut({M::RightOption}), shortcut({M::RightOption}, 0));
+    EXPECT_EQ(shortcut({ M::RightOption, M::RightCommand }), shortcut({ M::RightCommand, M::RightOption }));
+    EXPECT_NE(shortcut({ M::RightOption }), shortcut({ M::RightOption }, 0));
     EXPECT_NE(shortcut({}, 1), shortcut({}, 2));
-    QSet<Shortcut> set{shortcut({M::RightOption, M::RightCommand}), shortcut({M::RightCommand, M::RightOption}),
-                       shortcut({M::RightOption}), shortcut({M::RightOption}, 0)};
+    QSet<Shortcut> set { shortcut({ M::RightOption, M::RightCommand }), shortcut({ M::RightCommand, M::RightOption }),
+        shortcut({ M::RightOption }), shortcut({ M::RightOption }, 0) };
     EXPECT_EQ(set.size(), 3);
-    EXPECT_EQ(qHash(shortcut({M::LeftShift}, 5)), qHash(shortcut({M::LeftShift}, 5)));
+    EXPECT_EQ(qHash(shortcut({ M::LeftShift }, 5)), qHash(shortcut({ M::LeftShift }, 5)));
 }

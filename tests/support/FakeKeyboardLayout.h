@@ -9,7 +9,10 @@ namespace lirwen::test {
 // A keyboard layout that answers the texts it was given and none for every other key.
 class FakeKeyboardLayout final : public KeyboardLayout {
 public:
-    explicit FakeKeyboardLayout(QHash<qint64, QString> texts = {}) : m_texts(std::move(texts)) {}
+    explicit FakeKeyboardLayout(QHash<qint64, QString> texts = {})
+        : m_texts(std::move(texts))
+    {
+    }
     std::optional<QString> textForKey(qint64 keyCode) const override
     {
         const auto it = m_texts.constFind(keyCode);
