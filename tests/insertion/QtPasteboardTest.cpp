@@ -1,7 +1,9 @@
 #include "insertion/WebCustomData.h"
 #include "platform/QtPasteboard.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QThread>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -101,10 +103,14 @@ TEST(QtPasteboardTest, OtherX11ClientsReadWhatWeWrite)
     harness.send("count");
     EXPECT_EQ(harness.readLine(), QStringLiteral("count ") + written.mid(8));
     xclip(display, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")}, "from xclip");
+    // The owner change reaches the harness as an X event: give a loaded machine a few seconds.
     bool moved = false;
-    for (int i = 0; i < 50 && !moved; ++i) {
+    QDeadlineTimer deadline(5000);
+    while (!moved && !deadline.hasExpired()) {
         harness.send("count");
         moved = harness.readLine() != QStringLiteral("count ") + written.mid(8);
+        if (!moved)
+            QThread::msleep(20);
     }
     EXPECT_TRUE(moved);
     harness.send("read");
