@@ -233,7 +233,7 @@ TEST_F(RealtimeSessionTest, IgnoredMessagesKeepTheWatchdogQuiet)
     ASSERT_TRUE(startSession().succeeded);
     for (int i = 0; i < 6; ++i) {
         peer.send({{"type", "keepalive"}});
-        waitUntil([] { return false; }, 30); // let the message arrive
+        waitUntil([] { return false; }, 250); // let the message arrive, also on a loaded machine
         clock.advance(1s);
     }
     peer.send({{"type", "transcript"}, {"text", "hel"}});
