@@ -202,6 +202,12 @@ void AudioRecorder::startFileRecording()
 
 void AudioRecorder::tearDownCapture()
 {
+    finishCapture();
+}
+
+std::exception_ptr AudioRecorder::finishCapture()
+{
+    std::exception_ptr failure;
     if (m_captureUnit)
         m_captureUnit->stop();
     m_captureUnit.reset();
@@ -209,9 +215,11 @@ void AudioRecorder::tearDownCapture()
         try {
             m_pipeline->finish();
         } catch (const std::exception &) {
+            failure = std::current_exception();
         }
     }
     m_pipeline.reset();
+    return failure;
 }
 
 void AudioRecorder::startCoreAudioRecorderWithRetry(const AudioInputDevice &device, const QString &outputURL)
@@ -439,21 +447,17 @@ void AudioRecorder::switchCapture(const AudioInputDevice &device, const AudioInp
         }
     }
     // No device captures any more: end the recording like a stop and keep its file.
-    bool finished = true;
-    if (m_captureUnit)
-        m_captureUnit->stop();
-    m_captureUnit.reset();
-    if (m_pipeline) {
+    const std::exception_ptr failure = finishCapture();
+    const bool finished = !failure;
+    if (failure) {
         try {
-            m_pipeline->finish();
+            std::rethrow_exception(failure);
         } catch (const std::exception &error) {
-            finished = false;
             report(error);
             Log::error("handleInputDeviceChange(reason:)", QStringLiteral("CoreAudioRecorder stop failed"), logCategory,
                        {{QStringLiteral("error"), describe(error)}});
         }
     }
-    m_pipeline.reset();
     onMainThread(m_bridge, [finished](AudioRecorder &recorder) { recorder.endAfterLostDevice(finished); });
 }
 

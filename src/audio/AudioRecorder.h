@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,6 +71,7 @@ private:
     void configureCallbacks(CaptureUnit &unit, const std::shared_ptr<AudioFileRecordingPipeline> &pipeline);
     void configureCallbacks(AudioFileRecordingPipeline &pipeline);
     void tearDownCapture(); // on m_queue; errors ignored
+    std::exception_ptr finishCapture(); // on m_queue: stops capture and finishes the file
     void handleLevels(float rms, float peak);
     // Runs work on the main thread later; dropped when the recorder is gone by then.
     static void onMainThread(const std::weak_ptr<Bridge> &bridge, std::function<void(AudioRecorder &)> work);
