@@ -13,24 +13,24 @@ using lirwen::ReplacementRule;
 QList<ReplacementRule> dictionaryRules()
 {
     QList<ReplacementRule> rules;
-    const QList<QPair<const char *, const char *>> matching{
-        {"teh", "the"},       {"adn", "and"},        {"gpt", "ChatGPT"},    {"kubernets", "Kubernetes"},
-        {"new line", "newline"}, {"mr.", "mister"},  {"e mail", "email"},   {"um", ""}};
+    const QList<QPair<const char *, const char *>> matching { { "teh", "the" }, { "adn", "and" }, { "gpt", "ChatGPT" },
+        { "kubernets", "Kubernetes" }, { "new line", "newline" }, { "mr.", "mister" }, { "e mail", "email" },
+        { "um", "" } };
     for (const auto &[from, to] : matching)
-        rules.append({QUuid::createUuid(), QString::fromLatin1(from), QString::fromLatin1(to), {}});
+        rules.append({ QUuid::createUuid(), QString::fromLatin1(from), QString::fromLatin1(to), {} });
     for (int i = 0; rules.size() < 200; ++i) {
         // Word rules mostly; every tenth one a phrase.
         const QString from = i % 10 == 0 ? QStringLiteral("phrase %1 here").arg(i) : QStringLiteral("wrd%1").arg(i);
-        rules.append({QUuid::createUuid(), from, QStringLiteral("Replacement%1").arg(i), {}});
+        rules.append({ QUuid::createUuid(), from, QStringLiteral("Replacement%1").arg(i), {} });
     }
     return rules;
 }
 
 QString dictatedText(qsizetype length)
 {
-    static const char *const words[] = {"so", "um", "I", "think", "teh", "meeting", "adn", "then", "we", "asked",
-                                        "GPT", "about", "kubernets.", "Then", "a", "new line", "for", "Mr.", "Smith,",
-                                        "please", "send", "an", "e mail", "today.", "It's", "fine", "naïve", "café"};
+    static const char *const words[] = { "so", "um", "I", "think", "teh", "meeting", "adn", "then", "we", "asked",
+        "GPT", "about", "kubernets.", "Then", "a", "new line", "for", "Mr.", "Smith,", "please", "send", "an", "e mail",
+        "today.", "It's", "fine", "naïve", "café" };
     QString text;
     text.reserve(length + 16);
     for (size_t i = 0; text.size() < length; ++i) {

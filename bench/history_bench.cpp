@@ -18,10 +18,10 @@ namespace {
 
 constexpr int storedDictations = 10'000;
 
-const QString sampleText = QStringLiteral(
-    "Thanks for the quick reply. I looked at the draft this morning and I think the second section "
-    "still needs a clearer summary of the costs, so let's go over it together on Thursday afternoon "
-    "before we send it to the whole team for review.");
+const QString sampleText
+    = QStringLiteral("Thanks for the quick reply. I looked at the draft this morning and I think the second section "
+                     "still needs a clearer summary of the costs, so let's go over it together on Thursday afternoon "
+                     "before we send it to the whole team for review.");
 
 DictationItem realisticItem(int n, const QDateTime &now)
 {
@@ -55,7 +55,7 @@ QList<DictationItem> realisticHistory(const QDateTime &now)
 struct Setup {
     QTemporaryDir folder;
     UserDefaults defaults;
-    DictationHistoryFileStorage files{folder.path()};
+    DictationHistoryFileStorage files { folder.path() };
     const QUuid user = QUuid::createUuid();
     QList<DictationItem> items = realisticHistory(SystemClock::shared().now());
 
@@ -65,7 +65,7 @@ struct Setup {
     }
     DictationHistoryStore::Services services()
     {
-        return {&defaults, nullptr, &files, &SystemClock::shared(), nullptr};
+        return { &defaults, nullptr, &files, &SystemClock::shared(), nullptr };
     }
 };
 
@@ -108,7 +108,7 @@ BENCHMARK(BM_StatisticsPass)->Unit(benchmark::kMillisecond);
 // change: the call up to its hand-off to the store, then apply() of the returned projection.
 double threadSeconds()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
@@ -140,9 +140,8 @@ void BM_AddMainThreadShare(benchmark::State &state)
     DictationHistory history(setup.services());
     QCoro::waitFor(history.setUser(setup.user, false));
     int n = 0;
-    measureMainThreadShare(state, history, [&] {
-        return history.store().addItem(realisticItem(--n, SystemClock::shared().now()));
-    });
+    measureMainThreadShare(
+        state, history, [&] { return history.store().addItem(realisticItem(--n, SystemClock::shared().now())); });
 }
 BENCHMARK(BM_AddMainThreadShare)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 

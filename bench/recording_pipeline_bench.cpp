@@ -17,7 +17,7 @@ using namespace lirwen;
 
 double cpuSeconds(int who)
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(who, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -41,10 +41,11 @@ struct Speech {
         QString text;
         for (int i = 0; i < 12; ++i)
             text += QStringLiteral("This is a dictation benchmark of the recording pipeline, sentence %1. ").arg(i);
-        if (run(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), spoken, text})
-            && run(QStringLiteral("sox"), {spoken, QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
-                                           QStringLiteral("2"), wavPath, QStringLiteral("repeat"), QStringLiteral("10"),
-                                           QStringLiteral("trim"), QStringLiteral("0"), QStringLiteral("60")}))
+        if (run(QStringLiteral("espeak-ng"), { QStringLiteral("-w"), spoken, text })
+            && run(QStringLiteral("sox"),
+                { spoken, QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+                    wavPath, QStringLiteral("repeat"), QStringLiteral("10"), QStringLiteral("trim"),
+                    QStringLiteral("0"), QStringLiteral("60") }))
             wav = WavFile::read(wavPath);
     }
 };
@@ -70,9 +71,9 @@ void BM_RecordingPipeline(benchmark::State &state)
         const size_t step = 2205 * 2; // 50 ms capture blocks
         for (size_t offset = 0; offset < input.wav->samples.size(); offset += step) {
             const size_t end = std::min(offset + step, input.wav->samples.size());
-            CaptureUnit::SampleBuffer block{{input.wav->samples.begin() + static_cast<long>(offset),
-                                             input.wav->samples.begin() + static_cast<long>(end)},
-                                            static_cast<quint32>((end - offset) / 2), 2, 44100.0};
+            CaptureUnit::SampleBuffer block { { input.wav->samples.begin() + static_cast<long>(offset),
+                                                  input.wav->samples.begin() + static_cast<long>(end) },
+                static_cast<quint32>((end - offset) / 2), 2, 44100.0 };
             pipeline.append(std::move(block));
         }
         pipeline.finish();
@@ -100,10 +101,10 @@ void BM_Opusenc(benchmark::State &state)
     const QString out = input.dir.filePath(QStringLiteral("opusenc.opus"));
     for (auto _ : state) {
         const double before = cpuSeconds(RUSAGE_CHILDREN);
-        if (!run(QStringLiteral("opusenc"), {QStringLiteral("--quiet"), QStringLiteral("--downmix-mono"),
-                                             QStringLiteral("--bitrate"), QString::number(bitrate / 1000.0),
-                                             QStringLiteral("--comp"), QString::number(complexity),
-                                             QStringLiteral("--framesize"), QStringLiteral("20"), input.wavPath, out})) {
+        if (!run(QStringLiteral("opusenc"),
+                { QStringLiteral("--quiet"), QStringLiteral("--downmix-mono"), QStringLiteral("--bitrate"),
+                    QString::number(bitrate / 1000.0), QStringLiteral("--comp"), QString::number(complexity),
+                    QStringLiteral("--framesize"), QStringLiteral("20"), input.wavPath, out })) {
             state.SkipWithError("opusenc failed");
             return;
         }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (const auto map = lirwen::parseWebCustomData(bytes)) {
         QList<QPair<QString, QString>> pairs;
         for (auto it = map->begin(); it != map->end(); ++it)
-            pairs.append({it.key(), it.value()});
+            pairs.append({ it.key(), it.value() });
         lirwen::makeWebCustomData(pairs);
     }
     const QString text = QString::fromUtf8(bytes);

@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 preset="${PELKO_TEST_PRESET:-ci}"
 bash scripts/install-deps.sh
 python3 scripts/check-sources.py
+bash scripts/check-format.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 exec bash scripts/with-test-services.sh ctest --preset "$preset" "$@"

@@ -14,10 +14,11 @@ int main(int argc, char *argv[])
 
     const lirwen::AppInfo info = lirwen::AppInfo::main();
     QGuiApplication::setApplicationVersion(info.stringValue(lirwen::AppInfo::Key::Version).value_or(QString()));
-    lirwen::Log::setSubsystem(info.bundleIdentifier() == QLatin1String("Unknown") ? QString() : info.bundleIdentifier());
+    lirwen::Log::setSubsystem(
+        info.bundleIdentifier() == QLatin1String("Unknown") ? QString() : info.bundleIdentifier());
     lirwen::Log::ensureFileSink();
     lirwen::Log::info("main(_:_:)", QStringLiteral("Application finished launching"), QStringLiteral("system"),
-                      {{QStringLiteral("version"), QGuiApplication::applicationVersion()}});
+        { { QStringLiteral("version"), QGuiApplication::applicationVersion() } });
 
     const int status = app.exec();
     if (auto *sink = lirwen::Log::fileSink())

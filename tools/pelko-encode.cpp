@@ -38,8 +38,8 @@ int main(int argc, char **argv)
         for (size_t offset = 0; offset < wav->samples.size(); offset += step) {
             const size_t end = std::min(offset + step, wav->samples.size());
             lirwen::CaptureUnit::SampleBuffer block;
-            block.samples.assign(wav->samples.begin() + static_cast<long>(offset),
-                                 wav->samples.begin() + static_cast<long>(end));
+            block.samples.assign(
+                wav->samples.begin() + static_cast<long>(offset), wav->samples.begin() + static_cast<long>(end));
             block.channelCount = wav->channelCount;
             block.frameCount = static_cast<quint32>((end - offset) / wav->channelCount);
             block.sampleRate = wav->sampleRate;

@@ -28,7 +28,10 @@ namespace {
 
 class ToolError : public std::exception {
 public:
-    explicit ToolError(QString message) : m_message(message.toUtf8()) {}
+    explicit ToolError(QString message)
+        : m_message(message.toUtf8())
+    {
+    }
     const char *what() const noexcept override { return m_message.constData(); }
 
 private:
@@ -198,7 +201,7 @@ QCoro::Task<int> run(QStringList arguments)
     parser.addHelpOption();
     const QCommandLineOption batch(QStringLiteral("batch"), QStringLiteral("Upload to /process instead of streaming."));
     const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("dictation or assistant."),
-                                        QStringLiteral("mode"), QStringLiteral("dictation"));
+        QStringLiteral("mode"), QStringLiteral("dictation"));
     parser.addOption(batch);
     parser.addOption(modeOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A WAV or Ogg Opus file."));

@@ -28,11 +28,11 @@ std::optional<AuthSession> AuthSession::fromJson(const QJsonObject &json, const 
 QJsonObject AuthSession::toJson() const
 {
     return {
-        {QStringLiteral("access_token"), accessToken},
-        {QStringLiteral("refresh_token"), refreshToken},
-        {QStringLiteral("token_type"), tokenType},
-        {QStringLiteral("expires_at"), expiresAt},
-        {QStringLiteral("user"), user.toJson()},
+        { QStringLiteral("access_token"), accessToken },
+        { QStringLiteral("refresh_token"), refreshToken },
+        { QStringLiteral("token_type"), tokenType },
+        { QStringLiteral("expires_at"), expiresAt },
+        { QStringLiteral("user"), user.toJson() },
     };
 }
 

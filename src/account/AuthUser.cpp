@@ -21,11 +21,11 @@ std::optional<AuthUser> AuthUser::fromJson(const QJsonObject &json)
 
 QJsonObject AuthUser::toJson() const
 {
-    QJsonObject json{
-        {QStringLiteral("id"), id.toString(QUuid::WithoutBraces)},
-        {QStringLiteral("is_anonymous"), isAnonymous},
-        {QStringLiteral("user_metadata"), userMetadata},
-        {QStringLiteral("app_metadata"), appMetadata},
+    QJsonObject json {
+        { QStringLiteral("id"), id.toString(QUuid::WithoutBraces) },
+        { QStringLiteral("is_anonymous"), isAnonymous },
+        { QStringLiteral("user_metadata"), userMetadata },
+        { QStringLiteral("app_metadata"), appMetadata },
     };
     if (email)
         json.insert(QStringLiteral("email"), *email);

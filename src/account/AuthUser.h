@@ -13,7 +13,7 @@ struct AuthUser {
     std::optional<QString> email;
     bool isAnonymous = false;
     QJsonObject userMetadata; // written through HostedAuthClient::updateUser
-    QJsonObject appMetadata;  // set by the service; "provider" names the sign-in method
+    QJsonObject appMetadata; // set by the service; "provider" names the sign-in method
 
     // The service's JSON form; none when the identifier is missing or not a UUID.
     static std::optional<AuthUser> fromJson(const QJsonObject &json);

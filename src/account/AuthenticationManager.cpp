@@ -39,7 +39,7 @@ QCoro::Task<void> runAutoRefreshLoop(QPointer<AuthenticationManager> manager, Cl
             co_await manager->autoRefreshTick();
         } catch (const std::exception &e) {
             Log::error("startSessionAutoRefresh()", QStringLiteral("Auto-refresh check failed"), category,
-                       {{QStringLiteral("error"), QString::fromUtf8(e.what())}});
+                { { QStringLiteral("error"), QString::fromUtf8(e.what()) } });
         }
         // Not `if (!co_await ...)`: g++ 12 resumes a freed frame for a co_await in a condition.
         const bool slept = co_await clock->sleep(AuthenticationManager::autoRefreshTickInterval, token);
@@ -48,8 +48,8 @@ QCoro::Task<void> runAutoRefreshLoop(QPointer<AuthenticationManager> manager, Cl
     }
 }
 
-QCoro::Task<void> runInitialRefreshTimeout(QPointer<AuthenticationManager> manager, Clock *clock,
-                                           CancellationToken token)
+QCoro::Task<void> runInitialRefreshTimeout(
+    QPointer<AuthenticationManager> manager, Clock *clock, CancellationToken token)
 {
     // A cancel that lands while the sleep is already ending still counts.
     const bool slept = co_await clock->sleep(AuthenticationManager::initialSessionRefreshTimeout, token);
@@ -62,11 +62,10 @@ QCoro::Task<void> runInitialRefreshTimeout(QPointer<AuthenticationManager> manag
     if (!manager->session()) {
         manager->setCurrentUser(std::nullopt);
         Log::debug("scheduleInitialSessionRefreshTimeout()",
-                   QStringLiteral("Session refresh timed out with no local session; showing sign-in"), category);
+            QStringLiteral("Session refresh timed out with no local session; showing sign-in"), category);
     } else {
         Log::debug("scheduleInitialSessionRefreshTimeout()",
-                   QStringLiteral("Initial refresh did not finish in time; keeping local session (e.g. offline)"),
-                   category);
+            QStringLiteral("Initial refresh did not finish in time; keeping local session (e.g. offline)"), category);
     }
 }
 
@@ -79,7 +78,7 @@ QCoro::Task<void> runWakeCheck(QPointer<AuthenticationManager> manager)
         co_await manager->autoRefreshTick();
     } catch (const std::exception &e) {
         Log::error("observeSystemWake()", QStringLiteral("Wake check failed"), category,
-                   {{QStringLiteral("error"), QString::fromUtf8(e.what())}});
+            { { QStringLiteral("error"), QString::fromUtf8(e.what()) } });
     }
 }
 
@@ -91,16 +90,19 @@ QCoro::Task<void> signOutLocally(QPointer<HostedAuthClient> client)
         co_await client->signOut(HostedAuthClient::SignOutScope::Local);
     } catch (const std::exception &e) {
         Log::error("getValidAccessToken()", QStringLiteral("Local sign-out failed"), category,
-                   {{QStringLiteral("error"), QString::fromUtf8(e.what())}});
+            { { QStringLiteral("error"), QString::fromUtf8(e.what()) } });
     }
 }
 
 } // namespace
 
 AuthenticationManager::AuthenticationManager(std::unique_ptr<HostedAuthClient> client, UserDefaults &defaults,
-                                             Clock &clock, QUrl oauthRedirectURL, QObject *parent)
-    : QObject(parent), m_supabase(std::move(client)), m_oauthRedirectURL(std::move(oauthRedirectURL)),
-      m_defaults(defaults), m_clock(clock)
+    Clock &clock, QUrl oauthRedirectURL, QObject *parent)
+    : QObject(parent)
+    , m_supabase(std::move(client))
+    , m_oauthRedirectURL(std::move(oauthRedirectURL))
+    , m_defaults(defaults)
+    , m_clock(clock)
 {
     // An initialisation: read back, not written again.
     m_isAwaitingSignInChoice = m_defaults.boolValue(awaitingSignInChoiceKey).value_or(false);
@@ -124,7 +126,7 @@ AuthenticationManager::~AuthenticationManager()
 
 const QSet<QString> &AuthenticationManager::loginMethodNames()
 {
-    static const QSet<QString> names{QStringLiteral("google"), QStringLiteral("apple"), QStringLiteral("email")};
+    static const QSet<QString> names { QStringLiteral("google"), QStringLiteral("apple"), QStringLiteral("email") };
     return names;
 }
 
@@ -146,8 +148,7 @@ QString AuthenticationManager::storageKey(const QUrl &serviceURL)
 }
 
 HostedAuthClient::Options AuthenticationManager::clientOptions(const QUrl &serviceURL, const QString &key,
-                                                               const AppInfo &info, Keychain *keychain,
-                                                               QNetworkAccessManager *network, Clock *clock)
+    const AppInfo &info, Keychain *keychain, QNetworkAccessManager *network, Clock *clock)
 {
     HostedAuthClient::Options options;
     options.serviceURL = serviceURL;
@@ -163,8 +164,8 @@ HostedAuthClient::Options AuthenticationManager::clientOptions(const QUrl &servi
     return options;
 }
 
-std::unique_ptr<HostedAuthClient> AuthenticationManager::makeClient(const AppInfo &info, Keychain &keychain,
-                                                                    QNetworkAccessManager *network, Clock &clock)
+std::unique_ptr<HostedAuthClient> AuthenticationManager::makeClient(
+    const AppInfo &info, Keychain &keychain, QNetworkAccessManager *network, Clock &clock)
 {
     return std::make_unique<HostedAuthClient>(
         clientOptions(hostedBackendURL(), publishableKey(), info, &keychain, network, &clock));
@@ -182,7 +183,8 @@ QUrl AuthenticationManager::resolveOAuthRedirectURL(const AppInfo &info)
 {
     const auto url = findOAuthRedirectURL(info);
     if (!url)
-        qFatal("OAuth redirect URL not configured. Set OAUTH_REDIRECT_URL environment variable or OAuthRedirectURL in Info.plist");
+        qFatal("OAuth redirect URL not configured. Set OAUTH_REDIRECT_URL environment variable or OAuthRedirectURL in "
+               "Info.plist");
     return *url;
 }
 
@@ -312,11 +314,11 @@ void AuthenticationManager::updateCrashReportUser(const std::optional<AuthUser> 
         CrashReporting::setUser(std::nullopt);
         return;
     }
-    CrashReporting::setUser(CrashReportUser{user->id.toString(QUuid::WithoutBraces).toUpper(), user->email});
+    CrashReporting::setUser(CrashReportUser { user->id.toString(QUuid::WithoutBraces).toUpper(), user->email });
 }
 
-void AuthenticationManager::configureAuthErrorScope(CrashReportScope &scope, const QString &provider,
-                                                    const QString &stage, const PlatformError &error)
+void AuthenticationManager::configureAuthErrorScope(
+    CrashReportScope &scope, const QString &provider, const QString &stage, const PlatformError &error)
 {
     scope.setTag(QStringLiteral("error_area"), QStringLiteral("authentication"));
     scope.setTag(QStringLiteral("auth_provider"), provider);
@@ -390,8 +392,8 @@ QCoro::Task<std::optional<QString>> AuthenticationManager::getValidAccessToken()
     const PlatformError error = platformError(failure);
     if (isNetworkError(error)) {
         Log::debug("getValidAccessToken()",
-                   QStringLiteral("Session refresh failed (likely offline); keeping local session"), category,
-                   {{QStringLiteral("error"), describe(error)}});
+            QStringLiteral("Session refresh failed (likely offline); keeping local session"), category,
+            { { QStringLiteral("error"), describe(error) } });
         co_return std::nullopt;
     }
     CrashReporting::captureError(error, [&](CrashReportScope &scope) {
@@ -401,7 +403,7 @@ QCoro::Task<std::optional<QString>> AuthenticationManager::getValidAccessToken()
         setAwaitingSignInChoice(true);
     updateCrashReportUser(std::nullopt);
     Log::error("getValidAccessToken()", QStringLiteral("Failed to refresh session"), category,
-               {{QStringLiteral("error"), describe(error)}});
+        { { QStringLiteral("error"), describe(error) } });
     setSession(std::nullopt);
     setCurrentUser(std::nullopt);
     // The session is unusable: drop it from the client and the Keychain too, so it does not
@@ -418,7 +420,7 @@ QCoro::Task<void> AuthenticationManager::autoRefreshTick()
     if (left > autoRefreshExpiryThreshold)
         co_return;
     Log::debug("autoRefreshTick()", QStringLiteral("Auto-refresh: token near expiry, refreshing"), category,
-               {{QStringLiteral("seconds_remaining"), QString::number(qint64(std::trunc(left)))}});
+        { { QStringLiteral("seconds_remaining"), QString::number(qint64(std::trunc(left))) } });
     co_await refreshSessionForAutoRefresh();
 }
 
@@ -442,8 +444,8 @@ QCoro::Task<void> AuthenticationManager::refreshSessionForAutoRefresh()
         setSession(refreshed);
         setCurrentUser(refreshed->user);
         setRefreshingSession(false);
-        Log::info("refreshSessionForAutoRefresh()", QStringLiteral("Auto-refresh: session refreshed successfully"),
-                  category);
+        Log::info(
+            "refreshSessionForAutoRefresh()", QStringLiteral("Auto-refresh: session refreshed successfully"), category);
         co_return;
     }
 
@@ -451,14 +453,14 @@ QCoro::Task<void> AuthenticationManager::refreshSessionForAutoRefresh()
     const PlatformError error = platformError(failure);
     if (isNetworkError(error)) {
         Log::debug("refreshSessionForAutoRefresh()",
-                   QStringLiteral("Auto-refresh: refresh failed (likely offline); keeping local session"), category,
-                   {{QStringLiteral("error"), describe(error)}});
+            QStringLiteral("Auto-refresh: refresh failed (likely offline); keeping local session"), category,
+            { { QStringLiteral("error"), describe(error) } });
     } else {
         CrashReporting::captureError(error, [&](CrashReportScope &scope) {
             configureAuthErrorScope(scope, QStringLiteral("session"), QStringLiteral("auto_refresh_session"), error);
         });
         Log::error("refreshSessionForAutoRefresh()", QStringLiteral("Auto-refresh: failed to refresh session"),
-                   category, {{QStringLiteral("error"), describe(error)}});
+            category, { { QStringLiteral("error"), describe(error) } });
     }
     if (m_isInitializingSession)
         finishSessionInitialization();
@@ -478,7 +480,7 @@ void AuthenticationManager::observeSystemWake()
         return;
     m_didWakeObserver = std::make_unique<SystemWakeMonitor>(m_clock);
     connect(m_didWakeObserver.get(), &SystemWakeMonitor::didWake, this,
-            [this] { runWakeCheck(QPointer<AuthenticationManager>(this)); });
+        [this] { runWakeCheck(QPointer<AuthenticationManager>(this)); });
 }
 
 void AuthenticationManager::scheduleInitialSessionRefreshTimeout()

@@ -43,27 +43,26 @@ class AuthenticationManager final : public QObject, public APIAccessTokenProvidi
 
 public:
     static inline const QString awaitingSignInChoiceKey = QStringLiteral("auth.awaitingSignInChoice");
-    static constexpr std::chrono::seconds autoRefreshTickInterval{30};
+    static constexpr std::chrono::seconds autoRefreshTickInterval { 30 };
     static constexpr double autoRefreshExpiryThreshold = 90.0; // seconds
     static constexpr double accessTokenMinimumLifetime = 30.0; // seconds; fewer left means refresh first
-    static constexpr std::chrono::seconds initialSessionRefreshTimeout{8};
+    static constexpr std::chrono::seconds initialSessionRefreshTimeout { 8 };
 
     // The client is made by makeClient() in the program and pointed at a fake in tests.
     AuthenticationManager(std::unique_ptr<HostedAuthClient> client, UserDefaults &defaults, Clock &clock,
-                          QUrl oauthRedirectURL, QObject *parent = nullptr);
+        QUrl oauthRedirectURL, QObject *parent = nullptr);
     ~AuthenticationManager() override;
 
     // Set-up.
     static const QSet<QString> &loginMethodNames();
-    static QUrl hostedBackendURL();  // build setting PELKO_AUTH_URL
+    static QUrl hostedBackendURL(); // build setting PELKO_AUTH_URL
     static QString publishableKey(); // build setting PELKO_AUTH_PUBLISHABLE_KEY
     // "sb-" + the first label of the service's host name + "-auth-token".
     static QString storageKey(const QUrl &serviceURL);
     static HostedAuthClient::Options clientOptions(const QUrl &serviceURL, const QString &publishableKey,
-                                                   const AppInfo &info, Keychain *keychain,
-                                                   QNetworkAccessManager *network, Clock *clock);
-    static std::unique_ptr<HostedAuthClient> makeClient(const AppInfo &info, Keychain &keychain,
-                                                        QNetworkAccessManager *network, Clock &clock);
+        const AppInfo &info, Keychain *keychain, QNetworkAccessManager *network, Clock *clock);
+    static std::unique_ptr<HostedAuthClient> makeClient(
+        const AppInfo &info, Keychain &keychain, QNetworkAccessManager *network, Clock &clock);
     // "OAUTH_REDIRECT_URL" when it parses as a URL, else the bundle's "OAuthRedirectURL".
     static std::optional<QUrl> findOAuthRedirectURL(const AppInfo &info);
     // The same, stopping the program when neither is usable: it cannot sign in without one.
@@ -120,8 +119,8 @@ public:
 
     // Crash-report helpers of the sign-in flows.
     static void updateCrashReportUser(const std::optional<AuthUser> &user);
-    static void configureAuthErrorScope(CrashReportScope &scope, const QString &provider, const QString &stage,
-                                        const PlatformError &error);
+    static void configureAuthErrorScope(
+        CrashReportScope &scope, const QString &provider, const QString &stage, const PlatformError &error);
 
 signals:
     void currentUserChanged();

@@ -57,7 +57,7 @@ HostedAuthClientError refusal(int status, const QByteArray &body)
     if (code.isEmpty())
         code = json.value(u"error"_s).toString();
     QString message;
-    for (const char *key : {"msg", "error_description", "message"}) {
+    for (const char *key : { "msg", "error_description", "message" }) {
         message = json.value(QLatin1String(key)).toString();
         if (!message.isEmpty())
             break;
@@ -83,7 +83,9 @@ struct HostedAuthClient::RefreshFlight {
 };
 
 HostedAuthClient::HostedAuthClient(Options options, QObject *parent)
-    : QObject(parent), m_options(std::move(options)), m_network(m_options.network)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_network(m_options.network)
 {
     if (!m_network) {
         m_ownNetwork = std::make_unique<QNetworkAccessManager>();
@@ -115,7 +117,7 @@ std::unique_ptr<AuthStateChangeStream> HostedAuthClient::stateChanges()
     m_streams.removeAll(nullptr);
     m_streams.append(stream.get());
     if (m_loaded)
-        stream->push({AuthChangeEvent::InitialSession, m_session});
+        stream->push({ AuthChangeEvent::InitialSession, m_session });
     return stream;
 }
 
@@ -138,11 +140,10 @@ QCoro::Task<void> HostedAuthClient::loadStoredSession()
             const QJsonDocument doc = QJsonDocument::fromJson(result.data);
             stored = AuthSession::fromJson(doc.object(), now());
             if (!stored)
-                Log::error("loadStoredSession()", u"Stored session could not be read; starting signed out"_s,
-                           category);
+                Log::error("loadStoredSession()", u"Stored session could not be read; starting signed out"_s, category);
         } else if (result.status == KeychainResult::Status::Failed) {
             Log::notice("loadStoredSession()", u"Keychain unavailable; no stored session"_s, category,
-                        {{u"error"_s, result.errorMessage}});
+                { { u"error"_s, result.errorMessage } });
         }
         const KeychainResult verifier = co_await m_options.keychain->read(storageService(), codeVerifierKey());
         if (!self)
@@ -152,7 +153,7 @@ QCoro::Task<void> HostedAuthClient::loadStoredSession()
     }
     m_session = std::move(stored);
     m_loaded = true;
-    announce({AuthChangeEvent::InitialSession, m_session});
+    announce({ AuthChangeEvent::InitialSession, m_session });
     emit storedSessionLoaded();
 }
 
@@ -178,8 +179,8 @@ QUrl HostedAuthClient::endpointURL(const QString &endpoint, const QueryItems &qu
     return url;
 }
 
-QCoro::Task<QJsonObject> HostedAuthClient::send(QByteArray method, QString endpoint, QueryItems query,
-                                                QJsonObject body, std::optional<QString> bearer)
+QCoro::Task<QJsonObject> HostedAuthClient::send(
+    QByteArray method, QString endpoint, QueryItems query, QJsonObject body, std::optional<QString> bearer)
 {
     QPointer<HostedAuthClient> self(this);
     const QUrl url = endpointURL(endpoint, query);
@@ -201,8 +202,8 @@ QCoro::Task<QJsonObject> HostedAuthClient::send(QByteArray method, QString endpo
     if (!statusAttribute.isValid()) {
         // No HTTP answer at all: Qt reports its own transfer time-out as a cancellation.
         throw HostedAuthClientError(HostedAuthClientError::Kind::Network,
-                                    PlatformError::fromNetworkError(reply->error(), reply->errorString(),
-                                                                    reply->error() == QNetworkReply::OperationCanceledError));
+            PlatformError::fromNetworkError(
+                reply->error(), reply->errorString(), reply->error() == QNetworkReply::OperationCanceledError));
     }
     const int status = statusAttribute.toInt();
     const QByteArray data = reply->readAll();
@@ -210,7 +211,7 @@ QCoro::Task<QJsonObject> HostedAuthClient::send(QByteArray method, QString endpo
         throw refusal(status, data);
     if (reply->error() != QNetworkReply::NoError)
         throw HostedAuthClientError(HostedAuthClientError::Kind::Network,
-                                    PlatformError::fromNetworkError(reply->error(), reply->errorString()));
+            PlatformError::fromNetworkError(reply->error(), reply->errorString()));
     if (data.trimmed().isEmpty())
         co_return QJsonObject();
     QJsonParseError parseError;
@@ -232,7 +233,7 @@ QCoro::Task<void> HostedAuthClient::applySession(std::optional<AuthSession> sess
 {
     m_session = std::move(session);
     ++m_generation;
-    announce({event, m_session});
+    announce({ event, m_session });
     co_await persist();
 }
 
@@ -254,15 +255,15 @@ QCoro::Task<void> HostedAuthClient::persist()
         KeychainResult result;
         if (snapshot) {
             result = co_await m_options.keychain->write(storageService(), m_options.storageKey,
-                                                        QJsonDocument(snapshot->toJson()).toJson(QJsonDocument::Compact));
+                QJsonDocument(snapshot->toJson()).toJson(QJsonDocument::Compact));
         } else {
             result = co_await m_options.keychain->remove(storageService(), m_options.storageKey);
         }
         if (!self)
             co_return;
         if (result.status == KeychainResult::Status::Failed)
-            Log::notice("persist()", u"Session not kept in the Keychain"_s, category,
-                        {{u"error"_s, result.errorMessage}});
+            Log::notice(
+                "persist()", u"Session not kept in the Keychain"_s, category, { { u"error"_s, result.errorMessage } });
     }
     m_persisting = false;
     emit persisted();
@@ -294,13 +295,13 @@ QCoro::Task<AuthSession> HostedAuthClient::refreshSession()
 QCoro::Task<AuthSession> HostedAuthClient::runRefresh(std::shared_ptr<RefreshFlight> flight)
 {
     QPointer<HostedAuthClient> self(this);
-    const QueryItems query{{u"grant_type"_s, u"refresh_token"_s}};
+    const QueryItems query { { u"grant_type"_s, u"refresh_token"_s } };
     const QString endpoint = u"token"_s;
     try {
         if (!m_session)
             throw HostedAuthClientError(HostedAuthClientError::Kind::SessionMissing);
         const quint64 generation = m_generation;
-        const QJsonObject body{{u"refresh_token"_s, m_session->refreshToken}};
+        const QJsonObject body { { u"refresh_token"_s, m_session->refreshToken } };
         const QJsonObject json = co_await send(httpPost, endpoint, query, body);
         AuthSession session = sessionFrom(json);
         if (generation != m_generation) {
@@ -328,7 +329,7 @@ QCoro::Task<AuthSession> HostedAuthClient::signInAnonymously(QJsonObject userMet
 {
     co_await ensureLoaded();
     // Braced lists stay out of co_await expressions: g++ 12 rejects them there.
-    const QJsonObject body{{u"data"_s, userMetadata}};
+    const QJsonObject body { { u"data"_s, userMetadata } };
     const QJsonObject json = co_await send(httpPost, u"signup"_s, QueryItems(), body);
     const AuthSession session = sessionFrom(json);
     co_await applySession(session, AuthChangeEvent::SignedIn);
@@ -338,8 +339,8 @@ QCoro::Task<AuthSession> HostedAuthClient::signInAnonymously(QJsonObject userMet
 QCoro::Task<AuthSession> HostedAuthClient::signInWithPassword(QString email, QString password)
 {
     co_await ensureLoaded();
-    const QueryItems query{{u"grant_type"_s, u"password"_s}};
-    const QJsonObject body{{u"email"_s, email}, {u"password"_s, password}};
+    const QueryItems query { { u"grant_type"_s, u"password"_s } };
+    const QJsonObject body { { u"email"_s, email }, { u"password"_s, password } };
     const QJsonObject json = co_await send(httpPost, u"token"_s, query, body);
     const AuthSession session = sessionFrom(json);
     co_await applySession(session, AuthChangeEvent::SignedIn);
@@ -360,19 +361,16 @@ QCoro::Task<QString> HostedAuthClient::startCodeFlow()
     co_return Pkce::challenge(verifier);
 }
 
-QCoro::Task<HostedAuthClient::SignUpResult> HostedAuthClient::signUp(QString email, QString password,
-                                                                     QJsonObject userMetadata, QUrl redirectTo)
+QCoro::Task<HostedAuthClient::SignUpResult> HostedAuthClient::signUp(
+    QString email, QString password, QJsonObject userMetadata, QUrl redirectTo)
 {
     co_await ensureLoaded();
     const QString challenge = co_await startCodeFlow();
     QueryItems query;
     if (redirectTo.isValid() && !redirectTo.isEmpty())
-        query.append({u"redirect_to"_s, redirectTo.toString()});
-    const QJsonObject body{{u"email"_s, email},
-                           {u"password"_s, password},
-                           {u"data"_s, userMetadata},
-                           {u"code_challenge"_s, challenge},
-                           {u"code_challenge_method"_s, Pkce::method()}};
+        query.append({ u"redirect_to"_s, redirectTo.toString() });
+    const QJsonObject body { { u"email"_s, email }, { u"password"_s, password }, { u"data"_s, userMetadata },
+        { u"code_challenge"_s, challenge }, { u"code_challenge_method"_s, Pkce::method() } };
     const QJsonObject json = co_await send(httpPost, u"signup"_s, query, body);
     SignUpResult result;
     if (json.contains(u"access_token"_s)) {
@@ -393,11 +391,11 @@ QCoro::Task<QUrl> HostedAuthClient::signInURL(Provider provider, QUrl redirectTo
 {
     co_await ensureLoaded();
     const QString challenge = co_await startCodeFlow();
-    QueryItems query{{u"provider"_s, providerWord(provider)}};
+    QueryItems query { { u"provider"_s, providerWord(provider) } };
     if (redirectTo.isValid() && !redirectTo.isEmpty())
-        query.append({u"redirect_to"_s, redirectTo.toString()});
-    query.append({u"code_challenge"_s, challenge});
-    query.append({u"code_challenge_method"_s, Pkce::method()});
+        query.append({ u"redirect_to"_s, redirectTo.toString() });
+    query.append({ u"code_challenge"_s, challenge });
+    query.append({ u"code_challenge_method"_s, Pkce::method() });
     query.append(queryParams);
     co_return endpointURL(u"authorize"_s, query);
 }
@@ -408,8 +406,8 @@ QCoro::Task<AuthSession> HostedAuthClient::exchangeCodeForSession(QString authCo
     co_await ensureLoaded();
     if (!m_codeVerifier)
         throw HostedAuthClientError(HostedAuthClientError::Kind::MissingCodeVerifier);
-    const QueryItems query{{u"grant_type"_s, u"pkce"_s}};
-    const QJsonObject body{{u"auth_code"_s, authCode}, {u"code_verifier"_s, *m_codeVerifier}};
+    const QueryItems query { { u"grant_type"_s, u"pkce"_s } };
+    const QJsonObject body { { u"auth_code"_s, authCode }, { u"code_verifier"_s, *m_codeVerifier } };
     const QJsonObject json = co_await send(httpPost, u"token"_s, query, body);
     const AuthSession session = sessionFrom(json);
     m_codeVerifier.reset();
@@ -426,15 +424,15 @@ QCoro::Task<void> HostedAuthClient::resetPasswordForEmail(QString email)
 {
     co_await ensureLoaded();
     const QString challenge = co_await startCodeFlow();
-    const QJsonObject body{
-        {u"email"_s, email}, {u"code_challenge"_s, challenge}, {u"code_challenge_method"_s, Pkce::method()}};
+    const QJsonObject body { { u"email"_s, email }, { u"code_challenge"_s, challenge },
+        { u"code_challenge_method"_s, Pkce::method() } };
     co_await send(httpPost, u"recover"_s, QueryItems(), body);
 }
 
 QCoro::Task<void> HostedAuthClient::resendSignUpConfirmation(QString email)
 {
     co_await ensureLoaded();
-    const QJsonObject body{{u"email"_s, email}, {u"type"_s, u"signup"_s}};
+    const QJsonObject body { { u"email"_s, email }, { u"type"_s, u"signup"_s } };
     co_await send(httpPost, u"resend"_s, QueryItems(), body);
 }
 
@@ -444,7 +442,7 @@ QCoro::Task<AuthUser> HostedAuthClient::updateUser(QJsonObject userMetadata)
     if (!m_session)
         throw HostedAuthClientError(HostedAuthClientError::Kind::SessionMissing);
     const quint64 generation = m_generation;
-    const QJsonObject body{{u"data"_s, userMetadata}};
+    const QJsonObject body { { u"data"_s, userMetadata } };
     const QJsonObject json = co_await send(httpPut, u"user"_s, QueryItems(), body, m_session->accessToken);
     const auto user = AuthUser::fromJson(json);
     if (!user)
@@ -469,11 +467,11 @@ QCoro::Task<void> HostedAuthClient::signOut(SignOutScope scope)
     }
     co_await applySession(std::nullopt, AuthChangeEvent::SignedOut);
     try {
-        const QueryItems query{{u"scope"_s, scopeWord(scope)}};
+        const QueryItems query { { u"scope"_s, scopeWord(scope) } };
         co_await send(httpPost, u"logout"_s, query, QJsonObject(), ended->accessToken);
     } catch (const HostedAuthClientError &error) {
         Log::notice("signOut(scope:)", u"Session revoke failed; signed out on this device"_s, category,
-                    {{u"error"_s, error.serviceMessage()}});
+            { { u"error"_s, error.serviceMessage() } });
     }
 }
 

@@ -27,13 +27,13 @@ class HostedAuthClient final : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        QUrl serviceURL;        // the project's address; requests go to serviceURL + "/auth/v1"
+        QUrl serviceURL; // the project's address; requests go to serviceURL + "/auth/v1"
         QString publishableKey; // sent as "apikey" with every request
         Keychain *keychain = nullptr;
         QString storageService; // Keychain service; empty means defaultStorageService
-        QString storageKey;     // Keychain account of the session
+        QString storageKey; // Keychain account of the session
         QNetworkAccessManager *network = nullptr; // shared manager; null makes our own
-        Clock *clock = nullptr;                   // wall time for "expires_in"; null: the system clock
+        Clock *clock = nullptr; // wall time for "expires_in"; null: the system clock
         // Per request; a stalled connection fails as timed out, which counts as offline.
         int requestTimeoutMs = 30000;
     };
@@ -94,7 +94,7 @@ private:
     QCoro::Task<AuthSession> runRefresh(std::shared_ptr<RefreshFlight> flight);
     QUrl endpointURL(const QString &endpoint, const QueryItems &query) const;
     QCoro::Task<QJsonObject> send(QByteArray method, QString endpoint, QueryItems query, QJsonObject body,
-                                  std::optional<QString> bearer = std::nullopt);
+        std::optional<QString> bearer = std::nullopt);
     // Keeps the session in memory, announces the change, then writes the Keychain.
     QCoro::Task<void> applySession(std::optional<AuthSession> session, AuthChangeEvent event);
     QCoro::Task<void> persist();

@@ -3,7 +3,9 @@
 namespace lirwen {
 
 HostedAuthClientError::HostedAuthClientError(Kind kind, PlatformError underlying)
-    : m_kind(kind), m_underlying(std::move(underlying)), m_serviceMessage(QString::fromLatin1(what()))
+    : m_kind(kind)
+    , m_underlying(std::move(underlying))
+    , m_serviceMessage(QString::fromLatin1(what()))
 {
 }
 

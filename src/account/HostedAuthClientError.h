@@ -12,10 +12,10 @@ namespace lirwen {
 class HostedAuthClientError : public std::exception {
 public:
     enum class Kind {
-        Network,            // the service could not be reached; see underlying()
-        Api,                // the service refused the request; status() and errorCode() say why
-        InvalidResponse,    // the service answered with something we cannot read
-        SessionMissing,     // the call needs a session and there is none
+        Network, // the service could not be reached; see underlying()
+        Api, // the service refused the request; status() and errorCode() say why
+        InvalidResponse, // the service answered with something we cannot read
+        SessionMissing, // the call needs a session and there is none
         MissingCodeVerifier // a code exchange without a sign-in started on this device
     };
 

@@ -18,17 +18,17 @@ struct KeyName {
 
 // The update framework's own key names, as our updater reads them.
 constexpr KeyName keyNames[] = {
-    {AppInfo::Key::Version, "CFBundleShortVersionString"},
-    {AppInfo::Key::Build, "CFBundleVersion"},
-    {AppInfo::Key::ApiBaseURL, "APIBaseURL"},
-    {AppInfo::Key::OauthRedirectURL, "OAuthRedirectURL"},
-    {AppInfo::Key::TermsOfServiceURL, "TermsOfServiceURL"},
-    {AppInfo::Key::PrivacyPolicyURL, "PrivacyPolicyURL"},
-    {AppInfo::Key::UpdateCheckInterval, "SUScheduledCheckInterval"},
-    {AppInfo::Key::UpdateAutomaticChecks, "SUEnableAutomaticChecks"},
-    {AppInfo::Key::UpdateAutomaticInstall, "SUAutomaticallyUpdate"},
-    {AppInfo::Key::UpdateFeedURL, "SUFeedURL"},
-    {AppInfo::Key::UpdatePublicKey, "SUPublicEDKey"},
+    { AppInfo::Key::Version, "CFBundleShortVersionString" },
+    { AppInfo::Key::Build, "CFBundleVersion" },
+    { AppInfo::Key::ApiBaseURL, "APIBaseURL" },
+    { AppInfo::Key::OauthRedirectURL, "OAuthRedirectURL" },
+    { AppInfo::Key::TermsOfServiceURL, "TermsOfServiceURL" },
+    { AppInfo::Key::PrivacyPolicyURL, "PrivacyPolicyURL" },
+    { AppInfo::Key::UpdateCheckInterval, "SUScheduledCheckInterval" },
+    { AppInfo::Key::UpdateAutomaticChecks, "SUEnableAutomaticChecks" },
+    { AppInfo::Key::UpdateAutomaticInstall, "SUAutomaticallyUpdate" },
+    { AppInfo::Key::UpdateFeedURL, "SUFeedURL" },
+    { AppInfo::Key::UpdatePublicKey, "SUPublicEDKey" },
 };
 
 } // namespace
@@ -60,7 +60,11 @@ const QList<AppInfo::Key> &AppInfo::allKeys()
     return keys;
 }
 
-AppInfo::AppInfo(QVariantMap bundle, const Env &env) : m_bundle(std::move(bundle)), m_env(env) {}
+AppInfo::AppInfo(QVariantMap bundle, const Env &env)
+    : m_bundle(std::move(bundle))
+    , m_env(env)
+{
+}
 
 QVariantMap AppInfo::mainBundle()
 {

@@ -5,7 +5,7 @@
 namespace lirwen {
 
 namespace {
-std::atomic<CrashReportClient *> g_client{nullptr};
+std::atomic<CrashReportClient *> g_client { nullptr };
 }
 
 void CrashReporting::captureError(const PlatformError &error)

@@ -3,7 +3,10 @@
 namespace lirwen {
 
 Conversation::Conversation(QDateTime createdAt, QUuid id, QObject *parent)
-    : QObject(parent), m_id(id), m_createdAt(createdAt), m_updatedAt(createdAt)
+    : QObject(parent)
+    , m_id(id)
+    , m_createdAt(createdAt)
+    , m_updatedAt(createdAt)
 {
 }
 

@@ -24,7 +24,8 @@ struct AudioFileRecordingPipeline::State {
 };
 
 AudioFileRecordingPipeline::AudioFileRecordingPipeline(std::unique_ptr<AudioSampleWriter> writer)
-    : m_queue(QStringLiteral("AudioFileRecordingPipeline")), m_state(std::make_shared<State>())
+    : m_queue(QStringLiteral("AudioFileRecordingPipeline"))
+    , m_state(std::make_shared<State>())
 {
     m_state->writer = std::move(writer);
 }
@@ -113,14 +114,14 @@ void AudioFileRecordingPipeline::State::drainConverter()
 std::vector<float> AudioFileRecordingPipeline::State::convert(const CaptureUnit::SampleBuffer &buffer)
 {
     Samples reduced = downmixIfNeeded(buffer.samples, buffer.frameCount, buffer.channelCount);
-    const AudioSampleConverter::Format inputFormat{buffer.sampleRate, reduced.channelCount};
+    const AudioSampleConverter::Format inputFormat { buffer.sampleRate, reduced.channelCount };
 
     if (!converter || converter->inputFormat() != inputFormat) {
         if (reduced.channelCount != buffer.channelCount) {
             Log::info("convert(_:)", QStringLiteral("Downmixing capture to a supported channel count"),
-                      QStringLiteral("audio"),
-                      {{QStringLiteral("input_channels"), QString::number(buffer.channelCount)},
-                       {QStringLiteral("sample_rate"), DecimalText::of(buffer.sampleRate)}});
+                QStringLiteral("audio"),
+                { { QStringLiteral("input_channels"), QString::number(buffer.channelCount) },
+                    { QStringLiteral("sample_rate"), DecimalText::of(buffer.sampleRate) } });
         }
         auto fresh = std::make_unique<AudioSampleConverter>(inputFormat, writerFormat);
         drainConverter();
@@ -129,14 +130,13 @@ std::vector<float> AudioFileRecordingPipeline::State::convert(const CaptureUnit:
     return converter->convert(reduced.samples, reduced.frameCount);
 }
 
-AudioFileRecordingPipeline::Samples AudioFileRecordingPipeline::downmixIfNeeded(const std::vector<float> &samples,
-                                                                                quint32 frameCount,
-                                                                                quint32 channelCount)
+AudioFileRecordingPipeline::Samples AudioFileRecordingPipeline::downmixIfNeeded(
+    const std::vector<float> &samples, quint32 frameCount, quint32 channelCount)
 {
     if (channelCount < 3)
-        return {samples, frameCount, channelCount};
+        return { samples, frameCount, channelCount };
     const quint32 frames = std::min<quint32>(static_cast<quint32>(samples.size() / channelCount), frameCount);
-    Samples mono{{}, frames, 1};
+    Samples mono { {}, frames, 1 };
     mono.samples.resize(frames);
     const float scale = 1.0f / static_cast<float>(channelCount);
     for (quint32 i = 0; i < frames; ++i) {

@@ -22,7 +22,7 @@ public:
         quint32 channelCount = 0;
     };
 
-    static constexpr AudioSampleConverter::Format writerFormat{48000.0, 1};
+    static constexpr AudioSampleConverter::Format writerFormat { 48000.0, 1 };
 
     explicit AudioFileRecordingPipeline(std::unique_ptr<AudioSampleWriter> writer);
     ~AudioFileRecordingPipeline();

@@ -5,7 +5,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
-
 namespace lirwen {
 
 namespace {
@@ -17,14 +16,17 @@ std::optional<AudioInputDevice> describe(const AudioDeviceList::Device &device)
 {
     if (device.uid.isEmpty())
         return std::nullopt;
-    return AudioInputDevice{device.id, device.name, device.uid};
+    return AudioInputDevice { device.id, device.name, device.uid };
 }
 
 } // namespace
 
-AudioInputDeviceManager::AudioInputDeviceManager(const AudioDeviceList &devices, NotificationCenter &center,
-                                                 UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_devices(devices), m_center(center), m_defaults(defaults)
+AudioInputDeviceManager::AudioInputDeviceManager(
+    const AudioDeviceList &devices, NotificationCenter &center, UserDefaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_devices(devices)
+    , m_center(center)
+    , m_defaults(defaults)
 {
     m_inputDevices = readDeviceList();
     m_currentSystemDefault = readSystemDefault();
@@ -143,9 +145,9 @@ void AudioInputDeviceManager::refreshDevices()
     setInputDevices(readDeviceList());
     setCurrentSystemDefault(readSystemDefault());
     Log::debug("refreshDevices()", QStringLiteral("Refreshed input devices"), logCategory,
-               {{QStringLiteral("device_count"), QString::number(m_inputDevices.size())},
-                {QStringLiteral("default_device_name"),
-                 m_currentSystemDefault ? m_currentSystemDefault->name : QStringLiteral("none")}});
+        { { QStringLiteral("device_count"), QString::number(m_inputDevices.size()) },
+            { QStringLiteral("default_device_name"),
+                m_currentSystemDefault ? m_currentSystemDefault->name : QStringLiteral("none") } });
 }
 
 void AudioInputDeviceManager::selectDevice(const AudioInputDevice &device)
@@ -153,7 +155,7 @@ void AudioInputDeviceManager::selectDevice(const AudioInputDevice &device)
     setSelectionMode(DeviceSelectionMode::Specific);
     setSelectedDeviceUID(device.uid);
     Log::debug("selectDevice(_:)", QStringLiteral("Selected input device"), logCategory,
-               {{QStringLiteral("device_name"), device.name}});
+        { { QStringLiteral("device_name"), device.name } });
 }
 
 void AudioInputDeviceManager::useSystemDefault()
@@ -175,8 +177,9 @@ void AudioInputDeviceManager::setupDeviceChangeListener()
             [this, listChanged] {
                 refreshDevices();
                 Log::debug("setupDeviceChangeListener()",
-                           listChanged ? QStringLiteral("Device list changed") : QStringLiteral("Default input device changed"),
-                           logCategory);
+                    listChanged ? QStringLiteral("Device list changed")
+                                : QStringLiteral("Default input device changed"),
+                    logCategory);
             },
             Qt::QueuedConnection);
     });

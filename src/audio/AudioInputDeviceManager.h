@@ -22,8 +22,8 @@ public:
     static inline const QString selectionModeKey = QStringLiteral("audio.input.selectionMode");
     static inline const QString selectedDeviceUIDKey = QStringLiteral("audio.input.selectedDeviceUID");
 
-    AudioInputDeviceManager(const AudioDeviceList &devices, NotificationCenter &center, UserDefaults &defaults,
-                            QObject *parent = nullptr);
+    AudioInputDeviceManager(
+        const AudioDeviceList &devices, NotificationCenter &center, UserDefaults &defaults, QObject *parent = nullptr);
     ~AudioInputDeviceManager() override;
 
     // The one instance of the process, installed by the composition root (null before).

@@ -63,17 +63,17 @@ void AudioRecorder::onMainThread(const std::weak_ptr<Bridge> &bridge, std::funct
 }
 
 AudioRecorder::AudioRecorder(AudioInputDeviceManager &deviceManager, RecordingFileLocator locator,
-                             CaptureUnitFactory captureUnits, Clock &clock, NotificationCenter &center, QObject *parent)
-    : AudioRecording(parent),
-      m_deviceManager(deviceManager),
-      m_locator(std::move(locator)),
-      m_captureUnits(std::move(captureUnits)),
-      m_sampleWriters([] { return std::make_unique<OggOpusSampleWriter>(); }),
-      m_retrySleep([](std::chrono::milliseconds pause) { QThread::msleep(static_cast<unsigned long>(pause.count())); }),
-      m_clock(clock),
-      m_center(center),
-      m_bridge(std::make_shared<Bridge>()),
-      m_queue(QStringLiteral("AudioRecorder"))
+    CaptureUnitFactory captureUnits, Clock &clock, NotificationCenter &center, QObject *parent)
+    : AudioRecording(parent)
+    , m_deviceManager(deviceManager)
+    , m_locator(std::move(locator))
+    , m_captureUnits(std::move(captureUnits))
+    , m_sampleWriters([] { return std::make_unique<OggOpusSampleWriter>(); })
+    , m_retrySleep([](std::chrono::milliseconds pause) { QThread::msleep(static_cast<unsigned long>(pause.count())); })
+    , m_clock(clock)
+    , m_center(center)
+    , m_bridge(std::make_shared<Bridge>())
+    , m_queue(QStringLiteral("AudioRecorder"))
 {
     m_bridge->recorder = this;
     m_notificationObserver = connect(&m_center, &NotificationCenter::posted, this, [this](const QString &name) {
@@ -84,7 +84,8 @@ AudioRecorder::AudioRecorder(AudioInputDeviceManager &deviceManager, RecordingFi
             reason = QStringLiteral("default_input_device_changed");
         else
             return;
-        QMetaObject::invokeMethod(this, [this, reason] { handleInputDeviceChange(reason); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, reason] { handleInputDeviceChange(reason); }, Qt::QueuedConnection);
     });
 }
 
@@ -152,14 +153,15 @@ std::optional<AudioInputDevice> AudioRecorder::snapshotEffectiveDeviceForStart()
     const auto device = m_deviceManager.effectiveDevice();
     if (device) {
         Log::debug("snapshotEffectiveDeviceForStart()", QStringLiteral("AudioRecorder snapshot device for start"),
-                   logCategory,
-                   {{QStringLiteral("device_name"), device->name},
-                    {QStringLiteral("is_airpods"),
-                     device->name.toLower().contains(QLatin1String("airpods")) ? QStringLiteral("true") : QStringLiteral("false")},
-                    {QStringLiteral("selection_mode"), rawValue(m_deviceManager.selectionMode())}});
+            logCategory,
+            { { QStringLiteral("device_name"), device->name },
+                { QStringLiteral("is_airpods"),
+                    device->name.toLower().contains(QLatin1String("airpods")) ? QStringLiteral("true")
+                                                                              : QStringLiteral("false") },
+                { QStringLiteral("selection_mode"), rawValue(m_deviceManager.selectionMode()) } });
     } else {
-        Log::debug("snapshotEffectiveDeviceForStart()", QStringLiteral("AudioRecorder snapshot found no effective device"),
-                   logCategory);
+        Log::debug("snapshotEffectiveDeviceForStart()",
+            QStringLiteral("AudioRecorder snapshot found no effective device"), logCategory);
     }
     return device;
 }
@@ -167,13 +169,14 @@ std::optional<AudioInputDevice> AudioRecorder::snapshotEffectiveDeviceForStart()
 void AudioRecorder::startFileRecording()
 {
     if (m_isRecording) {
-        Log::debug("startFileRecording()", QStringLiteral("AudioRecorder already recording, skipping start."), logCategory);
+        Log::debug(
+            "startFileRecording()", QStringLiteral("AudioRecorder already recording, skipping start."), logCategory);
         return;
     }
     const auto device = snapshotEffectiveDeviceForStart();
     if (!device) {
         Log::error("startFileRecording()", QStringLiteral("Failed to start audio recording: no input device selected"),
-                   logCategory);
+            logCategory);
         return;
     }
     try {
@@ -183,7 +186,7 @@ void AudioRecorder::startFileRecording()
         m_capturedInputDevice = device;
         resetLevelState();
         Log::debug("startFileRecording()", QStringLiteral("Recording to file"), logCategory,
-                   {{QStringLiteral("file_path"), url}, {QStringLiteral("device_name"), device->name}});
+            { { QStringLiteral("file_path"), url }, { QStringLiteral("device_name"), device->name } });
         runSynchronously(m_queue, [this, device = *device, url] { startCoreAudioRecorderWithRetry(device, url); });
     } catch (const std::exception &error) {
         runSynchronously(m_queue, [this] { tearDownCapture(); });
@@ -191,13 +194,14 @@ void AudioRecorder::startFileRecording()
         m_capturedInputDevice.reset();
         report(error);
         Log::error("startFileRecording()", QStringLiteral("Failed to start audio recording"), logCategory,
-                   {{QStringLiteral("error"), describe(error)}});
+            { { QStringLiteral("error"), describe(error) } });
         return;
     }
     m_recordingStartTime = m_clock.monotonicNow();
     setRecording(true);
     scheduleNoInputWatchdog();
-    Log::info("startFileRecording()", QStringLiteral("AudioRecorder started recording (CoreAudioRecorder)"), logCategory);
+    Log::info(
+        "startFileRecording()", QStringLiteral("AudioRecorder started recording (CoreAudioRecorder)"), logCategory);
 }
 
 void AudioRecorder::tearDownCapture()
@@ -237,16 +241,16 @@ void AudioRecorder::startCoreAudioRecorderWithRetry(const AudioInputDevice &devi
             m_captureUnit = std::move(unit);
             if (attempt >= 2)
                 Log::info("startCoreAudioRecorderWithRetry(device:outputURL:)",
-                          QStringLiteral("AudioRecorder capture started after retry"), logCategory,
-                          {{QStringLiteral("attempt"), QString::number(attempt)}});
+                    QStringLiteral("AudioRecorder capture started after retry"), logCategory,
+                    { { QStringLiteral("attempt"), QString::number(attempt) } });
             return;
         } catch (const std::exception &error) {
             tearDownCapture(); // only the pipeline is stored yet
             Log::debug("startCoreAudioRecorderWithRetry(device:outputURL:)",
-                       QStringLiteral("AudioRecorder capture start attempt failed"), logCategory,
-                       {{QStringLiteral("attempt"), QString::number(attempt)},
-                        {QStringLiteral("max_attempts"), QString::number(maxStartAttempts)},
-                        {QStringLiteral("error"), describe(error)}});
+                QStringLiteral("AudioRecorder capture start attempt failed"), logCategory,
+                { { QStringLiteral("attempt"), QString::number(attempt) },
+                    { QStringLiteral("max_attempts"), QString::number(maxStartAttempts) },
+                    { QStringLiteral("error"), describe(error) } });
             QFile::remove(outputURL);
             if (attempt >= maxStartAttempts)
                 throw;
@@ -270,7 +274,7 @@ void AudioRecorder::configureCallbacks(CaptureUnit &unit, const std::shared_ptr<
     unit.onError = [](const std::exception &error) {
         report(error);
         Log::error("configureCallbacks(for:pipeline:)", QStringLiteral("CoreAudioRecorder error"), logCategory,
-                   {{QStringLiteral("error"), describe(error)}});
+            { { QStringLiteral("error"), describe(error) } });
     };
 }
 
@@ -279,7 +283,7 @@ void AudioRecorder::configureCallbacks(AudioFileRecordingPipeline &pipeline)
     pipeline.setOnError([](const PlatformError &error) {
         CrashReporting::captureError(error);
         Log::error("configureCallbacks(for:)", QStringLiteral("Audio recording pipeline error"), logCategory,
-                   {{QStringLiteral("error"), error.localizedDescription}});
+            { { QStringLiteral("error"), error.localizedDescription } });
     });
 }
 
@@ -299,7 +303,8 @@ void AudioRecorder::forwardToStreamingHandler(Bridge &bridge, const CaptureUnit:
     if (reduced.samples.size() < count)
         return;
     reduced.samples.resize(count);
-    (*handler)(AudioStreamBuffer{std::move(reduced.samples), reduced.frameCount, reduced.channelCount, buffer.sampleRate});
+    (*handler)(
+        AudioStreamBuffer { std::move(reduced.samples), reduced.frameCount, reduced.channelCount, buffer.sampleRate });
 }
 
 void AudioRecorder::handleLevels(float rms, float peak)
@@ -324,9 +329,9 @@ void AudioRecorder::scheduleNoInputWatchdog()
         const QString deviceName = m_capturedInputDevice && !m_capturedInputDevice->name.isEmpty()
             ? m_capturedInputDevice->name
             : QStringLiteral("Microphone");
-        m_center.post(Notifications::audioCaptureNoInputDetected, {{QStringLiteral("deviceName"), deviceName}});
+        m_center.post(Notifications::audioCaptureNoInputDetected, { { QStringLiteral("deviceName"), deviceName } });
         Log::info("scheduleNoInputWatchdog()", QStringLiteral("AudioRecorder no-input watchdog fired"), logCategory,
-                  {{QStringLiteral("device_name"), deviceName}});
+            { { QStringLiteral("device_name"), deviceName } });
     });
     m_noInputWatchdog->start(noInputWatchdogDelay, false);
 }
@@ -367,7 +372,7 @@ std::optional<QString> AudioRecorder::stopFileRecording()
     if (failure) {
         CrashReporting::captureError(*failure);
         Log::error("stopFileRecording()", QStringLiteral("CoreAudioRecorder stop failed"), logCategory,
-                   {{QStringLiteral("error"), failure->localizedDescription}});
+            { { QStringLiteral("error"), failure->localizedDescription } });
     }
     m_currentRecordingFileURL.reset();
     m_capturedInputDevice.reset();
@@ -375,8 +380,8 @@ std::optional<QString> AudioRecorder::stopFileRecording()
     if (url && !failure) {
         m_lastRecordingURL = url;
         Log::info("stopFileRecording()", QStringLiteral("AudioRecorder stopped with file"), logCategory,
-                  {{QStringLiteral("file_name"), QFileInfo(*url).fileName()},
-                   {QStringLiteral("duration_s"), DecimalText::of(m_lastRecordingDuration)}});
+            { { QStringLiteral("file_name"), QFileInfo(*url).fileName() },
+                { QStringLiteral("duration_s"), DecimalText::of(m_lastRecordingDuration) } });
         return url;
     }
     Log::info("stopFileRecording()", QStringLiteral("AudioRecorder stopped, but no file was recorded."), logCategory);
@@ -407,8 +412,8 @@ void AudioRecorder::handleInputDeviceChange(const QString &reason)
     const auto device = snapshotEffectiveDeviceForStart();
     if (!device) {
         Log::error("handleInputDeviceChange(reason:)",
-                   QStringLiteral("AudioRecorder could not switch after device change: no effective input device"),
-                   logCategory, {{QStringLiteral("reason"), reason}});
+            QStringLiteral("AudioRecorder could not switch after device change: no effective input device"),
+            logCategory, { { QStringLiteral("reason"), reason } });
         return;
     }
     if (m_capturedInputDevice && m_capturedInputDevice->uid == device->uid)
@@ -419,24 +424,25 @@ void AudioRecorder::handleInputDeviceChange(const QString &reason)
     m_queue.post([this, device = *device, previous, reason] { switchCapture(device, previous, reason); });
 }
 
-void AudioRecorder::switchCapture(const AudioInputDevice &device, const AudioInputDevice &previous, const QString &reason)
+void AudioRecorder::switchCapture(
+    const AudioInputDevice &device, const AudioInputDevice &previous, const QString &reason)
 {
     if (!m_isRecording || !m_captureUnit)
         return;
     try {
         m_captureUnit->switchDevice(device);
-        Log::info("handleInputDeviceChange(reason:)", QStringLiteral("AudioRecorder switched input device"), logCategory,
-                  {{QStringLiteral("reason"), reason}, {QStringLiteral("device_name"), device.name}});
+        Log::info("handleInputDeviceChange(reason:)", QStringLiteral("AudioRecorder switched input device"),
+            logCategory, { { QStringLiteral("reason"), reason }, { QStringLiteral("device_name"), device.name } });
         return;
     } catch (const std::exception &error) {
         report(error);
         Log::error("handleInputDeviceChange(reason:)", QStringLiteral("AudioRecorder failed to switch input device"),
-                   logCategory,
-                   {{QStringLiteral("reason"), reason},
-                    {QStringLiteral("device_name"), device.name},
-                    {QStringLiteral("error"), describe(error)}});
+            logCategory,
+            { { QStringLiteral("reason"), reason }, { QStringLiteral("device_name"), device.name },
+                { QStringLiteral("error"), describe(error) } });
         const auto *captureError = dynamic_cast<const CaptureUnitError *>(&error);
-        const bool restored = captureError == nullptr || captureError->kind() != CaptureUnitError::Kind::FailedToRestoreDevice;
+        const bool restored
+            = captureError == nullptr || captureError->kind() != CaptureUnitError::Kind::FailedToRestoreDevice;
         if (restored) {
             // Capture runs on the previous device again: the recording goes on there.
             onMainThread(m_bridge, [previous](AudioRecorder &recorder) {
@@ -455,7 +461,7 @@ void AudioRecorder::switchCapture(const AudioInputDevice &device, const AudioInp
         } catch (const std::exception &error) {
             report(error);
             Log::error("handleInputDeviceChange(reason:)", QStringLiteral("CoreAudioRecorder stop failed"), logCategory,
-                       {{QStringLiteral("error"), describe(error)}});
+                { { QStringLiteral("error"), describe(error) } });
         }
     }
     onMainThread(m_bridge, [finished](AudioRecorder &recorder) { recorder.endAfterLostDevice(finished); });
@@ -473,8 +479,8 @@ void AudioRecorder::endAfterLostDevice(bool fileFinished)
     if (url && fileFinished) {
         m_lastRecordingURL = url;
         Log::info("endAfterLostDevice()", QStringLiteral("AudioRecorder stopped with file"), logCategory,
-                  {{QStringLiteral("file_name"), QFileInfo(*url).fileName()},
-                   {QStringLiteral("duration_s"), DecimalText::of(m_lastRecordingDuration)}});
+            { { QStringLiteral("file_name"), QFileInfo(*url).fileName() },
+                { QStringLiteral("duration_s"), DecimalText::of(m_lastRecordingDuration) } });
     }
     m_currentRecordingFileURL.reset();
     m_capturedInputDevice.reset();

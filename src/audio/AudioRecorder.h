@@ -39,7 +39,7 @@ public:
     static constexpr int maxStartAttempts = 3;
 
     AudioRecorder(AudioInputDeviceManager &deviceManager, RecordingFileLocator locator, CaptureUnitFactory captureUnits,
-                  Clock &clock, NotificationCenter &center, QObject *parent = nullptr);
+        Clock &clock, NotificationCenter &center, QObject *parent = nullptr);
     ~AudioRecorder() override;
 
     // Seams for tests: the writer behind each pipeline and the pause between start attempts.
@@ -79,7 +79,8 @@ private:
     void scheduleNoInputWatchdog();
     void cancelNoInputWatchdog();
     void handleInputDeviceChange(const QString &reason);
-    void switchCapture(const AudioInputDevice &device, const AudioInputDevice &previous, const QString &reason); // on m_queue
+    void switchCapture(
+        const AudioInputDevice &device, const AudioInputDevice &previous, const QString &reason); // on m_queue
     void endAfterLostDevice(bool fileFinished);
     void resetLevelState();
     void setRecording(bool recording);
@@ -93,7 +94,7 @@ private:
     NotificationCenter &m_center;
     std::shared_ptr<Bridge> m_bridge;
 
-    std::atomic<bool> m_isRecording{false}; // also read on m_queue during a switch
+    std::atomic<bool> m_isRecording { false }; // also read on m_queue during a switch
     double m_lastRecordingDuration = 0.0;
     std::optional<QString> m_lastRecordingURL;
     float m_currentAudioLevel = levelFloor;

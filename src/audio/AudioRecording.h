@@ -14,7 +14,7 @@ public:
     using QObject::QObject;
 
     virtual bool isRecording() const = 0;
-    virtual double lastRecordingDuration() const = 0;    // seconds
+    virtual double lastRecordingDuration() const = 0; // seconds
     virtual double currentRecordingDuration() const = 0; // seconds; 0 when not recording
     // The running recording's file, else the last recording's.
     virtual std::optional<QString> recordingFileURL() const = 0;

@@ -19,7 +19,8 @@ bool isUsable(const AudioSampleConverter::Format &format)
 } // namespace
 
 AudioSampleConverter::AudioSampleConverter(Format inputFormat, Format outputFormat)
-    : m_inputFormat(inputFormat), m_outputFormat(outputFormat)
+    : m_inputFormat(inputFormat)
+    , m_outputFormat(outputFormat)
 {
     if (!isUsable(inputFormat))
         throw AudioSampleConverterError::unsupportedFormat(inputFormat.sampleRate, inputFormat.channelCount);
@@ -101,8 +102,7 @@ std::vector<float> AudioSampleConverter::runResampler(const float *input, size_t
         size_t inputDone = 0;
         size_t outputDone = 0;
         const soxr_error_t error = soxr_process(m_resampler, input ? input + consumed : nullptr, frameCount - consumed,
-                                                input ? &inputDone : nullptr, output.data() + start, capacity,
-                                                &outputDone);
+            input ? &inputDone : nullptr, output.data() + start, capacity, &outputDone);
         if (error != nullptr)
             throw AudioSampleConverterError::conversionFailed(QString::fromUtf8(error));
         consumed += inputDone;

@@ -11,25 +11,28 @@ AudioSampleConverterError::AudioSampleConverterError(Kind kind, QString message)
 
 AudioSampleConverterError AudioSampleConverterError::unsupportedFormat(double sampleRate, quint32 channelCount)
 {
-    return {Kind::UnsupportedFormat, QStringLiteral("Input device uses an unsupported audio format (%1 Hz, %2 channels).")
-                                         .arg(DecimalText::of(sampleRate))
-                                         .arg(channelCount)};
+    return { Kind::UnsupportedFormat,
+        QStringLiteral("Input device uses an unsupported audio format (%1 Hz, %2 channels).")
+            .arg(DecimalText::of(sampleRate))
+            .arg(channelCount) };
 }
 
 AudioSampleConverterError AudioSampleConverterError::conversionFailed(const std::optional<QString> &underlying)
 {
-    return {Kind::ConversionFailed, QStringLiteral("Audio sample conversion failed: %1.")
-                                        .arg(underlying.value_or(QStringLiteral("unknown error")))};
+    return {
+        Kind::ConversionFailed,
+        QStringLiteral("Audio sample conversion failed: %1.").arg(underlying.value_or(QStringLiteral("unknown error")))
+    };
 }
 
 AudioSampleConverterError AudioSampleConverterError::failedToCreateConverter()
 {
-    return {Kind::FailedToCreateConverter, QStringLiteral("Failed to create audio sample converter.")};
+    return { Kind::FailedToCreateConverter, QStringLiteral("Failed to create audio sample converter.") };
 }
 
 AudioSampleConverterError AudioSampleConverterError::failedToCreateBuffer()
 {
-    return {Kind::FailedToCreateBuffer, QStringLiteral("Failed to create audio conversion buffer.")};
+    return { Kind::FailedToCreateBuffer, QStringLiteral("Failed to create audio conversion buffer.") };
 }
 
 } // namespace lirwen

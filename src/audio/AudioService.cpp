@@ -14,13 +14,17 @@ const QString logCategory = QStringLiteral("audio");
 const QList<double> silentLevels(AudioService::levelHistoryLength, 0.0);
 } // namespace
 
-AudioService::AudioService(std::unique_ptr<AudioRecording> recorder, MicrophoneAccess &access, Clock &clock,
-                           QObject *parent)
-    : QObject(parent), m_audioRecorder(std::move(recorder)), m_access(access), m_clock(clock), m_audioLevels(silentLevels)
+AudioService::AudioService(
+    std::unique_ptr<AudioRecording> recorder, MicrophoneAccess &access, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_audioRecorder(std::move(recorder))
+    , m_access(access)
+    , m_clock(clock)
+    , m_audioLevels(silentLevels)
 {
     // Values reach the handler on a later turn of the main thread, the current one first.
     connect(m_audioRecorder.get(), &AudioRecording::isRecordingChanged, this, &AudioService::handleRecorderState,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     QMetaObject::invokeMethod(
         this, [this] { handleRecorderState(m_audioRecorder->isRecording()); }, Qt::QueuedConnection);
     refreshAuthorizationStatus();
@@ -190,9 +194,10 @@ void AudioService::checkRecordingLimit()
         return;
     const double elapsed = m_audioRecorder->currentRecordingDuration();
     if (elapsed > 0.0 && elapsed >= warningStartSeconds) {
-        Log::info("startRecordingLimitMonitoring()", QStringLiteral("Max recording duration approaching, starting countdown"),
-                  logCategory,
-                  {{QStringLiteral("elapsed_s"), QString::asprintf("%.1f", elapsed)}, {QStringLiteral("max_s"), "300.0"}});
+        Log::info("startRecordingLimitMonitoring()",
+            QStringLiteral("Max recording duration approaching, starting countdown"), logCategory,
+            { { QStringLiteral("elapsed_s"), QString::asprintf("%.1f", elapsed) },
+                { QStringLiteral("max_s"), "300.0" } });
         startWarningCountdown();
     }
 }
@@ -216,7 +221,7 @@ void AudioService::countdownTick()
     if (m_countdown >= 1) {
         setRecordingLimitState(RecordingLimitState::approachingLimit(m_countdown));
         Log::debug("startWarningCountdown()", QStringLiteral("Recording will auto-stop soon"), logCategory,
-                   {{QStringLiteral("seconds_remaining"), QString::number(m_countdown)}});
+            { { QStringLiteral("seconds_remaining"), QString::number(m_countdown) } });
         return;
     }
     Log::info("startWarningCountdown()", QStringLiteral("Countdown complete, auto-stopping recording"), logCategory);

@@ -28,8 +28,8 @@ public:
     static constexpr double warningStartSeconds = 270.0;
     static constexpr int countdownTicks = 30;
 
-    AudioService(std::unique_ptr<AudioRecording> recorder, MicrophoneAccess &access, Clock &clock,
-                 QObject *parent = nullptr);
+    AudioService(
+        std::unique_ptr<AudioRecording> recorder, MicrophoneAccess &access, Clock &clock, QObject *parent = nullptr);
     ~AudioService() override;
 
     AudioRecording &audioRecorder() const { return *m_audioRecorder; }

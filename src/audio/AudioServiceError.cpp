@@ -9,17 +9,17 @@ AudioServiceError::AudioServiceError(Kind kind, QString message)
 
 AudioServiceError AudioServiceError::notAuthorized()
 {
-    return {Kind::NotAuthorized, QStringLiteral("Microphone access is not authorized")};
+    return { Kind::NotAuthorized, QStringLiteral("Microphone access is not authorized") };
 }
 
 AudioServiceError AudioServiceError::recordingFailed()
 {
-    return {Kind::RecordingFailed, QStringLiteral("Failed to start recording")};
+    return { Kind::RecordingFailed, QStringLiteral("Failed to start recording") };
 }
 
 AudioServiceError AudioServiceError::noRecording()
 {
-    return {Kind::NoRecording, QStringLiteral("No active recording")};
+    return { Kind::NoRecording, QStringLiteral("No active recording") };
 }
 
 } // namespace lirwen

@@ -33,8 +33,8 @@ OggOpusPageWriter::~OggOpusPageWriter()
     }
 }
 
-std::vector<unsigned char> OggOpusPageWriter::makeOpusHeadPacket(quint8 channelCount, quint32 inputSampleRate,
-                                                                 quint16 preSkip)
+std::vector<unsigned char> OggOpusPageWriter::makeOpusHeadPacket(
+    quint8 channelCount, quint32 inputSampleRate, quint16 preSkip)
 {
     std::vector<unsigned char> bytes;
     bytes.reserve(19);
@@ -44,7 +44,7 @@ std::vector<unsigned char> OggOpusPageWriter::makeOpusHeadPacket(quint8 channelC
     putLittleEndian(bytes, preSkip, 2);
     putLittleEndian(bytes, inputSampleRate, 4);
     putLittleEndian(bytes, 0, 2); // output gain
-    bytes.push_back(0);           // channel mapping family: mono or stereo, no table
+    bytes.push_back(0); // channel mapping family: mono or stereo, no table
     return bytes;
 }
 
@@ -60,8 +60,7 @@ std::vector<unsigned char> OggOpusPageWriter::makeOpusTagsPacket()
     return bytes;
 }
 
-void OggOpusPageWriter::start(const QString &outputPath, quint8 channelCount, quint32 inputSampleRate,
-                              quint16 preSkip)
+void OggOpusPageWriter::start(const QString &outputPath, quint8 channelCount, quint32 inputSampleRate, quint16 preSkip)
 {
     finish();
 
@@ -91,7 +90,7 @@ void OggOpusPageWriter::writeHeaderPacket(std::vector<unsigned char> packet, boo
 {
     if (!m_isStarted)
         throw AudioSampleWriterError::writerNotStarted();
-    ogg_packet op{};
+    ogg_packet op {};
     op.packet = packet.data();
     op.bytes = static_cast<long>(packet.size());
     op.b_o_s = beginningOfStream ? 1 : 0;
@@ -104,12 +103,12 @@ void OggOpusPageWriter::writeHeaderPacket(std::vector<unsigned char> packet, boo
     writePages(ogg_stream_flush);
 }
 
-void OggOpusPageWriter::writeAudioPacket(const std::vector<unsigned char> &packet, qint64 granulePosition,
-                                         bool isLastPacket)
+void OggOpusPageWriter::writeAudioPacket(
+    const std::vector<unsigned char> &packet, qint64 granulePosition, bool isLastPacket)
 {
     if (!m_isStarted)
         throw AudioSampleWriterError::writerNotStarted();
-    ogg_packet op{};
+    ogg_packet op {};
     op.packet = const_cast<unsigned char *>(packet.data()); // libogg copies it and never writes
     op.bytes = static_cast<long>(packet.size());
     op.b_o_s = 0;

@@ -34,7 +34,7 @@ private:
     void writePages(PageSource source);
     void appendToFile(const unsigned char *bytes, long length);
 
-    ogg_stream_state m_stream{};
+    ogg_stream_state m_stream {};
     std::unique_ptr<QFile> m_file;
     qint64 m_packetNumber = 0;
     bool m_isStarted = false;

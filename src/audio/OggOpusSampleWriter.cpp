@@ -2,8 +2,8 @@
 
 #include "audio/AudioSampleWriterError.h"
 
-#include <opus.h>
 #include <optional>
+#include <opus.h>
 
 namespace lirwen {
 
@@ -22,8 +22,8 @@ void OggOpusSampleWriter::start(const QString &outputPath)
     finish();
 
     int status = OPUS_OK;
-    OpusEncoder *encoder = opus_encoder_create(static_cast<opus_int32>(sampleRate), inputChannelCount,
-                                               OPUS_APPLICATION_VOIP, &status);
+    OpusEncoder *encoder
+        = opus_encoder_create(static_cast<opus_int32>(sampleRate), inputChannelCount, OPUS_APPLICATION_VOIP, &status);
     if (encoder == nullptr || status != OPUS_OK) {
         if (encoder != nullptr)
             opus_encoder_destroy(encoder);
@@ -62,8 +62,8 @@ void OggOpusSampleWriter::encodePendingFrames(bool flush)
         try {
             while (m_pendingSamples.size() - consumed >= frameLength) {
                 consumed += frameLength; // taken before encoding: a failed frame is lost
-                encodePacket(m_pendingSamples.data() + consumed - frameLength,
-                             m_granulePosition + framesPerPacket, false);
+                encodePacket(
+                    m_pendingSamples.data() + consumed - frameLength, m_granulePosition + framesPerPacket, false);
             }
         } catch (const AudioSampleWriterError &) {
             m_pendingSamples.erase(m_pendingSamples.begin(), m_pendingSamples.begin() + consumed);
@@ -85,7 +85,7 @@ void OggOpusSampleWriter::encodePendingFrames(bool flush)
     for (qint64 i = 0; i < frameCount; ++i) {
         const bool isLast = i == frameCount - 1;
         encodePacket(frames.data() + static_cast<size_t>(i) * frameLength,
-                     isLast ? finalGranule : m_granulePosition + framesPerPacket, isLast);
+            isLast ? finalGranule : m_granulePosition + framesPerPacket, isLast);
     }
 }
 

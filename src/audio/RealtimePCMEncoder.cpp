@@ -15,7 +15,7 @@ RealtimePCMEncoder::~RealtimePCMEncoder() = default;
 
 bool RealtimePCMEncoder::ensureConverter(const RealtimeAudioBuffer &buffer)
 {
-    const std::pair<quint32, double> format{buffer.channelCount, buffer.sampleRate};
+    const std::pair<quint32, double> format { buffer.channelCount, buffer.sampleRate };
     if (m_converter && m_inputFormat == format)
         return true;
     if (buffer.channelCount == 0 || !(buffer.sampleRate > 0))

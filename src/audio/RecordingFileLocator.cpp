@@ -11,7 +11,8 @@
 namespace lirwen {
 
 RecordingFileLocator::RecordingFileLocator(const AppFolders &folders, const Clock &clock)
-    : m_folders(folders), m_clock(clock)
+    : m_folders(folders)
+    , m_clock(clock)
 {
 }
 

@@ -9,7 +9,7 @@ RecordingFileLocatorError::RecordingFileLocatorError(Kind kind, QString message)
 
 RecordingFileLocatorError RecordingFileLocatorError::folderCreationFailed(const QString &path)
 {
-    return {Kind::FolderCreationFailed, QStringLiteral("The folder \"%1\" could not be created.").arg(path)};
+    return { Kind::FolderCreationFailed, QStringLiteral("The folder \"%1\" could not be created.").arg(path) };
 }
 
 } // namespace lirwen

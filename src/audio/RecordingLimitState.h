@@ -10,8 +10,8 @@ struct RecordingLimitState {
     int secondsRemaining = 0; // the seconds the panel shows while approaching the limit
 
     static RecordingLimitState normal() { return {}; }
-    static RecordingLimitState approachingLimit(int seconds) { return {Case::ApproachingLimit, seconds}; }
-    static RecordingLimitState stoppedAtLimit() { return {Case::StoppedAtLimit, 0}; }
+    static RecordingLimitState approachingLimit(int seconds) { return { Case::ApproachingLimit, seconds }; }
+    static RecordingLimitState stoppedAtLimit() { return { Case::StoppedAtLimit, 0 }; }
 
     friend bool operator==(const RecordingLimitState &a, const RecordingLimitState &b)
     {

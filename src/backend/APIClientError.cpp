@@ -3,34 +3,37 @@
 namespace lirwen {
 
 APIClientError::APIClientError(Kind kind, int statusCode, QString message, std::optional<PlatformError> cause)
-    : m_kind(kind), m_statusCode(statusCode), m_message(std::move(message)), m_cause(std::move(cause))
+    : m_kind(kind)
+    , m_statusCode(statusCode)
+    , m_message(std::move(message))
+    , m_cause(std::move(cause))
 {
     m_what = errorDescription().toUtf8();
 }
 
 APIClientError APIClientError::httpError(int statusCode, QString message)
 {
-    return {Kind::HttpError, statusCode, std::move(message), std::nullopt};
+    return { Kind::HttpError, statusCode, std::move(message), std::nullopt };
 }
 
 APIClientError APIClientError::decodingError(QString description)
 {
-    return {Kind::DecodingError, 0, std::move(description), std::nullopt};
+    return { Kind::DecodingError, 0, std::move(description), std::nullopt };
 }
 
 APIClientError APIClientError::networkError(QString description, std::optional<PlatformError> cause)
 {
-    return {Kind::NetworkError, 0, std::move(description), std::move(cause)};
+    return { Kind::NetworkError, 0, std::move(description), std::move(cause) };
 }
 
 APIClientError APIClientError::invalidURL()
 {
-    return {Kind::InvalidURL, 0, {}, std::nullopt};
+    return { Kind::InvalidURL, 0, {}, std::nullopt };
 }
 
 APIClientError APIClientError::invalidResponse()
 {
-    return {Kind::InvalidResponse, 0, {}, std::nullopt};
+    return { Kind::InvalidResponse, 0, {}, std::nullopt };
 }
 
 QString APIClientError::errorDescription() const

@@ -6,8 +6,8 @@
 
 namespace lirwen {
 
-std::optional<QString> APIConfiguration::configuredBaseURLString(const std::optional<QString> &override,
-                                                                 const AppInfo &info)
+std::optional<QString> APIConfiguration::configuredBaseURLString(
+    const std::optional<QString> &override, const AppInfo &info)
 {
     if (override && !override->isEmpty())
         return override;

@@ -12,16 +12,15 @@ class APIConfiguration {
 public:
     APIConfiguration() = delete;
 
-    static inline const char *notConfiguredMessage =
-        "API base URL not configured. Set API_BASE_URL or APIBaseURL in Info.plist.";
+    static inline const char *notConfiguredMessage
+        = "API base URL not configured. Set API_BASE_URL or APIBaseURL in Info.plist.";
 
     // A non-empty override, else "API_BASE_URL", else the bundle's "APIBaseURL"; the text is
     // taken unchanged. Stops the program when none of them gives one.
     static QString resolveBaseURLString(const std::optional<QString> &override = std::nullopt);
     static QString resolveBaseURLString(const std::optional<QString> &override, const AppInfo &info);
     // The same without the stop: none when nothing is configured.
-    static std::optional<QString> configuredBaseURLString(const std::optional<QString> &override,
-                                                          const AppInfo &info);
+    static std::optional<QString> configuredBaseURLString(const std::optional<QString> &override, const AppInfo &info);
 };
 
 } // namespace lirwen

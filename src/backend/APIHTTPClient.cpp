@@ -2,8 +2,8 @@
 
 #include "app/CrashReporting.h"
 
-#include <QCoroNetworkReply>
 #include <QCoreApplication>
+#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStringDecoder>
@@ -50,7 +50,9 @@ QNetworkReply *start(QNetworkAccessManager &session, const APIRequest &request)
 } // namespace
 
 APIHTTPClient::APIHTTPClient(QString baseURL, QNetworkAccessManager *session, std::chrono::milliseconds timeout)
-    : m_baseURL(std::move(baseURL)), m_session(session), m_timeout(timeout)
+    : m_baseURL(std::move(baseURL))
+    , m_session(session)
+    , m_timeout(timeout)
 {
 }
 
@@ -76,14 +78,14 @@ APIRequest APIHTTPClient::makeRequest(const QString &path, const QByteArray &met
 }
 
 QCoro::Task<QByteArray> APIHTTPClient::exchange(APIRequest request, QString endpoint, MessageRule errorMessage,
-                                                ErrorTypeRule errorType, CancellationToken token) const
+    ErrorTypeRule errorType, CancellationToken token) const
 {
     QPointer<QNetworkAccessManager> session = m_session;
     token.throwIfCancelled();
     if (!session) {
         const PlatformError error = PlatformError::url(PlatformError::Unknown);
         reportFailure(error, endpoint, QStringLiteral("network_request"), QStringLiteral("network_failed"),
-                      std::nullopt, error.localizedDescription);
+            std::nullopt, error.localizedDescription);
         throw APIClientError::networkError(error.localizedDescription, error);
     }
 
@@ -94,7 +96,12 @@ QCoro::Task<QByteArray> APIHTTPClient::exchange(APIRequest request, QString endp
     const auto callbackId = token.onCancel([abortedByUs, guard] {
         abortedByUs->store(true);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [guard] { if (guard) guard->abort(); }, Qt::AutoConnection);
+            QCoreApplication::instance(),
+            [guard] {
+                if (guard)
+                    guard->abort();
+            },
+            Qt::AutoConnection);
     });
     if (!reply->isFinished())
         co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
@@ -108,7 +115,7 @@ QCoro::Task<QByteArray> APIHTTPClient::exchange(APIRequest request, QString endp
         const bool timedOut = networkError == QNetworkReply::OperationCanceledError;
         const PlatformError error = PlatformError::fromNetworkError(networkError, reply->errorString(), timedOut);
         reportFailure(error, endpoint, QStringLiteral("network_request"), QStringLiteral("network_failed"),
-                      std::nullopt, error.localizedDescription);
+            std::nullopt, error.localizedDescription);
         throw APIClientError::networkError(error.localizedDescription, error);
     }
     if (!statusAttribute.isValid())
@@ -141,14 +148,14 @@ QCoro::Task<QByteArray> APIHTTPClient::exchange(APIRequest request, QString endp
 APIClientError APIHTTPClient::decodingFailure(const JSONDecodingError &error, const QString &endpoint)
 {
     reportFailure(error.toPlatformError(), endpoint, QStringLiteral("decode_response"),
-                  QStringLiteral("decoding_failed"), std::nullopt, error.localizedDescription());
+        QStringLiteral("decoding_failed"), std::nullopt, error.localizedDescription());
     return APIClientError::decodingError(error.localizedDescription());
 }
 
 APIClientError APIHTTPClient::encodingFailure(const JSONEncodingError &error, const QString &endpoint)
 {
     reportFailure(error.toPlatformError(), endpoint, QStringLiteral("encode_request"),
-                  QStringLiteral("encoding_failed"), std::nullopt, error.localizedDescription());
+        QStringLiteral("encoding_failed"), std::nullopt, error.localizedDescription());
     return APIClientError::networkError(QStringLiteral("Failed to encode request: ") + error.localizedDescription());
 }
 
@@ -161,8 +168,8 @@ QString APIHTTPClient::bodyText(const QByteArray &body)
     return text;
 }
 
-std::optional<QUrl> APIHTTPClient::webSocketURL(const QString &path,
-                                                const QList<QPair<QString, QString>> &queryItems) const
+std::optional<QUrl> APIHTTPClient::webSocketURL(
+    const QString &path, const QList<QPair<QString, QString>> &queryItems) const
 {
     QUrl url(m_baseURL, QUrl::StrictMode);
     if (!url.isValid())
@@ -184,8 +191,7 @@ std::optional<QUrl> APIHTTPClient::webSocketURL(const QString &path,
 }
 
 void APIHTTPClient::reportFailure(const std::optional<PlatformError> &error, const QString &endpoint,
-                                  const QString &stage, const QString &errorType, std::optional<int> statusCode,
-                                  std::optional<QString> details)
+    const QString &stage, const QString &errorType, std::optional<int> statusCode, std::optional<QString> details)
 {
     PlatformError captured;
     if (error) {

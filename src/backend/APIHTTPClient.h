@@ -44,11 +44,10 @@ public:
     // The "api_error_type" tag of an HTTP failure.
     using ErrorTypeRule = std::function<QString(int statusCode)>;
 
-    static constexpr std::chrono::milliseconds defaultTimeout{60'000};
+    static constexpr std::chrono::milliseconds defaultTimeout { 60'000 };
 
     // `timeout` is the request time-out; tests shorten it.
-    APIHTTPClient(QString baseURL, QNetworkAccessManager *session,
-                  std::chrono::milliseconds timeout = defaultTimeout);
+    APIHTTPClient(QString baseURL, QNetworkAccessManager *session, std::chrono::milliseconds timeout = defaultTimeout);
 
     const QString &baseURL() const { return m_baseURL; }
     QNetworkAccessManager *session() const { return m_session; }
@@ -66,43 +65,40 @@ public:
     // (the token, or our own abort) throws CancellationError.
     template <typename T>
     QCoro::Task<T> send(APIRequest request, QString endpoint, MessageRule errorMessage = {},
-                        ErrorTypeRule errorType = {}, CancellationToken token = {}) const
+        ErrorTypeRule errorType = {}, CancellationToken token = {}) const
     {
-        const QByteArray body = co_await exchange(std::move(request), endpoint, std::move(errorMessage),
-                                                  std::move(errorType), std::move(token));
+        const QByteArray body = co_await exchange(
+            std::move(request), endpoint, std::move(errorMessage), std::move(errorType), std::move(token));
         co_return decodeAnswer<T>(body, endpoint);
     }
 
     // POST of a JSON body (a QJsonObject, or a value with toJSON()); the path is the endpoint label.
     template <typename T, typename Body>
     QCoro::Task<T> postJSON(QString path, const Body &body, std::optional<QString> token = std::nullopt,
-                            MessageRule errorMessage = {}, ErrorTypeRule errorType = {},
-                            CancellationToken cancellation = {}) const
+        MessageRule errorMessage = {}, ErrorTypeRule errorType = {}, CancellationToken cancellation = {}) const
     {
         APIRequest request = makeRequest(path, "POST");
         request.setJSONContentType();
         if (token)
             request.setBearer(*token);
         request.body = encodeBody(body, path);
-        co_return co_await send<T>(std::move(request), path, std::move(errorMessage), std::move(errorType),
-                                   std::move(cancellation));
+        co_return co_await send<T>(
+            std::move(request), path, std::move(errorMessage), std::move(errorType), std::move(cancellation));
     }
 
     // The base URL with ws/wss for http/https, the path replaced and, when given, the query.
     std::optional<QUrl> webSocketURL(const QString &path, const QList<QPair<QString, QString>> &queryItems = {}) const;
 
     // One crash-report event with the client's tags; the fallback error when none is given.
-    static void reportFailure(const std::optional<PlatformError> &error, const QString &endpoint,
-                              const QString &stage, const QString &errorType,
-                              std::optional<int> statusCode = std::nullopt,
-                              std::optional<QString> details = std::nullopt);
+    static void reportFailure(const std::optional<PlatformError> &error, const QString &endpoint, const QString &stage,
+        const QString &errorType, std::optional<int> statusCode = std::nullopt,
+        std::optional<QString> details = std::nullopt);
 
     // The body bytes as text for messages and reports: "Unknown error" when not UTF-8.
     static QString bodyText(const QByteArray &body);
 
     // Decodes a 200 answer; reports and throws decodingError when it does not decode.
-    template <typename T>
-    static T decodeAnswer(const QByteArray &body, const QString &endpoint)
+    template <typename T> static T decodeAnswer(const QByteArray &body, const QString &endpoint)
     {
         try {
             return T::fromJSON(JSONReader::parse(body));
@@ -114,11 +110,10 @@ public:
 private:
     // Performs the request; returns the body of a 200 answer, throws everything else.
     QCoro::Task<QByteArray> exchange(APIRequest request, QString endpoint, MessageRule errorMessage,
-                                     ErrorTypeRule errorType, CancellationToken token) const;
+        ErrorTypeRule errorType, CancellationToken token) const;
     static APIClientError decodingFailure(const JSONDecodingError &error, const QString &endpoint);
 
-    template <typename Body>
-    static QByteArray encodeBody(const Body &body, const QString &endpoint)
+    template <typename Body> static QByteArray encodeBody(const Body &body, const QString &endpoint)
     {
         try {
             if constexpr (std::is_same_v<Body, QJsonObject>)

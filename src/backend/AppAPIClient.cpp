@@ -18,7 +18,7 @@ QCoro::Task<CheckUserResult> AppAPIClient::checkUser(QString email, Cancellation
 {
     const APIHTTPClient http = m_http;
     const QString endpoint = QStringLiteral("/auth/check-user");
-    const QJsonObject body{{QStringLiteral("email"), email}};
+    const QJsonObject body { { QStringLiteral("email"), email } };
     co_return co_await http.postJSON<CheckUserResult>(endpoint, body, std::nullopt, {}, {}, std::move(token));
 }
 
@@ -38,16 +38,15 @@ QCoro::Task<void> AppAPIClient::deleteAccount(QString accessToken, CancellationT
             return QStringLiteral("Failed to delete account");
         }
     };
-    const auto type = [](int status) {
-        return status == 401 ? QStringLiteral("auth_required") : QStringLiteral("http_error");
-    };
-    const DeleteAccountResult result =
-        co_await http.send<DeleteAccountResult>(std::move(request), endpoint, message, type, std::move(token));
+    const auto type
+        = [](int status) { return status == 401 ? QStringLiteral("auth_required") : QStringLiteral("http_error"); };
+    const DeleteAccountResult result
+        = co_await http.send<DeleteAccountResult>(std::move(request), endpoint, message, type, std::move(token));
     if (result.success)
         co_return;
     // A 200 that says the deletion failed is still a failure.
     APIHTTPClient::reportFailure(std::nullopt, endpoint, QStringLiteral("decode_response"), QStringLiteral("api_error"),
-                                 std::nullopt, result.message.value_or(QStringLiteral("Account deletion reported failure")));
+        std::nullopt, result.message.value_or(QStringLiteral("Account deletion reported failure")));
     throw APIClientError::httpError(200, result.message.value_or(QStringLiteral("Account deletion failed")));
 }
 
@@ -100,7 +99,7 @@ bool isVersionLowerThan(const QString &version, const QString &other)
 {
     const QList<qint64> a = versionComponents(version);
     const QList<qint64> b = versionComponents(other);
-    const qsizetype positions = std::max<qsizetype>({3, a.size(), b.size()});
+    const qsizetype positions = std::max<qsizetype>({ 3, a.size(), b.size() });
     for (qsizetype i = 0; i < positions; ++i) {
         const qint64 x = a.value(i, 0);
         const qint64 y = b.value(i, 0);

@@ -11,7 +11,10 @@ namespace lirwen {
 // The application endpoints: the version policy, the user check and account deletion.
 class AppAPIClient {
 public:
-    explicit AppAPIClient(APIHTTPClient http) : m_http(std::move(http)) {}
+    explicit AppAPIClient(APIHTTPClient http)
+        : m_http(std::move(http))
+    {
+    }
 
     const APIHTTPClient &http() const { return m_http; }
 

@@ -9,10 +9,12 @@
 
 namespace lirwen {
 
-AppVersionGate::AppVersionGate(AppAPIClient apiClient, Clock &clock, std::optional<QString> applicationVersion,
-                               QObject *parent)
-    : QObject(parent), m_apiClient(std::move(apiClient)), m_clock(clock),
-      m_applicationVersion(std::move(applicationVersion))
+AppVersionGate::AppVersionGate(
+    AppAPIClient apiClient, Clock &clock, std::optional<QString> applicationVersion, QObject *parent)
+    : QObject(parent)
+    , m_apiClient(std::move(apiClient))
+    , m_clock(clock)
+    , m_applicationVersion(std::move(applicationVersion))
 {
 }
 
@@ -25,9 +27,8 @@ AppVersionGate &AppVersionGate::shared()
 {
     static AppVersionGate *gate = [] {
         const AppInfo info = AppInfo::main();
-        return new AppVersionGate(
-            AppAPIClient(APIHTTPClient(APIConfiguration::resolveBaseURLString(std::nullopt, info),
-                                       APIHTTPClient::sharedSession())),
+        return new AppVersionGate(AppAPIClient(APIHTTPClient(APIConfiguration::resolveBaseURLString(std::nullopt, info),
+                                      APIHTTPClient::sharedSession())),
             SystemClock::shared(), info.stringValue(AppInfo::Key::Version));
     }();
     return *gate;
@@ -58,7 +59,7 @@ QCoro::Task<void> AppVersionGate::runLoop()
         }
     } catch (const std::exception &e) {
         Log::error("start()", QStringLiteral("Version policy loop ended"), QStringLiteral("app"),
-                   {{QStringLiteral("error"), QString::fromUtf8(e.what())}});
+            { { QStringLiteral("error"), QString::fromUtf8(e.what()) } });
     }
 }
 

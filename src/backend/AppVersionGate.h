@@ -14,16 +14,15 @@ class AppVersionGate : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString policyMinimumVersion READ policyMinimumVersionText NOTIFY policyMinimumVersionChanged)
     Q_PROPERTY(bool isUpdateRequired READ isUpdateRequired NOTIFY policyMinimumVersionChanged)
-    Q_PROPERTY(bool lastPolicyRefreshSucceeded READ lastPolicyRefreshSucceeded NOTIFY
-                   lastPolicyRefreshSucceededChanged)
+    Q_PROPERTY(bool lastPolicyRefreshSucceeded READ lastPolicyRefreshSucceeded NOTIFY lastPolicyRefreshSucceededChanged)
 
 public:
-    static constexpr std::chrono::seconds refreshPeriod{21'600};
-    static constexpr std::chrono::seconds minimumRefreshSpacing{60};
+    static constexpr std::chrono::seconds refreshPeriod { 21'600 };
+    static constexpr std::chrono::seconds minimumRefreshSpacing { 60 };
 
     // `applicationVersion` is the bundle's short version string, none when it has none.
-    AppVersionGate(AppAPIClient apiClient, Clock &clock, std::optional<QString> applicationVersion,
-                   QObject *parent = nullptr);
+    AppVersionGate(
+        AppAPIClient apiClient, Clock &clock, std::optional<QString> applicationVersion, QObject *parent = nullptr);
     ~AppVersionGate() override;
 
     // Made on first use with the configured backend; lives for the whole process.

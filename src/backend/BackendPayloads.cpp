@@ -6,8 +6,7 @@ namespace lirwen {
 
 namespace {
 
-template <typename T>
-void insertIfSet(QJsonObject &object, const QString &key, const std::optional<T> &value)
+template <typename T> void insertIfSet(QJsonObject &object, const QString &key, const std::optional<T> &value)
 {
     if (value)
         object.insert(key, *value);
@@ -24,15 +23,14 @@ void insertNumberIfSet(QJsonObject &object, const QString &key, const std::optio
 RetroactiveEditPayload retroactiveEditPayloadFromJSON(const QJsonValue &json)
 {
     const JSONReader r(json);
-    return {r.string(QStringLiteral("target")), r.string(QStringLiteral("replacement")),
-            r.string(QStringLiteral("suffixAfter"))};
+    return { r.string(QStringLiteral("target")), r.string(QStringLiteral("replacement")),
+        r.string(QStringLiteral("suffixAfter")) };
 }
 
 QJsonObject toJSON(const RetroactiveEditPayload &edit)
 {
-    return {{QStringLiteral("target"), edit.target},
-            {QStringLiteral("replacement"), edit.replacement},
-            {QStringLiteral("suffixAfter"), edit.suffixAfter}};
+    return { { QStringLiteral("target"), edit.target }, { QStringLiteral("replacement"), edit.replacement },
+        { QStringLiteral("suffixAfter"), edit.suffixAfter } };
 }
 
 TranscriptionResult TranscriptionResult::fromJSON(const QJsonValue &json)
@@ -66,11 +64,11 @@ QJsonObject TranscriptionResult::toJSON() const
         o.insert(QStringLiteral("retroactiveEdit"), lirwen::toJSON(*retroactiveEdit));
     insertIfSet(o, QStringLiteral("replacementsApplied"), replacementsApplied);
     o.insert(QStringLiteral("transcriptionDuration"),
-             JSONReader::finiteNumber(transcriptionDuration, QStringLiteral("transcriptionDuration")));
+        JSONReader::finiteNumber(transcriptionDuration, QStringLiteral("transcriptionDuration")));
     insertNumberIfSet(o, QStringLiteral("stopToRawTranscriptDuration"), stopToRawTranscriptDuration);
     insertNumberIfSet(o, QStringLiteral("stopToProcessedTranscriptDuration"), stopToProcessedTranscriptDuration);
     o.insert(QStringLiteral("processingDuration"),
-             JSONReader::finiteNumber(processingDuration, QStringLiteral("processingDuration")));
+        JSONReader::finiteNumber(processingDuration, QStringLiteral("processingDuration")));
     insertNumberIfSet(o, QStringLiteral("llmProviderTotalTime"), llmProviderTotalTime);
     insertNumberIfSet(o, QStringLiteral("llmProviderNetworkOverhead"), llmProviderNetworkOverhead);
     insertNumberIfSet(o, QStringLiteral("serverTotalDuration"), serverTotalDuration);
@@ -81,26 +79,25 @@ QJsonObject TranscriptionResult::toJSON() const
 DictionaryReplacementPayload DictionaryReplacementPayload::fromJSON(const QJsonValue &json)
 {
     const JSONReader r(json);
-    return {r.string(QStringLiteral("from")), r.string(QStringLiteral("to"))};
+    return { r.string(QStringLiteral("from")), r.string(QStringLiteral("to")) };
 }
 
 QJsonObject DictionaryReplacementPayload::toJSON() const
 {
-    return {{QStringLiteral("from"), from}, {QStringLiteral("to"), to}};
+    return { { QStringLiteral("from"), from }, { QStringLiteral("to"), to } };
 }
 
 KnowledgePayload KnowledgePayload::fromJSON(const QJsonValue &json)
 {
     const JSONReader r(json);
-    return {r.string(QStringLiteral("name")), r.string(QStringLiteral("description")),
-            r.string(QStringLiteral("value"))};
+    return { r.string(QStringLiteral("name")), r.string(QStringLiteral("description")),
+        r.string(QStringLiteral("value")) };
 }
 
 QJsonObject KnowledgePayload::toJSON() const
 {
-    return {{QStringLiteral("name"), name},
-            {QStringLiteral("description"), description},
-            {QStringLiteral("value"), value}};
+    return { { QStringLiteral("name"), name }, { QStringLiteral("description"), description },
+        { QStringLiteral("value"), value } };
 }
 
 QString recordingModeRawValue(RecordingMode mode)
@@ -130,8 +127,8 @@ RecordingMode recordingModeFromJSON(const QJsonValue &json)
 AppVersionPolicy AppVersionPolicy::fromJSON(const QJsonValue &json)
 {
     const JSONReader r(json);
-    return {r.optionalString(QStringLiteral("minimumVersion")), r.optionalString(QStringLiteral("minimumIosVersion")),
-            r.optionalString(QStringLiteral("iosAppStoreURL"))};
+    return { r.optionalString(QStringLiteral("minimumVersion")), r.optionalString(QStringLiteral("minimumIosVersion")),
+        r.optionalString(QStringLiteral("iosAppStoreURL")) };
 }
 
 QJsonObject AppVersionPolicy::toJSON() const
@@ -146,13 +143,13 @@ QJsonObject AppVersionPolicy::toJSON() const
 CheckUserResult CheckUserResult::fromJSON(const QJsonValue &json)
 {
     const JSONReader r(json);
-    return {r.boolean(QStringLiteral("exists")), r.optionalString(QStringLiteral("provider")),
-            r.optionalBoolean(QStringLiteral("verified"))};
+    return { r.boolean(QStringLiteral("exists")), r.optionalString(QStringLiteral("provider")),
+        r.optionalBoolean(QStringLiteral("verified")) };
 }
 
 QJsonObject CheckUserResult::toJSON() const
 {
-    QJsonObject o{{QStringLiteral("exists"), exists}};
+    QJsonObject o { { QStringLiteral("exists"), exists } };
     insertIfSet(o, QStringLiteral("provider"), provider);
     insertIfSet(o, QStringLiteral("verified"), verified);
     return o;
@@ -161,12 +158,12 @@ QJsonObject CheckUserResult::toJSON() const
 DeleteAccountResult DeleteAccountResult::fromJSON(const QJsonValue &json)
 {
     const JSONReader r(json);
-    return {r.boolean(QStringLiteral("success")), r.optionalString(QStringLiteral("message"))};
+    return { r.boolean(QStringLiteral("success")), r.optionalString(QStringLiteral("message")) };
 }
 
 QJsonObject DeleteAccountResult::toJSON() const
 {
-    QJsonObject o{{QStringLiteral("success"), success}};
+    QJsonObject o { { QStringLiteral("success"), success } };
     insertIfSet(o, QStringLiteral("message"), message);
     return o;
 }
@@ -174,12 +171,12 @@ QJsonObject DeleteAccountResult::toJSON() const
 DeleteAccountErrorResponse DeleteAccountErrorResponse::fromJSON(const QJsonValue &json)
 {
     const JSONReader r(json);
-    return {r.string(QStringLiteral("error"))};
+    return { r.string(QStringLiteral("error")) };
 }
 
 QJsonObject DeleteAccountErrorResponse::toJSON() const
 {
-    return {{QStringLiteral("error"), error}};
+    return { { QStringLiteral("error"), error } };
 }
 
 } // namespace lirwen

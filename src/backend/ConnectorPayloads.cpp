@@ -27,8 +27,8 @@ std::optional<ConnectorProvider> connectorProviderFromRawValue(const QString &ra
 
 const QList<ConnectorProvider> &allConnectorProviders()
 {
-    static const QList<ConnectorProvider> all{ConnectorProvider::Gmail, ConnectorProvider::Outlook,
-                                              ConnectorProvider::GoogleCalendar};
+    static const QList<ConnectorProvider> all { ConnectorProvider::Gmail, ConnectorProvider::Outlook,
+        ConnectorProvider::GoogleCalendar };
     return all;
 }
 
@@ -38,8 +38,8 @@ ConnectorStatus ConnectorStatus::fromJSON(const QJsonValue &json)
     const auto provider = connectorProviderFromRawValue(r.string(QStringLiteral("provider")));
     if (!provider)
         throw JSONDecodingError(JSONDecodingError::Kind::DataCorrupted, r.keyPath(QStringLiteral("provider")));
-    return {*provider, r.boolean(QStringLiteral("isConnected")), r.optionalString(QStringLiteral("connectedAccountId")),
-            r.optionalString(QStringLiteral("status"))};
+    return { *provider, r.boolean(QStringLiteral("isConnected")),
+        r.optionalString(QStringLiteral("connectedAccountId")), r.optionalString(QStringLiteral("status")) };
 }
 
 ConnectorLinkResult ConnectorLinkResult::fromJSON(const QJsonValue &json)
@@ -49,8 +49,8 @@ ConnectorLinkResult ConnectorLinkResult::fromJSON(const QJsonValue &json)
     const QUrl url(urlText, QUrl::StrictMode);
     if (urlText.isEmpty() || !url.isValid())
         throw JSONDecodingError(JSONDecodingError::Kind::DataCorrupted, result.keyPath(QStringLiteral("redirect_url")));
-    return {url, result.optionalString(QStringLiteral("connected_account_id")),
-            result.optionalString(QStringLiteral("expires_at"))};
+    return { url, result.optionalString(QStringLiteral("connected_account_id")),
+        result.optionalString(QStringLiteral("expires_at")) };
 }
 
 ConnectorStatusResponse ConnectorStatusResponse::fromJSON(const QJsonValue &json)

@@ -34,8 +34,8 @@ QCoro::Task<QString> ConversationAPIClient::requireAccessToken(WeakTokenProvider
     co_return *token;
 }
 
-QCoro::Task<std::unique_ptr<ConversationEventStream>>
-ConversationAPIClient::streamConversation(QUuid conversationId, QList<AIModelMessage> sdkMessages) const
+QCoro::Task<std::unique_ptr<ConversationEventStream>> ConversationAPIClient::streamConversation(
+    QUuid conversationId, QList<AIModelMessage> sdkMessages) const
 {
     const APIHTTPClient http = m_http;
     const QString path = QStringLiteral("/conversation/stream");
@@ -46,39 +46,40 @@ ConversationAPIClient::streamConversation(QUuid conversationId, QList<AIModelMes
     for (const AIModelMessage &message : std::as_const(sdkMessages)) {
         const auto json = message.toJson().toJson();
         if (!json) {
-            const QString description = QStringLiteral("The data couldn\u2019t be written because it isn\u2019t in the correct format.");
-            APIHTTPClient::reportFailure(PlatformError{QStringLiteral("EncodingError"), 0, description, {}, {}}, path,
-                                         QStringLiteral("encode_request"), QStringLiteral("encoding_failed"),
-                                         std::nullopt, description);
+            const QString description
+                = QStringLiteral("The data couldn\u2019t be written because it isn\u2019t in the correct format.");
+            APIHTTPClient::reportFailure(PlatformError { QStringLiteral("EncodingError"), 0, description, {}, {} },
+                path, QStringLiteral("encode_request"), QStringLiteral("encoding_failed"), std::nullopt, description);
             throw APIClientError::networkError(QStringLiteral("Failed to encode request: ") + description);
         }
         messages.append(*json);
     }
-    const QJsonObject body{{QStringLiteral("conversationId"), conversationId.toString(QUuid::WithoutBraces).toUpper()},
-                           {QStringLiteral("messages"), messages}};
+    const QJsonObject body { { QStringLiteral("conversationId"),
+                                 conversationId.toString(QUuid::WithoutBraces).toUpper() },
+        { QStringLiteral("messages"), messages } };
 
     request.setBearer(accessToken);
     request.setJSONContentType();
     request.setHeader("Accept", "text/event-stream");
     QNetworkAccessManager *session = http.session();
     if (!session)
-        throw APIClientError::networkError(PlatformError::urlErrorDescription(PlatformError::Unknown),
-                                           PlatformError::url(PlatformError::Unknown));
+        throw APIClientError::networkError(
+            PlatformError::urlErrorDescription(PlatformError::Unknown), PlatformError::url(PlatformError::Unknown));
     // The transfer time-out bounds the wait for more data, not the length of the stream.
     QNetworkReply *reply = session->post(request.request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     co_return std::unique_ptr<ConversationEventStream>(new ConversationEventStream(reply));
 }
 
-QCoro::Task<ConnectorLinkResult> ConversationAPIClient::createConnectorLink(ConnectorProvider provider,
-                                                                          CancellationToken token) const
+QCoro::Task<ConnectorLinkResult> ConversationAPIClient::createConnectorLink(
+    ConnectorProvider provider, CancellationToken token) const
 {
     const APIHTTPClient http = m_http;
     const QString accessToken = co_await requireAccessToken(m_tokenProvider);
     const QString path = QStringLiteral("/connectors/link");
-    const QJsonObject body{{QStringLiteral("provider"), connectorProviderRawValue(provider)}};
+    const QJsonObject body { { QStringLiteral("provider"), connectorProviderRawValue(provider) } };
     auto message = errorMemberOr(QStringLiteral("Failed to create connector link"));
-    co_return co_await http.postJSON<ConnectorLinkResult>(path, body, accessToken, std::move(message), {},
-                                                          std::move(token));
+    co_return co_await http.postJSON<ConnectorLinkResult>(
+        path, body, accessToken, std::move(message), {}, std::move(token));
 }
 
 QCoro::Task<QList<ConnectorStatus>> ConversationAPIClient::fetchConnectorStatuses(CancellationToken token) const
@@ -89,8 +90,8 @@ QCoro::Task<QList<ConnectorStatus>> ConversationAPIClient::fetchConnectorStatuse
     APIRequest request = http.makeRequest(path, "GET");
     request.setBearer(accessToken);
     auto message = errorMemberOr(QStringLiteral("Failed to fetch connectors"));
-    const ConnectorStatusResponse response =
-        co_await http.send<ConnectorStatusResponse>(std::move(request), path, std::move(message), {}, std::move(token));
+    const ConnectorStatusResponse response = co_await http.send<ConnectorStatusResponse>(
+        std::move(request), path, std::move(message), {}, std::move(token));
     co_return response.connectors;
 }
 

@@ -2,8 +2,8 @@
 
 #include "backend/AIModelMessage.h"
 #include "backend/APIHTTPClient.h"
-#include "backend/ConversationEventStream.h"
 #include "backend/ConnectorPayloads.h"
+#include "backend/ConversationEventStream.h"
 #include "backend/WeakTokenProvider.h"
 
 #include <QCoroTask>
@@ -16,7 +16,8 @@ namespace lirwen {
 class ConversationAPIClient {
 public:
     ConversationAPIClient(APIHTTPClient http, APIAccessTokenProviding *tokenProvider)
-        : m_http(std::move(http)), m_tokenProvider(tokenProvider)
+        : m_http(std::move(http))
+        , m_tokenProvider(tokenProvider)
     {
     }
 
@@ -25,11 +26,12 @@ public:
     // POST "/conversation/stream" with the conversation's identifier and its whole model history.
     // Fails before sending (no token: httpError 401 "Authentication required"; invalidURL;
     // networkError when the history cannot be encoded); later failures end the stream.
-    QCoro::Task<std::unique_ptr<ConversationEventStream>> streamConversation(QUuid conversationId,
-                                                                             QList<AIModelMessage> sdkMessages) const;
+    QCoro::Task<std::unique_ptr<ConversationEventStream>> streamConversation(
+        QUuid conversationId, QList<AIModelMessage> sdkMessages) const;
 
     // POST "/connectors/link": the address the user opens to link the provider.
-    QCoro::Task<ConnectorLinkResult> createConnectorLink(ConnectorProvider provider, CancellationToken token = {}) const;
+    QCoro::Task<ConnectorLinkResult> createConnectorLink(
+        ConnectorProvider provider, CancellationToken token = {}) const;
     // GET "/connectors/status": the links in the server's order.
     QCoro::Task<QList<ConnectorStatus>> fetchConnectorStatuses(CancellationToken token = {}) const;
 

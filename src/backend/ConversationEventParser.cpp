@@ -149,7 +149,7 @@ std::optional<ConversationStreamEvent> ConversationEventParser::dispatch(const Q
         if (!input)
             fail(QStringLiteral("missing \"input\""));
         return ConversationStreamEvent::toolApprovalRequested(
-            ToolApproval{approvalId, toolCallId, toolName, input->jsonString(), ToolApprovalStatus::Pending});
+            ToolApproval { approvalId, toolCallId, toolName, input->jsonString(), ToolApprovalStatus::Pending });
     }
     if (name == u"response.messages")
         return ConversationStreamEvent::responseMessages(requiredMessages(decodeObject(data)));

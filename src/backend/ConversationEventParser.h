@@ -14,7 +14,10 @@ namespace lirwen {
 // says what was wrong, for logs and reports.
 class ConversationDecodingError : public std::exception {
 public:
-    explicit ConversationDecodingError(QString detail) : m_detail(std::move(detail)) {}
+    explicit ConversationDecodingError(QString detail)
+        : m_detail(std::move(detail))
+    {
+    }
     const char *what() const noexcept override
     {
         return "The data couldn’t be read because it isn’t in the correct format.";

@@ -23,18 +23,19 @@ void reportStreamFailure(const std::exception_ptr &error)
         platformError = e.cause();
         details = e.errorDescription();
     } catch (const ConversationDecodingError &e) {
-        platformError = PlatformError{QStringLiteral("DecodingError"), 0, QString::fromUtf8(e.what()), {}, {}};
+        platformError = PlatformError { QStringLiteral("DecodingError"), 0, QString::fromUtf8(e.what()), {}, {} };
         details = QString::fromUtf8(e.what()) + QStringLiteral(" ") + e.detail();
     } catch (const std::exception &e) {
         details = QString::fromUtf8(e.what());
     }
     APIHTTPClient::reportFailure(platformError, endpoint, QStringLiteral("stream_response"),
-                                 QStringLiteral("stream_failed"), std::nullopt, details);
+        QStringLiteral("stream_failed"), std::nullopt, details);
 }
 
 } // namespace
 
-ConversationEventStream::ConversationEventStream(QNetworkReply *reply) : m_reply(reply)
+ConversationEventStream::ConversationEventStream(QNetworkReply *reply)
+    : m_reply(reply)
 {
     connect(reply, &QNetworkReply::metaDataChanged, this, &ConversationEventStream::onMetaData);
     connect(reply, &QIODevice::readyRead, this, &ConversationEventStream::onReadyRead);
@@ -99,8 +100,9 @@ void ConversationEventStream::onMetaData()
     m_headChecked = true;
     if (status.toInt() != 200) {
         // The body of a failed stream is not read.
-        fail(std::make_exception_ptr(APIClientError::httpError(status.toInt(), QStringLiteral("Conversation stream failed"))),
-             true);
+        fail(std::make_exception_ptr(
+                 APIClientError::httpError(status.toInt(), QStringLiteral("Conversation stream failed"))),
+            true);
         stopReply();
     }
 }

@@ -8,7 +8,8 @@
 namespace lirwen {
 
 InferenceKeyCache::InferenceKeyCache(Keychain &keychain, QString service)
-    : m_keychain(keychain), m_service(std::move(service))
+    : m_keychain(keychain)
+    , m_service(std::move(service))
 {
 }
 

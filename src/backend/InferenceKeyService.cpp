@@ -14,9 +14,12 @@ APIClientError authenticationRequired()
 
 } // namespace
 
-InferenceKeyService::InferenceKeyService(InferenceKeyCache &cache, OpenRouterKeyAPI keyAPI, AccountSource account,
-                                         AccessTokenSource accessToken)
-    : m_cache(cache), m_keyAPI(std::move(keyAPI)), m_account(std::move(account)), m_accessToken(std::move(accessToken))
+InferenceKeyService::InferenceKeyService(
+    InferenceKeyCache &cache, OpenRouterKeyAPI keyAPI, AccountSource account, AccessTokenSource accessToken)
+    : m_cache(cache)
+    , m_keyAPI(std::move(keyAPI))
+    , m_account(std::move(account))
+    , m_accessToken(std::move(accessToken))
 {
 }
 

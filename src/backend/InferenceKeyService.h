@@ -21,8 +21,8 @@ public:
     // The chat call with a key; a rejected key throws OpenRouterClientError httpStatus 401.
     using ChatCall = std::function<QCoro::Task<QString>(QString key)>;
 
-    InferenceKeyService(InferenceKeyCache &cache, OpenRouterKeyAPI keyAPI, AccountSource account,
-                        AccessTokenSource accessToken);
+    InferenceKeyService(
+        InferenceKeyCache &cache, OpenRouterKeyAPI keyAPI, AccountSource account, AccessTokenSource accessToken);
 
     // Throws APIClientError httpError 401 "Authentication required" without a user or a token,
     // the key endpoint's errors, and the chat call's own errors. The cache and the callables

@@ -23,7 +23,11 @@ bool isValidUtf8(const QByteArray &bytes)
 
 } // namespace
 
-JSONDecodingError::JSONDecodingError(Kind kind, QString keyPath) : m_kind(kind), m_keyPath(std::move(keyPath)) {}
+JSONDecodingError::JSONDecodingError(Kind kind, QString keyPath)
+    : m_kind(kind)
+    , m_keyPath(std::move(keyPath))
+{
+}
 
 QString JSONDecodingError::localizedDescription() const
 {
@@ -75,7 +79,8 @@ PlatformError JSONEncodingError::toPlatformError() const
     return e;
 }
 
-JSONReader::JSONReader(const QJsonValue &value, QString keyPath) : m_keyPath(std::move(keyPath))
+JSONReader::JSONReader(const QJsonValue &value, QString keyPath)
+    : m_keyPath(std::move(keyPath))
 {
     if (value.isNull() || value.isUndefined())
         throw JSONDecodingError(JSONDecodingError::Kind::ValueNotFound, m_keyPath);
@@ -89,7 +94,7 @@ QJsonValue JSONReader::parse(const QByteArray &body)
     // Qt's parser would read broken UTF-8 with replacement characters; the body is corrupt.
     if (!isValidUtf8(body))
         throw JSONDecodingError(JSONDecodingError::Kind::DataCorrupted, {});
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || document.isNull())
         throw JSONDecodingError(JSONDecodingError::Kind::DataCorrupted, {});

@@ -37,7 +37,10 @@ class JSONEncodingError : public std::exception {
 public:
     enum class Kind { InvalidValue };
 
-    explicit JSONEncodingError(QString keyPath) : m_keyPath(std::move(keyPath)) {}
+    explicit JSONEncodingError(QString keyPath)
+        : m_keyPath(std::move(keyPath))
+    {
+    }
     Kind kind() const { return Kind::InvalidValue; }
     QString localizedDescription() const;
     const char *what() const noexcept override;

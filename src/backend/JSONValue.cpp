@@ -113,7 +113,7 @@ JSONValue JSONValue::fromJson(const QJsonValue &json)
 std::optional<JSONValue> JSONValue::parse(const QByteArray &json)
 {
     // Wrapped, so that a bare scalar is read as well as an object or array.
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson("[" + json + "]", &error);
     if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
         return std::nullopt;
@@ -165,7 +165,7 @@ QString JSONValue::jsonString() const
     if (!json)
         return QStringLiteral("{}");
     // QJsonDocument writes only objects and arrays: write the value inside an array and unwrap.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{*json}).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray { *json }).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 

@@ -102,8 +102,8 @@ std::optional<double> decimalNumber(const QString &text)
 std::optional<double> httpDateMSecs(const QString &text)
 {
     UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(icu::UnicodeString(u"EEE, dd MMM yyyy HH:mm:ss zzz"), icu::Locale("en_US_POSIX"),
-                                 status);
+    icu::SimpleDateFormat format(
+        icu::UnicodeString(u"EEE, dd MMM yyyy HH:mm:ss zzz"), icu::Locale("en_US_POSIX"), status);
     if (U_FAILURE(status))
         return std::nullopt;
     format.setTimeZone(*icu::TimeZone::getGMT());
@@ -137,12 +137,15 @@ struct OpenRouterClient::Answer {
 };
 
 OpenRouterClient::OpenRouterClient(QNetworkAccessManager *session, QUrl endpoint, Clock &clock)
-    : OpenRouterClient(session, std::move(endpoint), clock, Limits{})
+    : OpenRouterClient(session, std::move(endpoint), clock, Limits {})
 {
 }
 
 OpenRouterClient::OpenRouterClient(QNetworkAccessManager *session, QUrl endpoint, Clock &clock, Limits limits)
-    : m_session(session), m_endpoint(std::move(endpoint)), m_clock(&clock), m_limits(limits)
+    : m_session(session)
+    , m_endpoint(std::move(endpoint))
+    , m_clock(&clock)
+    , m_limits(limits)
 {
 }
 
@@ -152,7 +155,7 @@ QNetworkAccessManager *OpenRouterClient::defaultSession()
     if (!session) {
         session = new QNetworkAccessManager(QCoreApplication::instance());
         session->setCookieJar(new DiscardingCookieJar(session));
-        session->setTransferTimeout(int(Limits{}.idle.count()));
+        session->setTransferTimeout(int(Limits {}.idle.count()));
     }
     return session;
 }
@@ -181,16 +184,14 @@ QNetworkRequest OpenRouterClient::makeRequest(const QString &apiKey) const
 }
 
 QCoro::Task<QString> OpenRouterClient::complete(QList<OpenRouterMessage> messages, QString model, QString apiKey,
-                                                std::optional<QStringList> providerOnly,
-                                                CancellationToken token) const
+    std::optional<QStringList> providerOnly, CancellationToken token) const
 {
     const OpenRouterClient self = *this;
     const QNetworkRequest request = self.makeRequest(apiKey);
     const QByteArray body = requestBody(messages, model, providerOnly);
     Log::info(completeLabel, QStringLiteral("OpenRouter request"), category,
-              {{QStringLiteral("method"), QStringLiteral("POST")},
-               {QStringLiteral("url"), self.m_endpoint.toString()},
-               {QStringLiteral("body"), LogValue::secret(bodyPreview(body))}});
+        { { QStringLiteral("method"), QStringLiteral("POST") }, { QStringLiteral("url"), self.m_endpoint.toString() },
+            { QStringLiteral("body"), LogValue::secret(bodyPreview(body)) } });
 
     for (int attempt = 1;; ++attempt) {
         token.throwIfCancelled();
@@ -201,60 +202,62 @@ QCoro::Task<QString> OpenRouterClient::complete(QList<OpenRouterMessage> message
 
         if (answer.failure) {
             Log::error(completeLabel, QStringLiteral("OpenRouter request failed"), category,
-                       {{QStringLiteral("attempt"), attemptText},
-                        {QStringLiteral("duration_s"), duration},
-                        {QStringLiteral("error"), answer.failure->localizedDescription}});
+                { { QStringLiteral("attempt"), attemptText }, { QStringLiteral("duration_s"), duration },
+                    { QStringLiteral("error"), answer.failure->localizedDescription } });
             throw OpenRouterClientError::transferFailed(*answer.failure);
         }
         if (!answer.status) {
             Log::error(completeLabel, QStringLiteral("OpenRouter response was not HTTP"), category,
-                       {{QStringLiteral("attempt"), attemptText}, {QStringLiteral("duration_s"), duration}});
+                { { QStringLiteral("attempt"), attemptText }, { QStringLiteral("duration_s"), duration } });
             throw OpenRouterClientError::invalidResponse();
         }
         const int status = *answer.status;
         const QString statusText = QString::number(status);
         Log::info(completeLabel, QStringLiteral("OpenRouter response"), category,
-                  {{QStringLiteral("attempt"), attemptText},
-                   {QStringLiteral("status"), statusText},
-                   {QStringLiteral("duration_s"), duration},
-                   {QStringLiteral("body"), LogValue::secret(bodyPreview(answer.body))}});
+            { { QStringLiteral("attempt"), attemptText }, { QStringLiteral("status"), statusText },
+                { QStringLiteral("duration_s"), duration },
+                { QStringLiteral("body"), LogValue::secret(bodyPreview(answer.body)) } });
         if (status == 200)
             co_return completionText(answer.body);
 
         OpenRouterHTTPErrorInfo info = errorInfo(answer.body, answer.retryAfter);
         const bool transient = status == 429 || status == 502 || status == 503 || status == 504;
-        const std::optional<double> delay =
-            transient && attempt < maxAttempts ? retryDelay(answer.retryAfter, attempt, self.m_clock->now())
-                                               : std::nullopt;
+        const std::optional<double> delay = transient && attempt < maxAttempts
+            ? retryDelay(answer.retryAfter, attempt, self.m_clock->now())
+            : std::nullopt;
         if (!delay)
             throw OpenRouterClientError::httpStatus(status, std::move(info));
         Log::info(completeLabel, QStringLiteral("OpenRouter retrying after transient status"), category,
-                  {{QStringLiteral("status"), statusText},
-                   {QStringLiteral("attempt"), attemptText},
-                   {QStringLiteral("retry_delay_s"), QString::number(*delay, 'f', 2)}});
+            { { QStringLiteral("status"), statusText }, { QStringLiteral("attempt"), attemptText },
+                { QStringLiteral("retry_delay_s"), QString::number(*delay, 'f', 2) } });
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(*delay));
         co_await self.m_clock->sleepOrThrow(wait, token);
     }
 }
 
-QCoro::Task<OpenRouterClient::Answer> OpenRouterClient::transfer(QNetworkRequest request, QByteArray body,
-                                                                 CancellationToken token) const
+QCoro::Task<OpenRouterClient::Answer> OpenRouterClient::transfer(
+    QNetworkRequest request, QByteArray body, CancellationToken token) const
 {
     const QPointer<QNetworkAccessManager> session = m_session;
     Clock *const clock = m_clock;
     const Limits limits = m_limits;
     if (!session)
-        co_return Answer{PlatformError::url(PlatformError::Unknown), std::nullopt, std::nullopt, {}};
+        co_return Answer { PlatformError::url(PlatformError::Unknown), std::nullopt, std::nullopt, {} };
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(session->post(request, body),
-                                                                    [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        session->post(request, body), [](QNetworkReply *r) { r->deleteLater(); });
     auto abort = std::make_shared<std::atomic<Abort>>(Abort::None);
     const QPointer<QNetworkReply> guard(reply.get());
     const auto callbackId = token.onCancel([abort, guard] {
         Abort expected = Abort::None;
         abort->compare_exchange_strong(expected, Abort::Cancelled);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [guard] { if (guard) guard->abort(); }, Qt::AutoConnection);
+            QCoreApplication::instance(),
+            [guard] {
+                if (guard)
+                    guard->abort();
+            },
+            Qt::AutoConnection);
     });
     // The whole transfer is bounded too, however steadily the data trickle in.
     const std::unique_ptr<ClockTimer> totalLimit = clock->makeTimer();
@@ -276,8 +279,8 @@ QCoro::Task<OpenRouterClient::Answer> OpenRouterClient::transfer(QNetworkRequest
         throw CancellationError();
     if (isTransferError(error, status.isValid())) {
         const bool timedOut = error == QNetworkReply::OperationCanceledError;
-        co_return Answer{PlatformError::fromNetworkError(error, reply->errorString(), timedOut), std::nullopt,
-                         std::nullopt, {}};
+        co_return Answer { PlatformError::fromNetworkError(error, reply->errorString(), timedOut), std::nullopt,
+            std::nullopt, {} };
     }
     Answer answer;
     if (status.isValid())
@@ -288,27 +291,27 @@ QCoro::Task<OpenRouterClient::Answer> OpenRouterClient::transfer(QNetworkRequest
     co_return answer;
 }
 
-QByteArray OpenRouterClient::requestBody(const QList<OpenRouterMessage> &messages, const QString &model,
-                                         const std::optional<QStringList> &providerOnly)
+QByteArray OpenRouterClient::requestBody(
+    const QList<OpenRouterMessage> &messages, const QString &model, const std::optional<QStringList> &providerOnly)
 {
     QJsonArray messageArray;
     for (const OpenRouterMessage &message : messages)
-        messageArray.append(QJsonObject{{QStringLiteral("role"), OpenRouterMessage::roleName(message.role)},
-                                        {QStringLiteral("content"), message.content}});
-    QJsonObject body{
-        {QStringLiteral("model"), model},
-        {QStringLiteral("messages"), messageArray},
-        {QStringLiteral("temperature"), 0},
-        {QStringLiteral("reasoning"), QJsonObject{{QStringLiteral("effort"), QStringLiteral("minimal")}}},
+        messageArray.append(QJsonObject { { QStringLiteral("role"), OpenRouterMessage::roleName(message.role) },
+            { QStringLiteral("content"), message.content } });
+    QJsonObject body {
+        { QStringLiteral("model"), model },
+        { QStringLiteral("messages"), messageArray },
+        { QStringLiteral("temperature"), 0 },
+        { QStringLiteral("reasoning"), QJsonObject { { QStringLiteral("effort"), QStringLiteral("minimal") } } },
     };
     if (providerOnly)
         body.insert(QStringLiteral("provider"),
-                    QJsonObject{{QStringLiteral("only"), QJsonArray::fromStringList(*providerOnly)}});
+            QJsonObject { { QStringLiteral("only"), QJsonArray::fromStringList(*providerOnly) } });
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
-std::optional<double> OpenRouterClient::retryDelay(const std::optional<QString> &retryAfterHeader, int attempt,
-                                                   const QDateTime &now)
+std::optional<double> OpenRouterClient::retryDelay(
+    const std::optional<QString> &retryAfterHeader, int attempt, const QDateTime &now)
 {
     const QString text = retryAfterHeader.value_or(QString()).trimmed();
     if (text.isEmpty())
@@ -332,8 +335,8 @@ std::optional<double> OpenRouterClient::retryAfterInterval(const QString &text, 
     return std::nullopt;
 }
 
-OpenRouterHTTPErrorInfo OpenRouterClient::errorInfo(const QByteArray &body,
-                                                    const std::optional<QString> &retryAfterHeader)
+OpenRouterHTTPErrorInfo OpenRouterClient::errorInfo(
+    const QByteArray &body, const std::optional<QString> &retryAfterHeader)
 {
     OpenRouterHTTPErrorInfo info;
     if (retryAfterHeader)

@@ -26,8 +26,8 @@ class OpenRouterClient {
 public:
     // How long one transfer may run: `idle` without data, `total` in all.
     struct Limits {
-        std::chrono::milliseconds idle{12'000};
-        std::chrono::milliseconds total{15'000};
+        std::chrono::milliseconds idle { 12'000 };
+        std::chrono::milliseconds total { 15'000 };
     };
 
     static constexpr int maxAttempts = 3;
@@ -49,16 +49,15 @@ public:
     // The answer text exactly as received. Throws OpenRouterClientError, or CancellationError
     // when the token is cancelled before an attempt, during a transfer or during a wait.
     QCoro::Task<QString> complete(QList<OpenRouterMessage> messages, QString model, QString apiKey,
-                                  std::optional<QStringList> providerOnly = std::nullopt,
-                                  CancellationToken token = {}) const;
+        std::optional<QStringList> providerOnly = std::nullopt, CancellationToken token = {}) const;
 
     // The request body: model, messages, temperature 0, minimal reasoning and, when given, the
     // providers the service may route to.
-    static QByteArray requestBody(const QList<OpenRouterMessage> &messages, const QString &model,
-                                  const std::optional<QStringList> &providerOnly);
+    static QByteArray requestBody(
+        const QList<OpenRouterMessage> &messages, const QString &model, const std::optional<QStringList> &providerOnly);
     // The wait before the next attempt, in seconds; none means fail rather than wait.
-    static std::optional<double> retryDelay(const std::optional<QString> &retryAfterHeader, int attempt,
-                                            const QDateTime &now);
+    static std::optional<double> retryDelay(
+        const std::optional<QString> &retryAfterHeader, int attempt, const QDateTime &now);
     // A "Retry-After" text as seconds from now: a decimal number, else an HTTP date.
     static std::optional<double> retryAfterInterval(const QString &text, const QDateTime &now);
     static OpenRouterHTTPErrorInfo errorInfo(const QByteArray &body, const std::optional<QString> &retryAfterHeader);

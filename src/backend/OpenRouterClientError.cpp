@@ -49,7 +49,8 @@ bool operator==(const OpenRouterClientError &a, const OpenRouterClientError &b)
     if (a.m_transferError.has_value() != b.m_transferError.has_value())
         return false;
     return !a.m_transferError
-        || (a.m_transferError->domain == b.m_transferError->domain && a.m_transferError->code == b.m_transferError->code);
+        || (a.m_transferError->domain == b.m_transferError->domain
+            && a.m_transferError->code == b.m_transferError->code);
 }
 
 } // namespace lirwen

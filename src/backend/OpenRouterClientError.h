@@ -13,10 +13,10 @@ namespace lirwen {
 class OpenRouterClientError : public std::exception {
 public:
     enum class Kind {
-        HttpStatus,      // a status other than 200, not retried or out of retries
+        HttpStatus, // a status other than 200, not retried or out of retries
         InvalidResponse, // not an HTTP answer, or a 200 body that does not decode
         EmptyCompletion, // a 200 body whose first choice has no text
-        TransferFailed,  // the transfer itself failed; transferError() is the URL-loading error
+        TransferFailed, // the transfer itself failed; transferError() is the URL-loading error
     };
 
     static OpenRouterClientError httpStatus(int statusCode, OpenRouterHTTPErrorInfo info);
@@ -33,7 +33,10 @@ public:
     friend bool operator==(const OpenRouterClientError &a, const OpenRouterClientError &b);
 
 private:
-    explicit OpenRouterClientError(Kind kind) : m_kind(kind) {}
+    explicit OpenRouterClientError(Kind kind)
+        : m_kind(kind)
+    {
+    }
 
     Kind m_kind;
     int m_statusCode = 0;

@@ -8,7 +8,10 @@ namespace lirwen {
 struct OpenRouterInferenceKey {
     QString key;
 
-    static OpenRouterInferenceKey fromJSON(const QJsonValue &json) { return {JSONReader(json).string(QStringLiteral("key"))}; }
+    static OpenRouterInferenceKey fromJSON(const QJsonValue &json)
+    {
+        return { JSONReader(json).string(QStringLiteral("key")) };
+    }
 };
 
 } // namespace lirwen

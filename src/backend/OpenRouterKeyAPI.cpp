@@ -13,8 +13,8 @@ QCoro::Task<QString> OpenRouterKeyAPI::fetchInferenceKey(QString accessToken, Ca
     request.setJSONContentType();
     // A refusal may echo the key or the token back: its body stays out of crash reports.
     request.keepErrorBodyOutOfReports();
-    const OpenRouterInferenceKey answer =
-        co_await http.send<OpenRouterInferenceKey>(std::move(request), endpoint, {}, {}, std::move(token));
+    const OpenRouterInferenceKey answer
+        = co_await http.send<OpenRouterInferenceKey>(std::move(request), endpoint, {}, {}, std::move(token));
     const QString key = answer.key.trimmed();
     if (key.isEmpty())
         throw APIClientError::invalidResponse();

@@ -9,7 +9,10 @@ namespace lirwen {
 // The backend endpoint that hands a signed-in user the inference key of the chat service.
 class OpenRouterKeyAPI {
 public:
-    explicit OpenRouterKeyAPI(APIHTTPClient http) : m_http(std::move(http)) {}
+    explicit OpenRouterKeyAPI(APIHTTPClient http)
+        : m_http(std::move(http))
+    {
+    }
 
     const APIHTTPClient &http() const { return m_http; }
 

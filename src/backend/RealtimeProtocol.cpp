@@ -11,13 +11,11 @@ namespace lirwen {
 
 QJsonObject ProcessRealtimeFinishRequest::toJSON() const
 {
-    QJsonObject o{{QStringLiteral("type"), QStringLiteral("finish")},
-                  {QStringLiteral("mode"), recordingModeRawValue(mode)},
-                  {QStringLiteral("isEmailApp"), isEmailApp},
-                  {QStringLiteral("conversationPanelOpen"), conversationPanelOpen},
-                  {QStringLiteral("formatLists"), formatLists},
-                  {QStringLiteral("formatParagraphs"), formatParagraphs},
-                  {QStringLiteral("clientPlatform"), QStringLiteral("mac")}};
+    QJsonObject o { { QStringLiteral("type"), QStringLiteral("finish") },
+        { QStringLiteral("mode"), recordingModeRawValue(mode) }, { QStringLiteral("isEmailApp"), isEmailApp },
+        { QStringLiteral("conversationPanelOpen"), conversationPanelOpen },
+        { QStringLiteral("formatLists"), formatLists }, { QStringLiteral("formatParagraphs"), formatParagraphs },
+        { QStringLiteral("clientPlatform"), QStringLiteral("mac") } };
     if (contextText)
         o.insert(QStringLiteral("contextText"), *contextText);
     if (precedingText)
@@ -32,12 +30,11 @@ QJsonObject ProcessRealtimeFinishRequest::toJSON() const
 }
 
 QJsonObject RealtimeProtocol::startFrame(const std::optional<QStringList> &vocabulary,
-                                         const std::optional<QList<DictionaryReplacementPayload>> &replacements,
-                                         const std::optional<QString> &language,
-                                         const std::optional<QStringList> &languages, bool liveTranscript)
+    const std::optional<QList<DictionaryReplacementPayload>> &replacements, const std::optional<QString> &language,
+    const std::optional<QStringList> &languages, bool liveTranscript)
 {
-    QJsonObject o{{QStringLiteral("type"), QStringLiteral("start")},
-                  {QStringLiteral("vocabulary"), QJsonArray::fromStringList(vocabulary.value_or(QStringList()))}};
+    QJsonObject o { { QStringLiteral("type"), QStringLiteral("start") },
+        { QStringLiteral("vocabulary"), QJsonArray::fromStringList(vocabulary.value_or(QStringList())) } };
     if (replacements && !replacements->isEmpty()) {
         QJsonArray rules;
         for (const DictionaryReplacementPayload &r : *replacements)
@@ -61,9 +58,9 @@ QJsonObject RealtimeProtocol::startFrame(const std::optional<QStringList> &vocab
 
 QJsonObject RealtimeProtocol::audioFrame(const QByteArray &pcm)
 {
-    return {{QStringLiteral("type"), QStringLiteral("audio")},
-            {QStringLiteral("audioBase64"), QString::fromLatin1(pcm.toBase64())},
-            {QStringLiteral("sampleRate"), sampleRate}};
+    return { { QStringLiteral("type"), QStringLiteral("audio") },
+        { QStringLiteral("audioBase64"), QString::fromLatin1(pcm.toBase64()) },
+        { QStringLiteral("sampleRate"), sampleRate } };
 }
 
 QString RealtimeProtocol::serialize(const QJsonObject &frame)

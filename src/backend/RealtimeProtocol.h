@@ -40,9 +40,8 @@ public:
     static constexpr int sampleRate = 16000;
 
     static QJsonObject startFrame(const std::optional<QStringList> &vocabulary,
-                                  const std::optional<QList<DictionaryReplacementPayload>> &replacements,
-                                  const std::optional<QString> &language, const std::optional<QStringList> &languages,
-                                  bool liveTranscript);
+        const std::optional<QList<DictionaryReplacementPayload>> &replacements, const std::optional<QString> &language,
+        const std::optional<QStringList> &languages, bool liveTranscript);
     // `pcm` is never empty: 16 kHz signed 16-bit little-endian mono.
     static QJsonObject audioFrame(const QByteArray &pcm);
     // Compact JSON text of one client frame.

@@ -39,8 +39,7 @@ QString descriptionOf(std::exception_ptr error)
 } // namespace
 
 // A one-shot waiter: resumed or failed exactly once, on the main thread.
-template <typename T>
-struct RealtimeRecordingTranscription::Waiter {
+template <typename T> struct RealtimeRecordingTranscription::Waiter {
     WaiterSignal signal;
     std::optional<T> value;
     std::exception_ptr error;
@@ -102,8 +101,8 @@ struct RealtimeRecordingTranscription::SendState {
     {
         if (!didLogPreReadyBuffering) {
             didLogPreReadyBuffering = true;
-            Log::debug("enqueuePreReadyChunks(_:)", QStringLiteral("Realtime Scribe buffering audio until session ready"),
-                       category);
+            Log::debug("enqueuePreReadyChunks(_:)",
+                QStringLiteral("Realtime Scribe buffering audio until session ready"), category);
         }
         preReadyChunks.append(chunks);
         const qsizetype n = preReadyChunks.size();
@@ -111,9 +110,9 @@ struct RealtimeRecordingTranscription::SendState {
             preReadyChunks.remove(0, n - maxPreReadyChunks);
             droppedPreReadyChunks = true;
             Log::info("enqueuePreReadyChunks(_:)",
-                      QStringLiteral("Realtime Scribe pre-ready buffer overflow; dropped oldest chunks"), category,
-                      {{QStringLiteral("dropped_chunk_count"), QString::number(n - maxPreReadyChunks)},
-                       {QStringLiteral("max_chunks"), QString::number(maxPreReadyChunks)}});
+                QStringLiteral("Realtime Scribe pre-ready buffer overflow; dropped oldest chunks"), category,
+                { { QStringLiteral("dropped_chunk_count"), QString::number(n - maxPreReadyChunks) },
+                    { QStringLiteral("max_chunks"), QString::number(maxPreReadyChunks) } });
         }
     }
 
@@ -128,7 +127,7 @@ struct RealtimeRecordingTranscription::SendState {
         sendOrKeep(taken);
         if (count > 0)
             Log::debug("markReadyAndFlushBufferedAudio()", QStringLiteral("Realtime Scribe flushed buffered audio"),
-                       category, {{QStringLiteral("chunk_count"), QString::number(count)}});
+                category, { { QStringLiteral("chunk_count"), QString::number(count) } });
     }
 };
 
@@ -136,7 +135,7 @@ struct RealtimeRecordingTranscription::SendState {
 // the queue's thread is never the one that stops it.
 struct RealtimeRecordingTranscription::Core {
     std::shared_ptr<SendState> state;
-    SerialQueue queue{QStringLiteral("RealtimeRecordingTranscription.send")};
+    SerialQueue queue { QStringLiteral("RealtimeRecordingTranscription.send") };
 
     void post(std::function<void(SendState &)> work)
     {
@@ -154,11 +153,13 @@ struct RealtimeRecordingTranscription::Outbound {
     std::optional<ProcessRealtimeFinishRequest> finishRequest;
 };
 
-RealtimeRecordingTranscription::RealtimeRecordingTranscription(RecordingAPIClient apiClient,
-                                                               std::unique_ptr<RealtimePCMEncoding> encoder,
-                                                               Clock &clock, QObject *parent)
-    : QObject(parent), m_apiClient(std::move(apiClient)), m_clock(clock), m_core(std::make_shared<Core>()),
-      m_lastServerMessageAt(clock.continuousNow())
+RealtimeRecordingTranscription::RealtimeRecordingTranscription(
+    RecordingAPIClient apiClient, std::unique_ptr<RealtimePCMEncoding> encoder, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_apiClient(std::move(apiClient))
+    , m_clock(clock)
+    , m_core(std::make_shared<Core>())
+    , m_lastServerMessageAt(clock.continuousNow())
 {
     auto state = std::make_shared<SendState>();
     state->encoder = std::move(encoder);
@@ -209,15 +210,15 @@ QCoro::Task<void> RealtimeRecordingTranscription::start(StartOptions options, Ca
     ++m_generation;
     m_receiveConnections = {
         connect(socket.get(), &RealtimeSocket::textReceived, this,
-                [this](const QString &text) {
-                    m_lastServerMessageAt = m_clock.continuousNow();
-                    handleServerMessage(RealtimeProtocol::readServerText(text));
-                }),
+            [this](const QString &text) {
+                m_lastServerMessageAt = m_clock.continuousNow();
+                handleServerMessage(RealtimeProtocol::readServerText(text));
+            }),
         connect(socket.get(), &RealtimeSocket::dataReceived, this,
-                [this](const QByteArray &data) {
-                    m_lastServerMessageAt = m_clock.continuousNow();
-                    handleServerMessage(RealtimeProtocol::readServerData(data));
-                }),
+            [this](const QByteArray &data) {
+                m_lastServerMessageAt = m_clock.continuousNow();
+                handleServerMessage(RealtimeProtocol::readServerData(data));
+            }),
         connect(socket.get(), &RealtimeSocket::failed, this, &RealtimeRecordingTranscription::receiveFailed),
     };
 
@@ -225,7 +226,12 @@ QCoro::Task<void> RealtimeRecordingTranscription::start(StartOptions options, Ca
     m_readyWaiter = waiter;
     const auto cancelId = token.onCancel([self] {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [self] { if (self) self->cancel(); }, Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [self] {
+                if (self)
+                    self->cancel();
+            },
+            Qt::QueuedConnection);
     });
     sendStartMessage(std::move(options), waiter);
     limitReadyWait(waiter, m_attempt);
@@ -238,12 +244,12 @@ QCoro::Task<void> RealtimeRecordingTranscription::start(StartOptions options, Ca
     token.removeCallback(cancelId);
 }
 
-QCoro::Task<void> RealtimeRecordingTranscription::sendStartMessage(StartOptions options,
-                                                                  std::shared_ptr<Waiter<bool>> waiter)
+QCoro::Task<void> RealtimeRecordingTranscription::sendStartMessage(
+    StartOptions options, std::shared_ptr<Waiter<bool>> waiter)
 {
     QPointer<RealtimeRecordingTranscription> self(this);
-    const QJsonObject frame = RealtimeProtocol::startFrame(options.vocabulary, options.replacements, options.language,
-                                                           options.languages, options.liveTranscript);
+    const QJsonObject frame = RealtimeProtocol::startFrame(
+        options.vocabulary, options.replacements, options.language, options.languages, options.liveTranscript);
     try {
         co_await sendJSON(frame);
     } catch (...) {
@@ -254,8 +260,8 @@ QCoro::Task<void> RealtimeRecordingTranscription::sendStartMessage(StartOptions 
     }
 }
 
-QCoro::Task<void> RealtimeRecordingTranscription::limitReadyWait(std::shared_ptr<Waiter<bool>> waiter,
-                                                                CancellationToken attempt)
+QCoro::Task<void> RealtimeRecordingTranscription::limitReadyWait(
+    std::shared_ptr<Waiter<bool>> waiter, CancellationToken attempt)
 {
     QPointer<RealtimeRecordingTranscription> self(this);
     Clock *clock = &m_clock;
@@ -279,15 +285,15 @@ QCoro::Task<void> RealtimeRecordingTranscription::sendJSON(QJsonObject frame)
 
 void RealtimeRecordingTranscription::enqueueAudio(const QList<QByteArray> &chunks, quint64 generation)
 {
-    m_outbound.push_back(Outbound{chunks, generation, nullptr, std::nullopt});
+    m_outbound.push_back(Outbound { chunks, generation, nullptr, std::nullopt });
     pumpOutbound();
 }
 
-void RealtimeRecordingTranscription::enqueueFinish(std::shared_ptr<Waiter<TranscriptionResult>> waiter,
-                                                   ProcessRealtimeFinishRequest request)
+void RealtimeRecordingTranscription::enqueueFinish(
+    std::shared_ptr<Waiter<TranscriptionResult>> waiter, ProcessRealtimeFinishRequest request)
 {
     m_resultWaiter = waiter;
-    m_outbound.push_back(Outbound{{}, 0, std::move(waiter), std::move(request)});
+    m_outbound.push_back(Outbound { {}, 0, std::move(waiter), std::move(request) });
     pumpOutbound();
 }
 
@@ -329,14 +335,19 @@ QCoro::Task<void> RealtimeRecordingTranscription::pumpOutbound()
         m_pumping = false;
 }
 
-QCoro::Task<TranscriptionResult> RealtimeRecordingTranscription::finish(ProcessRealtimeFinishRequest request,
-                                                                        CancellationToken token)
+QCoro::Task<TranscriptionResult> RealtimeRecordingTranscription::finish(
+    ProcessRealtimeFinishRequest request, CancellationToken token)
 {
     QPointer<RealtimeRecordingTranscription> self(this);
     auto waiter = std::make_shared<Waiter<TranscriptionResult>>();
     const auto cancelId = token.onCancel([self] {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [self] { if (self) self->cancel(); }, Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [self] {
+                if (self)
+                    self->cancel();
+            },
+            Qt::QueuedConnection);
     });
     // Behind every buffer appended so far.
     postToSendQueue([waiter, request](SendState &s) {
@@ -396,7 +407,7 @@ void RealtimeRecordingTranscription::handleServerMessage(const RealtimeServerMes
     }
     case Kind::Error:
         Log::notice("handleServerText(_:)", QStringLiteral("Realtime server error"), category,
-                    {{QStringLiteral("error"), message.text}});
+            { { QStringLiteral("error"), message.text } });
         if (onConnectionLost)
             onConnectionLost(QStringLiteral("server error: ") + message.text);
         failPending(sessionError(RealtimeRecordingTranscriptionError::Kind::ServerError, message.text));
@@ -416,8 +427,8 @@ void RealtimeRecordingTranscription::receiveFailed(const PlatformError &error)
     const int closeCode = m_socket ? m_socket->closeCode() : 0;
     const QString reason = error.localizedDescription + QStringLiteral(" (close code %1)").arg(closeCode);
     Log::notice("receiveLoop()", QStringLiteral("Realtime socket closed"), category,
-                {{QStringLiteral("reason"), reason},
-                 {QStringLiteral("awaiting_result"), m_resultWaiter ? QStringLiteral("true") : QStringLiteral("false")}});
+        { { QStringLiteral("reason"), reason },
+            { QStringLiteral("awaiting_result"), m_resultWaiter ? QStringLiteral("true") : QStringLiteral("false") } });
     if (onConnectionLost)
         onConnectionLost(reason);
     failPending(std::make_exception_ptr(APIClientError::networkError(error.localizedDescription, error)));
@@ -444,8 +455,8 @@ void RealtimeRecordingTranscription::connectionDied(double silence)
         return;
     const QString reason = QString::asprintf("no message from the server for %.1f s", silence);
     Log::notice("connectionDied(silence:)", QStringLiteral("Realtime connection lost"), category,
-                {{QStringLiteral("reason"), reason},
-                 {QStringLiteral("awaiting_result"), m_resultWaiter ? QStringLiteral("true") : QStringLiteral("false")}});
+        { { QStringLiteral("reason"), reason },
+            { QStringLiteral("awaiting_result"), m_resultWaiter ? QStringLiteral("true") : QStringLiteral("false") } });
     if (onConnectionLost)
         onConnectionLost(reason);
     failPending(sessionError(RealtimeRecordingTranscriptionError::Kind::ConnectionLost));

@@ -20,7 +20,7 @@ class RealtimeRecordingTranscription : public QObject {
     Q_OBJECT
 public:
     static constexpr int maxPreReadyChunks = 75;
-    static constexpr std::chrono::milliseconds watchdogPeriod{1000};
+    static constexpr std::chrono::milliseconds watchdogPeriod { 1000 };
     static constexpr double silenceLimitSeconds = 3.0;
     static constexpr int closeGoingAway = 1001;
     static constexpr int closeNormal = 1000;
@@ -34,7 +34,7 @@ public:
     };
 
     RealtimeRecordingTranscription(RecordingAPIClient apiClient, std::unique_ptr<RealtimePCMEncoding> encoder,
-                                   Clock &clock, QObject *parent = nullptr);
+        Clock &clock, QObject *parent = nullptr);
     ~RealtimeRecordingTranscription() override;
 
     std::function<void(const QString &)> onLiveTranscript;
@@ -55,8 +55,7 @@ public:
     bool isConnected() const { return bool(m_socket); }
 
     struct SendState;
-    template <typename T>
-    struct Waiter;
+    template <typename T> struct Waiter;
 
 private:
     struct Core;

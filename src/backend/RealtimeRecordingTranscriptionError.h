@@ -10,11 +10,11 @@ namespace lirwen {
 class RealtimeRecordingTranscriptionError : public std::exception {
 public:
     enum class Kind {
-        ServerError,     // the server's "error" text
+        ServerError, // the server's "error" text
         NotConnected,
-        ConnectionLost,  // the server stayed silent too long
+        ConnectionLost, // the server stayed silent too long
         InvalidResponse,
-        MissedAudio,     // audio before "ready" overflowed the buffer: the text would miss it
+        MissedAudio, // audio before "ready" overflowed the buffer: the text would miss it
     };
 
     explicit RealtimeRecordingTranscriptionError(Kind kind, QString serverMessage = {});

@@ -34,7 +34,10 @@ QString lastCharacters(const QString &text, qsizetype limit)
 
 class MultipartWriter {
 public:
-    explicit MultipartWriter(const QString &boundary) : m_boundary(boundary.toUtf8()) {}
+    explicit MultipartWriter(const QString &boundary)
+        : m_boundary(boundary.toUtf8())
+    {
+    }
 
     void field(const char *name, const QByteArray &value)
     {
@@ -61,8 +64,7 @@ QByteArray boolText(bool value)
     return value ? "true" : "false";
 }
 
-template <typename T>
-QByteArray jsonList(const QList<T> &items)
+template <typename T> QByteArray jsonList(const QList<T> &items)
 {
     QJsonArray array;
     for (const T &item : items) {
@@ -74,8 +76,7 @@ QByteArray jsonList(const QList<T> &items)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-template <typename T>
-void listField(MultipartWriter &writer, const char *name, const std::optional<QList<T>> &items)
+template <typename T> void listField(MultipartWriter &writer, const char *name, const std::optional<QList<T>> &items)
 {
     if (items && !items->isEmpty())
         writer.field(name, jsonList(*items));
@@ -83,9 +84,11 @@ void listField(MultipartWriter &writer, const char *name, const std::optional<QL
 
 } // namespace
 
-RecordingAPIClient::RecordingAPIClient(APIHTTPClient http, APIAccessTokenProviding *tokenProvider,
-                                       SocketFactory sockets)
-    : m_http(std::move(http)), m_tokenProvider(tokenProvider), m_sockets(std::move(sockets))
+RecordingAPIClient::RecordingAPIClient(
+    APIHTTPClient http, APIAccessTokenProviding *tokenProvider, SocketFactory sockets)
+    : m_http(std::move(http))
+    , m_tokenProvider(tokenProvider)
+    , m_sockets(std::move(sockets))
 {
     if (!m_sockets)
         m_sockets = [] { return std::make_unique<WebSocketRealtimeSocket>(); };
@@ -113,8 +116,8 @@ QString RecordingAPIClient::mimeType(const QString &pathExtension)
     return QStringLiteral("application/octet-stream");
 }
 
-QByteArray RecordingAPIClient::multipartBody(const QString &boundary, const QString &fileName,
-                                             const QByteArray &fileBytes, const ProcessRecordingRequest &r)
+QByteArray RecordingAPIClient::multipartBody(
+    const QString &boundary, const QString &fileName, const QByteArray &fileBytes, const ProcessRecordingRequest &r)
 {
     MultipartWriter w(boundary);
     w.file(fileName, mimeType(QFileInfo(fileName).suffix()).toUtf8(), fileBytes);
@@ -141,8 +144,8 @@ QByteArray RecordingAPIClient::multipartBody(const QString &boundary, const QStr
     return w.finish();
 }
 
-QCoro::Task<TranscriptionResult> RecordingAPIClient::processRecording(ProcessRecordingRequest request,
-                                                                      CancellationToken token) const
+QCoro::Task<TranscriptionResult> RecordingAPIClient::processRecording(
+    ProcessRecordingRequest request, CancellationToken token) const
 {
     const APIHTTPClient http = m_http;
     const WeakTokenProvider provider = m_tokenProvider;
@@ -164,7 +167,7 @@ QCoro::Task<TranscriptionResult> RecordingAPIClient::processRecording(ProcessRec
         error.code = file.exists() ? 257 : 260; // no permission, no such file
         error.localizedDescription = description;
         APIHTTPClient::reportFailure(error, endpoint, QStringLiteral("read_audio_file"),
-                                     QStringLiteral("file_read_failed"), std::nullopt, description);
+            QStringLiteral("file_read_failed"), std::nullopt, description);
         throw APIClientError::networkError(QStringLiteral("Failed to read audio file: ") + description);
     }
     const QByteArray bytes = file.readAll();
@@ -174,9 +177,8 @@ QCoro::Task<TranscriptionResult> RecordingAPIClient::processRecording(ProcessRec
         return status == 401 ? QStringLiteral("Authentication required. Please sign in.")
                              : APIHTTPClient::bodyText(body);
     };
-    const auto type = [](int status) {
-        return status == 401 ? QStringLiteral("auth_required") : QStringLiteral("http_error");
-    };
+    const auto type
+        = [](int status) { return status == 401 ? QStringLiteral("auth_required") : QStringLiteral("http_error"); };
     co_return co_await http.send<TranscriptionResult>(std::move(upload), endpoint, message, type, std::move(token));
 }
 

@@ -41,8 +41,8 @@ public:
     const APIHTTPClient &http() const { return m_http; }
 
     // Sent without "Authorization" when no token is available; the server's 401 then answers.
-    QCoro::Task<TranscriptionResult> processRecording(ProcessRecordingRequest request,
-                                                      CancellationToken token = {}) const;
+    QCoro::Task<TranscriptionResult> processRecording(
+        ProcessRecordingRequest request, CancellationToken token = {}) const;
     // An opening socket on "/process/realtime" with the bearer; 401 "Authentication required"
     // without a token, before any connection.
     QCoro::Task<std::shared_ptr<RealtimeSocket>> makeRealtimeWebSocket() const;
@@ -50,7 +50,7 @@ public:
     static QString mimeType(const QString &pathExtension);
     // The whole multipart body, parts in the backend's order.
     static QByteArray multipartBody(const QString &boundary, const QString &fileName, const QByteArray &fileBytes,
-                                    const ProcessRecordingRequest &request);
+        const ProcessRecordingRequest &request);
 
 private:
     APIHTTPClient m_http;

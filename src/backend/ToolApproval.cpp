@@ -17,7 +17,7 @@ QString toString(ToolApprovalStatus status)
 
 std::optional<ToolApprovalStatus> toolApprovalStatusFromString(const QString &text)
 {
-    for (auto s : {ToolApprovalStatus::Pending, ToolApprovalStatus::Approved, ToolApprovalStatus::Denied})
+    for (auto s : { ToolApprovalStatus::Pending, ToolApprovalStatus::Approved, ToolApprovalStatus::Denied })
         if (toString(s) == text)
             return s;
     return std::nullopt;
@@ -41,22 +41,22 @@ std::optional<ToolApproval> ToolApproval::fromJson(const JSONValue &json)
     const auto status = toolApprovalStatusFromString(*statusText);
     if (!status)
         return std::nullopt;
-    return ToolApproval{*approvalId, *toolCallId, *toolName, *input, *status};
+    return ToolApproval { *approvalId, *toolCallId, *toolName, *input, *status };
 }
 
 JSONValue ToolApproval::toJson() const
 {
-    return JSONValue::object({{QStringLiteral("approvalId"), JSONValue::string(approvalId)},
-                              {QStringLiteral("toolCallId"), JSONValue::string(toolCallId)},
-                              {QStringLiteral("toolName"), JSONValue::string(toolName)},
-                              {QStringLiteral("inputJSONString"), JSONValue::string(inputJSONString)},
-                              {QStringLiteral("status"), JSONValue::string(toString(status))}});
+    return JSONValue::object({ { QStringLiteral("approvalId"), JSONValue::string(approvalId) },
+        { QStringLiteral("toolCallId"), JSONValue::string(toolCallId) },
+        { QStringLiteral("toolName"), JSONValue::string(toolName) },
+        { QStringLiteral("inputJSONString"), JSONValue::string(inputJSONString) },
+        { QStringLiteral("status"), JSONValue::string(toString(status)) } });
 }
 
 size_t qHash(const ToolApproval &approval, size_t seed)
 {
     return qHashMulti(seed, approval.approvalId, approval.toolCallId, approval.toolName, approval.inputJSONString,
-                      int(approval.status));
+        int(approval.status));
 }
 
 } // namespace lirwen

@@ -13,7 +13,9 @@ class WeakTokenProvider {
 public:
     WeakTokenProvider() = default;
     explicit WeakTokenProvider(APIAccessTokenProviding *provider)
-        : m_provider(provider), m_guard(dynamic_cast<QObject *>(provider)), m_tracked(!m_guard.isNull())
+        : m_provider(provider)
+        , m_guard(dynamic_cast<QObject *>(provider))
+        , m_tracked(!m_guard.isNull())
     {
     }
 

@@ -32,7 +32,8 @@ qint64 urlCodeOf(QAbstractSocket::SocketError error)
 
 } // namespace
 
-WebSocketRealtimeSocket::WebSocketRealtimeSocket(QObject *parent) : RealtimeSocket(parent)
+WebSocketRealtimeSocket::WebSocketRealtimeSocket(QObject *parent)
+    : RealtimeSocket(parent)
 {
     connect(&m_socket, &QWebSocket::textMessageReceived, this, &RealtimeSocket::textReceived);
     connect(&m_socket, &QWebSocket::binaryMessageReceived, this, &RealtimeSocket::dataReceived);
@@ -42,18 +43,18 @@ WebSocketRealtimeSocket::WebSocketRealtimeSocket(QObject *parent) : RealtimeSock
     });
     // The error overload: errorOccurred does not exist in 6.4.
     connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
-            [this](QAbstractSocket::SocketError error) {
-                const QString text = m_socket.errorString();
-                m_refusedStatus = refusedUpgradeStatus(text);
-                qint64 code = urlCodeOf(error);
-                if (m_refusedStatus)
-                    code = PlatformError::BadServerResponse;
-                PlatformError e = PlatformError::url(code, code == PlatformError::Unknown ? text : QString());
-                e.userInfo.insert(QStringLiteral("qt_error_string"), text);
-                fail(std::move(e));
-            });
+        [this](QAbstractSocket::SocketError error) {
+            const QString text = m_socket.errorString();
+            m_refusedStatus = refusedUpgradeStatus(text);
+            qint64 code = urlCodeOf(error);
+            if (m_refusedStatus)
+                code = PlatformError::BadServerResponse;
+            PlatformError e = PlatformError::url(code, code == PlatformError::Unknown ? text : QString());
+            e.userInfo.insert(QStringLiteral("qt_error_string"), text);
+            fail(std::move(e));
+        });
     connect(&m_socket, &QWebSocket::disconnected, this,
-            [this] { fail(PlatformError::url(PlatformError::NetworkConnectionLost)); });
+        [this] { fail(PlatformError::url(PlatformError::NetworkConnectionLost)); });
 }
 
 void WebSocketRealtimeSocket::open(const QNetworkRequest &request)
@@ -68,7 +69,7 @@ QCoro::Task<void> WebSocketRealtimeSocket::sendText(QString text)
         co_await qCoro(this, &WebSocketRealtimeSocket::settled);
     if (!self || !m_connected || m_failed || m_closedByUs)
         throw APIClientError::networkError(PlatformError::urlErrorDescription(PlatformError::NetworkConnectionLost),
-                                           PlatformError::url(PlatformError::NetworkConnectionLost));
+            PlatformError::url(PlatformError::NetworkConnectionLost));
     m_socket.sendTextMessage(text);
 }
 
@@ -90,8 +91,8 @@ void WebSocketRealtimeSocket::fail(PlatformError error)
 
 std::optional<int> WebSocketRealtimeSocket::refusedUpgradeStatus(const QString &errorString)
 {
-    static const QRegularExpression pattern(QStringLiteral("status code:?\\s*(\\d{3})"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QStringLiteral("status code:?\\s*(\\d{3})"), QRegularExpression::CaseInsensitiveOption);
     const auto match = pattern.match(errorString);
     if (!match.hasMatch())
         return std::nullopt;

@@ -41,8 +41,7 @@ bool isAsciiLower(char16_t c)
     return c >= u'a' && c <= u'z';
 }
 
-template <typename Visit>
-void forEachCharacter(QStringView text, Visit visit)
+template <typename Visit> void forEachCharacter(QStringView text, Visit visit)
 {
     if (UnicodeText::isSimpleLatin(text)) {
         // One code unit a character; a CR LF pair counts as its CR, which is in no class here.
@@ -138,7 +137,7 @@ CharacterClass::Span CharacterClass::firstLetter(QStringView text)
     forEachCharacter(text, [&](QStringView character, qsizetype start, qsizetype end) {
         if (!isLetter(character))
             return true;
-        span = {start, end};
+        span = { start, end };
         return false;
     });
     return span;

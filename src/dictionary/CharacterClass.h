@@ -10,9 +10,9 @@ class CharacterClass {
 public:
     CharacterClass() = delete;
 
-    static bool isLetter(QStringView character);          // general category L*
-    static bool isNumber(QStringView character);          // any numeric type
-    static bool isWordCharacter(QStringView character);   // letter, number or "_"
+    static bool isLetter(QStringView character); // general category L*
+    static bool isNumber(QStringView character); // any numeric type
+    static bool isWordCharacter(QStringView character); // letter, number or "_"
     // A single code point with the Uppercase property, or a character that upper-casing
     // leaves alone and lower-casing changes; isLowerCase swaps the roles.
     static bool isUpperCase(QStringView character);

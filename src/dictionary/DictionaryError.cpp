@@ -2,7 +2,11 @@
 
 namespace lirwen {
 
-DictionaryError::DictionaryError(Kind kind, QString where) : m_kind(kind), m_where(std::move(where)) {}
+DictionaryError::DictionaryError(Kind kind, QString where)
+    : m_kind(kind)
+    , m_where(std::move(where))
+{
+}
 
 const char *DictionaryError::what() const noexcept
 {

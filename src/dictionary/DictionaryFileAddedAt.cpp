@@ -75,17 +75,17 @@ DictionaryFileAddedAt::AddedAtJSONValue DictionaryFileAddedAt::AddedAtJSONValue:
         QDateTime date = parsePattern(text);
         if (!date.isValid())
             date = parseInternetDateTime(text);
-        return {date.isValid() ? date : distantPast()};
+        return { date.isValid() ? date : distantPast() };
     }
     if (value.isDouble()) {
         // JSON numbers arrive as doubles; whole numbers are among them. An instant the date
         // type cannot hold (beyond some million years) counts as unreadable.
         const double seconds = value.toDouble();
         if (!std::isfinite(seconds) || std::abs(seconds) > 1e14)
-            return {distantPast()};
-        return {referenceDate().addMSecs(qint64(std::llround(seconds * 1000.0)))};
+            return { distantPast() };
+        return { referenceDate().addMSecs(qint64(std::llround(seconds * 1000.0))) };
     }
-    return {distantPast()};
+    return { distantPast() };
 }
 
 QDateTime DictionaryFileAddedAt::read(const QJsonObject &object, const QString &key)

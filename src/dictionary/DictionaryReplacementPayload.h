@@ -10,7 +10,7 @@ struct DictionaryReplacementPayload {
     QString from;
     QString to;
 
-    QJsonObject toJson() const { return {{QStringLiteral("from"), from}, {QStringLiteral("to"), to}}; }
+    QJsonObject toJson() const { return { { QStringLiteral("from"), from }, { QStringLiteral("to"), to } }; }
     friend bool operator==(const DictionaryReplacementPayload &, const DictionaryReplacementPayload &) = default;
 };
 

@@ -7,13 +7,13 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace lirwen {
 
@@ -28,8 +28,7 @@ struct DictionarySnapshot {
     QList<ReplacementRule> replacementRules;
 };
 
-template <typename Record>
-QList<Record> readArray(const QJsonObject &root, const QString &key)
+template <typename Record> QList<Record> readArray(const QJsonObject &root, const QString &key)
 {
     const auto it = root.constFind(key);
     if (it == root.constEnd())
@@ -44,18 +43,17 @@ QList<Record> readArray(const QJsonObject &root, const QString &key)
 
 DictionarySnapshot decodeSnapshot(const QByteArray &bytes)
 {
-    QJsonParseError parseError{};
+    QJsonParseError parseError {};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         throw DictionaryError(DictionaryError::Kind::NotJSON, parseError.errorString());
     if (!document.isObject())
         throw DictionaryError(DictionaryError::Kind::WrongType, QStringLiteral("dictionary"));
     const QJsonObject root = document.object();
-    return {readArray<VocabularyTerm>(root, termsKey), readArray<ReplacementRule>(root, rulesKey)};
+    return { readArray<VocabularyTerm>(root, termsKey), readArray<ReplacementRule>(root, rulesKey) };
 }
 
-template <typename Record>
-QJsonArray writeArray(const QList<Record> &records)
+template <typename Record> QJsonArray writeArray(const QList<Record> &records)
 {
     QJsonArray array;
     for (const Record &record : records)
@@ -68,15 +66,14 @@ QJsonArray writeArray(const QList<Record> &records)
 // multi-byte UTF-8 sequence, so escaping every one of them is exact.
 QByteArray encodeSnapshot(const DictionarySnapshot &snapshot)
 {
-    const QJsonObject root{{rulesKey, writeArray(snapshot.replacementRules)},
-                           {termsKey, writeArray(snapshot.vocabularyTerms)}};
+    const QJsonObject root { { rulesKey, writeArray(snapshot.replacementRules) },
+        { termsKey, writeArray(snapshot.vocabularyTerms) } };
     QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
     bytes.replace("/", "\\/");
     return bytes;
 }
 
-template <typename Record>
-qsizetype removeById(QList<Record> &records, const QUuid &id)
+template <typename Record> qsizetype removeById(QList<Record> &records, const QUuid &id)
 {
     return records.removeIf([&id](const Record &record) { return record.id == id; });
 }
@@ -84,7 +81,10 @@ qsizetype removeById(QList<Record> &records, const QUuid &id)
 } // namespace
 
 DictionaryStore::DictionaryStore(const AppFolders &folders, Clock &clock, bool shouldPersist, QObject *parent)
-    : QObject(parent), m_shouldPersist(shouldPersist), m_folders(folders), m_clock(clock)
+    : QObject(parent)
+    , m_shouldPersist(shouldPersist)
+    , m_folders(folders)
+    , m_clock(clock)
 {
 }
 
@@ -130,7 +130,7 @@ void DictionaryStore::load()
         setReplacementRules(snapshot.replacementRules);
     } catch (const DictionaryError &error) {
         Log::error("load()", QStringLiteral("Failed to decode dictionary"), systemCategory,
-                   {{QStringLiteral("error"), error.description()}});
+            { { QStringLiteral("error"), error.description() } });
         CrashReporting::captureError(error.toPlatformError());
         keepUnreadableFileAside(path, bytes);
     }
@@ -143,12 +143,12 @@ void DictionaryStore::keepUnreadableFileAside(const QString &path, const std::op
     if (kept) {
         m_keptAsidePath = *kept;
         Log::error("load()", QStringLiteral("Kept the unreadable dictionary file aside"), systemCategory,
-                   {{QStringLiteral("path"), *kept}});
+            { { QStringLiteral("path"), *kept } });
         return;
     }
     m_saveBlocked = true;
     Log::error("load()", QStringLiteral("Could not keep the unreadable dictionary file aside; it will not be written"),
-               systemCategory, {{QStringLiteral("path"), path}});
+        systemCategory, { { QStringLiteral("path"), path } });
 }
 
 void DictionaryStore::save()
@@ -160,21 +160,21 @@ void DictionaryStore::save()
         return;
     if (m_saveBlocked) {
         Log::error("save()", QStringLiteral("Dictionary not saved: the unreadable file could not be kept aside"),
-                   systemCategory, {{QStringLiteral("path"), path}});
+            systemCategory, { { QStringLiteral("path"), path } });
         return;
     }
     try {
         const QString folder = QFileInfo(path).absolutePath();
         if (!QDir().mkpath(folder))
             throw DictionaryError(DictionaryError::Kind::FolderUnavailable, folder);
-        const QByteArray bytes = encodeSnapshot({m_vocabularyTerms, m_replacementRules});
+        const QByteArray bytes = encodeSnapshot({ m_vocabularyTerms, m_replacementRules });
         // The temporary file replaces the old one only when it is complete.
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             throw DictionaryError(DictionaryError::Kind::WriteFailed, file.errorString());
     } catch (const DictionaryError &error) {
         Log::error("save()", QStringLiteral("Failed to encode dictionary"), systemCategory,
-                   {{QStringLiteral("error"), error.description()}});
+            { { QStringLiteral("error"), error.description() } });
         CrashReporting::captureError(error.toPlatformError());
     }
 }
@@ -189,16 +189,14 @@ std::optional<QString> DictionaryStore::normalizedTerm(QStringView text)
 
 bool DictionaryStore::hasTermKey(const QString &key, std::optional<QUuid> except) const
 {
-    return std::any_of(m_vocabularyTerms.begin(), m_vocabularyTerms.end(), [&](const VocabularyTerm &term) {
-        return term.id != except && UnicodeText::lowercasedKey(term.term) == key;
-    });
+    return std::any_of(m_vocabularyTerms.begin(), m_vocabularyTerms.end(),
+        [&](const VocabularyTerm &term) { return term.id != except && UnicodeText::lowercasedKey(term.term) == key; });
 }
 
 bool DictionaryStore::hasRuleKey(const QString &key, std::optional<QUuid> except) const
 {
-    return std::any_of(m_replacementRules.begin(), m_replacementRules.end(), [&](const ReplacementRule &rule) {
-        return rule.id != except && UnicodeText::lowercasedKey(rule.from) == key;
-    });
+    return std::any_of(m_replacementRules.begin(), m_replacementRules.end(),
+        [&](const ReplacementRule &rule) { return rule.id != except && UnicodeText::lowercasedKey(rule.from) == key; });
 }
 
 std::optional<VocabularyTerm> DictionaryStore::addTerm(const QString &text, bool learnedAutomatically)
@@ -206,7 +204,7 @@ std::optional<VocabularyTerm> DictionaryStore::addTerm(const QString &text, bool
     const std::optional<QString> term = normalizedTerm(text);
     if (!term || hasTermKey(UnicodeText::lowercasedKey(*term)))
         return std::nullopt;
-    const VocabularyTerm added{QUuid::createUuid(), *term, learnedAutomatically, m_clock.now()};
+    const VocabularyTerm added { QUuid::createUuid(), *term, learnedAutomatically, m_clock.now() };
     m_vocabularyTerms.append(added);
     emit vocabularyTermsChanged();
     save();
@@ -217,7 +215,7 @@ std::optional<ReplacementRule> DictionaryStore::addRule(const QString &from, con
 {
     if (from.isEmpty() || hasRuleKey(UnicodeText::lowercasedKey(from)))
         return std::nullopt;
-    const ReplacementRule added{QUuid::createUuid(), from, to, m_clock.now()};
+    const ReplacementRule added { QUuid::createUuid(), from, to, m_clock.now() };
     m_replacementRules.append(added);
     emit replacementRulesChanged();
     save();
@@ -229,8 +227,8 @@ void DictionaryStore::updateTerm(const QUuid &id, const QString &text)
     const std::optional<QString> term = normalizedTerm(text);
     if (!term)
         return;
-    const auto it = std::find_if(m_vocabularyTerms.begin(), m_vocabularyTerms.end(),
-                                 [&id](const VocabularyTerm &t) { return t.id == id; });
+    const auto it = std::find_if(
+        m_vocabularyTerms.begin(), m_vocabularyTerms.end(), [&id](const VocabularyTerm &t) { return t.id == id; });
     if (it == m_vocabularyTerms.end() || hasTermKey(UnicodeText::lowercasedKey(*term), id))
         return;
     it->term = *term;
@@ -242,8 +240,8 @@ void DictionaryStore::updateRule(const QUuid &id, const QString &from, const QSt
 {
     if (from.isEmpty())
         return;
-    const auto it = std::find_if(m_replacementRules.begin(), m_replacementRules.end(),
-                                 [&id](const ReplacementRule &r) { return r.id == id; });
+    const auto it = std::find_if(
+        m_replacementRules.begin(), m_replacementRules.end(), [&id](const ReplacementRule &r) { return r.id == id; });
     if (it == m_replacementRules.end() || hasRuleKey(UnicodeText::lowercasedKey(from), id))
         return;
     it->from = from;
@@ -289,7 +287,7 @@ DictionaryImportCounts DictionaryStore::importEntries(const DictionaryImportResu
             ++counts.termsNotImported;
         } else {
             termKeys.insert(key);
-            m_vocabularyTerms.append({QUuid::createUuid(), *term, false, m_clock.now()});
+            m_vocabularyTerms.append({ QUuid::createUuid(), *term, false, m_clock.now() });
             emit vocabularyTermsChanged();
             ++counts.termsAdded;
             --budget;
@@ -302,7 +300,7 @@ DictionaryImportCounts DictionaryStore::importEntries(const DictionaryImportResu
         if (ruleKeys.contains(key))
             continue;
         ruleKeys.insert(key);
-        m_replacementRules.append({QUuid::createUuid(), from, to, m_clock.now()});
+        m_replacementRules.append({ QUuid::createUuid(), from, to, m_clock.now() });
         emit replacementRulesChanged();
         ++counts.rulesAdded;
     }

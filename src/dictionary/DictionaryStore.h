@@ -21,9 +21,9 @@ class Clock;
 class DictionaryStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<lirwen::VocabularyTerm> vocabularyTerms READ vocabularyTerms WRITE setVocabularyTerms NOTIFY
-                   vocabularyTermsChanged)
+            vocabularyTermsChanged)
     Q_PROPERTY(QList<lirwen::ReplacementRule> replacementRules READ replacementRules WRITE setReplacementRules NOTIFY
-                   replacementRulesChanged)
+            replacementRulesChanged)
 public:
     static constexpr qsizetype maxTermCharacters = 60;
     static constexpr int importBudget = 200;

@@ -8,16 +8,14 @@ namespace lirwen {
 KnowledgeEntry KnowledgeEntry::fromJson(const QJsonValue &value)
 {
     const RecordFields fields(value, QStringLiteral("knowledgeEntry"));
-    return {fields.requiredUuid(QStringLiteral("id")), fields.requiredString(QStringLiteral("name")),
-            fields.requiredString(QStringLiteral("description")), fields.requiredString(QStringLiteral("value"))};
+    return { fields.requiredUuid(QStringLiteral("id")), fields.requiredString(QStringLiteral("name")),
+        fields.requiredString(QStringLiteral("description")), fields.requiredString(QStringLiteral("value")) };
 }
 
 QJsonObject KnowledgeEntry::toJson() const
 {
-    return {{QStringLiteral("id"), RecordFields::uuidText(id)},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("description"), description},
-            {QStringLiteral("value"), value}};
+    return { { QStringLiteral("id"), RecordFields::uuidText(id) }, { QStringLiteral("name"), name },
+        { QStringLiteral("description"), description }, { QStringLiteral("value"), value } };
 }
 
 bool operator==(const KnowledgeEntry &a, const KnowledgeEntry &b)
@@ -30,7 +28,7 @@ bool operator==(const KnowledgeEntry &a, const KnowledgeEntry &b)
 size_t qHash(const KnowledgeEntry &entry, size_t seed)
 {
     return qHashMulti(seed, entry.id, UnicodeText::nfc(entry.name), UnicodeText::nfc(entry.description),
-                      UnicodeText::nfc(entry.value));
+        UnicodeText::nfc(entry.value));
 }
 
 } // namespace lirwen

@@ -19,7 +19,7 @@ struct KnowledgeEntry {
     // All four keys are required; extra keys are ignored. Throws DictionaryError.
     static KnowledgeEntry fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
-    KnowledgePayload payload() const { return {name, description, value}; }
+    KnowledgePayload payload() const { return { name, description, value }; }
 
     // Strings compare under canonical equivalence.
     friend bool operator==(const KnowledgeEntry &a, const KnowledgeEntry &b);

@@ -13,8 +13,8 @@ struct KnowledgePayload {
 
     QJsonObject toJson() const
     {
-        return {{QStringLiteral("name"), name}, {QStringLiteral("description"), description},
-                {QStringLiteral("value"), value}};
+        return { { QStringLiteral("name"), name }, { QStringLiteral("description"), description },
+            { QStringLiteral("value"), value } };
     }
     friend bool operator==(const KnowledgePayload &, const KnowledgePayload &) = default;
 };

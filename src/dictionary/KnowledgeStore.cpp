@@ -15,7 +15,7 @@ namespace {
 
 QList<KnowledgeEntry> decodeEntries(const QByteArray &data)
 {
-    QJsonParseError parseError{};
+    QJsonParseError parseError {};
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         throw DictionaryError(DictionaryError::Kind::NotJSON, parseError.errorString());
@@ -30,7 +30,9 @@ QList<KnowledgeEntry> decodeEntries(const QByteArray &data)
 } // namespace
 
 KnowledgeStore::KnowledgeStore(UserDefaults &defaults, bool shouldPersist, QObject *parent)
-    : QObject(parent), m_shouldPersist(shouldPersist), m_defaults(defaults)
+    : QObject(parent)
+    , m_shouldPersist(shouldPersist)
+    , m_defaults(defaults)
 {
 }
 
@@ -64,8 +66,8 @@ void KnowledgeStore::keepUnreadableDataAside(const QByteArray &data)
     m_keptAsideKey = defaultsKey + AsideCopy::suffix(data);
     if (!m_defaults.contains(m_keptAsideKey))
         m_defaults.set(m_keptAsideKey, data);
-    Log::error("loadEntries()", QStringLiteral("Kept the unreadable knowledge entries aside"),
-               QStringLiteral("system"), {{QStringLiteral("key"), m_keptAsideKey}});
+    Log::error("loadEntries()", QStringLiteral("Kept the unreadable knowledge entries aside"), QStringLiteral("system"),
+        { { QStringLiteral("key"), m_keptAsideKey } });
 }
 
 void KnowledgeStore::saveEntries()
@@ -80,7 +82,7 @@ void KnowledgeStore::saveEntries()
 
 KnowledgeEntry KnowledgeStore::addEntry(const QString &name, const QString &description, const QString &value)
 {
-    const KnowledgeEntry entry{QUuid::createUuid(), name, description, value};
+    const KnowledgeEntry entry { QUuid::createUuid(), name, description, value };
     m_entries.append(entry);
     saveEntries();
     emit entriesChanged();

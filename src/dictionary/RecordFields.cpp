@@ -4,7 +4,8 @@
 
 namespace lirwen {
 
-RecordFields::RecordFields(const QJsonValue &value, QString recordName) : m_recordName(std::move(recordName))
+RecordFields::RecordFields(const QJsonValue &value, QString recordName)
+    : m_recordName(std::move(recordName))
 {
     if (!value.isObject())
         throw DictionaryError(DictionaryError::Kind::WrongType, m_recordName);

@@ -29,11 +29,11 @@ struct PreparedRule {
     bool lastIsWordCharacter = false;
 
     explicit PreparedRule(const ReplacementRule &r)
-        : rule(r),
-          ignoreCase(CharacterClass::isWrittenInLowerCase(r.from)),
-          adaptCase(CharacterClass::isWrittenInLowerCase(r.to)),
-          wordMode(CharacterClass::isAllWordCharacters(r.from)),
-          key(ReplacementTextIndex::matchKey(r.from, ignoreCase))
+        : rule(r)
+        , ignoreCase(CharacterClass::isWrittenInLowerCase(r.from))
+        , adaptCase(CharacterClass::isWrittenInLowerCase(r.to))
+        , wordMode(CharacterClass::isAllWordCharacters(r.from))
+        , key(ReplacementTextIndex::matchKey(r.from, ignoreCase))
     {
         if (wordMode)
             return;
@@ -47,8 +47,8 @@ struct PreparedRule {
 
 bool isSentenceEnd(char16_t c)
 {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029 || c == u'.' || c == u'?'
-        || c == u'!' || c == 0x2026;
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029 || c == u'.' || c == u'?' || c == u'!'
+        || c == 0x2026;
 }
 
 // Walks back over spaces and tabs; the start of the text, a line break or a sentence-ending
@@ -100,7 +100,7 @@ std::optional<Outcome> applyWords(const PreparedRule &prepared, ReplacementTextI
     qsizetype position = 0;
     for (const Range &word : words) {
         outcome.text += text.sliced(position, word.start - position);
-        Edit edit{word, replacement(prepared, text, word.start, text.sliced(word.start, word.end - word.start))};
+        Edit edit { word, replacement(prepared, text, word.start, text.sliced(word.start, word.end - word.start)) };
         outcome.text += edit.replacement;
         outcome.edits.push_back(std::move(edit));
         position = word.end;
@@ -127,7 +127,8 @@ std::optional<Outcome> applyPhrase(const PreparedRule &prepared, ReplacementText
             if (outcome.edits.empty())
                 result.reserve(text.size());
             result += text.sliced(position, found->start - position);
-            Edit edit{*found, replacement(prepared, text, found->start, text.sliced(found->start, found->end - found->start))};
+            Edit edit { *found,
+                replacement(prepared, text, found->start, text.sliced(found->start, found->end - found->start)) };
             result += edit.replacement;
             outcome.edits.push_back(std::move(edit));
             position = found->end;
@@ -155,7 +156,8 @@ QString ReplacementApplier::apply(const QList<ReplacementRule> &rules, const QSt
         const PreparedRule prepared(rule);
         if (!index)
             index.emplace(current);
-        std::optional<Outcome> changed = prepared.wordMode ? applyWords(prepared, *index) : applyPhrase(prepared, *index);
+        std::optional<Outcome> changed
+            = prepared.wordMode ? applyWords(prepared, *index) : applyPhrase(prepared, *index);
         if (!changed)
             continue;
         // The next rule works on the new text.

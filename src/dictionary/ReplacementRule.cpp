@@ -19,10 +19,8 @@ ReplacementRule ReplacementRule::fromJson(const QJsonValue &value)
 
 QJsonObject ReplacementRule::toJson() const
 {
-    return {{QStringLiteral("id"), RecordFields::uuidText(id)},
-            {QStringLiteral("from"), from},
-            {QStringLiteral("to"), to},
-            {QStringLiteral("addedAt"), DictionaryFileAddedAt::write(addedAt)}};
+    return { { QStringLiteral("id"), RecordFields::uuidText(id) }, { QStringLiteral("from"), from },
+        { QStringLiteral("to"), to }, { QStringLiteral("addedAt"), DictionaryFileAddedAt::write(addedAt) } };
 }
 
 bool operator==(const ReplacementRule &a, const ReplacementRule &b)
@@ -33,8 +31,8 @@ bool operator==(const ReplacementRule &a, const ReplacementRule &b)
 
 size_t qHash(const ReplacementRule &rule, size_t seed)
 {
-    return qHashMulti(seed, rule.id, UnicodeText::nfc(rule.from), UnicodeText::nfc(rule.to),
-                      rule.addedAt.toMSecsSinceEpoch());
+    return qHashMulti(
+        seed, rule.id, UnicodeText::nfc(rule.from), UnicodeText::nfc(rule.to), rule.addedAt.toMSecsSinceEpoch());
 }
 
 } // namespace lirwen

@@ -1,7 +1,7 @@
 #include "dictionary/ReplacementTextIndex.h"
 
-#include <algorithm>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <unicode/uchar.h>
 
 namespace lirwen {
@@ -69,7 +69,8 @@ bool isVisibleAscii(QChar c)
 } // namespace
 
 ReplacementTextIndex::ReplacementTextIndex(QString text)
-    : m_text(std::move(text)), m_simpleLatin(UnicodeText::isSimpleLatin(m_text))
+    : m_text(std::move(text))
+    , m_simpleLatin(UnicodeText::isSimpleLatin(m_text))
 {
 }
 
@@ -87,7 +88,7 @@ QString ReplacementTextIndex::matchKey(QStringView text, bool ignoreCase)
 ReplacementTextIndex::Word ReplacementTextIndex::makeWord(QStringView text, qsizetype start, qsizetype end)
 {
     const QStringView word = text.sliced(start, end - start);
-    Word made{start, end, {0, 0}};
+    Word made { start, end, { 0, 0 } };
     QVarLengthArray<char16_t, 64> folded(word.size());
     if (UnicodeText::isSimpleLatin(word) && foldLatinInto(folded.data(), word)) {
         made.keyHash[0] = keyHash(word);
@@ -187,7 +188,7 @@ QList<ReplacementTextIndex::Range> ReplacementTextIndex::wordsWithKey(const QStr
         const QStringView candidate = text.sliced(word.start, word.end - word.start);
         // The hash only narrows the search; the key decides.
         if (matchKey(candidate, ignoreCase) == key)
-            found.append({word.start, word.end});
+            found.append({ word.start, word.end });
     }
     return found;
 }
@@ -226,8 +227,8 @@ ReplacementTextIndex::PhraseKeys &ReplacementTextIndex::phraseKeys(bool ignoreCa
     return *slot;
 }
 
-std::optional<ReplacementTextIndex::Range> ReplacementTextIndex::findPhrase(const QString &key, bool ignoreCase,
-                                                                             qsizetype from)
+std::optional<ReplacementTextIndex::Range> ReplacementTextIndex::findPhrase(
+    const QString &key, bool ignoreCase, qsizetype from)
 {
     if (key.isEmpty() || !isBoundary(from))
         return std::nullopt;
@@ -238,7 +239,7 @@ std::optional<ReplacementTextIndex::Range> ReplacementTextIndex::findPhrase(cons
             if (found < 0)
                 return std::nullopt;
             if (isBoundary(found) && isBoundary(found + key.size()))
-                return Range{found, found + key.size()};
+                return Range { found, found + key.size() };
             position = found + 1;
         }
     }
@@ -250,7 +251,7 @@ std::optional<ReplacementTextIndex::Range> ReplacementTextIndex::findPhrase(cons
         const int first = keys.characterAtKey[found];
         const int end = keys.characterAtKey[found + key.size()];
         if (first >= 0 && end >= 0)
-            return Range{starts[first], starts[end]};
+            return Range { starts[first], starts[end] };
         position = found + 1;
     }
 }
@@ -286,7 +287,7 @@ bool ReplacementTextIndex::update(const std::vector<Edit> &edits, QString newTex
         if (!isolates(old, edit.range.start - 1, -1) || !isolates(old, edit.range.end, 1))
             return false;
         if (r.isEmpty() ? (edit.range.start > 0 && old[edit.range.start - 1] == u'\r' && edit.range.end < old.size()
-                           && old[edit.range.end] == u'\n')
+                && old[edit.range.end] == u'\n')
                         : (!isVisibleAscii(r.front()) || !isVisibleAscii(r.back())))
             return false;
     }
@@ -323,7 +324,7 @@ void ReplacementTextIndex::updateWords(const std::vector<Edit> &edits)
         rebuilt.reserve(words.size());
     size_t out = 0; // the next word written when rewriting in place
     const auto put = [&](const Word &word, qsizetype shift) {
-        const Word moved{word.start + shift, word.end + shift, {word.keyHash[0], word.keyHash[1]}};
+        const Word moved { word.start + shift, word.end + shift, { word.keyHash[0], word.keyHash[1] } };
         if (sameCount)
             words[out++] = moved;
         else
@@ -395,8 +396,8 @@ void ReplacementTextIndex::updatePhraseKeys(const std::vector<Edit> &edits, cons
     qsizetype position = 0;
     for (const Edit &edit : edits) {
         spliced += old.sliced(position, edit.range.start - position);
-        const std::optional<QString> folded =
-            UnicodeText::isSimpleLatin(edit.replacement) ? foldedLatin(edit.replacement) : std::nullopt;
+        const std::optional<QString> folded
+            = UnicodeText::isSimpleLatin(edit.replacement) ? foldedLatin(edit.replacement) : std::nullopt;
         if (!folded) {
             m_phraseKeys[1].reset();
             return;

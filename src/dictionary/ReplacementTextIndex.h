@@ -56,7 +56,7 @@ private:
         size_t keyHash[2]; // exact, case-folded
     };
     struct PhraseKeys {
-        QString keyText;                 // the keys of every character, in order
+        QString keyText; // the keys of every character, in order
         bool offsetsAreTextOffsets = false; // then the two lists below stay empty
         std::vector<int> characterAtKey; // key offset to character index, or -1 inside one
         std::vector<qsizetype> keyStart; // character index to its key offset (and the end)

@@ -47,15 +47,15 @@ QList<DictionaryReplacementPayload> RequestLists::requestReplacements(const QLis
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        result.append({from, rule.to});
+        result.append({ from, rule.to });
         if (result.size() >= limit)
             break;
     }
     return result;
 }
 
-QStringList RequestLists::requestVocabularyLibrary(const QList<VocabularyTerm> &terms,
-                                                   const QList<ReplacementRule> &rules, int limit)
+QStringList RequestLists::requestVocabularyLibrary(
+    const QList<VocabularyTerm> &terms, const QList<ReplacementRule> &rules, int limit)
 {
     QStringList result;
     QSet<QString> seen;
@@ -65,7 +65,7 @@ QStringList RequestLists::requestVocabularyLibrary(const QList<VocabularyTerm> &
             return result;
     }
     for (const ReplacementRule &rule : rules) {
-        for (const QString *side : {&rule.from, &rule.to}) {
+        for (const QString *side : { &rule.from, &rule.to }) {
             appendOnce(result, seen, *side);
             if (result.size() >= limit)
                 return result;

@@ -23,8 +23,8 @@ public:
     // equals `to` exactly, are left out.
     static QList<DictionaryReplacementPayload> requestReplacements(const QList<ReplacementRule> &rules, int limit);
     // One list: the terms, then each rule's `from` and `to`, every key once.
-    static QStringList requestVocabularyLibrary(const QList<VocabularyTerm> &terms,
-                                                const QList<ReplacementRule> &rules, int limit);
+    static QStringList requestVocabularyLibrary(
+        const QList<VocabularyTerm> &terms, const QList<ReplacementRule> &rules, int limit);
 };
 
 } // namespace lirwen

@@ -1,7 +1,7 @@
 #include "dictionary/UnicodeText.h"
 
-#include <algorithm>
 #include <QHashFunctions>
+#include <algorithm>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
@@ -20,20 +20,19 @@ const UChar *uchars(QStringView text)
 }
 
 // Runs one of ICU's u_strTo* mappings, growing the buffer once when the first guess is short.
-template <typename Mapping>
-QString mapped(QStringView text, Mapping mapping)
+template <typename Mapping> QString mapped(QStringView text, Mapping mapping)
 {
     if (text.isEmpty())
         return {};
     QString result(text.size() + 8, Qt::Uninitialized);
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = mapping(reinterpret_cast<UChar *>(result.data()), int32_t(result.size()), uchars(text),
-                             int32_t(text.size()), &status);
+    int32_t length = mapping(
+        reinterpret_cast<UChar *>(result.data()), int32_t(result.size()), uchars(text), int32_t(text.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         result.resize(length);
         status = U_ZERO_ERROR;
         length = mapping(reinterpret_cast<UChar *>(result.data()), int32_t(result.size()), uchars(text),
-                         int32_t(text.size()), &status);
+            int32_t(text.size()), &status);
     }
     if (U_FAILURE(status))
         return text.toString();
@@ -76,8 +75,8 @@ icu::BreakIterator *createDefaultWordIterator()
         return nullptr;
     icu::UnicodeString source = rules->getRules();
     source.findAndReplace(UNICODE_STRING_SIMPLE("$MidLetter=[\\p{Word_Break=MidLetter}-[\\:\\uFE55\\uFF1A]];"),
-                          UNICODE_STRING_SIMPLE("$MidLetter=[\\p{Word_Break=MidLetter}];"));
-    UParseError parseError{};
+        UNICODE_STRING_SIMPLE("$MidLetter=[\\p{Word_Break=MidLetter}];"));
+    UParseError parseError {};
     auto iterator = std::make_unique<icu::RuleBasedBreakIterator>(source, parseError, status);
     if (U_FAILURE(status))
         return root.release(); // the CLDR rules are the closest to hand
@@ -207,7 +206,7 @@ QList<UnicodeText::Range> UnicodeText::wordRanges(QStringView text)
     int32_t start = iterator->first();
     for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next()) {
         if (iterator->getRuleStatus() != UBRK_WORD_NONE)
-            ranges.append({start, end});
+            ranges.append({ start, end });
     }
     return ranges;
 }

@@ -19,10 +19,9 @@ VocabularyTerm VocabularyTerm::fromJson(const QJsonValue &value)
 
 QJsonObject VocabularyTerm::toJson() const
 {
-    return {{QStringLiteral("id"), RecordFields::uuidText(id)},
-            {QStringLiteral("term"), term},
-            {QStringLiteral("learnedAutomatically"), learnedAutomatically},
-            {QStringLiteral("addedAt"), DictionaryFileAddedAt::write(addedAt)}};
+    return { { QStringLiteral("id"), RecordFields::uuidText(id) }, { QStringLiteral("term"), term },
+        { QStringLiteral("learnedAutomatically"), learnedAutomatically },
+        { QStringLiteral("addedAt"), DictionaryFileAddedAt::write(addedAt) } };
 }
 
 bool operator==(const VocabularyTerm &a, const VocabularyTerm &b)
@@ -33,8 +32,8 @@ bool operator==(const VocabularyTerm &a, const VocabularyTerm &b)
 
 size_t qHash(const VocabularyTerm &term, size_t seed)
 {
-    return qHashMulti(seed, term.id, UnicodeText::nfc(term.term), term.learnedAutomatically,
-                      term.addedAt.toMSecsSinceEpoch());
+    return qHashMulti(
+        seed, term.id, UnicodeText::nfc(term.term), term.learnedAutomatically, term.addedAt.toMSecsSinceEpoch());
 }
 
 } // namespace lirwen

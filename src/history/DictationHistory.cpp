@@ -7,7 +7,8 @@
 namespace lirwen {
 
 DictationHistory::DictationHistory(DictationHistoryStore::Services services, QObject *parent)
-    : QObject(parent), m_store(std::make_unique<DictationHistoryStore>(services))
+    : QObject(parent)
+    , m_store(std::make_unique<DictationHistoryStore>(services))
 {
     const DictationHistoryProjection initial = DictationHistoryProjection::empty(services.clock->now());
     m_items = initial.items;
@@ -103,10 +104,10 @@ void DictationHistory::apply(const DictationHistoryProjection &projection)
     // All four first, so an observer of any signal reads one consistent projection. The
     // values replaced may hold the last references to thousands of entries: they are freed
     // on the store's thread.
-    DictationHistoryProjection replaced{std::exchange(m_items, projection.items),
-                                        std::exchange(m_homeSummary, projection.homeSummary),
-                                        std::exchange(m_statsSnapshots, projection.statsSnapshots),
-                                        std::exchange(m_currentActivityMetrics, projection.currentActivityMetrics)};
+    DictationHistoryProjection replaced { std::exchange(m_items, projection.items),
+        std::exchange(m_homeSummary, projection.homeSummary),
+        std::exchange(m_statsSnapshots, projection.statsSnapshots),
+        std::exchange(m_currentActivityMetrics, projection.currentActivityMetrics) };
     m_store->release(std::move(replaced));
     if (itemsChanged)
         emit this->itemsChanged();

@@ -19,7 +19,7 @@ class DictationHistory final : public QObject {
     Q_PROPERTY(lirwen::DictationHistoryHomeSummary homeSummary READ homeSummary NOTIFY homeSummaryChanged)
     Q_PROPERTY(lirwen::DictationStatsSnapshots statsSnapshots READ statsSnapshots NOTIFY statsSnapshotsChanged)
     Q_PROPERTY(lirwen::DictationActivityGridMetrics currentActivityMetrics READ currentActivityMetrics NOTIFY
-                   currentActivityMetricsChanged)
+            currentActivityMetricsChanged)
 public:
     explicit DictationHistory(DictationHistoryStore::Services services, QObject *parent = nullptr);
     ~DictationHistory() override;

@@ -43,7 +43,7 @@ void removeStaleTemporaries(const QString &path)
 {
     const QFileInfo target(path);
     QDir folder = target.absoluteDir();
-    const QStringList stale = folder.entryList({target.fileName() + temporaryInfix + QLatin1Char('*')}, QDir::Files);
+    const QStringList stale = folder.entryList({ target.fileName() + temporaryInfix + QLatin1Char('*') }, QDir::Files);
     for (const QString &name : stale)
         folder.remove(name);
 }
@@ -57,7 +57,7 @@ QString DictationHistoryFileStorage::filePath(const QString &key) const
 
 bool DictationHistoryFileStorage::writeAtomically(const QString &path, const QByteArray &data, QString *error)
 {
-    static std::atomic<quint64> counter{0};
+    static std::atomic<quint64> counter { 0 };
     auto fail = [error](const QString &text) {
         if (error)
             *error = text;
@@ -88,7 +88,8 @@ bool DictationHistoryFileStorage::writeAtomically(const QString &path, const QBy
         return fail(renameError);
     }
     // The rename itself reaches the disk with the folder's entry.
-    const int folderFd = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folderFd
+        = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
@@ -102,11 +103,11 @@ DictationHistoryStorage::Read DictationHistoryFileStorage::read(const QString &k
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
-        return {Read::Status::Unreadable, {}, file.errorString()};
+        return { Read::Status::Unreadable, {}, file.errorString() };
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {Read::Status::Unreadable, {}, file.errorString()};
-    return {Read::Status::Present, std::move(data), {}};
+        return { Read::Status::Unreadable, {}, file.errorString() };
+    return { Read::Status::Present, std::move(data), {} };
 }
 
 bool DictationHistoryFileStorage::write(const QString &key, const QByteArray &data, QString *error)

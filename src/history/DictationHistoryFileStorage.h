@@ -11,7 +11,10 @@ namespace lirwen {
 // "<key>.json.unreadable" (then "-2", "-3", ...).
 class DictationHistoryFileStorage final : public DictationHistoryStorage {
 public:
-    explicit DictationHistoryFileStorage(QString folder) : m_folder(std::move(folder)) {}
+    explicit DictationHistoryFileStorage(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
 
     QString folder() const { return m_folder; }
     QString filePath(const QString &key) const;

@@ -18,9 +18,8 @@ const DictationHistoryHomeSummary &DictationHistoryHomeSummary::empty()
     return summary;
 }
 
-DictationHistoryProjection DictationHistoryProjection::make(const QList<DictationItem> &storedItems,
-                                                            const QDateTime &now,
-                                                            const AppDisplayNameProvider *names)
+DictationHistoryProjection DictationHistoryProjection::make(
+    const QList<DictationItem> &storedItems, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     DictationHistoryProjection projection;
     for (const DictationItem &item : storedItems) {
@@ -32,8 +31,8 @@ DictationHistoryProjection DictationHistoryProjection::make(const QList<Dictatio
     const QList<qint64> words = DictationStatistics::wordCounts(visible);
 
     for (const StatsPeriod period : allStatsPeriods)
-        projection.statsSnapshots.insert(period,
-                                         DictationStatistics::makeStatsSnapshot(visible, words, period, now, names));
+        projection.statsSnapshots.insert(
+            period, DictationStatistics::makeStatsSnapshot(visible, words, period, now, names));
     const DictationStatsSnapshot &allTime = projection.statsSnapshots[StatsPeriod::AllTime];
 
     DictationActivityGridMetrics &metrics = projection.currentActivityMetrics;

@@ -21,8 +21,8 @@ struct DictationHistoryProjection {
     friend bool operator==(const DictationHistoryProjection &, const DictationHistoryProjection &) = default;
 
     // Of stored entries, newest first; the ones still processing are left out.
-    static DictationHistoryProjection make(const QList<DictationItem> &storedItems, const QDateTime &now,
-                                           const AppDisplayNameProvider *names);
+    static DictationHistoryProjection make(
+        const QList<DictationItem> &storedItems, const QDateTime &now, const AppDisplayNameProvider *names);
     // Of no entries, as of `now`.
     static DictationHistoryProjection empty(const QDateTime &now);
 };

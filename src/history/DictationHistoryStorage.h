@@ -13,7 +13,7 @@ public:
         enum class Status { Absent, Present, Unreadable };
         Status status = Status::Absent;
         QByteArray data; // when Present
-        QString error;   // when Unreadable
+        QString error; // when Unreadable
     };
 
     virtual ~DictationHistoryStorage() = default;

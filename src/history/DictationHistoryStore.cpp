@@ -31,8 +31,8 @@ LogSite historySite(const char *function)
 
 void reportFailure(const char *function, const QString &message, ErrorCode code, const QString &description)
 {
-    Log::error(historySite(function), message, logCategory, {{QStringLiteral("error"), description}});
-    CrashReporting::captureError(PlatformError{errorDomain, code, description, nullptr, {}});
+    Log::error(historySite(function), message, logCategory, { { QStringLiteral("error"), description } });
+    CrashReporting::captureError(PlatformError { errorDomain, code, description, nullptr, {} });
 }
 
 const QString userKeySource = QStringLiteral("user key");
@@ -44,7 +44,8 @@ const QString accountKeySource = QStringLiteral("account key");
 } // namespace
 
 DictationHistoryStore::DictationHistoryStore(Services services)
-    : m_services(services), m_queue(QStringLiteral("DictationHistoryStore"))
+    : m_services(services)
+    , m_queue(QStringLiteral("DictationHistoryStore"))
 {
 }
 
@@ -202,7 +203,7 @@ DictationHistoryStore::Loaded DictationHistoryStore::loadItems(const QString &ke
 }
 
 void DictationHistoryStore::removeLegacyKeys(const std::optional<QByteArray> &unscoped, bool unscopedComplete,
-                                             const std::optional<QByteArray> &group, bool groupComplete)
+    const std::optional<QByteArray> &group, bool groupComplete)
 {
     auto removeKey = [](UserDefaults &defaults, const QString &key, const QByteArray &data, bool complete) {
         if (!complete) {
@@ -226,10 +227,10 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
         return {};
     case DictationHistoryStorage::Read::Status::Unreadable:
         reportFailure("decodeItems(_:source:)",
-                      QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'),
-                      DecodeFailed, read.error);
+            QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed,
+            read.error);
         m_protectedKeys.insert(key);
-        return {{}, false, read.error};
+        return { {}, false, read.error };
     case DictationHistoryStorage::Read::Status::Present:
         break;
     }
@@ -239,37 +240,36 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
         if (aside.isEmpty()) {
             m_protectedKeys.insert(key);
             Log::error(historySite("decodeItems(_:source:)"),
-                       QStringLiteral("Could not keep a copy of unreadable dictation history; it will not be overwritten"),
-                       logCategory, {{QStringLiteral("key"), key}});
+                QStringLiteral("Could not keep a copy of unreadable dictation history; it will not be overwritten"),
+                logCategory, { { QStringLiteral("key"), key } });
         } else {
             Log::notice(historySite("decodeItems(_:source:)"),
-                        QStringLiteral("Kept a copy of unreadable dictation history"), logCategory,
-                        {{QStringLiteral("key"), key}, {QStringLiteral("copy"), aside}});
+                QStringLiteral("Kept a copy of unreadable dictation history"), logCategory,
+                { { QStringLiteral("key"), key }, { QStringLiteral("copy"), aside } });
         }
     }
     return decoded;
 }
 
-DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItems(const QByteArray &data,
-                                                                       const QString &source) const
+DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItems(
+    const QByteArray &data, const QString &source) const
 {
     DecodedItems decoded = decodeItemList(data, m_services.clock->now());
     if (!decoded.complete)
         reportFailure("decodeItems(_:source:)",
-                      QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'),
-                      DecodeFailed, decoded.error);
+            QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed,
+            decoded.error);
     return decoded;
 }
 
-DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItemList(const QByteArray &data,
-                                                                          const QDateTime &now)
+DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItemList(const QByteArray &data, const QDateTime &now)
 {
-    QJsonParseError parseError{};
+    QJsonParseError parseError {};
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return {{}, false, QStringLiteral("The data is not JSON: ") + parseError.errorString()};
+        return { {}, false, QStringLiteral("The data is not JSON: ") + parseError.errorString() };
     if (!document.isArray())
-        return {{}, false, QStringLiteral("The data is not a JSON array.")};
+        return { {}, false, QStringLiteral("The data is not a JSON array.") };
     const QJsonArray array = document.array();
     DecodedItems decoded;
     decoded.items.reserve(array.size());
@@ -284,8 +284,8 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItemList(const 
     }
     if (failures > 0) {
         decoded.complete = false;
-        decoded.error = QStringLiteral("%1 of %2 entries could not be read. ").arg(failures).arg(array.size())
-            + decoded.error;
+        decoded.error
+            = QStringLiteral("%1 of %2 entries could not be read. ").arg(failures).arg(array.size()) + decoded.error;
     }
     return decoded;
 }
@@ -306,15 +306,15 @@ bool DictationHistoryStore::saveHistory(const QList<DictationItem> &items)
     try {
         data = encodeItems(items);
     } catch (const DictationItemCodingError &error) {
-        reportFailure("saveHistory(_:)", QStringLiteral("Failed to encode dictation history"), EncodeFailed,
-                      error.description());
+        reportFailure(
+            "saveHistory(_:)", QStringLiteral("Failed to encode dictation history"), EncodeFailed, error.description());
         return false;
     }
     const QString key = historyKey(*m_userID);
     if (m_protectedKeys.contains(key)) {
         Log::error(historySite("saveHistory(_:)"),
-                   QStringLiteral("Not saving dictation history over stored data that could not be read"),
-                   logCategory, {{QStringLiteral("key"), key}});
+            QStringLiteral("Not saving dictation history over stored data that could not be read"), logCategory,
+            { { QStringLiteral("key"), key } });
         return false;
     }
     QString writeError;
@@ -349,8 +349,8 @@ DictationHistoryProjection DictationHistoryStore::isolatedReplaceItem(const QUui
     return isolatedMakeProjection();
 }
 
-DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(const QUuid &guestID,
-                                                                            const QUuid &accountID)
+DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
+    const QUuid &guestID, const QUuid &accountID)
 {
     const QString guestKey = historyKey(guestID);
     const QString accountKey = historyKey(accountID);
@@ -359,7 +359,7 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(cons
         return isolatedMakeProjection();
     auto stop = [this](const QString &description) {
         reportFailure("adoptGuestHistory(from:to:)", QStringLiteral("Failed to move guest dictation history"),
-                      GuestMoveFailed, description);
+            GuestMoveFailed, description);
         return isolatedMakeProjection();
     };
     if (m_protectedKeys.contains(guestKey))
@@ -390,8 +390,8 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(cons
 
 DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection()
 {
-    DictationHistoryProjection projection =
-        DictationHistoryProjection::make(m_items, m_services.clock->now(), m_services.appNames);
+    DictationHistoryProjection projection
+        = DictationHistoryProjection::make(m_items, m_services.clock->now(), m_services.appNames);
     // Compared here, off the main thread; equal parts become shared copies of the last ones.
     const DictationHistoryProjection &last = m_lastProjection;
     if (projection.items == last.items)
@@ -428,7 +428,7 @@ QList<DictationItem> DictationHistoryStore::uniqueByID(const QList<DictationItem
 void DictationHistoryStore::sortNewestFirst(QList<DictationItem> &items)
 {
     std::stable_sort(items.begin(), items.end(),
-                     [](const DictationItem &a, const DictationItem &b) { return a.timestamp > b.timestamp; });
+        [](const DictationItem &a, const DictationItem &b) { return a.timestamp > b.timestamp; });
 }
 
 } // namespace lirwen

@@ -36,8 +36,8 @@ public:
     // The outcome of reading one stored list.
     struct DecodedItems {
         QList<DictationItem> items; // every entry that could be read, in stored order
-        bool complete = true;       // false when some or all of the data could not be read
-        QString error;              // why, when not complete
+        bool complete = true; // false when some or all of the data could not be read
+        QString error; // why, when not complete
     };
 
     explicit DictationHistoryStore(Services services);
@@ -91,7 +91,7 @@ private:
     DecodedItems decodeItems(const QByteArray &data, const QString &source) const;
     bool saveHistory(const QList<DictationItem> &items);
     void removeLegacyKeys(const std::optional<QByteArray> &unscoped, bool unscopedComplete,
-                          const std::optional<QByteArray> &group, bool groupComplete);
+        const std::optional<QByteArray> &group, bool groupComplete);
 
     Services m_services;
     // Touched only on m_queue's thread.

@@ -67,8 +67,7 @@ std::optional<QUuid> parseUuid(const QString &text)
     return uuid;
 }
 
-template <typename T>
-size_t hashOptional(const std::optional<T> &value, size_t seed)
+template <typename T> size_t hashOptional(const std::optional<T> &value, size_t seed)
 {
     return value ? qHashMulti(seed, true, *value) : ::qHash(false, seed);
 }
@@ -163,8 +162,8 @@ QJsonObject DictationItem::toJson() const
         // Only the bare name is kept, as a file URL at the root, whatever folder it named.
         const QString name = audioFileURL->fileName();
         object.insert(QStringLiteral("audioFileURL"),
-                      name.isEmpty() ? audioFileURL->toString(QUrl::FullyEncoded)
-                                     : QUrl::fromLocalFile(QLatin1Char('/') + name).toString(QUrl::FullyEncoded));
+            name.isEmpty() ? audioFileURL->toString(QUrl::FullyEncoded)
+                           : QUrl::fromLocalFile(QLatin1Char('/') + name).toString(QUrl::FullyEncoded));
     }
     if (duration) {
         if (!std::isfinite(*duration))

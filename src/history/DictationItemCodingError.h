@@ -8,9 +8,20 @@ namespace lirwen {
 // Why one stored dictation record could not be read or written.
 class DictationItemCodingError final : public std::exception {
 public:
-    enum class Kind { NotAnObject, WrongType, InvalidIdentifier, InvalidAudioFileURL, InvalidProcessingStatus, NonFiniteNumber };
+    enum class Kind {
+        NotAnObject,
+        WrongType,
+        InvalidIdentifier,
+        InvalidAudioFileURL,
+        InvalidProcessingStatus,
+        NonFiniteNumber
+    };
 
-    DictationItemCodingError(Kind kind, QString key) : m_kind(kind), m_key(std::move(key)) {}
+    DictationItemCodingError(Kind kind, QString key)
+        : m_kind(kind)
+        , m_key(std::move(key))
+    {
+    }
 
     Kind kind() const { return m_kind; }
     // The JSON key at fault; empty for NotAnObject.

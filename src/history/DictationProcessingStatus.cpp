@@ -17,8 +17,8 @@ QString rawValue(DictationProcessingStatus status)
 
 std::optional<DictationProcessingStatus> dictationProcessingStatus(const QString &raw)
 {
-    for (auto status : {DictationProcessingStatus::Completed, DictationProcessingStatus::Failed,
-                        DictationProcessingStatus::Processing}) {
+    for (auto status : { DictationProcessingStatus::Completed, DictationProcessingStatus::Failed,
+             DictationProcessingStatus::Processing }) {
         if (rawValue(status) == raw)
             return status;
     }

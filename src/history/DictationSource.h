@@ -16,10 +16,10 @@ struct DictationSource {
     QString appBundleId;
     QString host; // empty for App
 
-    static DictationSource app(QString appBundleId) { return {Kind::App, std::move(appBundleId), {}}; }
+    static DictationSource app(QString appBundleId) { return { Kind::App, std::move(appBundleId), {} }; }
     static DictationSource website(QString appBundleId, QString host)
     {
-        return {Kind::Website, std::move(appBundleId), std::move(host)};
+        return { Kind::Website, std::move(appBundleId), std::move(host) };
     }
 
     // A website when the item's address has a host and the item names its application, the

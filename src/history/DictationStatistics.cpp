@@ -74,17 +74,14 @@ QList<qint64> DictationStatistics::wordCounts(const QList<DictationItem> &items)
     return words;
 }
 
-DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(const QList<DictationItem> &items, StatsPeriod period,
-                                                              const QDateTime &now,
-                                                              const AppDisplayNameProvider *names)
+DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(
+    const QList<DictationItem> &items, StatsPeriod period, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     return makeStatsSnapshot(items, wordCounts(items), period, now, names);
 }
 
 DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(const QList<DictationItem> &items,
-                                                              const QList<qint64> &words, StatsPeriod period,
-                                                              const QDateTime &now,
-                                                              const AppDisplayNameProvider *names)
+    const QList<qint64> &words, StatsPeriod period, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     std::optional<QDateTime> start;
     if (period != StatsPeriod::AllTime) {
@@ -115,8 +112,8 @@ DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(const QList<Dictat
         std::optional<QString> host;
         if (item.sourceURL)
             host = DictationSource::hostOfAddress(*item.sourceURL);
-        const QString key = host ? QStringLiteral("web:") + *host + QLatin1Char(':') + bundle
-                                 : QStringLiteral("app:") + bundle;
+        const QString key
+            = host ? QStringLiteral("web:") + *host + QLatin1Char(':') + bundle : QStringLiteral("app:") + bundle;
         auto it = totals.find(key);
         if (it == totals.end()) {
             it = totals.insert(key, 0);
@@ -128,7 +125,7 @@ DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(const QList<Dictat
     snapshot.averageWPM = minutes > 0 ? double(speedWords) / minutes : 0;
 
     std::stable_sort(keyOrder.begin(), keyOrder.end(),
-                     [&totals](const QString &a, const QString &b) { return totals.value(a) > totals.value(b); });
+        [&totals](const QString &a, const QString &b) { return totals.value(a) > totals.value(b); });
     auto lookUp = [names](const QString &bundle) -> std::optional<QString> {
         return names ? names->appDisplayName(bundle) : std::nullopt;
     };
@@ -143,8 +140,8 @@ DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(const QList<Dictat
             const QString bundle = rest.mid(colon + 1);
             if (bundle == QLatin1String("unknown"))
                 continue;
-            snapshot.topSources.append({key, bundle, websiteDisplayName(host), lookUp(bundle), total,
-                                        DictationSource::website(bundle, host)});
+            snapshot.topSources.append({ key, bundle, websiteDisplayName(host), lookUp(bundle), total,
+                DictationSource::website(bundle, host) });
         } else if (key.startsWith(QLatin1String("app:"))) {
             const QString bundle = key.mid(4);
             if (bundle == QLatin1String("unknown"))
@@ -152,7 +149,7 @@ DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(const QList<Dictat
             const auto name = lookUp(bundle);
             if (!name || *name == QLatin1String("Unknown app"))
                 continue;
-            snapshot.topSources.append({key, bundle, *name, std::nullopt, total, DictationSource::app(bundle)});
+            snapshot.topSources.append({ key, bundle, *name, std::nullopt, total, DictationSource::app(bundle) });
         }
     }
     return snapshot;
@@ -168,13 +165,13 @@ QMap<int, qint64> DictationStatistics::activityDayWordCounts(const QList<Dictati
     return activityDayWordCounts(items, wordCounts(items), now);
 }
 
-QMap<int, qint64> DictationStatistics::activityDayWordCounts(const QList<DictationItem> &items,
-                                                             const QList<qint64> &words, const QDateTime &now)
+QMap<int, qint64> DictationStatistics::activityDayWordCounts(
+    const QList<DictationItem> &items, const QList<qint64> &words, const QDateTime &now)
 {
     // The first instant of each day of the window and of the day after it, so that each
     // entry is placed by comparing instants instead of converting it to local time.
     const QDate start = windowStartDate(now);
-    std::array<qint64, activityWindowDays + 1> dayStarts{};
+    std::array<qint64, activityWindowDays + 1> dayStarts {};
     for (int day = 0; day <= activityWindowDays; ++day)
         dayStarts[size_t(day)] = start.addDays(day).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
     QMap<int, qint64> counts;

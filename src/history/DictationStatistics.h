@@ -25,17 +25,16 @@ public:
 
     // `names` may be null: then no application has a name and only websites get rows.
     static DictationStatsSnapshot makeStatsSnapshot(const QList<DictationItem> &items, StatsPeriod period,
-                                                    const QDateTime &now, const AppDisplayNameProvider *names);
+        const QDateTime &now, const AppDisplayNameProvider *names);
     // The same, with the words of each item already counted (as wordCounts gives them).
     static DictationStatsSnapshot makeStatsSnapshot(const QList<DictationItem> &items, const QList<qint64> &words,
-                                                    StatsPeriod period, const QDateTime &now,
-                                                    const AppDisplayNameProvider *names);
+        StatsPeriod period, const QDateTime &now, const AppDisplayNameProvider *names);
 
     // The first moment of the window: the Monday four weeks before the current week's.
     static QDateTime activityWindowStart(const QDateTime &now);
     static QMap<int, qint64> activityDayWordCounts(const QList<DictationItem> &items, const QDateTime &now);
-    static QMap<int, qint64> activityDayWordCounts(const QList<DictationItem> &items, const QList<qint64> &words,
-                                                   const QDateTime &now);
+    static QMap<int, qint64> activityDayWordCounts(
+        const QList<DictationItem> &items, const QList<qint64> &words, const QDateTime &now);
     // Days with words counted back from today; today without words yet does not end it.
     static qint64 activityStreak(const QMap<int, qint64> &dayWordCounts, const QDateTime &now);
 

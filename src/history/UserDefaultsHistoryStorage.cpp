@@ -9,8 +9,8 @@ DictationHistoryStorage::Read UserDefaultsHistoryStorage::read(const QString &ke
     if (!m_defaults.contains(key))
         return {};
     if (const auto data = m_defaults.dataValue(key))
-        return {Read::Status::Present, *data, {}};
-    return {Read::Status::Unreadable, {}, QStringLiteral("The stored value is not data.")};
+        return { Read::Status::Present, *data, {} };
+    return { Read::Status::Unreadable, {}, QStringLiteral("The stored value is not data.") };
 }
 
 bool UserDefaultsHistoryStorage::write(const QString &key, const QByteArray &data, QString *)

@@ -10,7 +10,10 @@ class UserDefaults;
 // followed by ".unreadable" (and "-2", "-3", ... when that is taken).
 class UserDefaultsHistoryStorage final : public DictationHistoryStorage {
 public:
-    explicit UserDefaultsHistoryStorage(UserDefaults &defaults) : m_defaults(defaults) {}
+    explicit UserDefaultsHistoryStorage(UserDefaults &defaults)
+        : m_defaults(defaults)
+    {
+    }
 
     Read read(const QString &key) override;
     bool write(const QString &key, const QByteArray &data, QString *error) override;

@@ -4,7 +4,8 @@
 
 namespace lirwen {
 
-GraphemeText::GraphemeText(const QString &text) : m_clusters(clusters(text))
+GraphemeText::GraphemeText(const QString &text)
+    : m_clusters(clusters(text))
 {
     m_canonical.reserve(m_clusters.size());
     for (const QString &c : std::as_const(m_clusters))
@@ -59,12 +60,12 @@ QList<GraphemeText::Piece> GraphemeText::splitAtTokens(const QString &text, cons
             continue;
         }
         if (!buffer.isEmpty())
-            pieces.append({std::exchange(buffer, QString()), false});
-        pieces.append({sortedTokens[matched], true});
+            pieces.append({ std::exchange(buffer, QString()), false });
+        pieces.append({ sortedTokens[matched], true });
         i += tokens[matched].size();
     }
     if (!buffer.isEmpty())
-        pieces.append({buffer, false});
+        pieces.append({ buffer, false });
     return pieces;
 }
 

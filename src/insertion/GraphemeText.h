@@ -28,7 +28,7 @@ public:
     static QList<Piece> splitAtTokens(const QString &text, const QStringList &sortedTokens);
 
 private:
-    QStringList m_clusters;  // as written
+    QStringList m_clusters; // as written
     QStringList m_canonical; // each cluster in NFC, for comparing
 };
 

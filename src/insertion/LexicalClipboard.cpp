@@ -12,7 +12,7 @@ QStringList tokensLongestFirst(const QStringList &tokens)
 {
     QList<QPair<qsizetype, QString>> sized;
     for (const QString &t : tokens)
-        sized.append({GraphemeText::count(t), t});
+        sized.append({ GraphemeText::count(t), t });
     std::stable_sort(sized.begin(), sized.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QStringList out;
     for (const auto &s : sized)
@@ -24,15 +24,15 @@ namespace LexicalClipboard {
 
 QJsonObject textNode(const QString &text)
 {
-    return QJsonObject{{QStringLiteral("detail"), 0},       {QStringLiteral("format"), 0},
-                       {QStringLiteral("mode"), QStringLiteral("normal")}, {QStringLiteral("style"), QString()},
-                       {QStringLiteral("text"), text},      {QStringLiteral("type"), QStringLiteral("text")},
-                       {QStringLiteral("version"), 1}};
+    return QJsonObject { { QStringLiteral("detail"), 0 }, { QStringLiteral("format"), 0 },
+        { QStringLiteral("mode"), QStringLiteral("normal") }, { QStringLiteral("style"), QString() },
+        { QStringLiteral("text"), text }, { QStringLiteral("type"), QStringLiteral("text") },
+        { QStringLiteral("version"), 1 } };
 }
 
 std::optional<Document> parse(const QString &json)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
@@ -68,7 +68,7 @@ std::optional<Document> parse(const QString &json)
             if (previousWasLoose)
                 groups.last().append(node);
             else
-                groups << QJsonArray{node};
+                groups << QJsonArray { node };
             previousWasLoose = true;
         }
     }
@@ -104,7 +104,7 @@ std::optional<Document> parse(const QString &json)
     }
     if (tokens.isEmpty())
         return std::nullopt;
-    return Document{lines.join(QLatin1Char('\n')), ns.toString(), tokens, paragraphTemplate};
+    return Document { lines.join(QLatin1Char('\n')), ns.toString(), tokens, paragraphTemplate };
 }
 
 QJsonArray inlineNodes(const QString &line, const QStringList &sortedTokens, const QMap<QString, QJsonObject> &tokens)
@@ -120,8 +120,7 @@ QJsonArray inlineNodes(const QString &line, const QStringList &sortedTokens, con
 }
 
 std::optional<QString> serialize(const QString &text, const QString &namespaceName,
-                                 const QMap<QString, QJsonObject> &tokens,
-                                 const std::optional<QJsonObject> &paragraphTemplate)
+    const QMap<QString, QJsonObject> &tokens, const std::optional<QJsonObject> &paragraphTemplate)
 {
     const QStringList sorted = tokensLongestFirst(tokens.keys());
     for (const QString &token : sorted)
@@ -138,12 +137,13 @@ std::optional<QString> serialize(const QString &text, const QString &namespaceNa
             nodes.append(paragraph);
         } else {
             if (i > 0)
-                nodes.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("linebreak")}, {QStringLiteral("version"), 1}});
+                nodes.append(QJsonObject {
+                    { QStringLiteral("type"), QStringLiteral("linebreak") }, { QStringLiteral("version"), 1 } });
             for (const QJsonValue &node : inlines)
                 nodes.append(node);
         }
     }
-    const QJsonObject root{{QStringLiteral("namespace"), namespaceName}, {QStringLiteral("nodes"), nodes}};
+    const QJsonObject root { { QStringLiteral("namespace"), namespaceName }, { QStringLiteral("nodes"), nodes } };
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact));
 }
 

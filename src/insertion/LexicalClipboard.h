@@ -23,8 +23,7 @@ struct Document {
 std::optional<Document> parse(const QString &json);
 // None when a token is missing from the text (a mention was lost in the rewrite).
 std::optional<QString> serialize(const QString &text, const QString &namespaceName,
-                                 const QMap<QString, QJsonObject> &tokens,
-                                 const std::optional<QJsonObject> &paragraphTemplate);
+    const QMap<QString, QJsonObject> &tokens, const std::optional<QJsonObject> &paragraphTemplate);
 
 QJsonObject textNode(const QString &text);
 QJsonArray inlineNodes(const QString &line, const QStringList &sortedTokens, const QMap<QString, QJsonObject> &tokens);

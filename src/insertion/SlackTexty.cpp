@@ -174,26 +174,28 @@ QString markdownFor(const QList<Line> &lines)
 std::pair<Block, QString> parseBlock(const QString &line)
 {
     static const auto options = QRegularExpression::UseUnicodePropertiesOption;
-    static const QRegularExpression bullet(QRegularExpression::anchoredPattern(QStringLiteral("[-*+\u2022]\\s+(.*)")), options);
-    static const QRegularExpression ordered(QRegularExpression::anchoredPattern(QStringLiteral("\\d+[.)]\\s+(.*)")), options);
+    static const QRegularExpression bullet(
+        QRegularExpression::anchoredPattern(QStringLiteral("[-*+\u2022]\\s+(.*)")), options);
+    static const QRegularExpression ordered(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\d+[.)]\\s+(.*)")), options);
     static const QRegularExpression quote(QRegularExpression::anchoredPattern(QStringLiteral(">\\s?(.*)")), options);
     if (auto m = bullet.match(line); m.hasMatch())
-        return {Block::Bullet, m.captured(1)};
+        return { Block::Bullet, m.captured(1) };
     if (auto m = ordered.match(line); m.hasMatch())
-        return {Block::Ordered, m.captured(1)};
+        return { Block::Ordered, m.captured(1) };
     if (auto m = quote.match(line); m.hasMatch())
-        return {Block::Quote, m.captured(1)};
-    return {Block::Paragraph, line};
+        return { Block::Quote, m.captured(1) };
+    return { Block::Paragraph, line };
 }
 
 QList<Segment> parseInline(const QString &content)
 {
     const auto runs = InlineMarkdown::parse(content);
     if (!runs)
-        return {Segment{content, {}}};
+        return { Segment { content, {} } };
     QList<Segment> out;
     for (const InlineMarkdownRun &run : *runs)
-        out << Segment{run.text, InlineStyle{run.strong, run.emphasis, run.strikethrough, run.code, run.link}};
+        out << Segment { run.text, InlineStyle { run.strong, run.emphasis, run.strikethrough, run.code, run.link } };
     return out;
 }
 
@@ -217,13 +219,13 @@ QJsonObject blockAttributes(Block block)
 {
     switch (block) {
     case Block::Bullet:
-        return {{QStringLiteral("list"), QStringLiteral("bullet")}};
+        return { { QStringLiteral("list"), QStringLiteral("bullet") } };
     case Block::Ordered:
-        return {{QStringLiteral("list"), QStringLiteral("ordered")}};
+        return { { QStringLiteral("list"), QStringLiteral("ordered") } };
     case Block::Quote:
-        return {{QStringLiteral("blockquote"), true}};
+        return { { QStringLiteral("blockquote"), true } };
     case Block::Code:
-        return {{QStringLiteral("code-block"), true}};
+        return { { QStringLiteral("code-block"), true } };
     case Block::Paragraph:
         break;
     }
@@ -232,15 +234,15 @@ QJsonObject blockAttributes(Block block)
 
 QJsonObject insertOp(const QString &text, const InlineStyle &style)
 {
-    QJsonObject op{{QStringLiteral("insert"), text}};
+    QJsonObject op { { QStringLiteral("insert"), text } };
     const QJsonObject attributes = inlineAttributes(style);
     if (!attributes.isEmpty())
         op.insert(QStringLiteral("attributes"), attributes);
     return op;
 }
 
-void insertOps(const Segment &segment, const QStringList &sortedTokens, const QMap<QString, QJsonObject> &tokens,
-               QJsonArray &ops)
+void insertOps(
+    const Segment &segment, const QStringList &sortedTokens, const QMap<QString, QJsonObject> &tokens, QJsonArray &ops)
 {
     if (tokens.isEmpty()) {
         ops.append(insertOp(segment.text, segment.style));
@@ -282,7 +284,7 @@ QString escapeLineStart(const QString &line)
 
 std::optional<Document> parse(const QString &json)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
@@ -313,16 +315,16 @@ std::optional<Document> parse(const QString &json)
                     if (p > 0) {
                         current.block = attributes->block;
                         lines << current;
-                        current = Line{};
+                        current = Line {};
                     }
                     if (!parts[p].isEmpty())
-                        current.segments << Segment{parts[p], attributes->style};
+                        current.segments << Segment { parts[p], attributes->style };
                 }
             } else {
                 if (text.isEmpty() || text.contains(QLatin1Char('\n')))
                     return std::nullopt;
                 tokens.insert(text, op);
-                current.segments << Segment{text, {}};
+                current.segments << Segment { text, {} };
                 formatted = true;
             }
         } else {
@@ -330,7 +332,7 @@ std::optional<Document> parse(const QString &json)
             if (!insert.isObject() || !shown)
                 return std::nullopt;
             tokens.insert(*shown, op);
-            current.segments << Segment{*shown, {}};
+            current.segments << Segment { *shown, {} };
             formatted = true;
         }
     }
@@ -338,7 +340,7 @@ std::optional<Document> parse(const QString &json)
     lines << current;
     if (!formatted)
         return std::nullopt;
-    return Document{markdownFor(lines), tokens};
+    return Document { markdownFor(lines), tokens };
 }
 
 std::optional<std::pair<QString, QString>> serialize(const QString &markdown, const QMap<QString, QJsonObject> &tokens)
@@ -368,7 +370,7 @@ std::optional<std::pair<QString, QString>> serialize(const QString &markdown, co
             block = Block::Code;
             counter = 0;
             if (!line.isEmpty())
-                ops.append(QJsonObject{{QStringLiteral("insert"), line}});
+                ops.append(QJsonObject { { QStringLiteral("insert"), line } });
             plainLine = line;
         } else {
             const auto [parsedBlock, content] = parseBlock(line);
@@ -395,7 +397,7 @@ std::optional<std::pair<QString, QString>> serialize(const QString &markdown, co
             }
         }
         if (!(index == lines.size() - 1 && block == Block::Paragraph)) {
-            QJsonObject newline{{QStringLiteral("insert"), QStringLiteral("\n")}};
+            QJsonObject newline { { QStringLiteral("insert"), QStringLiteral("\n") } };
             const QJsonObject attributes = blockAttributes(block);
             if (!attributes.isEmpty())
                 newline.insert(QStringLiteral("attributes"), attributes);
@@ -403,8 +405,9 @@ std::optional<std::pair<QString, QString>> serialize(const QString &markdown, co
         }
         plain << plainLine;
     }
-    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("ops"), ops}}).toJson(QJsonDocument::Compact);
-    return std::pair{QString::fromUtf8(bytes), plain.join(QLatin1Char('\n'))};
+    const QByteArray bytes
+        = QJsonDocument(QJsonObject { { QStringLiteral("ops"), ops } }).toJson(QJsonDocument::Compact);
+    return std::pair { QString::fromUtf8(bytes), plain.join(QLatin1Char('\n')) };
 }
 
 } // namespace lirwen::SlackTexty

@@ -1,6 +1,5 @@
 #include "insertion/WebCustomData.h"
 
-
 namespace lirwen {
 
 namespace {
@@ -47,8 +46,8 @@ std::optional<QString> PickleReader::readString16()
 
 void appendUInt32(quint32 value, QByteArray &buffer)
 {
-    const char bytes[4] = {char(value & 0xff), char((value >> 8) & 0xff), char((value >> 16) & 0xff),
-                           char((value >> 24) & 0xff)};
+    const char bytes[4]
+        = { char(value & 0xff), char((value >> 8) & 0xff), char((value >> 16) & 0xff), char((value >> 24) & 0xff) };
     buffer.append(bytes, 4);
 }
 
@@ -57,7 +56,7 @@ void appendString16(const QString &text, QByteArray &buffer)
     appendUInt32(quint32(text.size()), buffer);
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        const char bytes[2] = {char(u & 0xff), char(u >> 8)};
+        const char bytes[2] = { char(u & 0xff), char(u >> 8) };
         buffer.append(bytes, 2);
     }
     while (buffer.size() % 4 != 0)

@@ -17,7 +17,10 @@ namespace lirwen {
 // real size, in 64-bit arithmetic.
 class PickleReader {
 public:
-    explicit PickleReader(const QByteArray &data) : m_data(data) {}
+    explicit PickleReader(const QByteArray &data)
+        : m_data(data)
+    {
+    }
     std::optional<quint32> readUInt32();
     std::optional<QString> readString16();
 

@@ -6,7 +6,10 @@
 
 namespace lirwen {
 
-AppFolders::AppFolders(const Env &env) : m_env(env) {}
+AppFolders::AppFolders(const Env &env)
+    : m_env(env)
+{
+}
 
 AppFolders AppFolders::current()
 {

@@ -7,13 +7,16 @@
 namespace lirwen {
 
 struct CancellationToken::State {
-    std::atomic<bool> cancelled{false};
+    std::atomic<bool> cancelled { false };
     std::mutex mutex;
     CallbackId nextId = 1;
     std::map<CallbackId, std::function<void()>> callbacks;
 };
 
-CancellationToken::CancellationToken() : m_state(std::make_shared<State>()) {}
+CancellationToken::CancellationToken()
+    : m_state(std::make_shared<State>())
+{
+}
 
 void CancellationToken::cancel() const
 {

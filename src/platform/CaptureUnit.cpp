@@ -14,7 +14,7 @@ CaptureUnit::Levels CaptureUnit::levelsOf(const std::vector<float> &samples)
         sumOfSquares += static_cast<double>(value) * value;
         peak = std::max(peak, std::fabs(value));
     }
-    return {static_cast<float>(std::sqrt(sumOfSquares / static_cast<double>(samples.size()))), peak};
+    return { static_cast<float>(std::sqrt(sumOfSquares / static_cast<double>(samples.size()))), peak };
 }
 
 } // namespace lirwen

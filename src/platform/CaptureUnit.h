@@ -13,7 +13,7 @@ namespace lirwen {
 class CaptureUnit {
 public:
     struct Levels {
-        float rms = 0.0f;  // over all samples of the block, all channels together
+        float rms = 0.0f; // over all samples of the block, all channels together
         float peak = 0.0f; // largest absolute sample value
     };
 

@@ -13,14 +13,15 @@ namespace {
 
 Duration readClock(clockid_t id)
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(id, &ts);
     return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
 class QtClockTimer final : public ClockTimer {
 public:
-    explicit QtClockTimer(QObject *parent) : ClockTimer(parent)
+    explicit QtClockTimer(QObject *parent)
+        : ClockTimer(parent)
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, &ClockTimer::timeout);
@@ -69,7 +70,7 @@ QCoro::Task<bool> SystemClock::sleep(std::chrono::milliseconds duration, Cancell
     const Duration deadline = continuousNow() + duration;
     // Qt timers run on the monotonic clock, which stops while the machine sleeps: wake at least
     // once a minute and look at the continuous clock again.
-    constexpr std::chrono::milliseconds maxStep{60'000};
+    constexpr std::chrono::milliseconds maxStep { 60'000 };
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - continuousNow());
         if (left.count() <= 0)
@@ -81,7 +82,13 @@ QCoro::Task<bool> SystemClock::sleep(std::chrono::milliseconds duration, Cancell
         QObject::connect(&timer, &QTimer::timeout, &wake, [&wake] { wake.fire(true); });
         QPointer<OneShotSignal> guard(&wake);
         const auto callbackId = token.onCancel([guard] {
-            QMetaObject::invokeMethod(guard, [guard] { if (guard) guard->fire(false); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                guard,
+                [guard] {
+                    if (guard)
+                        guard->fire(false);
+                },
+                Qt::QueuedConnection);
         });
         timer.start(std::min(left, maxStep));
         const bool fired = co_await qCoro(&wake, &OneShotSignal::fired);
@@ -103,4 +110,3 @@ SystemClock &SystemClock::shared()
 }
 
 } // namespace lirwen
-

@@ -2,9 +2,9 @@
 
 #include "platform/CancellationToken.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
-#include <QCoroTask>
 #include <chrono>
 #include <memory>
 
@@ -37,8 +37,8 @@ public:
 
     // Sleeps for the given time on the continuous clock. Returns false (at once) when the
     // token is cancelled first.
-    virtual QCoro::Task<bool> sleep(std::chrono::milliseconds duration,
-                                    CancellationToken token = CancellationToken()) = 0;
+    virtual QCoro::Task<bool> sleep(std::chrono::milliseconds duration, CancellationToken token = CancellationToken())
+        = 0;
     // Like sleep, but throws CancellationError instead of returning false.
     QCoro::Task<void> sleepOrThrow(std::chrono::milliseconds duration, CancellationToken token);
 

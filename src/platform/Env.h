@@ -28,7 +28,10 @@ public:
 class MapEnv final : public Env {
 public:
     MapEnv() = default;
-    explicit MapEnv(QHash<QString, QString> values) : m_values(std::move(values)) {}
+    explicit MapEnv(QHash<QString, QString> values)
+        : m_values(std::move(values))
+    {
+    }
     std::optional<QString> value(const QString &name) const override;
     void set(const QString &name, const QString &value) { m_values.insert(name, value); }
     void unset(const QString &name) { m_values.remove(name); }

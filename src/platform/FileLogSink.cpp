@@ -33,11 +33,21 @@ char *writeJsonString(char *p, QStringView text)
         if (c < 0x20) {
             *p++ = '\\';
             switch (c) {
-            case u'\n': *p++ = 'n'; break;
-            case u'\r': *p++ = 'r'; break;
-            case u'\t': *p++ = 't'; break;
-            case u'\b': *p++ = 'b'; break;
-            case u'\f': *p++ = 'f'; break;
+            case u'\n':
+                *p++ = 'n';
+                break;
+            case u'\r':
+                *p++ = 'r';
+                break;
+            case u'\t':
+                *p++ = 't';
+                break;
+            case u'\b':
+                *p++ = 'b';
+                break;
+            case u'\f':
+                *p++ = 'f';
+                break;
             default:
                 *p++ = 'u';
                 *p++ = '0';
@@ -114,7 +124,8 @@ qsizetype roomFor(QStringView text)
 
 } // namespace
 
-FileLogSink::FileLogSink(Config config) : m_config(std::move(config))
+FileLogSink::FileLogSink(Config config)
+    : m_config(std::move(config))
 {
     m_worker = std::thread([this] {
         pthread_setname_np(pthread_self(), "lirwen.FileLog"); // the kernel keeps 15 characters
@@ -134,12 +145,12 @@ FileLogSink::~FileLogSink()
 
 void FileLogSink::enqueue(LogFileEvent event)
 {
-    push(Item{true, std::move(event), {}});
+    push(Item { true, std::move(event), {} });
 }
 
 void FileLogSink::write(QString line)
 {
-    push(Item{false, {}, line.toUtf8()});
+    push(Item { false, {}, line.toUtf8() });
 }
 
 void FileLogSink::push(Item item)
@@ -182,8 +193,8 @@ void FileLogSink::run()
 QByteArray FileLogSink::encode(const LogFileEvent &event)
 {
     // Sized for the worst case first, then cut to what was written: one allocation a line.
-    qsizetype room = 160 + roomFor(event.level) + roomFor(event.category) + roomFor(event.source)
-        + roomFor(event.message);
+    qsizetype room
+        = 160 + roomFor(event.level) + roomFor(event.category) + roomFor(event.source) + roomFor(event.message);
     for (const auto &[key, value] : event.metadata)
         room += roomFor(key) + roomFor(value) + 2;
     QByteArray out(room, Qt::Uninitialized);

@@ -11,9 +11,9 @@ enum class NodeKind { Text, Code, Emphasis, Strong, Strike, Link };
 
 struct Node {
     NodeKind kind = NodeKind::Text;
-    QString text;                 // Text and Code
-    QString url;                  // Link
-    std::vector<Node> children;   // Emphasis, Strong, Strike, Link
+    QString text; // Text and Code
+    QString url; // Link
+    std::vector<Node> children; // Emphasis, Strong, Strike, Link
 };
 
 // One element of the working list: a finished node, a run of delimiter characters, or "[".
@@ -47,7 +47,8 @@ Node textNode(const QString &text)
 QString decodeEntity(const QString &s, qsizetype &i)
 {
     // s[i] == '&'; on success advances i past ';' and returns the character(s).
-    static const QRegularExpression entity(QStringLiteral("^&(?:#([0-9]{1,7})|#[xX]([0-9a-fA-F]{1,6})|([A-Za-z][A-Za-z0-9]{1,31}));"));
+    static const QRegularExpression entity(
+        QStringLiteral("^&(?:#([0-9]{1,7})|#[xX]([0-9a-fA-F]{1,6})|([A-Za-z][A-Za-z0-9]{1,31}));"));
     const auto m = entity.match(QStringView(s).mid(i));
     if (!m.hasMatch())
         return {};
@@ -58,10 +59,14 @@ QString decodeEntity(const QString &s, qsizetype &i)
         cp = char32_t(m.captured(2).toUInt(nullptr, 16));
     else {
         static const QHash<QString, QString> named = {
-            {QStringLiteral("amp"), QStringLiteral("&")},   {QStringLiteral("lt"), QStringLiteral("<")},
-            {QStringLiteral("gt"), QStringLiteral(">")},    {QStringLiteral("quot"), QStringLiteral("\"")},
-            {QStringLiteral("apos"), QStringLiteral("'")},  {QStringLiteral("nbsp"), QString(QChar(0xA0))},
-            {QStringLiteral("copy"), QString(QChar(0xA9))}, {QStringLiteral("reg"), QString(QChar(0xAE))},
+            { QStringLiteral("amp"), QStringLiteral("&") },
+            { QStringLiteral("lt"), QStringLiteral("<") },
+            { QStringLiteral("gt"), QStringLiteral(">") },
+            { QStringLiteral("quot"), QStringLiteral("\"") },
+            { QStringLiteral("apos"), QStringLiteral("'") },
+            { QStringLiteral("nbsp"), QString(QChar(0xA0)) },
+            { QStringLiteral("copy"), QString(QChar(0xA9)) },
+            { QStringLiteral("reg"), QString(QChar(0xAE)) },
         };
         const auto it = named.constFind(m.captured(3));
         if (it == named.constEnd())
@@ -207,7 +212,7 @@ void processEmphasis(std::vector<Item> &items, size_t bottom)
                 if (o.count != c.count)
                     continue;
             } else if ((o.canClose || c.canOpen) && (o.count + c.count) % 3 == 0
-                       && !(o.count % 3 == 0 && c.count % 3 == 0)) {
+                && !(o.count % 3 == 0 && c.count % 3 == 0)) {
                 continue;
             }
             opener = j;
@@ -223,7 +228,8 @@ void processEmphasis(std::vector<Item> &items, size_t bottom)
         }
         Item &o = items[*opener];
         const int use = c.delimiter == u'~' ? c.count : (c.count >= 2 && o.count >= 2 ? 2 : 1);
-        const NodeKind kind = c.delimiter == u'~' ? NodeKind::Strike : (use == 2 ? NodeKind::Strong : NodeKind::Emphasis);
+        const NodeKind kind
+            = c.delimiter == u'~' ? NodeKind::Strike : (use == 2 ? NodeKind::Strong : NodeKind::Emphasis);
         o.count -= use;
         c.count -= use;
         Item wrapped;
@@ -297,7 +303,9 @@ std::optional<QList<InlineMarkdownRun>> InlineMarkdown::parse(const QString &s)
     };
     static const QRegularExpression autolink(QStringLiteral("^<([A-Za-z][A-Za-z0-9+.\\-]{1,31}:[^\\s<>]*)>"));
     static const QRegularExpression emailAutolink(
-        QStringLiteral("^<([A-Za-z0-9.!#$%&'*+/=?^_`{|}~\\-]+@[A-Za-z0-9](?:[A-Za-z0-9\\-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9\\-]{0,61}[A-Za-z0-9])?)*)>"));
+        QStringLiteral("^<([A-Za-z0-9.!#$%&'*+/"
+                       "=?^_`{|}~\\-]+@[A-Za-z0-9](?:[A-Za-z0-9\\-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9\\-"
+                       "]{0,61}[A-Za-z0-9])?)*)>"));
 
     qsizetype i = 0;
     const qsizetype n = s.size();
@@ -381,10 +389,10 @@ std::optional<QList<InlineMarkdownRun>> InlineMarkdown::parse(const QString &s)
             const int count = int(run - i);
             const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
             const QChar after = run < n ? s[run] : QChar(u' ');
-            const bool leftFlanking = !after.isSpace()
-                && (!isPunctuation(after) || before.isSpace() || isPunctuation(before));
-            const bool rightFlanking = !before.isSpace()
-                && (!isPunctuation(before) || after.isSpace() || isPunctuation(after));
+            const bool leftFlanking
+                = !after.isSpace() && (!isPunctuation(after) || before.isSpace() || isPunctuation(before));
+            const bool rightFlanking
+                = !before.isSpace() && (!isPunctuation(before) || after.isSpace() || isPunctuation(after));
             flushText();
             Item it;
             it.type = Item::Delimiter;
@@ -454,7 +462,7 @@ std::optional<QList<InlineMarkdownRun>> InlineMarkdown::parse(const QString &s)
 
     QList<InlineMarkdownRun> runs;
     for (const Item &it : items)
-        flatten(it.node, InlineMarkdownRun{}, runs);
+        flatten(it.node, InlineMarkdownRun {}, runs);
     return runs;
 }
 

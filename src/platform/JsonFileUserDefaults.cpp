@@ -21,7 +21,8 @@ constexpr qint64 maxExactJsonInteger = (qint64(1) << 53);
 } // namespace
 
 JsonFileUserDefaults::JsonFileUserDefaults(QString filePath, QObject *parent)
-    : UserDefaults(parent), m_filePath(std::move(filePath))
+    : UserDefaults(parent)
+    , m_filePath(std::move(filePath))
 {
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(saveDelayMs);
@@ -38,33 +39,33 @@ QJsonValue JsonFileUserDefaults::encodeValue(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return QJsonObject{{QStringLiteral("bool"), value.toBool()}};
+        return QJsonObject { { QStringLiteral("bool"), value.toBool() } };
     case QMetaType::LongLong: {
         const qint64 n = value.toLongLong();
         if (n > -maxExactJsonInteger && n < maxExactJsonInteger)
-            return QJsonObject{{QStringLiteral("int"), double(n)}};
-        return QJsonObject{{QStringLiteral("int"), QString::number(n)}};
+            return QJsonObject { { QStringLiteral("int"), double(n) } };
+        return QJsonObject { { QStringLiteral("int"), QString::number(n) } };
     }
     case QMetaType::Double:
-        return QJsonObject{{QStringLiteral("double"), value.toDouble()}};
+        return QJsonObject { { QStringLiteral("double"), value.toDouble() } };
     case QMetaType::QString:
-        return QJsonObject{{QStringLiteral("string"), value.toString()}};
+        return QJsonObject { { QStringLiteral("string"), value.toString() } };
     case QMetaType::QByteArray:
-        return QJsonObject{{QStringLiteral("data"), QString::fromLatin1(value.toByteArray().toBase64())}};
+        return QJsonObject { { QStringLiteral("data"), QString::fromLatin1(value.toByteArray().toBase64()) } };
     case QMetaType::QDateTime:
-        return QJsonObject{{QStringLiteral("date"), value.toDateTime().toUTC().toString(Qt::ISODateWithMs)}};
+        return QJsonObject { { QStringLiteral("date"), value.toDateTime().toUTC().toString(Qt::ISODateWithMs) } };
     case QMetaType::QVariantList: {
         QJsonArray array;
         for (const QVariant &item : value.toList())
             array.append(encodeValue(item));
-        return QJsonObject{{QStringLiteral("list"), array}};
+        return QJsonObject { { QStringLiteral("list"), array } };
     }
     case QMetaType::QVariantMap: {
         QJsonObject object;
         const QVariantMap map = value.toMap();
         for (auto it = map.begin(); it != map.end(); ++it)
             object.insert(it.key(), encodeValue(it.value()));
-        return QJsonObject{{QStringLiteral("dictionary"), object}};
+        return QJsonObject { { QStringLiteral("dictionary"), object } };
     }
     default:
         return QJsonValue::Undefined;
@@ -138,14 +139,14 @@ void JsonFileUserDefaults::load()
     if (!file.open(QIODevice::ReadOnly)) {
         problem = file.errorString();
     } else {
-        QJsonParseError parseError{};
+        QJsonParseError parseError {};
         const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
         file.close();
         const QJsonObject root = doc.object();
         if (parseError.error != QJsonParseError::NoError) {
             problem = parseError.errorString();
         } else if (root.value(QStringLiteral("format")).toString() != formatName
-                   || !root.value(QStringLiteral("values")).isObject()) {
+            || !root.value(QStringLiteral("values")).isObject()) {
             problem = QStringLiteral("not a user-defaults file");
         } else {
             const QJsonObject stored = root.value(QStringLiteral("values")).toObject();
@@ -174,11 +175,11 @@ void JsonFileUserDefaults::load()
     const bool moved = QFile::rename(m_filePath, target);
     m_movedAsidePath = moved ? target : QString();
     Log::error("load()",
-               moved ? QStringLiteral("Settings file could not be read; moved it aside and started with empty settings")
-                     : QStringLiteral("Settings file could not be read nor moved aside; changes will not be saved"),
-               QStringLiteral("system"),
-               {{QStringLiteral("path"), m_filePath}, {QStringLiteral("moved_to"), target},
-                {QStringLiteral("error"), problem}});
+        moved ? QStringLiteral("Settings file could not be read; moved it aside and started with empty settings")
+              : QStringLiteral("Settings file could not be read nor moved aside; changes will not be saved"),
+        QStringLiteral("system"),
+        { { QStringLiteral("path"), m_filePath }, { QStringLiteral("moved_to"), target },
+            { QStringLiteral("error"), problem } });
     if (!moved)
         m_filePath.clear();
 }
@@ -187,8 +188,13 @@ void JsonFileUserDefaults::didChange(const QString &)
 {
     m_dirty = true;
     // Changes may come from any thread; the timer lives on ours.
-    QMetaObject::invokeMethod(this, [this] { if (!m_saveTimer.isActive()) m_saveTimer.start(); },
-                              Qt::AutoConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_saveTimer.isActive())
+                m_saveTimer.start();
+        },
+        Qt::AutoConnection);
 }
 
 bool JsonFileUserDefaults::sync()
@@ -201,8 +207,8 @@ bool JsonFileUserDefaults::sync()
     const QVariantMap all = snapshot();
     for (auto it = all.begin(); it != all.end(); ++it)
         values.insert(it.key(), encodeValue(it.value()));
-    const QJsonObject root{{QStringLiteral("format"), formatName}, {QStringLiteral("version"), 1},
-                           {QStringLiteral("values"), values}};
+    const QJsonObject root { { QStringLiteral("format"), formatName }, { QStringLiteral("version"), 1 },
+        { QStringLiteral("values"), values } };
 
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
@@ -211,7 +217,7 @@ bool JsonFileUserDefaults::sync()
         return true;
     m_dirty = true;
     Log::error("sync()", QStringLiteral("Could not write the settings file"), QStringLiteral("system"),
-               {{QStringLiteral("path"), m_filePath}, {QStringLiteral("error"), file.errorString()}});
+        { { QStringLiteral("path"), m_filePath }, { QStringLiteral("error"), file.errorString() } });
     return false;
 }
 

@@ -38,7 +38,7 @@ private:
     QString m_filePath;
     QString m_movedAsidePath;
     QTimer m_saveTimer;
-    std::atomic<bool> m_dirty{false};
+    std::atomic<bool> m_dirty { false };
 };
 
 } // namespace lirwen

@@ -10,13 +10,13 @@ namespace lirwen {
 struct KeychainResult {
     enum class Status { Ok, NotFound, Failed };
     Status status = Status::Ok;
-    QByteArray data;      // the item's bytes, for a successful read
+    QByteArray data; // the item's bytes, for a successful read
     QString errorMessage; // for Failed
 
     bool ok() const { return status == Status::Ok; }
-    static KeychainResult success(QByteArray bytes = {}) { return {Status::Ok, std::move(bytes), {}}; }
-    static KeychainResult notFound() { return {Status::NotFound, {}, {}}; }
-    static KeychainResult failure(QString message) { return {Status::Failed, {}, std::move(message)}; }
+    static KeychainResult success(QByteArray bytes = {}) { return { Status::Ok, std::move(bytes), {} }; }
+    static KeychainResult notFound() { return { Status::NotFound, {}, {} }; }
+    static KeychainResult failure(QString message) { return { Status::Failed, {}, std::move(message) }; }
 };
 
 // Generic-password items, found by service and account, holding bytes.

@@ -19,12 +19,12 @@ SystemLog &defaultSystemLog()
     return log;
 }
 
-std::atomic<SystemLog *> g_systemLog{nullptr};
-std::atomic<FileLogSink *> g_fileSink{nullptr};
+std::atomic<SystemLog *> g_systemLog { nullptr };
+std::atomic<FileLogSink *> g_fileSink { nullptr };
 
 QMutex g_subsystemMutex;
 QString g_subsystem;
-std::atomic<bool> g_subsystemSet{false};
+std::atomic<bool> g_subsystemSet { false };
 
 // The tags of the call sites this thread has logged from, so that a call builds its tag once.
 // Keyed by the addresses of the file and function names; the function text is compared too,
@@ -43,7 +43,7 @@ QString cachedSourceTag(const LogSite &site)
     if (cache.size() > 4096) // call sites are few; this bounds odd callers
         cache.clear();
     QString tag = Log::sourceTag(QString::fromUtf8(site.file), QString::fromUtf8(site.function));
-    cache.insert(key, Entry{QByteArray(site.function), tag});
+    cache.insert(key, Entry { QByteArray(site.function), tag });
     return tag;
 }
 
@@ -79,8 +79,7 @@ QString Log::sourceFileName(QStringView path)
 
 QString Log::sourceTag(QStringView path, QStringView function)
 {
-    return QLatin1Char('[') + sourceFileName(path) + QStringLiteral("] [") + function.toString()
-        + QLatin1Char(']');
+    return QLatin1Char('[') + sourceFileName(path) + QStringLiteral("] [") + function.toString() + QLatin1Char(']');
 }
 
 QString Log::renderMetadata(const LogMetadata &metadata)
@@ -137,8 +136,7 @@ void Log::ensureFileSink()
     if (g_fileSink.load(std::memory_order_acquire))
         return;
     // The sink lives until the process ends: worker threads may still hold lines for it.
-    auto *sink = new FileLogSink(FileLogSink::Config{logDirectory(), QStringLiteral("pelko.log"),
-                                                     2'000'000, 5});
+    auto *sink = new FileLogSink(FileLogSink::Config { logDirectory(), QStringLiteral("pelko.log"), 2'000'000, 5 });
     FileLogSink *expected = nullptr;
     if (!g_fileSink.compare_exchange_strong(expected, sink, std::memory_order_acq_rel))
         delete sink;
@@ -184,8 +182,8 @@ void Log::error(LogSite site, const QString &message, const QString &category, c
     write(LogType::Error, site, message, category, metadata);
 }
 
-void Log::write(LogType type, const LogSite &site, const QString &message, const QString &category,
-                const LogMetadata &metadata)
+void Log::write(
+    LogType type, const LogSite &site, const QString &message, const QString &category, const LogMetadata &metadata)
 {
     const QString tag = cachedSourceTag(site);
     SystemLog *systemLog = g_systemLog.load(std::memory_order_acquire);
@@ -203,8 +201,8 @@ void Log::write(LogType type, const LogSite &site, const QString &message, const
 
     // The file record is made whatever the system log's setting for this type.
     if (FileLogSink *sink = g_fileSink.load(std::memory_order_acquire)) {
-        sink->enqueue(LogFileEvent{QDateTime::currentDateTimeUtc(), levelName(type), category, tag,
-                                   message, fileMetadata(metadata)});
+        sink->enqueue(LogFileEvent {
+            QDateTime::currentDateTimeUtc(), levelName(type), category, tag, message, fileMetadata(metadata) });
     }
 }
 

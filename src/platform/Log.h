@@ -20,9 +20,16 @@ struct LogValue {
     LogPrivacy privacy = LogPrivacy::Public;
 
     LogValue() = default;
-    LogValue(QString v, LogPrivacy p = LogPrivacy::Public) : value(std::move(v)), privacy(p) {}
-    LogValue(const char *v) : value(QString::fromUtf8(v)) {}
-    static LogValue secret(QString v) { return {std::move(v), LogPrivacy::Private}; }
+    LogValue(QString v, LogPrivacy p = LogPrivacy::Public)
+        : value(std::move(v))
+        , privacy(p)
+    {
+    }
+    LogValue(const char *v)
+        : value(QString::fromUtf8(v))
+    {
+    }
+    static LogValue secret(QString v) { return { std::move(v), LogPrivacy::Private }; }
     friend bool operator==(const LogValue &, const LogValue &) = default;
 };
 
@@ -35,7 +42,8 @@ struct LogSite {
     const char *function;
     const char *file;
     LogSite(const char *functionLabel, std::source_location loc = std::source_location::current())
-        : function(functionLabel), file(loc.file_name())
+        : function(functionLabel)
+        , file(loc.file_name())
     {
     }
 };
@@ -56,14 +64,10 @@ class Log {
 public:
     Log() = delete;
 
-    static void debug(LogSite site, const QString &message, const QString &category,
-                      const LogMetadata &metadata = {});
-    static void info(LogSite site, const QString &message, const QString &category,
-                     const LogMetadata &metadata = {});
-    static void notice(LogSite site, const QString &message, const QString &category,
-                       const LogMetadata &metadata = {});
-    static void error(LogSite site, const QString &message, const QString &category,
-                      const LogMetadata &metadata = {});
+    static void debug(LogSite site, const QString &message, const QString &category, const LogMetadata &metadata = {});
+    static void info(LogSite site, const QString &message, const QString &category, const LogMetadata &metadata = {});
+    static void notice(LogSite site, const QString &message, const QString &category, const LogMetadata &metadata = {});
+    static void error(LogSite site, const QString &message, const QString &category, const LogMetadata &metadata = {});
 
     static QString sourceFileName(QStringView path);
     static QString sourceTag(QStringView path, QStringView function);
@@ -86,8 +90,8 @@ public:
     static void setFileSink(FileLogSink *sink);
 
 private:
-    static void write(LogType type, const LogSite &site, const QString &message,
-                      const QString &category, const LogMetadata &metadata);
+    static void write(LogType type, const LogSite &site, const QString &message, const QString &category,
+        const LogMetadata &metadata);
 };
 
 } // namespace lirwen

@@ -31,7 +31,7 @@ struct PasteboardItem {
     QStringList lazyTypes;
     PasteboardDataProvider provider;
 
-    void set(const QString &type, const QByteArray &bytes) { values.append({type, bytes}); }
+    void set(const QString &type, const QByteArray &bytes) { values.append({ type, bytes }); }
 };
 
 // The general pasteboard: an ordered list of items, each offering types with bytes, and a

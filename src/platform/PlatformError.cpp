@@ -39,8 +39,8 @@ PlatformError PlatformError::url(qint64 code, QString description)
     return e;
 }
 
-PlatformError PlatformError::fromNetworkError(QNetworkReply::NetworkError error, const QString &errorString,
-                                              bool timedOut, bool cancelledByUs)
+PlatformError PlatformError::fromNetworkError(
+    QNetworkReply::NetworkError error, const QString &errorString, bool timedOut, bool cancelledByUs)
 {
     qint64 code = Unknown;
     switch (error) {
@@ -110,9 +110,8 @@ bool PlatformError::hasURLErrorCode(std::initializer_list<qint64> codes) const
 
 bool PlatformError::isOffline() const
 {
-    return hasURLErrorCode({NotConnectedToInternet, NetworkConnectionLost, CannotFindHost, CannotConnectToHost,
-                            DNSLookupFailed, TimedOut, InternationalRoamingOff, CallIsActive, DataNotAllowed,
-                            SecureConnectionFailed});
+    return hasURLErrorCode({ NotConnectedToInternet, NetworkConnectionLost, CannotFindHost, CannotConnectToHost,
+        DNSLookupFailed, TimedOut, InternationalRoamingOff, CallIsActive, DataNotAllowed, SecureConnectionFailed });
 }
 
 } // namespace lirwen

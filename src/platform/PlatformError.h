@@ -41,7 +41,7 @@ struct PlatformError {
     // A failed reply as a URL-loading error. `timedOut` and `cancelledByUs` tell the two
     // meanings of Qt's OperationCanceledError apart, which only the caller knows.
     static PlatformError fromNetworkError(QNetworkReply::NetworkError error, const QString &errorString,
-                                          bool timedOut = false, bool cancelledByUs = false);
+        bool timedOut = false, bool cancelledByUs = false);
     static QString urlErrorDescription(qint64 code);
 
     bool isURLError(qint64 urlCode) const { return domain == urlErrorDomain && code == urlCode; }

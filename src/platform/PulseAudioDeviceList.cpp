@@ -24,7 +24,8 @@ struct PulseAudioDeviceList::Query {
 };
 
 PulseAudioDeviceList::PulseAudioDeviceList(NotificationCenter &center, QObject *parent)
-    : QObject(parent), m_center(center)
+    : QObject(parent)
+    , m_center(center)
 {
     m_mainloop = pa_threaded_mainloop_new();
     if (m_mainloop == nullptr)
@@ -77,7 +78,8 @@ void PulseAudioDeviceList::onContextState(pa_context *context, void *self)
                 onSubscription(c, static_cast<int>(type), index, data);
             },
             list);
-        const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
+        const auto mask
+            = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
         if (pa_operation *op = pa_context_subscribe(context, mask, nullptr, nullptr))
             pa_operation_unref(op);
         list->refresh();
@@ -102,7 +104,7 @@ void PulseAudioDeviceList::onSubscription(pa_context *, int, quint32, void *self
 
 void PulseAudioDeviceList::refresh()
 {
-    auto *query = new Query{this, {}, {}};
+    auto *query = new Query { this, {}, {} };
     pa_operation *sources = pa_context_get_source_info_list(
         m_context,
         [](pa_context *, const pa_source_info *info, int eol, void *data) {
@@ -117,7 +119,7 @@ void PulseAudioDeviceList::refresh()
             const QString name = info->description != nullptr && *info->description != '\0'
                 ? QString::fromUtf8(info->description)
                 : uid;
-            q->devices.append({info->index, name, uid});
+            q->devices.append({ info->index, name, uid });
         },
         query);
     pa_operation *server = pa_context_get_server_info(

@@ -22,7 +22,10 @@ struct QtCaptureUnit::Session {
     QByteArray partialFrame; // bytes of a frame split across two reads
 };
 
-QtCaptureUnit::QtCaptureUnit() : m_queue(QStringLiteral("CoreAudioRecorder")) {}
+QtCaptureUnit::QtCaptureUnit()
+    : m_queue(QStringLiteral("CoreAudioRecorder"))
+{
+}
 
 QtCaptureUnit::~QtCaptureUnit()
 {
@@ -62,19 +65,19 @@ std::unique_ptr<QtCaptureUnit::Session> QtCaptureUnit::open(const AudioInputDevi
 
     Session *raw = session.get();
     QObject::connect(session->io, &QIODevice::readyRead, session->io, [this, raw] { deliver(*raw); });
-    QObject::connect(session->source.get(), &QAudioSource::stateChanged, session->source.get(),
-                     [this, raw](QAudio::State state) {
-                         // The device went away or the server dropped the stream mid-capture.
-                         if (state == QAudio::StoppedState && raw->source->error() != QAudio::NoError && onError)
-                             onError(CaptureUnitError::failedToRender(static_cast<int>(raw->source->error())));
-                     });
+    QObject::connect(
+        session->source.get(), &QAudioSource::stateChanged, session->source.get(), [this, raw](QAudio::State state) {
+            // The device went away or the server dropped the stream mid-capture.
+            if (state == QAudio::StoppedState && raw->source->error() != QAudio::NoError && onError)
+                onError(CaptureUnitError::failedToRender(static_cast<int>(raw->source->error())));
+        });
     Log::notice("configureUnit(_:deviceID:)",
-                QStringLiteral("Configured input device %1, renderFormat=%2Hz/%3ch, deviceChannels=%4")
-                    .arg(device.uid)
-                    .arg(format.sampleRate())
-                    .arg(format.channelCount())
-                    .arg(preferred.channelCount()),
-                logCategory);
+        QStringLiteral("Configured input device %1, renderFormat=%2Hz/%3ch, deviceChannels=%4")
+            .arg(device.uid)
+            .arg(format.sampleRate())
+            .arg(format.channelCount())
+            .arg(preferred.channelCount()),
+        logCategory);
     return session;
 }
 
@@ -111,8 +114,8 @@ void QtCaptureUnit::start(const AudioInputDevice &device)
 {
     if (isRecording())
         throw CaptureUnitError::alreadyRecording();
-    Log::notice("start(device:)", QStringLiteral("Starting recording with device %1 (%2)").arg(device.id).arg(device.name),
-                logCategory);
+    Log::notice("start(device:)",
+        QStringLiteral("Starting recording with device %1 (%2)").arg(device.id).arg(device.name), logCategory);
     try {
         runSynchronously(m_queue, [this, device] { m_session = open(device); });
     } catch (const CaptureUnitError &) {
@@ -146,7 +149,7 @@ void QtCaptureUnit::switchDevice(const AudioInputDevice &device)
         previous = m_currentDevice;
     }
     Log::notice("switchDevice(to:)",
-                QStringLiteral("Switching recording device to %1 (%2)").arg(device.id).arg(device.name), logCategory);
+        QStringLiteral("Switching recording device to %1 (%2)").arg(device.id).arg(device.name), logCategory);
     try {
         runSynchronously(m_queue, [this, device] {
             closeSession();
@@ -157,14 +160,13 @@ void QtCaptureUnit::switchDevice(const AudioInputDevice &device)
         m_isRecording = true;
         lock.unlock();
         Log::notice("switchDevice(to:)", QStringLiteral("Successfully switched recording device to %1").arg(device.id),
-                    logCategory);
+            logCategory);
         return;
     } catch (const CaptureUnitError &switchError) {
         if (!previous)
             throw CaptureUnitError::failedToRestoreDevice();
         Log::error("restorePreviousDevice()",
-                   QStringLiteral("Switch failed; attempting to restore previous device %1").arg(previous->id),
-                   logCategory);
+            QStringLiteral("Switch failed; attempting to restore previous device %1").arg(previous->id), logCategory);
         try {
             runSynchronously(m_queue, [this, previous] {
                 closeSession();
@@ -179,7 +181,7 @@ void QtCaptureUnit::switchDevice(const AudioInputDevice &device)
             m_isRecording = true;
         }
         Log::notice("restorePreviousDevice()",
-                    QStringLiteral("Restored previous recording device %1").arg(previous->id), logCategory);
+            QStringLiteral("Restored previous recording device %1").arg(previous->id), logCategory);
         throw switchError;
     }
 }

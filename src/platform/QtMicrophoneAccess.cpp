@@ -7,7 +7,10 @@
 
 namespace lirwen {
 
-QtMicrophoneAccess::QtMicrophoneAccess(const AudioDeviceList &devices) : m_devices(devices) {}
+QtMicrophoneAccess::QtMicrophoneAccess(const AudioDeviceList &devices)
+    : m_devices(devices)
+{
+}
 
 AudioAuthorizationStatus QtMicrophoneAccess::authorizationStatus() const
 {

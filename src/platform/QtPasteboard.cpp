@@ -16,19 +16,20 @@ struct TypeName {
     const char *desktop;
 };
 constexpr TypeName typeNames[] = {
-    {"public.utf8-plain-text", "text/plain"},
-    {"public.html", "text/html"},
-    {"public.rtf", "text/rtf"},
-    {"public.png", "image/png"},
-    {"org.chromium.web-custom-data", "chromium/x-web-custom-data"},
+    { "public.utf8-plain-text", "text/plain" },
+    { "public.html", "text/html" },
+    { "public.rtf", "text/rtf" },
+    { "public.png", "image/png" },
+    { "org.chromium.web-custom-data", "chromium/x-web-custom-data" },
 };
 
 // Mime data whose lazily provided types ask the provider when a reader first wants them.
 class ProvidedMimeData final : public QMimeData {
 public:
     ProvidedMimeData(QStringList lazyDesktopTypes, QStringList lazyProgramTypes, PasteboardDataProvider provider)
-        : m_lazyDesktop(std::move(lazyDesktopTypes)), m_lazyProgram(std::move(lazyProgramTypes)),
-          m_provider(std::move(provider))
+        : m_lazyDesktop(std::move(lazyDesktopTypes))
+        , m_lazyProgram(std::move(lazyProgramTypes))
+        , m_provider(std::move(provider))
     {
     }
 
@@ -72,7 +73,8 @@ QClipboard *clipboard()
 
 } // namespace
 
-QtPasteboard::QtPasteboard(QObject *parent) : QObject(parent)
+QtPasteboard::QtPasteboard(QObject *parent)
+    : QObject(parent)
 {
     // Another application taking the clipboard moves the count too; our own writes count once.
     connect(clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -115,7 +117,7 @@ QList<QStringList> QtPasteboard::itemTypes() const
     }
     if (types.isEmpty())
         return {};
-    return {types};
+    return { types };
 }
 
 std::optional<QByteArray> QtPasteboard::data(int item, const QString &type) const

@@ -11,7 +11,7 @@ namespace {
 
 // Runs one started job to its end or the time-out and maps its outcome.
 QCoro::Task<KeychainResult> finish(QKeychain::Job *job, std::chrono::milliseconds timeout, const char *operation,
-                                   const QString &service, const QString &account)
+    const QString &service, const QString &account)
 {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
@@ -20,7 +20,7 @@ QCoro::Task<KeychainResult> finish(QKeychain::Job *job, std::chrono::millisecond
     const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
     if (!finished) {
         Log::error(operation, QStringLiteral("Keychain operation timed out"), QStringLiteral("system"),
-                   {{QStringLiteral("service"), service}, {QStringLiteral("account"), account}});
+            { { QStringLiteral("service"), service }, { QStringLiteral("account"), account } });
         // The job may still finish later; let it delete itself then.
         job->setAutoDelete(true);
         owner.release();
@@ -33,14 +33,17 @@ QCoro::Task<KeychainResult> finish(QKeychain::Job *job, std::chrono::millisecond
     if (job->error() == QKeychain::EntryNotFound)
         co_return KeychainResult::notFound();
     Log::error(operation, QStringLiteral("Keychain operation failed"), QStringLiteral("system"),
-               {{QStringLiteral("service"), service}, {QStringLiteral("account"), account},
-                {QStringLiteral("error"), job->errorString()}});
+        { { QStringLiteral("service"), service }, { QStringLiteral("account"), account },
+            { QStringLiteral("error"), job->errorString() } });
     co_return KeychainResult::failure(job->errorString());
 }
 
 } // namespace
 
-SecretServiceKeychain::SecretServiceKeychain(std::chrono::milliseconds timeout) : m_timeout(timeout) {}
+SecretServiceKeychain::SecretServiceKeychain(std::chrono::milliseconds timeout)
+    : m_timeout(timeout)
+{
+}
 
 QCoro::Task<KeychainResult> SecretServiceKeychain::read(QString service, QString account)
 {

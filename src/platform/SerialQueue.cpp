@@ -5,7 +5,9 @@
 namespace lirwen {
 
 SerialQueue::SerialQueue(const QString &typeName)
-    : m_label(QStringLiteral("lirwen.") + typeName), m_thread(new QThread), m_context(new QObject)
+    : m_label(QStringLiteral("lirwen.") + typeName)
+    , m_thread(new QThread)
+    , m_context(new QObject)
 {
     m_thread->setObjectName(m_label);
     m_context->moveToThread(m_thread);

@@ -40,12 +40,11 @@ public:
     // an event loop. An exception thrown by the work is rethrown to the awaiting task.
     // Bind a lambda to a local before awaiting: g++ 12 destroys a lambda written inside a
     // co_await expression twice (scripts/check-sources.py refuses it).
-    template <typename F>
-    auto run(F work) -> QCoro::Task<std::invoke_result_t<F>>
+    template <typename F> auto run(F work) -> QCoro::Task<std::invoke_result_t<F>>
     {
         using R = std::invoke_result_t<F>;
         struct Shared {
-            std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
+            std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result {};
             std::exception_ptr error;
         };
         auto shared = std::make_shared<Shared>();
@@ -63,7 +62,13 @@ public:
             } catch (...) {
                 shared->error = std::current_exception();
             }
-            QMetaObject::invokeMethod(raw, [target] { if (target) emit target->done(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                raw,
+                [target] {
+                    if (target)
+                        emit target->done();
+                },
+                Qt::QueuedConnection);
         });
         co_await qCoro(completion.get(), &SerialQueueCompletion::done);
         if (shared->error)

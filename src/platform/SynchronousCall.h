@@ -11,13 +11,12 @@ namespace lirwen {
 
 // Runs work on a serial queue and blocks the calling thread until it has run, after everything
 // posted before it; returns its value or rethrows its exception. Never call it from the queue.
-template <typename F>
-auto runSynchronously(SerialQueue &queue, F &&work) -> std::invoke_result_t<F>
+template <typename F> auto runSynchronously(SerialQueue &queue, F &&work) -> std::invoke_result_t<F>
 {
     using R = std::invoke_result_t<F>;
     Q_ASSERT(!queue.isCurrent());
     std::exception_ptr error;
-    std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
+    std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result {};
     QSemaphore done;
     queue.post([&] {
         try {

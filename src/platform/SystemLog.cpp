@@ -26,15 +26,17 @@ int priorityOf(LogType type)
 
 } // namespace
 
-SyslogSystemLog::SyslogSystemLog() : m_debugEnabled(qEnvironmentVariableIsSet("PELKO_SYSLOG_DEBUG")) {}
+SyslogSystemLog::SyslogSystemLog()
+    : m_debugEnabled(qEnvironmentVariableIsSet("PELKO_SYSLOG_DEBUG"))
+{
+}
 
 bool SyslogSystemLog::isEnabled(LogType type) const
 {
     return type != LogType::Debug || m_debugEnabled;
 }
 
-void SyslogSystemLog::write(LogType type, const QString &subsystem, const QString &category,
-                            const QString &line)
+void SyslogSystemLog::write(LogType type, const QString &subsystem, const QString &category, const QString &line)
 {
     // openlog keeps the pointer it is given, so the identity must outlive every call.
     static QByteArray ident;

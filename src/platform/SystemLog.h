@@ -12,8 +12,7 @@ class SystemLog {
 public:
     virtual ~SystemLog() = default;
     virtual bool isEnabled(LogType type) const = 0;
-    virtual void write(LogType type, const QString &subsystem, const QString &category,
-                       const QString &line) = 0;
+    virtual void write(LogType type, const QString &subsystem, const QString &category, const QString &line) = 0;
 };
 
 // syslog(3). Debug lines are off unless PELKO_SYSLOG_DEBUG is set, as the unified log keeps
@@ -22,8 +21,7 @@ class SyslogSystemLog final : public SystemLog {
 public:
     SyslogSystemLog();
     bool isEnabled(LogType type) const override;
-    void write(LogType type, const QString &subsystem, const QString &category,
-               const QString &line) override;
+    void write(LogType type, const QString &subsystem, const QString &category, const QString &line) override;
 
 private:
     bool m_debugEnabled;

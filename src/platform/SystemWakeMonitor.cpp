@@ -3,8 +3,10 @@
 namespace lirwen {
 
 SystemWakeMonitor::SystemWakeMonitor(Clock &clock, QObject *parent)
-    : QObject(parent), m_clock(clock), m_timer(clock.makeTimer(this)),
-      m_lastGap(clock.continuousNow() - clock.monotonicNow())
+    : QObject(parent)
+    , m_clock(clock)
+    , m_timer(clock.makeTimer(this))
+    , m_lastGap(clock.continuousNow() - clock.monotonicNow())
 {
     connect(m_timer.get(), &ClockTimer::timeout, this, &SystemWakeMonitor::check);
     m_timer->start(checkInterval, true);

@@ -12,9 +12,9 @@ namespace lirwen {
 class SystemWakeMonitor final : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::seconds checkInterval{5};
+    static constexpr std::chrono::seconds checkInterval { 5 };
     // Less than this between the two clocks is scheduling noise, not a sleep.
-    static constexpr std::chrono::seconds minimumSleep{2};
+    static constexpr std::chrono::seconds minimumSleep { 2 };
 
     explicit SystemWakeMonitor(Clock &clock, QObject *parent = nullptr);
 

@@ -6,7 +6,10 @@
 
 namespace lirwen {
 
-UserDefaults::UserDefaults(QObject *parent) : QObject(parent) {}
+UserDefaults::UserDefaults(QObject *parent)
+    : QObject(parent)
+{
+}
 
 QVariant UserDefaults::normalized(const QVariant &value)
 {
@@ -94,8 +97,8 @@ void UserDefaults::set(const QString &key, const QVariant &value)
     const QVariant stored = normalized(value);
     if (!stored.isValid()) {
         Log::error("set(_:forKey:)", QStringLiteral("Refused a value of a type user defaults cannot keep"),
-                   QStringLiteral("system"),
-                   {{QStringLiteral("key"), key}, {QStringLiteral("type"), QString::fromLatin1(value.typeName())}});
+            QStringLiteral("system"),
+            { { QStringLiteral("key"), key }, { QStringLiteral("type"), QString::fromLatin1(value.typeName()) } });
         return;
     }
     {

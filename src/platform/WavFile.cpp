@@ -9,8 +9,14 @@ namespace lirwen {
 
 namespace {
 
-quint16 u16(const char *p) { return qFromLittleEndian<quint16>(p); }
-quint32 u32(const char *p) { return qFromLittleEndian<quint32>(p); }
+quint16 u16(const char *p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+quint32 u32(const char *p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
 
 std::optional<WavFile> fail(QString *error, const QString &message)
 {
@@ -79,8 +85,8 @@ std::optional<WavFile> WavFile::read(const QString &path, QString *error)
         } else if (bits == 16) {
             value = static_cast<float>(qFromLittleEndian<qint16>(p)) / 32768.0f;
         } else if (bits == 24) {
-            const qint32 raw = static_cast<qint32>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8)
-                                                   | (static_cast<unsigned char>(p[2]) << 16));
+            const qint32 raw = static_cast<qint32>(static_cast<unsigned char>(p[0])
+                | (static_cast<unsigned char>(p[1]) << 8) | (static_cast<unsigned char>(p[2]) << 16));
             value = static_cast<float>((raw << 8) >> 8) / 8388608.0f;
         } else {
             value = static_cast<float>(static_cast<double>(qFromLittleEndian<qint32>(p)) / 2147483648.0);
@@ -95,8 +101,16 @@ bool WavFile::write(const QString &path) const
     const quint32 dataLength = static_cast<quint32>(samples.size() * sizeof(float));
     QByteArray bytes;
     bytes.reserve(44 + static_cast<qsizetype>(dataLength));
-    auto put16 = [&bytes](quint16 v) { char b[2]; qToLittleEndian(v, b); bytes.append(b, 2); };
-    auto put32 = [&bytes](quint32 v) { char b[4]; qToLittleEndian(v, b); bytes.append(b, 4); };
+    auto put16 = [&bytes](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        bytes.append(b, 2);
+    };
+    auto put32 = [&bytes](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        bytes.append(b, 4);
+    };
     bytes.append("RIFF", 4);
     put32(36 + dataLength);
     bytes.append("WAVEfmt ", 8);

@@ -36,8 +36,8 @@ protected:
 
     AuthenticationManager &makeManager()
     {
-        manager = std::make_unique<AuthenticationManager>(makeClient(), defaults, clock,
-                                                          QUrl(QStringLiteral("pelko://auth/callback")));
+        manager = std::make_unique<AuthenticationManager>(
+            makeClient(), defaults, clock, QUrl(QStringLiteral("pelko://auth/callback")));
         return *manager;
     }
 
@@ -50,7 +50,8 @@ protected:
             session = runTask(manager->supabase().signInAnonymously({}));
         } else {
             fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"));
-            session = runTask(manager->supabase().signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
+            session = runTask(
+                manager->supabase().signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
         }
         session.expiresAt = double(clock.now().toMSecsSinceEpoch()) / 1000.0 + secondsLeft;
         manager->setSession(session);
@@ -66,7 +67,7 @@ protected:
     InMemoryKeychain keychain;
     UserDefaults defaults;
     QNetworkAccessManager network;
-    FakeAuthService fake{&clock};
+    FakeAuthService fake { &clock };
     std::unique_ptr<AuthenticationManager> manager;
 };
 

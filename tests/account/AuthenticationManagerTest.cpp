@@ -1,5 +1,4 @@
 #include "AuthManagerFixture.h"
-
 #include "app/AppInfo.h"
 #include "platform/Env.h"
 
@@ -10,7 +9,7 @@ using namespace lirwen::test;
 
 namespace {
 
-class AuthenticationManagerTest : public AuthManagerFixture {};
+class AuthenticationManagerTest : public AuthManagerFixture { };
 
 AuthUser userRecord(bool anonymous, std::optional<QString> email = QStringLiteral("ada@example.com"))
 {
@@ -68,7 +67,8 @@ struct DerivedCase {
     bool needsSignIn;
 };
 
-class AuthenticationManagerDerivedTest : public AuthManagerFixture, public ::testing::WithParamInterface<DerivedCase> {};
+class AuthenticationManagerDerivedTest : public AuthManagerFixture,
+                                         public ::testing::WithParamInterface<DerivedCase> { };
 
 TEST_P(AuthenticationManagerDerivedTest, SignInStates)
 {
@@ -83,16 +83,15 @@ TEST_P(AuthenticationManagerDerivedTest, SignInStates)
     EXPECT_EQ(m.needsSignIn(), c.needsSignIn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, AuthenticationManagerDerivedTest,
-    ::testing::Values(DerivedCase{"noSession", false, std::nullopt, false, false, true},
-                      DerivedCase{"userWithoutSession", false, false, false, false, true},
-                      DerivedCase{"sessionWithoutUser", true, std::nullopt, false, true, false},
-                      DerivedCase{"account", true, false, false, true, false},
-                      DerivedCase{"guest", true, true, false, false, false},
-                      DerivedCase{"guestAwaitingChoice", true, true, true, false, true},
-                      DerivedCase{"accountAwaitingChoice", true, false, true, true, true},
-                      DerivedCase{"noSessionAwaitingChoice", false, std::nullopt, true, false, true}),
+INSTANTIATE_TEST_SUITE_P(States, AuthenticationManagerDerivedTest,
+    ::testing::Values(DerivedCase { "noSession", false, std::nullopt, false, false, true },
+        DerivedCase { "userWithoutSession", false, false, false, false, true },
+        DerivedCase { "sessionWithoutUser", true, std::nullopt, false, true, false },
+        DerivedCase { "account", true, false, false, true, false },
+        DerivedCase { "guest", true, true, false, false, false },
+        DerivedCase { "guestAwaitingChoice", true, true, true, false, true },
+        DerivedCase { "accountAwaitingChoice", true, false, true, true, true },
+        DerivedCase { "noSessionAwaitingChoice", false, std::nullopt, true, false, true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AuthenticationManagerTest, AnyRunningSignInIsAnActionInProgress)
@@ -100,8 +99,8 @@ TEST_F(AuthenticationManagerTest, AnyRunningSignInIsAnActionInProgress)
     auto &m = makeManager();
     QSignalSpy spy(&m, &AuthenticationManager::isAuthActionInProgressChanged);
     using Setter = void (AuthenticationManager::*)(bool);
-    for (Setter set : {&AuthenticationManager::setGoogleAuthLoading, &AuthenticationManager::setAppleAuthLoading,
-                       &AuthenticationManager::setEmailAuthLoading, &AuthenticationManager::setStartingGuestSession}) {
+    for (Setter set : { &AuthenticationManager::setGoogleAuthLoading, &AuthenticationManager::setAppleAuthLoading,
+             &AuthenticationManager::setEmailAuthLoading, &AuthenticationManager::setStartingGuestSession }) {
         (m.*set)(true);
         EXPECT_TRUE(m.isAuthActionInProgress());
         (m.*set)(false);
@@ -155,9 +154,9 @@ TEST_F(AuthenticationManagerTest, ClientIsConfiguredForTheBundleAndTheProject)
 {
     MapEnv env;
     const QUrl url(QStringLiteral("https://abcdefgh.supabase.co"));
-    const auto options = AuthenticationManager::clientOptions(
-        url, QStringLiteral("key"), AppInfo({{QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.lirwen.pelko")}}, env),
-        &keychain, &network, &clock);
+    const auto options = AuthenticationManager::clientOptions(url, QStringLiteral("key"),
+        AppInfo({ { QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.lirwen.pelko") } }, env), &keychain,
+        &network, &clock);
     EXPECT_EQ(options.storageService, QStringLiteral("app.lirwen.pelko"));
     EXPECT_EQ(options.storageKey, QStringLiteral("sb-abcdefgh-auth-token"));
     EXPECT_EQ(options.publishableKey, QStringLiteral("key"));
@@ -182,12 +181,12 @@ TEST(AuthenticationManagerSetupTest, RedirectURLComesFromTheEnvironmentThenTheBu
     const QString fromEnv = QStringLiteral("http://localhost:3000/auth/callback");
     const QString fromBundle = QStringLiteral("pelko://auth/callback");
     const Case cases[] = {
-        {"environment", fromEnv, fromBundle, QUrl(fromEnv)},
-        {"unparsableEnvironment", QStringLiteral("not a url"), fromBundle, QUrl(fromBundle)},
-        {"emptyEnvironment", QString(), fromBundle, QUrl(fromBundle)},
-        {"bundleOnly", std::nullopt, fromBundle, QUrl(fromBundle)},
-        {"bundleNotText", std::nullopt, QVariant(42), std::nullopt},
-        {"nothing", std::nullopt, QVariant(), std::nullopt},
+        { "environment", fromEnv, fromBundle, QUrl(fromEnv) },
+        { "unparsableEnvironment", QStringLiteral("not a url"), fromBundle, QUrl(fromBundle) },
+        { "emptyEnvironment", QString(), fromBundle, QUrl(fromBundle) },
+        { "bundleOnly", std::nullopt, fromBundle, QUrl(fromBundle) },
+        { "bundleNotText", std::nullopt, QVariant(42), std::nullopt },
+        { "nothing", std::nullopt, QVariant(), std::nullopt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,13 +205,14 @@ TEST(AuthenticationManagerSetupDeathTest, MissingRedirectURLStopsTheProgram)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     MapEnv env;
     EXPECT_DEATH(AuthenticationManager::resolveOAuthRedirectURL(AppInfo({}, env)),
-                 "OAuth redirect URL not configured. Set OAUTH_REDIRECT_URL environment variable or OAuthRedirectURL in Info.plist");
+        "OAuth redirect URL not configured. Set OAUTH_REDIRECT_URL environment variable or OAuthRedirectURL in "
+        "Info.plist");
 }
 
 TEST(AuthenticationManagerSetupTest, LoginMethodNames)
 {
     EXPECT_EQ(AuthenticationManager::loginMethodNames(),
-              (QSet<QString>{QStringLiteral("google"), QStringLiteral("apple"), QStringLiteral("email")}));
+        (QSet<QString> { QStringLiteral("google"), QStringLiteral("apple"), QStringLiteral("email") }));
 }
 
 TEST(AuthCrashReportTest, UserIsTheUpperCaseIdentifierAndTheEmail)
@@ -237,16 +237,17 @@ TEST(AuthCrashReportTest, ScopeNamesTheAreaProviderStageAndError)
 {
     CrashReportScope scope;
     AuthenticationManager::configureAuthErrorScope(scope, QStringLiteral("google"), QStringLiteral("exchange_code"),
-                                                   PlatformError::url(PlatformError::BadServerResponse));
-    EXPECT_EQ(scope.tags, (std::map<QString, QString>{{QStringLiteral("error_area"), QStringLiteral("authentication")},
-                                                      {QStringLiteral("auth_provider"), QStringLiteral("google")},
-                                                      {QStringLiteral("auth_stage"), QStringLiteral("exchange_code")}}));
+        PlatformError::url(PlatformError::BadServerResponse));
+    EXPECT_EQ(scope.tags,
+        (std::map<QString, QString> { { QStringLiteral("error_area"), QStringLiteral("authentication") },
+            { QStringLiteral("auth_provider"), QStringLiteral("google") },
+            { QStringLiteral("auth_stage"), QStringLiteral("exchange_code") } }));
     EXPECT_EQ(scope.extras.value(QStringLiteral("error_domain")).toString(), PlatformError::urlErrorDomain);
     EXPECT_EQ(scope.extras.value(QStringLiteral("error_code")).toLongLong(), -1011);
 
     CrashReportScope bare;
-    AuthenticationManager::configureAuthErrorScope(bare, QStringLiteral("session"), QStringLiteral("refresh_session"),
-                                                   PlatformError());
+    AuthenticationManager::configureAuthErrorScope(
+        bare, QStringLiteral("session"), QStringLiteral("refresh_session"), PlatformError());
     EXPECT_EQ(bare.extras.value(QStringLiteral("error_domain")).toString(), QString());
     EXPECT_EQ(bare.extras.value(QStringLiteral("error_code")).toLongLong(), 0);
 }

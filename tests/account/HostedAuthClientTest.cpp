@@ -1,5 +1,6 @@
-#include "account/AuthenticationManager.h"
 #include "account/HostedAuthClient.h"
+
+#include "account/AuthenticationManager.h"
 #include "account/Pkce.h"
 #include "platform/SecretServiceKeychain.h"
 #include "support/FakeAuthService.h"
@@ -41,8 +42,7 @@ protected:
     static AuthStateChange next(AuthStateChangeStream &stream) { return runTask(stream.next()).value(); }
 
     // Caught inside a coroutine: QCoro::waitFor never returns when its task throws.
-    template <typename T>
-    static QCoro::Task<std::optional<HostedAuthClientError>> catching(QCoro::Task<T> task)
+    template <typename T> static QCoro::Task<std::optional<HostedAuthClientError>> catching(QCoro::Task<T> task)
     {
         try {
             co_await std::move(task);
@@ -51,8 +51,7 @@ protected:
         }
         co_return std::nullopt;
     }
-    template <typename T>
-    static std::optional<HostedAuthClientError> failure(QCoro::Task<T> task)
+    template <typename T> static std::optional<HostedAuthClientError> failure(QCoro::Task<T> task)
     {
         return runTask(catching(std::move(task)));
     }
@@ -66,23 +65,23 @@ protected:
     ManualClock clock;
     InMemoryKeychain keychain;
     QNetworkAccessManager network;
-    FakeAuthService fake{&clock};
+    FakeAuthService fake { &clock };
 };
 
 TEST_F(HostedAuthClientTest, FirstAnnouncementIsTheStoredSessionOrNone)
 {
     auto client = makeClient();
     auto stream = client->stateChanges();
-    EXPECT_EQ(next(*stream), (AuthStateChange{AuthChangeEvent::InitialSession, std::nullopt}));
+    EXPECT_EQ(next(*stream), (AuthStateChange { AuthChangeEvent::InitialSession, std::nullopt }));
 
     const AuthSession session = signIn(*client);
-    EXPECT_EQ(next(*stream), (AuthStateChange{AuthChangeEvent::SignedIn, session}));
+    EXPECT_EQ(next(*stream), (AuthStateChange { AuthChangeEvent::SignedIn, session }));
 
     // The next launch finds the session again under the same service and key, even expired.
     clock.advance(std::chrono::hours(2));
     auto restarted = makeClient();
     auto restartedStream = restarted->stateChanges();
-    EXPECT_EQ(next(*restartedStream), (AuthStateChange{AuthChangeEvent::InitialSession, session}));
+    EXPECT_EQ(next(*restartedStream), (AuthStateChange { AuthChangeEvent::InitialSession, session }));
     EXPECT_TRUE(keychain.contains(service, storageKey()));
     EXPECT_LT(session.timeLeft(clock.now()), 0);
 }
@@ -93,20 +92,20 @@ TEST_F(HostedAuthClientTest, AnnouncementsArriveInOrderAndWaitForTheReader)
     auto stream = client->stateChanges();
     const AuthSession signedIn = signIn(*client);
     const AuthSession refreshed = runTask(client->refreshSession());
-    const AuthUser updated = runTask(client->updateUser({{QStringLiteral("full_name"), QStringLiteral("Ada")}}));
+    const AuthUser updated = runTask(client->updateUser({ { QStringLiteral("full_name"), QStringLiteral("Ada") } }));
     runTask(client->signOut(HostedAuthClient::SignOutScope::Local));
 
     ASSERT_EQ(stream->pendingCount(), 5);
     EXPECT_EQ(next(*stream).event, AuthChangeEvent::InitialSession);
-    EXPECT_EQ(next(*stream), (AuthStateChange{AuthChangeEvent::SignedIn, signedIn}));
-    EXPECT_EQ(next(*stream), (AuthStateChange{AuthChangeEvent::TokenRefreshed, refreshed}));
+    EXPECT_EQ(next(*stream), (AuthStateChange { AuthChangeEvent::SignedIn, signedIn }));
+    EXPECT_EQ(next(*stream), (AuthStateChange { AuthChangeEvent::TokenRefreshed, refreshed }));
     const AuthStateChange update = next(*stream);
     EXPECT_EQ(update.event, AuthChangeEvent::UserUpdated);
     EXPECT_EQ(update.session->user, updated);
-    EXPECT_EQ(next(*stream), (AuthStateChange{AuthChangeEvent::SignedOut, std::nullopt}));
+    EXPECT_EQ(next(*stream), (AuthStateChange { AuthChangeEvent::SignedOut, std::nullopt }));
     // A stream opened later starts from the current state.
     auto late = client->stateChanges();
-    EXPECT_EQ(next(*late), (AuthStateChange{AuthChangeEvent::InitialSession, std::nullopt}));
+    EXPECT_EQ(next(*late), (AuthStateChange { AuthChangeEvent::InitialSession, std::nullopt }));
 }
 
 TEST_F(HostedAuthClientTest, EveryRequestCarriesThePublishableKey)
@@ -173,8 +172,9 @@ TEST_F(HostedAuthClientTest, RefreshRotatesTheStoredSession)
     EXPECT_GT(refreshed.expiresAt, first.expiresAt);
     EXPECT_EQ(refreshed.user, first.user);
     EXPECT_EQ(fake.requests(QStringLiteral("token")).last().body.value(QStringLiteral("refresh_token")).toString(),
-              first.refreshToken);
-    const auto stored = AuthSession::fromJson(QJsonDocument::fromJson(keychain.item(service, storageKey())).object(), clock.now());
+        first.refreshToken);
+    const auto stored
+        = AuthSession::fromJson(QJsonDocument::fromJson(keychain.item(service, storageKey())).object(), clock.now());
     EXPECT_EQ(stored, refreshed);
 }
 
@@ -188,7 +188,7 @@ TEST_F(HostedAuthClientTest, ConcurrentRefreshesSpendOneRefreshToken)
         auto b = c.refreshSession();
         AuthSession first = co_await a;
         AuthSession second = co_await b;
-        co_return std::pair{first, second};
+        co_return std::pair { first, second };
     };
     const auto [a, b] = runTask(both(*client));
     EXPECT_EQ(a.accessToken.toStdString(), b.accessToken.toStdString());
@@ -207,7 +207,7 @@ TEST_F(HostedAuthClientTest, JoinedRefreshesShareAFailure)
         auto a = c.refreshSession();
         auto b = c.refreshSession();
         int failures = 0;
-        for (auto *task : {&a, &b}) {
+        for (auto *task : { &a, &b }) {
             try {
                 co_await std::move(*task);
             } catch (const HostedAuthClientError &e) {
@@ -246,7 +246,7 @@ struct NetworkFailureCase {
 };
 
 class HostedAuthClientNetworkTest : public HostedAuthClientTest,
-                                    public ::testing::WithParamInterface<NetworkFailureCase> {};
+                                    public ::testing::WithParamInterface<NetworkFailureCase> { };
 
 TEST_P(HostedAuthClientNetworkTest, RefreshFailureIsOfflineAndKeepsTheSession)
 {
@@ -264,13 +264,12 @@ TEST_P(HostedAuthClientNetworkTest, RefreshFailureIsOfflineAndKeepsTheSession)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, HostedAuthClientNetworkTest,
-                         ::testing::Values(NetworkFailureCase{"dropped",
-                                                              [](FakeAuthService &f) { f.setDropping(QStringLiteral("token"), true); },
-                                                              PlatformError::NetworkConnectionLost},
-                                           NetworkFailureCase{"stalled",
-                                                              [](FakeAuthService &f) { f.stallNext(QStringLiteral("token")); },
-                                                              PlatformError::TimedOut}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(
+        NetworkFailureCase { "dropped", [](FakeAuthService &f) { f.setDropping(QStringLiteral("token"), true); },
+            PlatformError::NetworkConnectionLost },
+        NetworkFailureCase {
+            "stalled", [](FakeAuthService &f) { f.stallNext(QStringLiteral("token")); }, PlatformError::TimedOut }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HostedAuthClientTest, UnreachableServiceIsOffline)
 {
@@ -278,7 +277,7 @@ TEST_F(HostedAuthClientTest, UnreachableServiceIsOffline)
     const auto error = failure(client->signInAnonymously({}));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), HostedAuthClientError::Kind::Network);
-    EXPECT_TRUE(error->platformError().hasURLErrorCode({PlatformError::CannotConnectToHost}));
+    EXPECT_TRUE(error->platformError().hasURLErrorCode({ PlatformError::CannotConnectToHost }));
     EXPECT_TRUE(error->platformError().isOffline());
 }
 
@@ -289,20 +288,21 @@ TEST_F(HostedAuthClientTest, SignOutNeedsNoNetwork)
         std::function<void(FakeAuthService &)> script;
     };
     const Case cases[] = {
-        {"revoked", [](FakeAuthService &) {}},
-        {"refused", [](FakeAuthService &f) { f.failNext(QStringLiteral("logout"), 500, {}); }},
-        {"dropped", [](FakeAuthService &f) { f.setDropping(QStringLiteral("logout"), true); }},
+        { "revoked", [](FakeAuthService &) {} },
+        { "refused", [](FakeAuthService &f) { f.failNext(QStringLiteral("logout"), 500, {}); } },
+        { "dropped", [](FakeAuthService &f) { f.setDropping(QStringLiteral("logout"), true); } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto client = makeClient();
         fake.addUser(QStringLiteral("%1@example.com").arg(QLatin1String(c.name)), QStringLiteral("pw"));
-        runTask(client->signInWithPassword(QStringLiteral("%1@example.com").arg(QLatin1String(c.name)), QStringLiteral("pw")));
+        runTask(client->signInWithPassword(
+            QStringLiteral("%1@example.com").arg(QLatin1String(c.name)), QStringLiteral("pw")));
         auto stream = client->stateChanges();
         next(*stream);
         c.script(fake);
         EXPECT_FALSE(failure(client->signOut(HostedAuthClient::SignOutScope::Local)));
-        EXPECT_EQ(next(*stream), (AuthStateChange{AuthChangeEvent::SignedOut, std::nullopt}));
+        EXPECT_EQ(next(*stream), (AuthStateChange { AuthChangeEvent::SignedOut, std::nullopt }));
         EXPECT_FALSE(client->currentSession());
         EXPECT_FALSE(keychain.contains(service, storageKey()));
     }
@@ -312,12 +312,13 @@ TEST_F(HostedAuthClientTest, SignOutNeedsNoNetwork)
 TEST_F(HostedAuthClientTest, AnonymousSignInSendsMetadataOnly)
 {
     auto client = makeClient();
-    const AuthSession session = runTask(client->signInAnonymously({{QStringLiteral("device_id"), QStringLiteral("d-1")}}));
+    const AuthSession session
+        = runTask(client->signInAnonymously({ { QStringLiteral("device_id"), QStringLiteral("d-1") } }));
     EXPECT_TRUE(session.user.isAnonymous);
     EXPECT_FALSE(session.user.email);
     EXPECT_EQ(session.user.userMetadata.value(QStringLiteral("device_id")).toString(), QStringLiteral("d-1"));
     const auto request = fake.requests(QStringLiteral("signup")).first();
-    EXPECT_EQ(request.body.keys(), QStringList{QStringLiteral("data")});
+    EXPECT_EQ(request.body.keys(), QStringList { QStringLiteral("data") });
 }
 
 TEST_F(HostedAuthClientTest, SignUpWithConfirmationGivesTheUserAlone)
@@ -328,33 +329,35 @@ TEST_F(HostedAuthClientTest, SignUpWithConfirmationGivesTheUserAlone)
     const QUrl redirect(QStringLiteral("pelko://auth/callback?x=1&y=2"));
     fake.setRequiresEmailConfirmation(true);
     const auto pending = runTask(client->signUp(QStringLiteral("new@example.com"), QStringLiteral("pw-123456"),
-                                                {{QStringLiteral("full_name"), QStringLiteral("New")}}, redirect));
+        { { QStringLiteral("full_name"), QStringLiteral("New") } }, redirect));
     EXPECT_FALSE(pending.session);
     EXPECT_EQ(pending.user.email, QStringLiteral("new@example.com"));
     EXPECT_EQ(stream->pendingCount(), 0);
     const auto request = fake.requests(QStringLiteral("signup")).first();
     EXPECT_EQ(request.query.queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded), redirect.toString());
     EXPECT_EQ(request.body.value(QStringLiteral("data")).toObject().value(QStringLiteral("full_name")).toString(),
-              QStringLiteral("New"));
+        QStringLiteral("New"));
     EXPECT_EQ(request.body.value(QStringLiteral("code_challenge_method")).toString(), QStringLiteral("s256"));
 
     fake.setRequiresEmailConfirmation(false);
-    const auto direct = runTask(client->signUp(QStringLiteral("other@example.com"), QStringLiteral("pw-123456"), {}, {}));
+    const auto direct
+        = runTask(client->signUp(QStringLiteral("other@example.com"), QStringLiteral("pw-123456"), {}, {}));
     ASSERT_TRUE(direct.session);
-    EXPECT_EQ(next(*stream), (AuthStateChange{AuthChangeEvent::SignedIn, direct.session}));
+    EXPECT_EQ(next(*stream), (AuthStateChange { AuthChangeEvent::SignedIn, direct.session }));
 }
 
 TEST_F(HostedAuthClientTest, ProviderSignInExchangesTheCodeWithTheKeptVerifier)
 {
     const QUuid userId = fake.addUser(QStringLiteral("g@example.com"), {}, {}, QStringLiteral("google"));
     auto client = makeClient();
-    const QUrl url = runTask(client->signInURL(HostedAuthClient::Provider::Google,
-                                               QUrl(QStringLiteral("pelko://auth/callback")),
-                                               {{QStringLiteral("prompt"), QStringLiteral("select_account")}}));
+    const QUrl url
+        = runTask(client->signInURL(HostedAuthClient::Provider::Google, QUrl(QStringLiteral("pelko://auth/callback")),
+            { { QStringLiteral("prompt"), QStringLiteral("select_account") } }));
     EXPECT_EQ(url.path(), QStringLiteral("/auth/v1/authorize"));
     const QUrlQuery query(url);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("provider")), QStringLiteral("google"));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded), QStringLiteral("pelko://auth/callback"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded),
+        QStringLiteral("pelko://auth/callback"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("s256"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("prompt")), QStringLiteral("select_account"));
     const QString challenge = query.queryItemValue(QStringLiteral("code_challenge"));
@@ -389,14 +392,15 @@ TEST_F(HostedAuthClientTest, WrongVerifierIsRefused)
 
 TEST_F(HostedAuthClientTest, UpdateUserKeepsOtherMetadataMembers)
 {
-    fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"), {{QStringLiteral("platforms"), QJsonObject{{QStringLiteral("mac"), 1}}}});
+    fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"),
+        { { QStringLiteral("platforms"), QJsonObject { { QStringLiteral("mac"), 1 } } } });
     auto client = makeClient();
     runTask(client->signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
-    const AuthUser user = runTask(client->updateUser({{QStringLiteral("first_name"), QStringLiteral("Ada")}}));
+    const AuthUser user = runTask(client->updateUser({ { QStringLiteral("first_name"), QStringLiteral("Ada") } }));
     EXPECT_TRUE(user.userMetadata.contains(QStringLiteral("platforms")));
     EXPECT_EQ(user.userMetadata.value(QStringLiteral("first_name")).toString(), QStringLiteral("Ada"));
     EXPECT_EQ(client->currentSession()->user, user);
-    EXPECT_EQ(fake.requests(QStringLiteral("user")).first().body.keys(), QStringList{QStringLiteral("data")});
+    EXPECT_EQ(fake.requests(QStringLiteral("user")).first().body.keys(), QStringList { QStringLiteral("data") });
 
     runTask(client->signOut(HostedAuthClient::SignOutScope::Local));
     const auto error = failure(client->updateUser({}));
@@ -409,7 +413,7 @@ TEST_F(HostedAuthClientTest, WithoutAKeychainTheSessionIsNotKept)
     keychain.setFailing(true);
     auto client = makeClient();
     auto stream = client->stateChanges();
-    EXPECT_EQ(next(*stream), (AuthStateChange{AuthChangeEvent::InitialSession, std::nullopt}));
+    EXPECT_EQ(next(*stream), (AuthStateChange { AuthChangeEvent::InitialSession, std::nullopt }));
     const AuthSession session = signIn(*client);
     EXPECT_EQ(client->currentSession(), session);
     keychain.setFailing(false);
@@ -422,7 +426,7 @@ TEST_F(HostedAuthClientTest, UnreadableStoredSessionStartsSignedOut)
     keychain.setItem(service, storageKey(), "{not json");
     auto client = makeClient();
     auto stream = client->stateChanges();
-    EXPECT_EQ(next(*stream), (AuthStateChange{AuthChangeEvent::InitialSession, std::nullopt}));
+    EXPECT_EQ(next(*stream), (AuthStateChange { AuthChangeEvent::InitialSession, std::nullopt }));
     EXPECT_TRUE(keychain.contains(service, storageKey())); // reading it changes nothing
     runTask(client->signOut(HostedAuthClient::SignOutScope::Local));
     EXPECT_FALSE(keychain.contains(service, storageKey()));
@@ -436,7 +440,7 @@ TEST_F(HostedAuthClientTest, SecretsNeverReachTheLog)
     auto client = makeClient();
     const AuthSession session = signIn(*client);
     const QUrl url = runTask(client->signInURL(HostedAuthClient::Provider::Google, {}, {}));
-    fake.failNext(QStringLiteral("logout"), 500, {{QStringLiteral("msg"), QStringLiteral("boom")}});
+    fake.failNext(QStringLiteral("logout"), 500, { { QStringLiteral("msg"), QStringLiteral("boom") } });
     runTask(client->signOut(HostedAuthClient::SignOutScope::Local));
     ASSERT_FALSE(log.lines().isEmpty());
     for (const auto &line : log.lines()) {
@@ -451,7 +455,7 @@ TEST(PkceTest, ChallengeIsTheS256OfTheVerifier)
 {
     // base64url(SHA-256), unpadded, as Python's hashlib and base64 give it.
     EXPECT_EQ(Pkce::challenge(QStringLiteral("dBjftJeZ4CVP-1B0Ek5N9hBlN3sKDeGOBwkHTaY7Z9A")),
-              QStringLiteral("lavsU9jgEUGORAWUiUgsfQIJ8nMOXHcRtGjgl5oGshE"));
+        QStringLiteral("lavsU9jgEUGORAWUiUgsfQIJ8nMOXHcRtGjgl5oGshE"));
     const QString verifier = Pkce::generateVerifier();
     EXPECT_GE(verifier.size(), 43);
     EXPECT_LE(verifier.size(), 128);

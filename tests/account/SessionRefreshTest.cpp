@@ -37,7 +37,7 @@ struct ThresholdCase {
     bool refreshes;
 };
 
-class AccessTokenThresholdTest : public SessionRefreshTest, public ::testing::WithParamInterface<ThresholdCase> {};
+class AccessTokenThresholdTest : public SessionRefreshTest, public ::testing::WithParamInterface<ThresholdCase> { };
 
 TEST_P(AccessTokenThresholdTest, RefreshesWhenFewerThanThirtySecondsAreLeft)
 {
@@ -52,10 +52,9 @@ TEST_P(AccessTokenThresholdTest, RefreshesWhenFewerThanThirtySecondsAreLeft)
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, AccessTokenThresholdTest,
-                         ::testing::Values(ThresholdCase{"thirtyOne", 31, false}, ThresholdCase{"exactlyThirty", 30, false},
-                                           ThresholdCase{"twentyNinePointNine", 29.9, true},
-                                           ThresholdCase{"expired", -600, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(ThresholdCase { "thirtyOne", 31, false }, ThresholdCase { "exactlyThirty", 30, false },
+        ThresholdCase { "twentyNinePointNine", 29.9, true }, ThresholdCase { "expired", -600, true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SessionRefreshTest, OnDemandRefreshReplacesSessionAndUser)
 {
@@ -80,7 +79,7 @@ TEST_F(SessionRefreshTest, ConcurrentCallersShareOneRefresh)
         auto b = m.getValidAccessToken();
         auto first = co_await a;
         auto second = co_await b;
-        co_return std::pair{first, second};
+        co_return std::pair { first, second };
     };
     const auto [a, b] = runTask(both(*manager));
     ASSERT_TRUE(a);
@@ -106,12 +105,12 @@ TEST_F(SessionRefreshTest, OfflineOnDemandFailureKeepsTheSession)
     EXPECT_TRUE(token());
 }
 
-class RejectedRefreshTest : public SessionRefreshTest, public ::testing::WithParamInterface<bool> {};
+class RejectedRefreshTest : public SessionRefreshTest, public ::testing::WithParamInterface<bool> { };
 
 TEST_P(RejectedRefreshTest, SignsOutLocally)
 {
     const bool guest = GetParam();
-    crashes.setUser(CrashReportUser{QStringLiteral("someone"), std::nullopt});
+    crashes.setUser(CrashReportUser { QStringLiteral("someone"), std::nullopt });
     signIn(10, guest);
     auto stream = manager->supabase().stateChanges();
     runTask(stream->next()); // the initial session
@@ -145,7 +144,7 @@ TEST_P(RejectedRefreshTest, SignsOutLocally)
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, RejectedRefreshTest, ::testing::Bool(),
-                         [](const auto &info) { return std::string(info.param ? "guest" : "account"); });
+    [](const auto &info) { return std::string(info.param ? "guest" : "account"); });
 
 TEST_F(SessionRefreshTest, LoopChecksAtOnceThenEveryThirtySeconds)
 {
@@ -168,7 +167,7 @@ TEST_F(SessionRefreshTest, LoopChecksAtOnceThenEveryThirtySeconds)
 
 TEST_F(SessionRefreshTest, LoopThresholdIsNinetySecondsInclusive)
 {
-    for (const auto &[left, refreshes] : {std::pair{90.5, false}, std::pair{90.0, true}}) {
+    for (const auto &[left, refreshes] : { std::pair { 90.5, false }, std::pair { 90.0, true } }) {
         SCOPED_TRACE(left);
         signIn(left);
         const int before = tokenRequests();
@@ -192,7 +191,7 @@ TEST_F(SessionRefreshTest, BackgroundFailureKeepsTheSessionAndEndsStartUp)
         const char *name;
         bool offline;
     };
-    for (const Case c : {Case{"offline", true}, Case{"rejected", false}}) {
+    for (const Case c : { Case { "offline", true }, Case { "rejected", false } }) {
         SCOPED_TRACE(c.name);
         const AuthSession session = signIn(10);
         if (c.offline)
@@ -233,7 +232,8 @@ TEST_F(SessionRefreshTest, StalledLaunchRefreshTimesOutAfterEightSeconds)
     EXPECT_TRUE(waitUntil([&] { return !manager->isInitializingSession(); }));
     EXPECT_FALSE(manager->isRefreshingSession());
     EXPECT_EQ(manager->session(), session);
-    EXPECT_TRUE(log.contains(QStringLiteral("Initial refresh did not finish in time; keeping local session (e.g. offline)")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Initial refresh did not finish in time; keeping local session (e.g. offline)")));
 
     // The refresh still lands when it settles.
     fake.releaseStalled();
@@ -244,7 +244,7 @@ TEST_F(SessionRefreshTest, StalledLaunchRefreshTimesOutAfterEightSeconds)
 
 TEST_F(SessionRefreshTest, TimeOutAfterTheSessionWasClearedShowsSignIn)
 {
-    manager->setCurrentUser(AuthUser{QUuid::createUuid(), std::nullopt, true, {}, {}});
+    manager->setCurrentUser(AuthUser { QUuid::createUuid(), std::nullopt, true, {}, {} });
     manager->scheduleInitialSessionRefreshTimeout();
     clock.advance(8s);
     EXPECT_TRUE(waitUntil([&] { return !manager->isInitializingSession(); }));
@@ -288,7 +288,7 @@ TEST_F(SessionRefreshTest, LongSleepRefreshesOnce)
 
 TEST_F(SessionRefreshTest, NetworkErrorsAreTheOfflineCodesAtAnyDepth)
 {
-    const qint64 offline[] = {-1009, -1005, -1003, -1004, -1006, -1001, -1018, -1019, -1020, -1200};
+    const qint64 offline[] = { -1009, -1005, -1003, -1004, -1006, -1001, -1018, -1019, -1020, -1200 };
     for (qint64 code : offline)
         EXPECT_TRUE(AuthenticationManager::isNetworkError(PlatformError::url(code))) << code;
     EXPECT_FALSE(AuthenticationManager::isNetworkError(PlatformError::url(PlatformError::BadServerResponse)));
@@ -298,7 +298,8 @@ TEST_F(SessionRefreshTest, NetworkErrorsAreTheOfflineCodesAtAnyDepth)
     wrapped.domain = QStringLiteral("Outer");
     PlatformError middle;
     middle.domain = QStringLiteral("Middle");
-    middle.underlying = std::make_shared<const PlatformError>(PlatformError::url(PlatformError::NotConnectedToInternet));
+    middle.underlying
+        = std::make_shared<const PlatformError>(PlatformError::url(PlatformError::NotConnectedToInternet));
     wrapped.underlying = std::make_shared<const PlatformError>(middle);
     EXPECT_TRUE(AuthenticationManager::isNetworkError(wrapped));
     PlatformError unrelated;
@@ -313,10 +314,12 @@ TEST_F(SessionRefreshTest, TokensNeverReachTheLogOrReports)
     token();
     const AuthSession refreshed = *manager->session();
     fake.revokeAllSessions();
-    manager->setSession(AuthSession{refreshed.accessToken, refreshed.refreshToken, refreshed.tokenType, 0, refreshed.user});
+    manager->setSession(
+        AuthSession { refreshed.accessToken, refreshed.refreshToken, refreshed.tokenType, 0, refreshed.user });
     token();
     for (const auto &line : log.lines())
-        for (const QString &secret : {session.accessToken, session.refreshToken, refreshed.accessToken, refreshed.refreshToken})
+        for (const QString &secret :
+            { session.accessToken, session.refreshToken, refreshed.accessToken, refreshed.refreshToken })
             EXPECT_FALSE(line.text.contains(secret)) << line.text.toStdString();
     for (const auto &event : crashes.events())
         EXPECT_FALSE(event.error.localizedDescription.contains(refreshed.refreshToken));

@@ -17,9 +17,10 @@ TEST(ConversationTest, NotifiesOnlyOnRealChanges)
     Message hello;
     hello.content = QStringLiteral("Hello");
     hello.createdAt = created;
-    conversation.setMessages({hello});
-    conversation.setMessages({hello});
-    conversation.setSdkMessages({AIModelMessage{QStringLiteral("user"), JSONValue::string(QStringLiteral("Hello"))}});
+    conversation.setMessages({ hello });
+    conversation.setMessages({ hello });
+    conversation.setSdkMessages(
+        { AIModelMessage { QStringLiteral("user"), JSONValue::string(QStringLiteral("Hello")) } });
     conversation.setUpdatedAt(created);
     conversation.setUpdatedAt(created.addSecs(1));
 

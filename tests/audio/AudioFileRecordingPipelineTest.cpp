@@ -1,16 +1,16 @@
 #include "audio/AudioFileRecordingPipeline.h"
+
 #include "audio/AudioSampleConverterError.h"
 #include "audio/AudioSampleWriterError.h"
 #include "audio/OggOpusFileCheck.h"
 #include "audio/OggOpusSampleWriter.h"
+#include "platform/WavFile.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
-#include "platform/WavFile.h"
-
 #include <QDir>
-#include <QProcess>
 #include <QMutex>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -27,7 +27,10 @@ public:
         std::vector<std::vector<float>> appends;
         bool started = false;
     };
-    explicit RecordingSampleWriter(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+    explicit RecordingSampleWriter(std::shared_ptr<Shared> shared)
+        : m_shared(std::move(shared))
+    {
+    }
     void start(const QString &) override { m_shared->started = true; }
     void append(const std::vector<float> &samples, quint32 channelCount) override
     {
@@ -46,7 +49,7 @@ private:
 CaptureUnit::SampleBuffer block(std::vector<float> samples, quint32 channels, double rate)
 {
     const auto frames = static_cast<quint32>(channels == 0 ? 0 : samples.size() / channels);
-    return {std::move(samples), frames, channels, rate};
+    return { std::move(samples), frames, channels, rate };
 }
 
 struct Reported {
@@ -108,9 +111,9 @@ TEST_F(PipelineWithFakeWriterTest, AnUnsupportedFormatIsReportedOnceWhileItsMess
     m_pipeline.append(block(std::vector<float>(480, 0.1f), 1, 48000.0));
     m_pipeline.finish();
     EXPECT_EQ(m_reported->list(),
-              (QStringList{QStringLiteral("Input device uses an unsupported audio format (0.0 Hz, 1 channels)."),
-                           QStringLiteral("Input device uses an unsupported audio format (-5.0 Hz, 1 channels)."),
-                           QStringLiteral("Input device uses an unsupported audio format (0.0 Hz, 1 channels).")}));
+        (QStringList { QStringLiteral("Input device uses an unsupported audio format (0.0 Hz, 1 channels)."),
+            QStringLiteral("Input device uses an unsupported audio format (-5.0 Hz, 1 channels)."),
+            QStringLiteral("Input device uses an unsupported audio format (0.0 Hz, 1 channels).") }));
     ASSERT_EQ(m_written->appends.size(), 1u);
     EXPECT_EQ(m_written->appends[0].size(), 480u);
 }
@@ -122,7 +125,7 @@ TEST_F(PipelineWithFakeWriterTest, ABlockAfterFinishIsReportedOnceAsNotStarted)
     m_pipeline.append(block(std::vector<float>(480, 0.1f), 1, 48000.0));
     ASSERT_TRUE(test::waitUntil([&] { return !m_reported->list().isEmpty(); }));
     m_pipeline.start(QStringLiteral("unused.opus")); // waits for the queue
-    EXPECT_EQ(m_reported->list(), QStringList{QStringLiteral("The audio sample writer has not been started.")});
+    EXPECT_EQ(m_reported->list(), QStringList { QStringLiteral("The audio sample writer has not been started.") });
 }
 
 TEST_F(PipelineWithFakeWriterTest, SixChannelsAreAveragedAndTheDownmixIsLoggedOncePerConverter)
@@ -141,7 +144,8 @@ TEST_F(PipelineWithFakeWriterTest, SixChannelsAreAveragedAndTheDownmixIsLoggedOn
     for (const auto &line : m_log.lines())
         if (line.text.contains(QStringLiteral("Downmixing capture to a supported channel count"))) {
             ++downmixLines;
-            EXPECT_TRUE(line.text.contains(QStringLiteral("input_channels")) && line.text.contains(QStringLiteral("6")));
+            EXPECT_TRUE(
+                line.text.contains(QStringLiteral("input_channels")) && line.text.contains(QStringLiteral("6")));
             EXPECT_EQ(line.category, QStringLiteral("audio"));
         }
     EXPECT_EQ(downmixLines, 1);
@@ -152,8 +156,8 @@ TEST_F(PipelineWithFakeWriterTest, ResampledOutputIsContinuousAcrossBlocksAndFlu
     const auto signal = test::sine(300.0, 44100.0, 44100, 2, 0.4f);
     for (size_t offset = 0; offset < signal.size(); offset += 1024)
         m_pipeline.append(block(std::vector<float>(signal.begin() + static_cast<long>(offset),
-                                                   signal.begin() + static_cast<long>(std::min(offset + 1024, signal.size()))),
-                                2, 44100.0));
+                                    signal.begin() + static_cast<long>(std::min(offset + 1024, signal.size()))),
+            2, 44100.0));
     m_pipeline.finish();
     std::vector<float> out;
     for (const auto &a : m_written->appends)
@@ -166,18 +170,18 @@ TEST_F(PipelineWithFakeWriterTest, ResampledOutputIsContinuousAcrossBlocksAndFlu
 TEST(AudioFileRecordingPipelineDownmixTest, AveragesThreeOrMoreChannels)
 {
     using P = AudioFileRecordingPipeline;
-    auto three = P::downmixIfNeeded({1, 2, 3, 4, 5, 6}, 2, 3);
-    EXPECT_EQ(three.samples, (std::vector<float>{2.0f, 5.0f}));
+    auto three = P::downmixIfNeeded({ 1, 2, 3, 4, 5, 6 }, 2, 3);
+    EXPECT_EQ(three.samples, (std::vector<float> { 2.0f, 5.0f }));
     EXPECT_EQ(three.frameCount, 2u);
     EXPECT_EQ(three.channelCount, 1u);
-    auto none = P::downmixIfNeeded({1, 2, 3, 4, 5, 6}, 0, 3);
+    auto none = P::downmixIfNeeded({ 1, 2, 3, 4, 5, 6 }, 0, 3);
     EXPECT_TRUE(none.samples.empty());
     EXPECT_EQ(none.frameCount, 0u);
     EXPECT_EQ(none.channelCount, 1u);
-    auto shortBlock = P::downmixIfNeeded({1, 2, 3, 4}, 5, 4); // fewer samples than frames claim
-    EXPECT_EQ(shortBlock.samples, (std::vector<float>{2.5f}));
-    auto stereo = P::downmixIfNeeded({1, 2, 3, 4}, 2, 2);
-    EXPECT_EQ(stereo.samples, (std::vector<float>{1, 2, 3, 4}));
+    auto shortBlock = P::downmixIfNeeded({ 1, 2, 3, 4 }, 5, 4); // fewer samples than frames claim
+    EXPECT_EQ(shortBlock.samples, (std::vector<float> { 2.5f }));
+    auto stereo = P::downmixIfNeeded({ 1, 2, 3, 4 }, 2, 2);
+    EXPECT_EQ(stereo.samples, (std::vector<float> { 1, 2, 3, 4 }));
     EXPECT_EQ(stereo.channelCount, 2u);
 }
 
@@ -191,11 +195,12 @@ TEST(AudioSampleConverterTest, OutputCapacityComputesTheRatioFirst)
 TEST(AudioSampleConverterTest, MessagesAreFixed)
 {
     EXPECT_STREQ(AudioSampleConverterError::conversionFailed(std::nullopt).what(),
-                 "Audio sample conversion failed: unknown error.");
-    EXPECT_STREQ(AudioSampleConverterError::failedToCreateConverter().what(), "Failed to create audio sample converter.");
+        "Audio sample conversion failed: unknown error.");
+    EXPECT_STREQ(
+        AudioSampleConverterError::failedToCreateConverter().what(), "Failed to create audio sample converter.");
     EXPECT_STREQ(AudioSampleConverterError::failedToCreateBuffer().what(), "Failed to create audio conversion buffer.");
     EXPECT_STREQ(AudioSampleConverterError::unsupportedFormat(22050.0, 0).what(),
-                 "Input device uses an unsupported audio format (22050.0 Hz, 0 channels).");
+        "Input device uses an unsupported audio format (22050.0 Hz, 0 channels).");
 }
 
 // Real files: capture-sized blocks at a device's rate and channel count into an Ogg Opus file.
@@ -224,8 +229,8 @@ TEST_P(PipelineFileTest, DecodesToTheInputLengthFrequencyAndLevel)
         const size_t step = static_cast<size_t>(format.blockFrames) * format.channels;
         for (size_t offset = 0; offset < signal.size(); offset += step)
             pipeline.append(block(std::vector<float>(signal.begin() + static_cast<long>(offset),
-                                                     signal.begin() + static_cast<long>(std::min(offset + step, signal.size()))),
-                                  format.channels, format.rate));
+                                      signal.begin() + static_cast<long>(std::min(offset + step, signal.size()))),
+                format.channels, format.rate));
         pipeline.finish();
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     }
@@ -242,18 +247,17 @@ TEST_P(PipelineFileTest, DecodesToTheInputLengthFrequencyAndLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceFormats, PipelineFileTest,
-                         ::testing::Values(CaptureFormat{48000.0, 1, 480}, CaptureFormat{8000.0, 1, 1},
-                                           CaptureFormat{11025.0, 2, 333}, CaptureFormat{22050.0, 1, 4096},
-                                           CaptureFormat{44100.0, 2, 512}, CaptureFormat{48000.0, 2, 4096},
-                                           CaptureFormat{96000.0, 1, 1024}, CaptureFormat{192000.0, 2, 4096},
-                                           CaptureFormat{44100.0, 6, 441}, CaptureFormat{16000.0, 3, 160}),
-                         [](const auto &info) {
-                             return QStringLiteral("Hz%1x%2by%3")
-                                 .arg(static_cast<int>(info.param.rate))
-                                 .arg(info.param.channels)
-                                 .arg(info.param.blockFrames)
-                                 .toStdString();
-                         });
+    ::testing::Values(CaptureFormat { 48000.0, 1, 480 }, CaptureFormat { 8000.0, 1, 1 },
+        CaptureFormat { 11025.0, 2, 333 }, CaptureFormat { 22050.0, 1, 4096 }, CaptureFormat { 44100.0, 2, 512 },
+        CaptureFormat { 48000.0, 2, 4096 }, CaptureFormat { 96000.0, 1, 1024 }, CaptureFormat { 192000.0, 2, 4096 },
+        CaptureFormat { 44100.0, 6, 441 }, CaptureFormat { 16000.0, 3, 160 }),
+    [](const auto &info) {
+        return QStringLiteral("Hz%1x%2by%3")
+            .arg(static_cast<int>(info.param.rate))
+            .arg(info.param.channels)
+            .arg(info.param.blockFrames)
+            .toStdString();
+    });
 
 TEST(PipelineFormatChangeTest, ADeviceWithAnotherRateMidwayLosesNoSamples)
 {
@@ -301,7 +305,7 @@ public:
     }
 
 private:
-    rlimit m_saved{};
+    rlimit m_saved {};
     void (*m_previousHandler)(int) = nullptr;
 };
 
@@ -319,8 +323,8 @@ TEST(PipelineWriteFailureTest, AFullDiskIsReportedOnceAndLeavesAFileValidToItsLa
         const auto noise = test::sine(3000.0, 48000.0, 48000 * 5, 1, 0.8f);
         for (size_t offset = 0; offset < noise.size(); offset += 4800)
             pipeline.append(block(std::vector<float>(noise.begin() + static_cast<long>(offset),
-                                                     noise.begin() + static_cast<long>(offset + 4800)),
-                                  1, 48000.0));
+                                      noise.begin() + static_cast<long>(offset + 4800)),
+                1, 48000.0));
         try {
             pipeline.finish();
         } catch (const AudioSampleWriterError &error) {
@@ -360,10 +364,11 @@ TEST(PipelineSpeechTest, SpeechAtCdRateInStereoRoundTripsAtSpeechLevel)
     const QString spoken = dir.filePath(QStringLiteral("spoken.wav"));
     const QString captured = dir.filePath(QStringLiteral("captured.wav"));
     if (!runTool(QStringLiteral("espeak-ng"),
-                 {QStringLiteral("-w"), spoken, QStringLiteral("Hello, this is a dictation test of the recording file.")}))
+            { QStringLiteral("-w"), spoken, QStringLiteral("Hello, this is a dictation test of the recording file.") }))
         GTEST_SKIP() << "espeak-ng is not available";
-    ASSERT_TRUE(runTool(QStringLiteral("sox"), {spoken, QStringLiteral("-r"), QStringLiteral("44100"),
-                                                QStringLiteral("-c"), QStringLiteral("2"), captured}));
+    ASSERT_TRUE(runTool(QStringLiteral("sox"),
+        { spoken, QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+            captured }));
     const auto wav = WavFile::read(captured);
     ASSERT_TRUE(wav.has_value());
 
@@ -373,9 +378,10 @@ TEST(PipelineSpeechTest, SpeechAtCdRateInStereoRoundTripsAtSpeechLevel)
         pipeline.start(path);
         const size_t step = 2205 * 2;
         for (size_t offset = 0; offset < wav->samples.size(); offset += step)
-            pipeline.append(block(std::vector<float>(wav->samples.begin() + static_cast<long>(offset),
-                                                     wav->samples.begin() + static_cast<long>(std::min(offset + step, wav->samples.size()))),
-                                  2, 44100.0));
+            pipeline.append(
+                block(std::vector<float>(wav->samples.begin() + static_cast<long>(offset),
+                          wav->samples.begin() + static_cast<long>(std::min(offset + step, wav->samples.size()))),
+                    2, 44100.0));
         pipeline.finish();
     }
     EXPECT_FALSE(test::opusinfo(path).output.contains("WARNING"));

@@ -42,12 +42,14 @@ TEST_F(AudioRecorderTest, StopReturnsTheFinishedFileWithTheRecordedDuration)
     EXPECT_DOUBLE_EQ(m.recorder->lastRecordingDuration(), 3.0);
     EXPECT_EQ(m.recorder->recordingFileURL(), url);
     EXPECT_EQ(m.recorder->currentAudioLevel(), AudioRecorder::levelFloor);
-    EXPECT_EQ(m.capture->events(), (QStringList{QStringLiteral("start:alsa_input.builtin"), QStringLiteral("stop")}));
+    EXPECT_EQ(
+        m.capture->events(), (QStringList { QStringLiteral("start:alsa_input.builtin"), QStringLiteral("stop") }));
     EXPECT_EQ(m.linesContaining(QStringLiteral("AudioRecorder stopped with file")), 1);
 
     const auto decoded = test::opusdecSamples(*url);
     EXPECT_NEAR(static_cast<double>(decoded.size()), 48000.0, 2.0);
-    EXPECT_NEAR(test::rms(std::vector<float>(decoded.begin() + 2400, decoded.end() - 2400)), 0.3 / std::sqrt(2.0), 0.03);
+    EXPECT_NEAR(
+        test::rms(std::vector<float>(decoded.begin() + 2400, decoded.end() - 2400)), 0.3 / std::sqrt(2.0), 0.03);
 }
 
 TEST_F(AudioRecorderTest, StopWithoutARecordingChangesNothing)
@@ -82,7 +84,7 @@ TEST_F(AudioRecorderTest, AStartThatFailsTwiceSucceedsOnTheThirdAttempt)
 {
     m.capture->failNextStarts(2);
     startAndExpectRecording();
-    EXPECT_EQ(m.sleeps, (QList<std::chrono::milliseconds>{100ms, 100ms}));
+    EXPECT_EQ(m.sleeps, (QList<std::chrono::milliseconds> { 100ms, 100ms }));
     EXPECT_EQ(m.linesContaining(QStringLiteral("AudioRecorder capture start attempt failed attempt=1 error=")), 1);
     EXPECT_EQ(m.linesContaining(QStringLiteral("AudioRecorder capture start attempt failed attempt=2 error=")), 1);
     EXPECT_EQ(m.linesContaining(QStringLiteral("AudioRecorder capture started after retry attempt=3")), 1);
@@ -101,7 +103,8 @@ TEST_F(AudioRecorderTest, ThreeFailedStartsReportTheLastErrorAndLeaveNoFile)
     EXPECT_FALSE(m.recorder->isRecording());
     EXPECT_EQ(m.sleeps.size(), 2);
     EXPECT_EQ(m.linesContaining(QStringLiteral("AudioRecorder capture start attempt failed")), 3);
-    EXPECT_EQ(m.linesContaining(QStringLiteral("Failed to start audio recording error=Failed to start AudioUnit: 2.")), 1);
+    EXPECT_EQ(
+        m.linesContaining(QStringLiteral("Failed to start audio recording error=Failed to start AudioUnit: 2.")), 1);
     ASSERT_EQ(m.crashes.events().size(), 1);
     EXPECT_EQ(m.crashes.events()[0].error.localizedDescription, QStringLiteral("Failed to start AudioUnit: 2."));
     const auto url = m.recorder->recordingFileURL();
@@ -115,8 +118,8 @@ TEST_F(AudioRecorderTest, AFailingFileStartIsRetriedLikeACaptureFailure)
     m.recorder->setSampleWriterFactory([&attempts]() -> std::unique_ptr<AudioSampleWriter> {
         struct Failing final : AudioSampleWriter {
             void start(const QString &path) override { throw AudioSampleWriterError::failedToOpenFile(path); }
-            void append(const std::vector<float> &, quint32) override {}
-            void finish() override {}
+            void append(const std::vector<float> &, quint32) override { }
+            void finish() override { }
         };
         ++attempts;
         return std::make_unique<Failing>();
@@ -155,8 +158,10 @@ TEST_F(AudioRecorderTest, SilenceForTwoSecondsWarnsOnce)
     EXPECT_TRUE(m.notifications.isEmpty());
     m.clock.advance(1ms);
     m.clock.advance(5s);
-    EXPECT_EQ(m.notifications, QStringList{QStringLiteral("audioCaptureNoInputDetected deviceName=Built-in Microphone")});
-    EXPECT_EQ(m.linesContaining(QStringLiteral("AudioRecorder no-input watchdog fired device_name=Built-in Microphone")), 1);
+    EXPECT_EQ(
+        m.notifications, QStringList { QStringLiteral("audioCaptureNoInputDetected deviceName=Built-in Microphone") });
+    EXPECT_EQ(
+        m.linesContaining(QStringLiteral("AudioRecorder no-input watchdog fired device_name=Built-in Microphone")), 1);
 }
 
 TEST_F(AudioRecorderTest, OneAudibleBlockOrAStopPreventsTheNoInputWarning)
@@ -181,7 +186,7 @@ TEST_F(AudioRecorderTest, OneAudibleBlockOrAStopPreventsTheNoInputWarning)
 
 TEST_F(AudioRecorderTest, TheLevelFollowsTheBlocksAtMostEveryFiftyMilliseconds)
 {
-    WavFile steps{48000.0, 1, std::vector<float>(480, 0.5f)};
+    WavFile steps { 48000.0, 1, std::vector<float>(480, 0.5f) };
     steps.samples.resize(960, 0.1f); // a loud block, then a quiet one
     m.capture->setAudio(steps);
     m.capture->setBlockFrames(480);
@@ -216,12 +221,12 @@ struct StreamCase {
     quint32 expectedChannels;
 };
 
-class AudioRecorderStreamingTest : public AudioRecorderTest, public ::testing::WithParamInterface<StreamCase> {};
+class AudioRecorderStreamingTest : public AudioRecorderTest, public ::testing::WithParamInterface<StreamCase> { };
 
 TEST_P(AudioRecorderStreamingTest, TheHandlerGetsTheDeviceRateAndMonoForThreeOrMoreChannels)
 {
     const auto param = GetParam();
-    WavFile wav{44100.0, param.deviceChannels, {}};
+    WavFile wav { 44100.0, param.deviceChannels, {} };
     for (int frame = 0; frame < 4410; ++frame)
         for (quint32 c = 0; c < param.deviceChannels; ++c)
             wav.samples.push_back(0.1f * static_cast<float>(c + 1));
@@ -256,15 +261,17 @@ TEST_P(AudioRecorderStreamingTest, TheHandlerGetsTheDeviceRateAndMonoForThreeOrM
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, AudioRecorderStreamingTest,
-                         ::testing::Values(StreamCase{1, 1}, StreamCase{2, 2}, StreamCase{4, 1}));
+    ::testing::Values(StreamCase { 1, 1 }, StreamCase { 2, 2 }, StreamCase { 4, 1 }));
 
 TEST_F(AudioRecorderTest, ADeviceChangeToTheSameDeviceDoesNotSwitch)
 {
     startAndExpectRecording();
-    m.devices.setDevices({RecorderRig::builtIn, RecorderRig::headset, {13, QStringLiteral("Other"), QStringLiteral("x")}});
+    m.devices.setDevices(
+        { RecorderRig::builtIn, RecorderRig::headset, { 13, QStringLiteral("Other"), QStringLiteral("x") } });
     RecorderRig::settle();
     m.recorder->stopFileRecording();
-    EXPECT_EQ(m.capture->events(), (QStringList{QStringLiteral("start:alsa_input.builtin"), QStringLiteral("stop")}));
+    EXPECT_EQ(
+        m.capture->events(), (QStringList { QStringLiteral("start:alsa_input.builtin"), QStringLiteral("stop") }));
 }
 
 TEST_F(AudioRecorderTest, ANewDefaultDeviceTakesOverTheSameFile)
@@ -279,7 +286,7 @@ TEST_F(AudioRecorderTest, ANewDefaultDeviceTakesOverTheSameFile)
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(m.linesContaining(QStringLiteral("AudioRecorder switched input device device_name=USB Headset "
                                                "reason=default_input_device_changed")),
-              1);
+        1);
     EXPECT_NEAR(static_cast<double>(test::opusdecSamples(*url).size()), 48000.0, 4.0);
 }
 
@@ -290,7 +297,8 @@ TEST_F(AudioRecorderTest, AFailedSwitchThatRestoredTheOldDeviceKeepsRecordingThe
     m.capture->playSeconds(0.5);
     m.capture->setUnplugged(RecorderRig::headset.uid);
     m.devices.setDefault(RecorderRig::headset);
-    ASSERT_TRUE(test::waitUntil([&] { return m.linesContaining(QStringLiteral("AudioRecorder failed to switch input device")) == 1; }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return m.linesContaining(QStringLiteral("AudioRecorder failed to switch input device")) == 1; }));
     RecorderRig::settle();
     EXPECT_TRUE(m.capture->events().contains(QStringLiteral("restore:alsa_input.builtin")));
     EXPECT_TRUE(m.recorder->isRecording());
@@ -304,7 +312,8 @@ TEST_F(AudioRecorderTest, AFailedSwitchThatRestoredTheOldDeviceKeepsRecordingThe
 TEST_F(AudioRecorderTest, AFailedSwitchAndRestoreEndsTheRecordingButKeepsItsFile)
 {
     QList<bool> published;
-    QObject::connect(m.recorder.get(), &AudioRecording::isRecordingChanged, [&](bool value) { published.append(value); });
+    QObject::connect(
+        m.recorder.get(), &AudioRecording::isRecordingChanged, [&](bool value) { published.append(value); });
     startAndExpectRecording();
     const auto url = m.recorder->recordingFileURL();
     m.capture->playSeconds(0.5);
@@ -313,7 +322,7 @@ TEST_F(AudioRecorderTest, AFailedSwitchAndRestoreEndsTheRecordingButKeepsItsFile
     m.capture->failRestores(true);
     m.devices.setDefault(RecorderRig::headset);
     ASSERT_TRUE(test::waitUntil([&] { return !m.recorder->isRecording(); }));
-    EXPECT_EQ(published, (QList<bool>{true, false}));
+    EXPECT_EQ(published, (QList<bool> { true, false }));
     EXPECT_TRUE(QFileInfo::exists(*url));
     EXPECT_EQ(m.recorder->lastRecordingURL(), url);
     EXPECT_EQ(m.recorder->recordingFileURL(), url);
@@ -340,12 +349,15 @@ TEST_F(AudioRecorderTest, PipelineErrorsAreReportedOnceAndTheStopReturnsNoFile)
 {
     m.recorder->setSampleWriterFactory([]() -> std::unique_ptr<AudioSampleWriter> {
         struct FullDisk final : AudioSampleWriter {
-            void start(const QString &) override {}
+            void start(const QString &) override { }
             void append(const std::vector<float> &, quint32) override
             {
                 throw AudioSampleWriterError::failedToWriteFile(QStringLiteral("No space left on device"));
             }
-            void finish() override { throw AudioSampleWriterError::failedToWriteFile(QStringLiteral("No space left on device")); }
+            void finish() override
+            {
+                throw AudioSampleWriterError::failedToWriteFile(QStringLiteral("No space left on device"));
+            }
         };
         return std::make_unique<FullDisk>();
     });

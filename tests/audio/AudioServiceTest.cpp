@@ -1,4 +1,5 @@
 #include "audio/AudioService.h"
+
 #include "audio/AudioServiceError.h"
 #include "audio/RecorderRig.h"
 #include "support/FakeMicrophoneAccess.h"
@@ -17,7 +18,10 @@ using Status = AudioAuthorizationStatus;
 // A recorder whose state the test sets; its duration follows the manual clock.
 class ScriptedRecording final : public AudioRecording {
 public:
-    explicit ScriptedRecording(test::ManualClock &clock) : m_clock(clock) {}
+    explicit ScriptedRecording(test::ManualClock &clock)
+        : m_clock(clock)
+    {
+    }
 
     bool startSucceeds = true;
     float level = -160.0f;
@@ -59,7 +63,7 @@ private:
     }
     test::ManualClock &m_clock;
     bool m_recording = false;
-    Duration m_startedAt{};
+    Duration m_startedAt {};
 };
 
 void settle()
@@ -98,8 +102,8 @@ protected:
 
 TEST(AudioServiceLevelTest, MapsMinusSixtyToZeroDecibelsOntoZeroToOne)
 {
-    const std::pair<float, double> cases[] = {{-60.0f, 0.0}, {-30.0f, 0.5}, {-15.0f, 0.75}, {0.0f, 1.0},
-                                              {3.0f, 1.0},   {-160.0f, 0.0}, {-60.5f, 0.0}};
+    const std::pair<float, double> cases[] = { { -60.0f, 0.0 }, { -30.0f, 0.5 }, { -15.0f, 0.75 }, { 0.0f, 1.0 },
+        { 3.0f, 1.0 }, { -160.0f, 0.0 }, { -60.5f, 0.0 } };
     for (const auto &[decibels, expected] : cases)
         EXPECT_DOUBLE_EQ(AudioService::normalizedLevel(decibels), expected) << decibels;
 }
@@ -142,13 +146,14 @@ TEST_F(AudioServiceTest, CountsDownFromTwoHundredSeventySecondsAndStopsAtTheLimi
 {
     QList<RecordingLimitState> states;
     QObject::connect(m_service.get(), &AudioService::recordingLimitStateChanged,
-            [&] { states.append(m_service->recordingLimitState()); });
+        [&] { states.append(m_service->recordingLimitState()); });
     start();
     m_clock.advance(269s);
     EXPECT_EQ(m_service->recordingLimitState(), RecordingLimitState::normal());
     m_clock.advance(1s);
     EXPECT_EQ(m_service->recordingLimitState(), RecordingLimitState::approachingLimit(30));
-    EXPECT_TRUE(m_log.contains(QStringLiteral("Max recording duration approaching, starting countdown elapsed_s=270.0 max_s=300.0")));
+    EXPECT_TRUE(m_log.contains(
+        QStringLiteral("Max recording duration approaching, starting countdown elapsed_s=270.0 max_s=300.0")));
     m_clock.advance(29s);
     EXPECT_EQ(m_service->recordingLimitState(), RecordingLimitState::approachingLimit(1));
     EXPECT_TRUE(m_service->isRecording());
@@ -211,7 +216,7 @@ struct AccessCase {
     int requests;
 };
 
-class AudioServiceAccessTest : public AudioServiceTest, public ::testing::WithParamInterface<AccessCase> {};
+class AudioServiceAccessTest : public AudioServiceTest, public ::testing::WithParamInterface<AccessCase> { };
 
 TEST_P(AudioServiceAccessTest, AsksOnlyWhenNotDetermined)
 {
@@ -222,9 +227,8 @@ TEST_P(AudioServiceAccessTest, AsksOnlyWhenNotDetermined)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, AudioServiceAccessTest,
-                         ::testing::Values(AccessCase{Status::Authorized, true, 0}, AccessCase{Status::Denied, false, 0},
-                                           AccessCase{Status::Restricted, false, 0},
-                                           AccessCase{Status::NotDetermined, true, 1}));
+    ::testing::Values(AccessCase { Status::Authorized, true, 0 }, AccessCase { Status::Denied, false, 0 },
+        AccessCase { Status::Restricted, false, 0 }, AccessCase { Status::NotDetermined, true, 1 }));
 
 // The error is caught inside a task: a task that throws before it ever suspends hangs waitFor.
 QCoro::Task<QString> startFailureTask(AudioService &service)

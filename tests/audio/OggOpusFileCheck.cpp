@@ -60,17 +60,17 @@ ToolResult opusinfo(const QString &path)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("opusinfo"), {path});
+    process.start(QStringLiteral("opusinfo"), { path });
     process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll()};
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll() };
 }
 
 std::vector<float> opusdecSamples(const QString &path, int *exitCode)
 {
     QProcess process;
     process.start(QStringLiteral("opusdec"),
-                  {QStringLiteral("--quiet"), QStringLiteral("--rate"), QStringLiteral("48000"),
-                   QStringLiteral("--float"), path, QStringLiteral("-")});
+        { QStringLiteral("--quiet"), QStringLiteral("--rate"), QStringLiteral("48000"), QStringLiteral("--float"), path,
+            QStringLiteral("-") });
     process.waitForFinished(30000);
     const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     if (exitCode != nullptr)
@@ -116,7 +116,8 @@ std::vector<float> sine(double frequency, double sampleRate, quint64 frames, qui
 {
     std::vector<float> samples(static_cast<size_t>(frames * channels));
     for (quint64 i = 0; i < frames; ++i) {
-        const float value = amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / sampleRate));
+        const float value
+            = amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / sampleRate));
         for (quint32 c = 0; c < channels; ++c)
             samples[static_cast<size_t>(i * channels + c)] = value;
     }

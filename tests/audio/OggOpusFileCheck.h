@@ -39,7 +39,10 @@ ToolResult opusinfo(const QString &path);
 std::vector<float> opusdecSamples(const QString &path, int *exitCode = nullptr);
 
 double rms(const float *samples, size_t count);
-inline double rms(const std::vector<float> &samples) { return rms(samples.data(), samples.size()); }
+inline double rms(const std::vector<float> &samples)
+{
+    return rms(samples.data(), samples.size());
+}
 // The strongest frequency of a signal, found by its zero crossings (for clean sines).
 double zeroCrossingFrequency(const std::vector<float> &samples, double sampleRate);
 std::vector<float> sine(double frequency, double sampleRate, quint64 frames, quint32 channels, float amplitude);

@@ -1,10 +1,10 @@
+#include "audio/OggOpusPageWriter.h"
+
 #include "audio/AudioSampleWriterError.h"
 #include "audio/OggOpusFileCheck.h"
-#include "audio/OggOpusPageWriter.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
-
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -41,12 +41,12 @@ TEST_F(OggOpusPageWriterTest, HeaderPagesHoldExactlyTheIdentificationAndCommentH
     const auto &head = file.pages[0];
     EXPECT_EQ(head.length, 47);
     EXPECT_EQ(head.header.left(4), QByteArray("OggS"));
-    EXPECT_EQ(head.header[4], 0);       // version
-    EXPECT_EQ(head.headerType, 0x02);   // beginning of stream
+    EXPECT_EQ(head.header[4], 0); // version
+    EXPECT_EQ(head.headerType, 0x02); // beginning of stream
     EXPECT_EQ(head.granulePosition, 0);
     EXPECT_EQ(head.sequence, 0);
-    EXPECT_EQ(head.header[26], 1);      // one segment
-    EXPECT_EQ(head.header[27], 19);     // of 19 bytes
+    EXPECT_EQ(head.header[26], 1); // one segment
+    EXPECT_EQ(head.header[27], 19); // of 19 bytes
     const QByteArray expectedHead("OpusHead\x01\x01\x80\x01\x80\xBB\x00\x00\x00\x00\x00", 19);
     EXPECT_EQ(head.body, expectedHead);
 
@@ -61,8 +61,8 @@ TEST_F(OggOpusPageWriterTest, HeaderPagesHoldExactlyTheIdentificationAndCommentH
 TEST_F(OggOpusPageWriterTest, HeaderFieldsFollowTheArguments)
 {
     const auto head = OggOpusPageWriter::makeOpusHeadPacket(2, 16000, 312);
-    const std::vector<unsigned char> expected{'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, 2, 0x38, 0x01,
-                                              0x80, 0x3E, 0, 0, 0, 0, 0};
+    const std::vector<unsigned char> expected { 'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, 2, 0x38, 0x01, 0x80, 0x3E, 0,
+        0, 0, 0, 0 };
     EXPECT_EQ(head, expected);
     EXPECT_EQ(OggOpusPageWriter::makeOpusTagsPacket().size(), 22u);
 }
@@ -70,9 +70,9 @@ TEST_F(OggOpusPageWriterTest, HeaderFieldsFollowTheArguments)
 TEST_F(OggOpusPageWriterTest, EachStartBeginsANewStreamWithItsOwnSerialAndPacketNumbers)
 {
     m_writer.start(path("one.opus"), 1, 48000, 384);
-    m_writer.writeAudioPacket({0xF8, 0xFF, 0xFE}, 960, true);
+    m_writer.writeAudioPacket({ 0xF8, 0xFF, 0xFE }, 960, true);
     m_writer.start(path("two.opus"), 1, 48000, 384);
-    m_writer.writeAudioPacket({0xF8, 0xFF, 0xFE}, 960, true);
+    m_writer.writeAudioPacket({ 0xF8, 0xFF, 0xFE }, 960, true);
     m_writer.finish();
 
     const auto one = test::readOggFile(path("one.opus"));
@@ -80,7 +80,7 @@ TEST_F(OggOpusPageWriterTest, EachStartBeginsANewStreamWithItsOwnSerialAndPacket
     ASSERT_EQ(one.pages.size(), 3u);
     ASSERT_EQ(two.pages.size(), 3u);
     EXPECT_NE(one.pages[0].serial, two.pages[0].serial);
-    for (const auto *file : {&one, &two}) {
+    for (const auto *file : { &one, &two }) {
         EXPECT_EQ(file->pages[0].sequence, 0);
         EXPECT_EQ(file->pages[2].sequence, 2);
         EXPECT_EQ(file->packets.size(), 3u);
@@ -119,13 +119,14 @@ TEST_F(OggOpusPageWriterTest, AudioPagesReachTheFileWhileTheStreamRuns)
 
 TEST_F(OggOpusPageWriterTest, MisuseAndMissingFoldersFailWithTheirKinds)
 {
-    EXPECT_EQ(kindOf([&] { m_writer.writeAudioPacket({1}, 960, false); }), Kind::WriterNotStarted);
+    EXPECT_EQ(kindOf([&] { m_writer.writeAudioPacket({ 1 }, 960, false); }), Kind::WriterNotStarted);
     try {
         m_writer.start(path("missing/a.opus"), 1, 48000, 384);
         ADD_FAILURE() << "start succeeded";
     } catch (const AudioSampleWriterError &error) {
         EXPECT_EQ(error.kind(), Kind::FailedToOpenFile);
-        EXPECT_EQ(error.message(), QStringLiteral("Failed to open audio output file at %1.").arg(path("missing/a.opus")));
+        EXPECT_EQ(
+            error.message(), QStringLiteral("Failed to open audio output file at %1.").arg(path("missing/a.opus")));
     }
     EXPECT_FALSE(m_writer.isStarted());
     EXPECT_NO_THROW(m_writer.finish());
@@ -133,9 +134,9 @@ TEST_F(OggOpusPageWriterTest, MisuseAndMissingFoldersFailWithTheirKinds)
     m_writer.start(path("a.opus"), 1, 48000, 384);
     m_writer.finish();
     EXPECT_NO_THROW(m_writer.finish());
-    EXPECT_EQ(kindOf([&] { m_writer.writeAudioPacket({1}, 960, false); }), Kind::WriterNotStarted);
+    EXPECT_EQ(kindOf([&] { m_writer.writeAudioPacket({ 1 }, 960, false); }), Kind::WriterNotStarted);
     EXPECT_EQ(QString::fromUtf8(AudioSampleWriterError::writerNotStarted().what()),
-              QStringLiteral("The audio sample writer has not been started."));
+        QStringLiteral("The audio sample writer has not been started."));
 }
 
 TEST_F(OggOpusPageWriterTest, StartReplacesAnExistingFile)
@@ -153,13 +154,17 @@ TEST(AudioSampleWriterErrorTest, MessagesAreFixed)
         const char *message;
     };
     const Case cases[] = {
-        {AudioSampleWriterError::invalidOpusFormat(48000.0, 2), "Opus output requires 48 kHz mono PCM, got 48000.0 Hz with 2 channels."},
-        {AudioSampleWriterError::invalidOpusFormat(44100.5, 1), "Opus output requires 48 kHz mono PCM, got 44100.5 Hz with 1 channels."},
-        {AudioSampleWriterError::failedToWriteOgg(-1), "Failed to write Ogg packet: -1."},
-        {AudioSampleWriterError::failedToCloseFile(QStringLiteral("No space left on device")), "Failed to close audio output file: No space left on device"},
-        {AudioSampleWriterError::failedToCreateOpusEncoder(-1), "Failed to create Opus encoder: invalid argument (-1)."},
-        {AudioSampleWriterError::failedToEncodeOpus(-2), "Failed to encode Opus packet: buffer too small (-2)."},
-        {AudioSampleWriterError::failedToInitializeOgg(), "Failed to initialize Ogg stream."},
+        { AudioSampleWriterError::invalidOpusFormat(48000.0, 2),
+            "Opus output requires 48 kHz mono PCM, got 48000.0 Hz with 2 channels." },
+        { AudioSampleWriterError::invalidOpusFormat(44100.5, 1),
+            "Opus output requires 48 kHz mono PCM, got 44100.5 Hz with 1 channels." },
+        { AudioSampleWriterError::failedToWriteOgg(-1), "Failed to write Ogg packet: -1." },
+        { AudioSampleWriterError::failedToCloseFile(QStringLiteral("No space left on device")),
+            "Failed to close audio output file: No space left on device" },
+        { AudioSampleWriterError::failedToCreateOpusEncoder(-1),
+            "Failed to create Opus encoder: invalid argument (-1)." },
+        { AudioSampleWriterError::failedToEncodeOpus(-2), "Failed to encode Opus packet: buffer too small (-2)." },
+        { AudioSampleWriterError::failedToInitializeOgg(), "Failed to initialize Ogg stream." },
     };
     for (const auto &c : cases)
         EXPECT_STREQ(c.error.what(), c.message);

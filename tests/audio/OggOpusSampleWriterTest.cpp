@@ -1,6 +1,7 @@
+#include "audio/OggOpusSampleWriter.h"
+
 #include "audio/AudioSampleWriterError.h"
 #include "audio/OggOpusFileCheck.h"
-#include "audio/OggOpusSampleWriter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,19 +28,20 @@ protected:
 };
 
 // Files of these lengths, appended in uneven pieces, decode to exactly the samples written.
-class SampleWriterLengthTest : public OggOpusSampleWriterTest, public ::testing::WithParamInterface<int> {};
+class SampleWriterLengthTest : public OggOpusSampleWriterTest, public ::testing::WithParamInterface<int> { };
 
 TEST_P(SampleWriterLengthTest, DecodesToExactlyTheSamplesWrittenAndPassesOpusinfo)
 {
     const int length = GetParam();
     const auto signal = test::sine(440.0, 48000.0, static_cast<quint64>(length), 1, 0.3f);
     m_writer.start(path());
-    const size_t pieces[] = {1, 4096, 333, 960, 7};
+    const size_t pieces[] = { 1, 4096, 333, 960, 7 };
     size_t offset = 0;
     for (size_t i = 0; offset < signal.size(); ++i) {
         const size_t count = std::min(pieces[i % std::size(pieces)], signal.size() - offset);
         m_writer.append(std::vector<float>(signal.begin() + static_cast<long>(offset),
-                                           signal.begin() + static_cast<long>(offset + count)), 1);
+                            signal.begin() + static_cast<long>(offset + count)),
+            1);
         offset += count;
     }
     m_writer.finish();
@@ -61,7 +63,7 @@ TEST_P(SampleWriterLengthTest, DecodesToExactlyTheSamplesWrittenAndPassesOpusinf
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SampleWriterLengthTest,
-                         ::testing::Values(1, 575, 576, 577, 959, 960, 1000, 1920, 4800, 48000, 48000 * 3 + 17));
+    ::testing::Values(1, 575, 576, 577, 959, 960, 1000, 1920, 4800, 48000, 48000 * 3 + 17));
 
 TEST_F(OggOpusSampleWriterTest, ARecordingWithoutSamplesHoldsOneSilentLastPacket)
 {
@@ -87,7 +89,7 @@ TEST_F(OggOpusSampleWriterTest, WholeFramesAreEncodedDuringAppendAndTheRestAtFin
     m_writer.finish();
     const auto after = test::readOggFile(path());
     EXPECT_EQ(during.pages.size(), 2u); // the first packet waits in libogg for a full page
-    EXPECT_EQ(audioGranules(after), (std::vector<qint64>{1000 + preSkip}));
+    EXPECT_EQ(audioGranules(after), (std::vector<qint64> { 1000 + preSkip }));
     EXPECT_EQ(after.packets.size(), 4u);
 }
 
@@ -109,12 +111,12 @@ TEST_F(OggOpusSampleWriterTest, RejectsOtherChannelCountsAndKeepsThePendingSampl
 
 TEST_F(OggOpusSampleWriterTest, AppendOutsideAStreamFails)
 {
-    EXPECT_THROW(m_writer.append({0.1f}, 1), AudioSampleWriterError);
+    EXPECT_THROW(m_writer.append({ 0.1f }, 1), AudioSampleWriterError);
     m_writer.start(path());
     m_writer.finish();
     EXPECT_NO_THROW(m_writer.finish());
     try {
-        m_writer.append({0.1f}, 1);
+        m_writer.append({ 0.1f }, 1);
         ADD_FAILURE() << "append after finish accepted";
     } catch (const AudioSampleWriterError &error) {
         EXPECT_EQ(error.kind(), AudioSampleWriterError::Kind::WriterNotStarted);
@@ -137,7 +139,7 @@ TEST_F(OggOpusSampleWriterTest, EmptyAppendChangesNothing)
     m_writer.start(path());
     m_writer.append({}, 1);
     m_writer.finish();
-    EXPECT_EQ(audioGranules(test::readOggFile(path())), (std::vector<qint64>{preSkip}));
+    EXPECT_EQ(audioGranules(test::readOggFile(path())), (std::vector<qint64> { preSkip }));
 }
 
 TEST_F(OggOpusSampleWriterTest, ASineKeepsItsFrequencyAndLevel)

@@ -33,8 +33,8 @@ bool run(const QString &program, const QStringList &arguments, QByteArray *outpu
 {
     QProcess process;
     process.start(program, arguments);
-    const bool ok = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+    const bool ok
+        = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (output != nullptr)
         *output = process.readAllStandardOutput();
     return ok;
@@ -55,9 +55,9 @@ protected:
         const auto mic = std::find_if(devices.begin(), devices.end(), [](const auto &d) { return d.uid == virtmic; });
         ASSERT_NE(mic, devices.end()) << "no virtmic source";
         m_manager->selectDevice(*mic);
-        m_recorder = std::make_unique<AudioRecorder>(*m_manager, RecordingFileLocator(m_folders, SystemClock::shared()),
-                                                     [] { return std::make_unique<QtCaptureUnit>(); },
-                                                     SystemClock::shared(), m_center);
+        m_recorder = std::make_unique<AudioRecorder>(
+            *m_manager, RecordingFileLocator(m_folders, SystemClock::shared()),
+            [] { return std::make_unique<QtCaptureUnit>(); }, SystemClock::shared(), m_center);
         // What the realtime session does with each block: 16 kHz PCM cut into chunks.
         m_recorder->setStreamingHandler([this](const AudioStreamBuffer &buffer) {
             QMutexLocker lock(&m_mutex);
@@ -83,7 +83,7 @@ protected:
 
     QTemporaryDir m_dir;
     MapEnv m_env;
-    AppFolders m_folders{m_env};
+    AppFolders m_folders { m_env };
     NotificationCenter m_center;
     UserDefaults m_defaults;
     std::unique_ptr<PulseAudioDeviceList> m_list;
@@ -100,7 +100,8 @@ TEST_F(PulseCaptureTest, RecordsSpeechPlayedIntoTheVirtualMicrophone)
 {
     const QString speech = m_dir.filePath(QStringLiteral("speech.wav"));
     ASSERT_TRUE(run(QStringLiteral("espeak-ng"),
-                    {QStringLiteral("-w"), speech, QStringLiteral("Hello, this is a dictation test of the virtual microphone.")}));
+        { QStringLiteral("-w"), speech,
+            QStringLiteral("Hello, this is a dictation test of the virtual microphone.") }));
     const auto source = WavFile::read(speech);
     ASSERT_TRUE(source.has_value());
 
@@ -108,7 +109,7 @@ TEST_F(PulseCaptureTest, RecordsSpeechPlayedIntoTheVirtualMicrophone)
     ASSERT_TRUE(m_recorder->isRecording());
     ASSERT_TRUE(test::waitUntil([&] { return streamedFrames() > 0; }, 5000)) << "no audio arrived";
     const quint64 before = streamedFrames();
-    ASSERT_TRUE(run(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech}));
+    ASSERT_TRUE(run(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech }));
     test::waitUntil([] { return false; }, 300);
     const auto url = m_recorder->stopFileRecording();
     ASSERT_TRUE(url.has_value());
@@ -116,7 +117,8 @@ TEST_F(PulseCaptureTest, RecordsSpeechPlayedIntoTheVirtualMicrophone)
     const double seconds = m_recorder->lastRecordingDuration();
     const auto decoded = test::opusdecSamples(*url);
     EXPECT_NEAR(static_cast<double>(decoded.size()) / 48000.0, seconds, 0.25);
-    EXPECT_GT(static_cast<double>(decoded.size()) / 48000.0, static_cast<double>(source->frameCount()) / source->sampleRate);
+    EXPECT_GT(
+        static_cast<double>(decoded.size()) / 48000.0, static_cast<double>(source->frameCount()) / source->sampleRate);
     const double sourceRMS = test::rms(source->samples);
     EXPECT_GT(test::rms(decoded), 0.4 * sourceRMS) << "captured speech is far too quiet";
     EXPECT_LT(test::rms(decoded), 1.5 * sourceRMS);
@@ -124,12 +126,12 @@ TEST_F(PulseCaptureTest, RecordsSpeechPlayedIntoTheVirtualMicrophone)
     QMutexLocker lock(&m_mutex);
     EXPECT_GT(m_streamRate, 0.0);
     EXPECT_NEAR(static_cast<double>(m_streamedFrames - before) / m_streamRate,
-                static_cast<double>(source->frameCount()) / source->sampleRate, 1.0);
+        static_cast<double>(source->frameCount()) / source->sampleRate, 1.0);
 
     // The 16 kHz chunks cover what was captured, 200 ms each.
     ASSERT_FALSE(m_chunkSizes.isEmpty());
     EXPECT_TRUE(std::all_of(m_chunkSizes.begin(), m_chunkSizes.end(),
-                            [](qsizetype size) { return size == RealtimePCMEncoding::chunkSize; }));
+        [](qsizetype size) { return size == RealtimePCMEncoding::chunkSize; }));
     const double chunkedSeconds = double(m_chunkSizes.size()) * RealtimePCMEncoding::chunkSize / (2.0 * 16000);
     EXPECT_NEAR(chunkedSeconds, double(m_streamedFrames) / m_streamRate, 0.3);
 }
@@ -140,18 +142,18 @@ public:
     explicit LoadedModule(const QStringList &arguments)
     {
         QByteArray index;
-        if (run(QStringLiteral("pactl"), QStringList{QStringLiteral("load-module")} + arguments, &index))
+        if (run(QStringLiteral("pactl"), QStringList { QStringLiteral("load-module") } + arguments, &index))
             m_index = QString::fromUtf8(index.trimmed());
     }
     ~LoadedModule()
     {
         if (!m_index.isEmpty())
-            run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m_index});
+            run(QStringLiteral("pactl"), { QStringLiteral("unload-module"), m_index });
     }
     bool isLoaded() const { return !m_index.isEmpty(); }
     void unload()
     {
-        run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m_index});
+        run(QStringLiteral("pactl"), { QStringLiteral("unload-module"), m_index });
         m_index.clear();
     }
 
@@ -162,20 +164,22 @@ private:
 TEST_F(PulseCaptureTest, SilenceFiresTheNoInputWatchdog)
 {
     // A microphone of its own that nothing plays into: other tests may be playing into virtmic.
-    LoadedModule sink({QStringLiteral("module-null-sink"), QStringLiteral("sink_name=pelko_silent_sink")});
-    LoadedModule mic({QStringLiteral("module-remap-source"), QStringLiteral("master=pelko_silent_sink.monitor"),
-                      QStringLiteral("source_name=pelko_silent_mic"),
-                      QStringLiteral("source_properties=device.description=PelkoSilentMic")});
+    LoadedModule sink({ QStringLiteral("module-null-sink"), QStringLiteral("sink_name=pelko_silent_sink") });
+    LoadedModule mic({ QStringLiteral("module-remap-source"), QStringLiteral("master=pelko_silent_sink.monitor"),
+        QStringLiteral("source_name=pelko_silent_mic"),
+        QStringLiteral("source_properties=device.description=PelkoSilentMic") });
     ASSERT_TRUE(sink.isLoaded() && mic.isLoaded());
-    ASSERT_TRUE(test::waitUntil([&] {
-        const auto devices = m_manager->inputDevices();
-        const auto it = std::find_if(devices.begin(), devices.end(),
-                                     [](const auto &d) { return d.uid == QLatin1String("pelko_silent_mic"); });
-        if (it == devices.end())
-            return false;
-        m_manager->selectDevice(*it);
-        return true;
-    }, 3000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const auto devices = m_manager->inputDevices();
+            const auto it = std::find_if(devices.begin(), devices.end(),
+                [](const auto &d) { return d.uid == QLatin1String("pelko_silent_mic"); });
+            if (it == devices.end())
+                return false;
+            m_manager->selectDevice(*it);
+            return true;
+        },
+        3000));
 
     QSignalSpy posted(&m_center, &NotificationCenter::posted);
     m_recorder->startFileRecording();
@@ -194,16 +198,16 @@ TEST_F(PulseCaptureTest, SilenceFiresTheNoInputWatchdog)
 TEST_F(PulseCaptureTest, AMissingDeviceIsReportedAndTheCaptureStaysOnTheOldOne)
 {
     QtCaptureUnit unit;
-    std::atomic<int> blocks{0};
+    std::atomic<int> blocks { 0 };
     unit.onInputSamples = [&blocks](const CaptureUnit::SampleBuffer &buffer) {
         EXPECT_LE(buffer.frameCount, QtCaptureUnit::maxRenderFrames);
         EXPECT_LE(buffer.channelCount, 2u);
         ++blocks;
     };
-    unit.start({1, QStringLiteral("Virtual"), virtmic});
-    EXPECT_THROW(unit.start({1, QStringLiteral("Virtual"), virtmic}), CaptureUnitError);
+    unit.start({ 1, QStringLiteral("Virtual"), virtmic });
+    EXPECT_THROW(unit.start({ 1, QStringLiteral("Virtual"), virtmic }), CaptureUnitError);
     try {
-        unit.switchDevice({99, QStringLiteral("Gone"), QStringLiteral("pelko_no_such_source")});
+        unit.switchDevice({ 99, QStringLiteral("Gone"), QStringLiteral("pelko_no_such_source") });
         ADD_FAILURE() << "switch succeeded";
     } catch (const CaptureUnitError &error) {
         EXPECT_EQ(error.kind(), CaptureUnitError::Kind::FailedToResolveDeviceUID);
@@ -213,14 +217,14 @@ TEST_F(PulseCaptureTest, AMissingDeviceIsReportedAndTheCaptureStaysOnTheOldOne)
     EXPECT_TRUE(test::waitUntil([&] { return blocks.load() > seen + 2; }, 3000));
     unit.stop();
     unit.stop();
-    EXPECT_THROW(unit.switchDevice({1, QStringLiteral("Virtual"), virtmic}), CaptureUnitError);
+    EXPECT_THROW(unit.switchDevice({ 1, QStringLiteral("Virtual"), virtmic }), CaptureUnitError);
 }
 
 TEST_F(PulseCaptureTest, TheDeviceManagerFollowsASourceAddedAndRemoved)
 {
-    LoadedModule module({QStringLiteral("module-remap-source"), QStringLiteral("master=virtmic_sink.monitor"),
-                         QStringLiteral("source_name=pelko_test_mic"),
-                         QStringLiteral("source_properties=device.description=PelkoTestMic")});
+    LoadedModule module({ QStringLiteral("module-remap-source"), QStringLiteral("master=virtmic_sink.monitor"),
+        QStringLiteral("source_name=pelko_test_mic"),
+        QStringLiteral("source_properties=device.description=PelkoTestMic") });
     ASSERT_TRUE(module.isLoaded());
     auto has = [this] {
         const auto devices = m_manager->inputDevices();

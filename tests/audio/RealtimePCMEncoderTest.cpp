@@ -8,8 +8,8 @@ using namespace lirwen;
 namespace {
 
 // `frames` of a sine at `hz`, starting at frame `offset`, in every channel.
-RealtimeAudioBuffer sine(double rate, quint32 channels, quint32 frames, quint64 offset = 0, double hz = 440,
-                         float amplitude = 0.5f)
+RealtimeAudioBuffer sine(
+    double rate, quint32 channels, quint32 frames, quint64 offset = 0, double hz = 440, float amplitude = 0.5f)
 {
     RealtimeAudioBuffer b;
     b.sampleRate = rate;
@@ -18,7 +18,8 @@ RealtimeAudioBuffer sine(double rate, quint32 channels, quint32 frames, quint64 
     b.samples.resize(size_t(frames) * channels);
     for (quint32 f = 0; f < frames; ++f)
         for (quint32 c = 0; c < channels; ++c)
-            b.samples[size_t(f) * channels + c] = amplitude * float(std::sin(2 * M_PI * hz * double(offset + f) / rate));
+            b.samples[size_t(f) * channels + c]
+                = amplitude * float(std::sin(2 * M_PI * hz * double(offset + f) / rate));
     return b;
 }
 

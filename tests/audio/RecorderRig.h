@@ -20,10 +20,10 @@ namespace lirwen::test {
 
 // A recorder on fake devices and a fake capture unit, with files in a temporary folder.
 struct RecorderRig {
-    static inline const AudioDeviceList::Device builtIn{11, QStringLiteral("Built-in Microphone"),
-                                                        QStringLiteral("alsa_input.builtin")};
-    static inline const AudioDeviceList::Device headset{12, QStringLiteral("USB Headset"),
-                                                        QStringLiteral("alsa_input.usb-headset")};
+    static inline const AudioDeviceList::Device builtIn { 11, QStringLiteral("Built-in Microphone"),
+        QStringLiteral("alsa_input.builtin") };
+    static inline const AudioDeviceList::Device headset { 12, QStringLiteral("USB Headset"),
+        QStringLiteral("alsa_input.usb-headset") };
 
     RecorderRig();
     ~RecorderRig();
@@ -38,9 +38,9 @@ struct RecorderRig {
 
     QTemporaryDir dir;
     MapEnv env;
-    AppFolders folders{env};
+    AppFolders folders { env };
     NotificationCenter center;
-    FakeAudioDeviceList devices{center};
+    FakeAudioDeviceList devices { center };
     UserDefaults defaults;
     ManualClock clock;
     RecordingSystemLog log;

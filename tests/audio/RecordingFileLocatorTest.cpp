@@ -1,4 +1,5 @@
 #include "audio/RecordingFileLocator.h"
+
 #include "audio/RecordingFileLocatorError.h"
 #include "platform/AppFolders.h"
 #include "platform/Env.h"
@@ -26,9 +27,9 @@ protected:
 
     QTemporaryDir m_dir;
     MapEnv m_env;
-    AppFolders m_folders{m_env};
-    test::ManualClock m_clock{QDateTime::fromMSecsSinceEpoch(1766114809123, Qt::UTC)};
-    RecordingFileLocator m_locator{m_folders, m_clock};
+    AppFolders m_folders { m_env };
+    test::ManualClock m_clock { QDateTime::fromMSecsSinceEpoch(1766114809123, Qt::UTC) };
+    RecordingFileLocator m_locator { m_folders, m_clock };
 };
 
 TEST_F(RecordingFileLocatorTest, NamesNewFilesBySecondsSince1970InARecreatedFolder)

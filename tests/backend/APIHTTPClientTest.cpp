@@ -1,5 +1,4 @@
 #include "BackendTestSupport.h"
-
 #include "app/AppInfo.h"
 #include "backend/APIConfiguration.h"
 #include "backend/BackendPayloads.h"
@@ -19,11 +18,11 @@ const QString path = QStringLiteral("/auth/check-user");
 class APIHTTPClientTest : public BackendTest {
 protected:
     Outcome<CheckUserResult> post(APIHTTPClient client, std::optional<QString> token = std::nullopt,
-                                  APIHTTPClient::MessageRule rule = {}, APIHTTPClient::ErrorTypeRule type = {},
-                                  CancellationToken cancellation = {})
+        APIHTTPClient::MessageRule rule = {}, APIHTTPClient::ErrorTypeRule type = {},
+        CancellationToken cancellation = {})
     {
-        return outcomeOf(client.postJSON<CheckUserResult>(path, QJsonObject{{QStringLiteral("email"), "a@b.c"}},
-                                                          token, rule, type, cancellation));
+        return outcomeOf(client.postJSON<CheckUserResult>(
+            path, QJsonObject { { QStringLiteral("email"), "a@b.c" } }, token, rule, type, cancellation));
     }
 };
 
@@ -31,8 +30,8 @@ protected:
 
 TEST(APIConfigurationTest, OverrideThenEnvironmentThenBundle)
 {
-    MapEnv env({{QStringLiteral("API_BASE_URL"), QString()}});
-    const AppInfo bundleOnly({{QStringLiteral("APIBaseURL"), QStringLiteral("https://bundle.example")}}, env);
+    MapEnv env({ { QStringLiteral("API_BASE_URL"), QString() } });
+    const AppInfo bundleOnly({ { QStringLiteral("APIBaseURL"), QStringLiteral("https://bundle.example") } }, env);
     EXPECT_EQ(APIConfiguration::configuredBaseURLString(std::nullopt, bundleOnly), "https://bundle.example");
     EXPECT_EQ(APIConfiguration::configuredBaseURLString(QString(), bundleOnly), "https://bundle.example");
     EXPECT_EQ(APIConfiguration::configuredBaseURLString(QStringLiteral("http://o"), bundleOnly), "http://o");
@@ -41,9 +40,9 @@ TEST(APIConfigurationTest, OverrideThenEnvironmentThenBundle)
         << "taken unchanged, not trimmed";
 
     MapEnv empty;
-    const AppInfo notAString({{QStringLiteral("APIBaseURL"), 42}}, empty);
+    const AppInfo notAString({ { QStringLiteral("APIBaseURL"), 42 } }, empty);
     EXPECT_FALSE(APIConfiguration::configuredBaseURLString(std::nullopt, notAString).has_value());
-    const AppInfo emptyString({{QStringLiteral("APIBaseURL"), QString()}}, empty);
+    const AppInfo emptyString({ { QStringLiteral("APIBaseURL"), QString() } }, empty);
     EXPECT_FALSE(APIConfiguration::configuredBaseURLString(std::nullopt, emptyString).has_value());
 }
 
@@ -53,12 +52,12 @@ TEST(APIConfigurationDeathTest, NothingConfiguredStopsTheProgram)
     MapEnv empty;
     const AppInfo info({}, empty);
     EXPECT_DEATH(APIConfiguration::resolveBaseURLString(std::nullopt, info),
-                 "API base URL not configured. Set API_BASE_URL or APIBaseURL in Info.plist.");
+        "API base URL not configured. Set API_BASE_URL or APIBaseURL in Info.plist.");
 }
 
 TEST_F(APIHTTPClientTest, PostSendsJSONWithoutTokenAndDecodesA200)
 {
-    backend.setReply(path, FakeReply::json({{"exists", true}, {"provider", "email"}, {"unknown", 1}}));
+    backend.setReply(path, FakeReply::json({ { "exists", true }, { "provider", "email" }, { "unknown", 1 } }));
     const auto out = post(http());
     ASSERT_TRUE(out.value) << (out.error ? out.error->what() : "");
     EXPECT_TRUE(out.value->exists);
@@ -76,7 +75,7 @@ TEST_F(APIHTTPClientTest, PostSendsJSONWithoutTokenAndDecodesA200)
 
 TEST_F(APIHTTPClientTest, PostWithTokenSendsBearer)
 {
-    backend.setReply(path, FakeReply::json({{"exists", false}}));
+    backend.setReply(path, FakeReply::json({ { "exists", false } }));
     ASSERT_TRUE(post(http(), QStringLiteral("t0k")).value);
     EXPECT_EQ(onlyRequest().header("Authorization"), "Bearer t0k");
 }
@@ -109,7 +108,7 @@ struct StatusCase {
     QString details;
 };
 
-class APIHTTPClientStatusTest : public APIHTTPClientTest, public ::testing::WithParamInterface<StatusCase> {};
+class APIHTTPClientStatusTest : public APIHTTPClientTest, public ::testing::WithParamInterface<StatusCase> { };
 
 TEST_P(APIHTTPClientStatusTest, NonOKStatusBecomesHttpErrorWithMessageAndRawDetails)
 {
@@ -121,7 +120,7 @@ TEST_P(APIHTTPClientStatusTest, NonOKStatusBecomesHttpErrorWithMessageAndRawDeta
     EXPECT_EQ(out.error->statusCode(), c.status);
     EXPECT_EQ(out.error->message(), c.message);
     EXPECT_EQ(out.error->errorDescription(),
-              QStringLiteral("API error (") + QString::number(c.status) + QStringLiteral("): ") + c.message);
+        QStringLiteral("API error (") + QString::number(c.status) + QStringLiteral("): ") + c.message);
 
     const auto report = onlyReport();
     EXPECT_EQ(tag(report, "error_area"), "api_client");
@@ -135,17 +134,16 @@ TEST_P(APIHTTPClientStatusTest, NonOKStatusBecomesHttpErrorWithMessageAndRawDeta
     EXPECT_EQ(report.error.localizedDescription, "Unknown error");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bodies, APIHTTPClientStatusTest,
+INSTANTIATE_TEST_SUITE_P(Bodies, APIHTTPClientStatusTest,
     ::testing::Values(
-        StatusCase{"ErrorMember", 400, R"({"error":"Bad e-mail"})", "Bad e-mail", R"({"error":"Bad e-mail"})"},
-        StatusCase{"PlainText", 500, "Internal trouble", "Internal trouble", "Internal trouble"},
-        StatusCase{"NotUtf8", 502, QByteArray("\xff\xfe\x80", 3), "Unknown error", "Unknown error"},
-        StatusCase{"ErrorNotAString", 422, R"({"error":42})", R"({"error":42})", R"({"error":42})"},
-        StatusCase{"EmptyBody500", 500, "", "", ""},
-        StatusCase{"Created", 201, "", "", ""},
-        StatusCase{"NoContent", 204, "", "", ""},
-        StatusCase{"Unauthorized", 401, R"({"error":"Token expired"})", "Token expired", R"({"error":"Token expired"})"}),
+        StatusCase { "ErrorMember", 400, R"({"error":"Bad e-mail"})", "Bad e-mail", R"({"error":"Bad e-mail"})" },
+        StatusCase { "PlainText", 500, "Internal trouble", "Internal trouble", "Internal trouble" },
+        StatusCase { "NotUtf8", 502, QByteArray("\xff\xfe\x80", 3), "Unknown error", "Unknown error" },
+        StatusCase { "ErrorNotAString", 422, R"({"error":42})", R"({"error":42})", R"({"error":42})" },
+        StatusCase { "EmptyBody500", 500, "", "", "" }, StatusCase { "Created", 201, "", "", "" },
+        StatusCase { "NoContent", 204, "", "", "" },
+        StatusCase {
+            "Unauthorized", 401, R"({"error":"Token expired"})", "Token expired", R"({"error":"Token expired"})" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(APIHTTPClientTest, RulesGiveTheMessageAndTheErrorType)
@@ -176,7 +174,7 @@ struct DecodeCase {
     const char *description;
 };
 
-class APIHTTPClientDecodeTest : public APIHTTPClientTest, public ::testing::WithParamInterface<DecodeCase> {};
+class APIHTTPClientDecodeTest : public APIHTTPClientTest, public ::testing::WithParamInterface<DecodeCase> { };
 
 TEST_P(APIHTTPClientDecodeTest, UndecodableOKBodyIsADecodingError)
 {
@@ -194,19 +192,21 @@ TEST_P(APIHTTPClientDecodeTest, UndecodableOKBodyIsADecodingError)
     EXPECT_EQ(report.scope.extras.value("error_domain").toString(), "NSCocoaErrorDomain");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bodies, APIHTTPClientDecodeTest,
-    ::testing::Values(
-        DecodeCase{"NotJSON", "<html>hello</html>", "The data couldn\u2019t be read because it isn\u2019t in the correct format."},
-        DecodeCase{"Empty", "", "The data couldn\u2019t be read because it isn\u2019t in the correct format."},
-        DecodeCase{"NotUtf8", QByteArray("{\"exists\":true,\"provider\":\"\xff\"}"),
-                   "The data couldn\u2019t be read because it isn\u2019t in the correct format."},
-        DecodeCase{"MissingMember", R"({"provider":"email"})", "The data couldn\u2019t be read because it is missing."},
-        DecodeCase{"NullMember", R"({"exists":null})", "The data couldn\u2019t be read because it is missing."},
-        DecodeCase{"WrongType", R"({"exists":"yes"})", "The data couldn\u2019t be read because it isn\u2019t in the correct format."},
-        DecodeCase{"Array", R"([{"exists":true}])", "The data couldn\u2019t be read because it isn\u2019t in the correct format."},
-        DecodeCase{"Huge", QByteArray("{\"exists\":true,\"pad\":\"") + QByteArray(4 * 1024 * 1024, 'p'),
-                   "The data couldn\u2019t be read because it isn\u2019t in the correct format."}),
+INSTANTIATE_TEST_SUITE_P(Bodies, APIHTTPClientDecodeTest,
+    ::testing::Values(DecodeCase { "NotJSON", "<html>hello</html>",
+                          "The data couldn\u2019t be read because it isn\u2019t in the correct format." },
+        DecodeCase { "Empty", "", "The data couldn\u2019t be read because it isn\u2019t in the correct format." },
+        DecodeCase { "NotUtf8", QByteArray("{\"exists\":true,\"provider\":\"\xff\"}"),
+            "The data couldn\u2019t be read because it isn\u2019t in the correct format." },
+        DecodeCase {
+            "MissingMember", R"({"provider":"email"})", "The data couldn\u2019t be read because it is missing." },
+        DecodeCase { "NullMember", R"({"exists":null})", "The data couldn\u2019t be read because it is missing." },
+        DecodeCase { "WrongType", R"({"exists":"yes"})",
+            "The data couldn\u2019t be read because it isn\u2019t in the correct format." },
+        DecodeCase { "Array", R"([{"exists":true}])",
+            "The data couldn\u2019t be read because it isn\u2019t in the correct format." },
+        DecodeCase { "Huge", QByteArray("{\"exists\":true,\"pad\":\"") + QByteArray(4 * 1024 * 1024, 'p'),
+            "The data couldn\u2019t be read because it isn\u2019t in the correct format." }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(APIHTTPClientTest, RefusedConnectionIsAReportedNetworkError)
@@ -237,14 +237,14 @@ TEST(PlatformErrorMappingTest, UnknownHostIsOffline)
 
 TEST_F(APIHTTPClientTest, DroppedAndTruncatedAnswersAreLostConnections)
 {
-    for (const FakeReply &reply : {FakeReply::drop(), FakeReply::truncated(R"({"exists":true,"provider":"email"})")}) {
+    for (const FakeReply &reply :
+        { FakeReply::drop(), FakeReply::truncated(R"({"exists":true,"provider":"email"})") }) {
         backend.setReply(path, reply);
         const auto out = post(http());
         ASSERT_TRUE(out.error);
         EXPECT_EQ(out.error->kind(), APIClientError::Kind::NetworkError);
         ASSERT_TRUE(out.error->cause());
-        EXPECT_TRUE(out.error->cause()->isURLError(PlatformError::NetworkConnectionLost))
-            << out.error->cause()->code;
+        EXPECT_TRUE(out.error->cause()->isURLError(PlatformError::NetworkConnectionLost)) << out.error->cause()->code;
     }
     EXPECT_EQ(reporter.events().size(), 2);
 }
@@ -265,7 +265,7 @@ TEST_F(APIHTTPClientTest, StalledAnswerTimesOutAsANetworkError)
 
 TEST_F(APIHTTPClientTest, AnswerSlowerThanTheTimeOutTimesOut)
 {
-    backend.setReply(path, FakeReply::json({{"exists", true}}).after(1500ms));
+    backend.setReply(path, FakeReply::json({ { "exists", true } }).after(1500ms));
     const auto out = post(http(200ms));
     ASSERT_TRUE(out.error);
     ASSERT_TRUE(out.error->cause());
@@ -307,11 +307,11 @@ TEST_F(APIHTTPClientTest, NonHTTPAnswerIsAnInvalidResponseAndNotReported)
 
 TEST_F(APIHTTPClientTest, ConcurrentCallsEachGetTheirOwnAnswer)
 {
-    backend.setReply(QStringLiteral("/slow"), FakeReply::json({{"exists", true}}).after(200ms));
-    backend.setReply(QStringLiteral("/fast"), FakeReply::json({{"exists", false}}));
+    backend.setReply(QStringLiteral("/slow"), FakeReply::json({ { "exists", true } }).after(200ms));
+    backend.setReply(QStringLiteral("/fast"), FakeReply::json({ { "exists", false } }));
     const APIHTTPClient client = http();
-    auto slow = capture(client.postJSON<CheckUserResult>(QStringLiteral("/slow"), QJsonObject{}));
-    auto fast = capture(client.postJSON<CheckUserResult>(QStringLiteral("/fast"), QJsonObject{}));
+    auto slow = capture(client.postJSON<CheckUserResult>(QStringLiteral("/slow"), QJsonObject {}));
+    auto fast = capture(client.postJSON<CheckUserResult>(QStringLiteral("/fast"), QJsonObject {}));
     const auto fastOut = runTask(std::move(fast));
     const auto slowOut = runTask(std::move(slow));
     ASSERT_TRUE(fastOut.value && slowOut.value);
@@ -329,17 +329,18 @@ TEST(APIHTTPClientWebSocketURLTest, SchemeIsMappedAndPathReplaced)
     EXPECT_EQ(url("HTTP://localhost:8080"), "ws://localhost:8080/process/realtime");
     EXPECT_EQ(url("ftp://host/x"), "ftp://host/process/realtime");
     EXPECT_EQ(url("https://h/?keep=1"), "wss://h/process/realtime?keep=1");
-    EXPECT_EQ(url("https://h/?keep=1", {{"mode", "dictation"}}), "wss://h/process/realtime?mode=dictation");
+    EXPECT_EQ(url("https://h/?keep=1", { { "mode", "dictation" } }), "wss://h/process/realtime?mode=dictation");
     EXPECT_EQ(url("http://exa mple.com"), "<none>");
 }
 
 TEST(APIHTTPClientReportTest, ReportSetsOnlyTheValuesGiven)
 {
     RecordingCrashReporter reporter;
-    APIHTTPClient::reportFailure(PlatformError::url(PlatformError::TimedOut), "/x", "network_request", "network_failed");
+    APIHTTPClient::reportFailure(
+        PlatformError::url(PlatformError::TimedOut), "/x", "network_request", "network_failed");
     const auto events = reporter.events();
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events[0].scope.tags.size(), 4u);
-    EXPECT_EQ(events[0].scope.extras.keys(), QStringList({"error_code", "error_domain"}));
+    EXPECT_EQ(events[0].scope.extras.keys(), QStringList({ "error_code", "error_domain" }));
     EXPECT_EQ(events[0].scope.extras.value("error_code").toLongLong(), PlatformError::TimedOut);
 }

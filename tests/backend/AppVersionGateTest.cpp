@@ -1,6 +1,6 @@
-#include "BackendTestSupport.h"
-
 #include "backend/AppVersionGate.h"
+
+#include "BackendTestSupport.h"
 #include "support/ManualClock.h"
 
 #include <QSignalSpy>
@@ -21,8 +21,8 @@ protected:
     }
     void setMinimum(const QJsonValue &minimum)
     {
-        backend.setReply(policyPath, FakeReply::json(minimum.isUndefined() ? QJsonObject{}
-                                                                           : QJsonObject{{"minimumVersion", minimum}}));
+        backend.setReply(policyPath,
+            FakeReply::json(minimum.isUndefined() ? QJsonObject {} : QJsonObject { { "minimumVersion", minimum } }));
     }
     int policyRequests() const { return backend.requestCount(policyPath); }
 
@@ -59,20 +59,20 @@ struct PolicyCase {
 TEST_F(AppVersionGateTest, PolicyTable)
 {
     const PolicyCase cases[] = {
-        {"1.9", "1.10", "1.10", true},
-        {"1.9", "1.9.0", "1.9.0", false},
-        {"1.99.99", "2", "2", true},
-        {"1.0.0.0.0.0.0.0.1", "1.0.0.0.0.0.0.0.5", "1.0.0.0.0.0.0.0.5", false},
-        {"1.1", " \n1.2\t ", "1.2", true},
-        {"1.1", "   ", std::nullopt, false},
-        {"1.1", QJsonValue::Null, std::nullopt, false},
-        {"1.1", QJsonValue(), std::nullopt, false},
-        {std::nullopt, "0.0.1", "0.0.1", true},
-        {std::nullopt, "0", "0", false},
-        {std::nullopt, "0.0", "0.0", false},
-        {"1.2", "1.2-beta", "1.2-beta", false},
-        {" 1.1\n", "1.2", "1.2", true},
-        {"1.0", "beta", "beta", false},
+        { "1.9", "1.10", "1.10", true },
+        { "1.9", "1.9.0", "1.9.0", false },
+        { "1.99.99", "2", "2", true },
+        { "1.0.0.0.0.0.0.0.1", "1.0.0.0.0.0.0.0.5", "1.0.0.0.0.0.0.0.5", false },
+        { "1.1", " \n1.2\t ", "1.2", true },
+        { "1.1", "   ", std::nullopt, false },
+        { "1.1", QJsonValue::Null, std::nullopt, false },
+        { "1.1", QJsonValue(), std::nullopt, false },
+        { std::nullopt, "0.0.1", "0.0.1", true },
+        { std::nullopt, "0", "0", false },
+        { std::nullopt, "0.0", "0.0", false },
+        { "1.2", "1.2-beta", "1.2-beta", false },
+        { " 1.1\n", "1.2", "1.2", true },
+        { "1.0", "beta", "beta", false },
     };
     for (const PolicyCase &c : cases) {
         setMinimum(c.minimum);
@@ -94,7 +94,8 @@ TEST_F(AppVersionGateTest, FailedRefreshKeepsTheLastMinimum)
     EXPECT_TRUE(gate->isUpdateRequired());
     EXPECT_EQ(minimumChanged.count(), 1);
 
-    for (const FakeReply &failure : {FakeReply::text("down", 503), FakeReply::text("not json", 200), FakeReply::drop()}) {
+    for (const FakeReply &failure :
+        { FakeReply::text("down", 503), FakeReply::text("not json", 200), FakeReply::drop() }) {
         backend.setReply(policyPath, failure);
         clock.advance(61s);
         runTask(gate->refreshPolicy());
@@ -128,7 +129,7 @@ TEST_F(AppVersionGateTest, RefreshesStartAtLeastSixtySecondsApart)
 TEST_F(AppVersionGateTest, RefreshWhileOneIsInFlightJoinsIt)
 {
     setMinimum("1.0");
-    backend.setReply(policyPath, FakeReply::json({{"minimumVersion", "2.0"}}).after(200ms));
+    backend.setReply(policyPath, FakeReply::json({ { "minimumVersion", "2.0" } }).after(200ms));
     auto gate = makeGate();
     auto first = gate->refreshPolicy();
     EXPECT_TRUE(gate->isRefreshInFlight());

@@ -1,5 +1,6 @@
-#include "backend/APIClientError.h"
 #include "backend/BackendPayloads.h"
+
+#include "backend/APIClientError.h"
 #include "backend/JSONReader.h"
 
 #include <QJsonDocument>
@@ -14,8 +15,8 @@ QJsonValue parse(const char *json)
     return JSONReader::parse(QByteArray(json));
 }
 
-const char *minimalResult =
-    R"({"transcript":"hi","processedTranscript":"Hi.","transcriptionDuration":0.5,"processingDuration":0.25})";
+const char *minimalResult
+    = R"({"transcript":"hi","processedTranscript":"Hi.","transcriptionDuration":0.5,"processingDuration":0.25})";
 
 } // namespace
 
@@ -27,8 +28,8 @@ TEST(TranscriptionResultTest, FourRequiredMembersDecodeAndEncodeBackExactly)
     EXPECT_DOUBLE_EQ(t.transcriptionDuration, 0.5);
     EXPECT_DOUBLE_EQ(t.processingDuration, 0.25);
     EXPECT_FALSE(t.deleteBefore || t.retroactiveEdit || t.replacementsApplied || t.stopToRawTranscriptDuration
-                 || t.stopToProcessedTranscriptDuration || t.llmProviderTotalTime || t.llmProviderNetworkOverhead
-                 || t.serverTotalDuration || t.mode);
+        || t.stopToProcessedTranscriptDuration || t.llmProviderTotalTime || t.llmProviderNetworkOverhead
+        || t.serverTotalDuration || t.mode);
     EXPECT_EQ(t.toJSON(), parse(minimalResult).toObject());
 }
 
@@ -41,7 +42,7 @@ TEST(TranscriptionResultTest, EveryFieldRoundTrips)
         "serverTotalDuration":3.5,"mode":"assistant"})";
     const TranscriptionResult t = TranscriptionResult::fromJSON(parse(full));
     EXPECT_EQ(t.deleteBefore, 3);
-    EXPECT_EQ(t.retroactiveEdit, (RetroactiveEditPayload{"x", "y", " z"}));
+    EXPECT_EQ(t.retroactiveEdit, (RetroactiveEditPayload { "x", "y", " z" }));
     EXPECT_EQ(t.mode, "assistant");
     EXPECT_EQ(t.toJSON(), parse(full).toObject());
 }
@@ -85,8 +86,8 @@ TEST(PayloadsTest, SmallRecordsDecodeStrictly)
 
     const AppVersionPolicy empty = AppVersionPolicy::fromJSON(parse("{}"));
     EXPECT_FALSE(empty.minimumVersion || empty.minimumIosVersion || empty.iosAppStoreURL);
-    EXPECT_EQ(AppVersionPolicy::fromJSON(parse(R"({"minimumVersion":"1.2","iosAppStoreURL":"x"})")).minimumVersion,
-              "1.2");
+    EXPECT_EQ(
+        AppVersionPolicy::fromJSON(parse(R"({"minimumVersion":"1.2","iosAppStoreURL":"x"})")).minimumVersion, "1.2");
 
     EXPECT_THROW(DeleteAccountResult::fromJSON(parse(R"({"message":"m"})")), JSONDecodingError);
     const DeleteAccountResult refused = DeleteAccountResult::fromJSON(parse(R"({"success":false})"));
@@ -97,10 +98,10 @@ TEST(PayloadsTest, SmallRecordsDecodeStrictly)
     EXPECT_THROW(DeleteAccountErrorResponse::fromJSON(parse(R"({"error":1})")), JSONDecodingError);
 
     EXPECT_EQ(DictionaryReplacementPayload::fromJSON(parse(R"({"from":"gpt","to":"GPT"})")),
-              (DictionaryReplacementPayload{"gpt", "GPT"}));
-    EXPECT_EQ((DictionaryReplacementPayload{"a", "b"}).toJSON(), parse(R"({"from":"a","to":"b"})").toObject());
+        (DictionaryReplacementPayload { "gpt", "GPT" }));
+    EXPECT_EQ((DictionaryReplacementPayload { "a", "b" }).toJSON(), parse(R"({"from":"a","to":"b"})").toObject());
     EXPECT_EQ(KnowledgePayload::fromJSON(parse(R"({"name":"n","description":"d","value":"v"})")),
-              (KnowledgePayload{"n", "d", "v"}));
+        (KnowledgePayload { "n", "d", "v" }));
     EXPECT_THROW(KnowledgePayload::fromJSON(parse(R"({"name":"n","value":"v"})")), JSONDecodingError);
 }
 
@@ -123,6 +124,6 @@ TEST(APIClientErrorTest, DescriptionsAreTheUserFacingTexts)
     EXPECT_EQ(APIClientError::networkError("The request timed out.").errorDescription(), "The request timed out.");
     EXPECT_EQ(APIClientError::invalidURL().errorDescription(), "Invalid API URL");
     EXPECT_EQ(APIClientError::invalidResponse().errorDescription(), "Invalid response from server");
-    EXPECT_STREQ(APIClientError::httpError(200, "Account deletion failed").what(),
-                 "API error (200): Account deletion failed");
+    EXPECT_STREQ(
+        APIClientError::httpError(200, "Account deletion failed").what(), "API error (200): Account deletion failed");
 }

@@ -13,16 +13,14 @@
 namespace lirwen::test {
 
 // How a backend call ended: a value, an APIClientError or a cancellation.
-template <typename T>
-struct Outcome {
+template <typename T> struct Outcome {
     std::optional<T> value;
     std::optional<APIClientError> error;
     bool cancelled = false;
 };
-struct Done {};
+struct Done { };
 
-template <typename T>
-QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
+template <typename T> QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
 {
     Outcome<T> out;
     try {
@@ -40,7 +38,7 @@ inline QCoro::Task<Outcome<Done>> capture(QCoro::Task<void> task)
     Outcome<Done> out;
     try {
         co_await std::move(task);
-        out.value = Done{};
+        out.value = Done {};
     } catch (const APIClientError &e) {
         out.error = e;
     } catch (const CancellationError &) {
@@ -49,8 +47,7 @@ inline QCoro::Task<Outcome<Done>> capture(QCoro::Task<void> task)
     co_return out;
 }
 
-template <typename T>
-Outcome<T> outcomeOf(QCoro::Task<T> task)
+template <typename T> Outcome<T> outcomeOf(QCoro::Task<T> task)
 {
     return runTask(capture(std::move(task)));
 }
@@ -62,7 +59,10 @@ inline Outcome<Done> outcomeOf(QCoro::Task<void> task)
 // A token source that answers a fixed token (or none) and counts the calls.
 class FakeTokenProvider : public QObject, public APIAccessTokenProviding {
 public:
-    explicit FakeTokenProvider(std::optional<QString> answer = QStringLiteral("tok")) : token(std::move(answer)) {}
+    explicit FakeTokenProvider(std::optional<QString> answer = QStringLiteral("tok"))
+        : token(std::move(answer))
+    {
+    }
     QCoro::Task<std::optional<QString>> getValidAccessToken() override
     {
         ++calls;

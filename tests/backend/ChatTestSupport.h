@@ -38,7 +38,8 @@ inline QCoro::Task<ChatOutcome> captureChat(QCoro::Task<QString> task)
 class RunningChat {
 public:
     explicit RunningChat(QCoro::Task<QString> task)
-        : m_outcome(std::make_shared<std::optional<ChatOutcome>>()), m_task(run(std::move(task), m_outcome))
+        : m_outcome(std::make_shared<std::optional<ChatOutcome>>())
+        , m_task(run(std::move(task), m_outcome))
     {
     }
 
@@ -47,7 +48,7 @@ public:
     ChatOutcome finish(int timeoutMs = 5000)
     {
         waitUntil([this] { return done(); }, timeoutMs);
-        return m_outcome->value_or(ChatOutcome{});
+        return m_outcome->value_or(ChatOutcome {});
     }
 
 private:

@@ -1,6 +1,6 @@
-#include "BackendTestSupport.h"
-
 #include "backend/ConversationAPIClient.h"
+
+#include "BackendTestSupport.h"
 
 using namespace lirwen;
 using namespace lirwen::test;
@@ -13,15 +13,16 @@ const QString statusPath = QStringLiteral("/connectors/status");
 class ConnectorsTest : public BackendTest {
 protected:
     ConversationAPIClient client() { return ConversationAPIClient(http(), &provider); }
-    FakeTokenProvider provider{QStringLiteral("tok")};
+    FakeTokenProvider provider { QStringLiteral("tok") };
 };
 
 } // namespace
 
 TEST(ConnectorProviderTest, RawValuesAndOrder)
 {
-    EXPECT_EQ(allConnectorProviders(), (QList<ConnectorProvider>{ConnectorProvider::Gmail, ConnectorProvider::Outlook,
-                                                                 ConnectorProvider::GoogleCalendar}));
+    EXPECT_EQ(allConnectorProviders(),
+        (QList<ConnectorProvider> {
+            ConnectorProvider::Gmail, ConnectorProvider::Outlook, ConnectorProvider::GoogleCalendar }));
     EXPECT_EQ(connectorProviderRawValue(ConnectorProvider::GoogleCalendar), "googlecalendar");
     EXPECT_EQ(connectorProviderFromRawValue("outlook"), ConnectorProvider::Outlook);
     EXPECT_FALSE(connectorProviderFromRawValue("Gmail").has_value());
@@ -29,10 +30,11 @@ TEST(ConnectorProviderTest, RawValuesAndOrder)
 
 TEST_F(ConnectorsTest, LinkPostsTheProviderWordWithBearer)
 {
-    backend.setReply(linkPath, FakeReply::json({{"result", QJsonObject{{"redirect_url", "https://auth.example/x?y=1"},
-                                                                       {"expires_at", "2026-01-01T00:00:00Z"},
-                                                                       {"other", 1}}},
-                                                {"ignored", true}}));
+    backend.setReply(linkPath,
+        FakeReply::json({ { "result",
+                              QJsonObject { { "redirect_url", "https://auth.example/x?y=1" },
+                                  { "expires_at", "2026-01-01T00:00:00Z" }, { "other", 1 } } },
+            { "ignored", true } }));
     const auto out = outcomeOf(client().createConnectorLink(ConnectorProvider::GoogleCalendar));
     ASSERT_TRUE(out.value) << (out.error ? out.error->what() : "");
     EXPECT_EQ(out.value->redirectURL, QUrl("https://auth.example/x?y=1"));
@@ -42,17 +44,16 @@ TEST_F(ConnectorsTest, LinkPostsTheProviderWordWithBearer)
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.header("Content-Type"), "application/json");
     EXPECT_EQ(r.header("Authorization"), "Bearer tok");
-    EXPECT_EQ(QJsonDocument::fromJson(r.body).object(), (QJsonObject{{"provider", "googlecalendar"}}));
+    EXPECT_EQ(QJsonDocument::fromJson(r.body).object(), (QJsonObject { { "provider", "googlecalendar" } }));
 }
 
 TEST_F(ConnectorsTest, StatusIsAGetWithOnlyTheBearerAndKeepsServerOrder)
 {
     backend.setReply(statusPath,
-                     FakeReply::json({{"connectors", QJsonArray{QJsonObject{{"provider", "outlook"}, {"isConnected", false}},
-                                                                QJsonObject{{"provider", "gmail"},
-                                                                            {"isConnected", true},
-                                                                            {"connectedAccountId", "acc"},
-                                                                            {"status", QJsonValue::Null}}}}}));
+        FakeReply::json({ { "connectors",
+            QJsonArray { QJsonObject { { "provider", "outlook" }, { "isConnected", false } },
+                QJsonObject { { "provider", "gmail" }, { "isConnected", true }, { "connectedAccountId", "acc" },
+                    { "status", QJsonValue::Null } } } } }));
     const auto out = outcomeOf(client().fetchConnectorStatuses());
     ASSERT_TRUE(out.value);
     ASSERT_EQ(out.value->size(), 2);
@@ -69,7 +70,7 @@ TEST_F(ConnectorsTest, StatusIsAGetWithOnlyTheBearerAndKeepsServerOrder)
 
 TEST_F(ConnectorsTest, EmptyListIsEmpty)
 {
-    backend.setReply(statusPath, FakeReply::json({{"connectors", QJsonArray{}}}));
+    backend.setReply(statusPath, FakeReply::json({ { "connectors", QJsonArray {} } }));
     const auto out = outcomeOf(client().fetchConnectorStatuses());
     ASSERT_TRUE(out.value);
     EXPECT_TRUE(out.value->isEmpty());
@@ -77,14 +78,15 @@ TEST_F(ConnectorsTest, EmptyListIsEmpty)
 
 TEST_F(ConnectorsTest, UndecodableAnswersFailWhole)
 {
-    const QList<QPair<QString, QByteArray>> cases{
-        {statusPath, R"({"connectors":[{"provider":"gmail","isConnected":true},{"provider":"slack","isConnected":true}]})"},
-        {statusPath, R"({"connectors":[{"provider":"Gmail","isConnected":true}]})"},
-        {statusPath, R"({"connectors":[{"provider":"gmail"}]})"},
-        {statusPath, R"({"items":[]})"},
-        {linkPath, R"({"redirect_url":"https://a.example"})"},
-        {linkPath, R"({"result":{"redirect_url":"http://exa mple.com"}})"},
-        {linkPath, R"({"result":{"redirect_url":""}})"},
+    const QList<QPair<QString, QByteArray>> cases {
+        { statusPath,
+            R"({"connectors":[{"provider":"gmail","isConnected":true},{"provider":"slack","isConnected":true}]})" },
+        { statusPath, R"({"connectors":[{"provider":"Gmail","isConnected":true}]})" },
+        { statusPath, R"({"connectors":[{"provider":"gmail"}]})" },
+        { statusPath, R"({"items":[]})" },
+        { linkPath, R"({"redirect_url":"https://a.example"})" },
+        { linkPath, R"({"result":{"redirect_url":"http://exa mple.com"}})" },
+        { linkPath, R"({"result":{"redirect_url":""}})" },
     };
     for (const auto &[path, body] : cases) {
         backend.setReply(path, FakeReply::text(body, 200, "application/json"));
@@ -97,7 +99,7 @@ TEST_F(ConnectorsTest, UndecodableAnswersFailWhole)
 
 TEST_F(ConnectorsTest, ErrorStatusesUseTheErrorMemberOrTheFallback)
 {
-    backend.setReply(statusPath, FakeReply::json({{"error", "Token expired"}}, 401));
+    backend.setReply(statusPath, FakeReply::json({ { "error", "Token expired" } }, 401));
     backend.setReply(linkPath, FakeReply::text("<html>", 500));
     const auto status = outcomeOf(client().fetchConnectorStatuses());
     ASSERT_TRUE(status.error);
@@ -108,7 +110,7 @@ TEST_F(ConnectorsTest, ErrorStatusesUseTheErrorMemberOrTheFallback)
 
     backend.setReply(statusPath, FakeReply::text("not json", 500));
     EXPECT_EQ(outcomeOf(client().fetchConnectorStatuses()).error->message(), "Failed to fetch connectors");
-    backend.setReply(statusPath, FakeReply::json({{"connectors", QJsonArray{}}}, 201));
+    backend.setReply(statusPath, FakeReply::json({ { "connectors", QJsonArray {} } }, 201));
     EXPECT_EQ(outcomeOf(client().fetchConnectorStatuses()).error->statusCode(), 201);
 }
 
@@ -128,8 +130,7 @@ TEST_F(ConnectorsTest, NoTokenOrNoProviderFailsBeforeSending)
     EXPECT_EQ(noProvider.error->statusCode(), 401);
 
     const ConversationAPIClient badURL(APIHTTPClient(QStringLiteral("http://exa mple.com"), &session), &none);
-    EXPECT_EQ(outcomeOf(badURL.fetchConnectorStatuses()).error->statusCode(), 401)
-        << "the token comes before the URL";
+    EXPECT_EQ(outcomeOf(badURL.fetchConnectorStatuses()).error->statusCode(), 401) << "the token comes before the URL";
     EXPECT_TRUE(backend.requests().isEmpty());
     EXPECT_TRUE(reporter.events().isEmpty());
 }

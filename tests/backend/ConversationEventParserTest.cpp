@@ -50,34 +50,50 @@ TEST(ConversationEventParserTest, LineRules)
         QList<ConversationStreamEvent> events;
         bool decodingFailed;
     } cases[] = {
-        {"data without event is dropped at the empty line", {QStringLiteral("data: {\"text\":\"a\"}"), QString()}, {}, false},
-        {"stray data line joins the next event's data",
-         {QStringLiteral("data: x"), QStringLiteral("event: message.delta"), QStringLiteral("data: {\"text\":\"a\"}")}, {}, true},
-        {"a replaced event name is never dispatched",
-         {QStringLiteral("event: other"), QStringLiteral("event: message.completed"), QString()}, {completed}, false},
-        {"pending event at the end of the body", {QStringLiteral("event: message.completed")}, {completed}, false},
-        {"event then empty line gives empty data", {QStringLiteral("event: message.delta"), QString()}, {}, true},
-        {"unknown events are ignored",
-         {QStringLiteral("event: ping"), QStringLiteral("data: {}"), QStringLiteral("event: message.completed"), QStringLiteral("data: x")},
-         {completed}, false},
-        {"no blank after colons, blanks around data",
-         {QStringLiteral("event:message.delta"), QStringLiteral("data:   {\"text\":\"b\"}  \r")},
-         {ConversationStreamEvent::messageDelta(QStringLiteral("b"))}, false},
-        {"blank before data is another field", {QStringLiteral("event: message.delta"), QStringLiteral(" data: {\"text\":\"c\"}")}, {}, true},
-        {"empty event name matches nothing", {QStringLiteral("event:"), QStringLiteral("data: {\"text\":\"d\"}"), QString()}, {}, false},
-        {"comments and other fields are ignored",
-         {QStringLiteral(": keep-alive"), QStringLiteral("id: 4"), QStringLiteral("retry: 10"), QStringLiteral("event: message.completed"),
-          QStringLiteral("data:")},
-         {completed}, false},
-        {"tool failure and error", {QStringLiteral("event: tool.failed"), QStringLiteral("data: {\"message\":\"no\"}"),
-                                    QStringLiteral("event: error"), QStringLiteral("data: {\"message\":\"bad\"}")},
-         {ConversationStreamEvent::toolFailed(QStringLiteral("no")), ConversationStreamEvent::error(QStringLiteral("bad"))}, false},
-        {"invalid JSON", {QStringLiteral("event: error"), QStringLiteral("data: {nope")}, {}, true},
-        {"wrong field type", {QStringLiteral("event: message.delta"), QStringLiteral("data: {\"text\":5}")}, {}, true},
-        {"approval without toolCallId",
-         {QStringLiteral("event: tool.approval_requested"), QStringLiteral("data: {\"approvalId\":\"a\",\"toolName\":\"t\",\"input\":{}}")}, {}, true},
-        {"messages with a bad element",
-         {QStringLiteral("event: response.messages"), QStringLiteral("data: {\"messages\":[{\"role\":\"tool\"}]}")}, {}, true},
+        { "data without event is dropped at the empty line", { QStringLiteral("data: {\"text\":\"a\"}"), QString() },
+            {}, false },
+        { "stray data line joins the next event's data",
+            { QStringLiteral("data: x"), QStringLiteral("event: message.delta"),
+                QStringLiteral("data: {\"text\":\"a\"}") },
+            {}, true },
+        { "a replaced event name is never dispatched",
+            { QStringLiteral("event: other"), QStringLiteral("event: message.completed"), QString() }, { completed },
+            false },
+        { "pending event at the end of the body", { QStringLiteral("event: message.completed") }, { completed },
+            false },
+        { "event then empty line gives empty data", { QStringLiteral("event: message.delta"), QString() }, {}, true },
+        { "unknown events are ignored",
+            { QStringLiteral("event: ping"), QStringLiteral("data: {}"), QStringLiteral("event: message.completed"),
+                QStringLiteral("data: x") },
+            { completed }, false },
+        { "no blank after colons, blanks around data",
+            { QStringLiteral("event:message.delta"), QStringLiteral("data:   {\"text\":\"b\"}  \r") },
+            { ConversationStreamEvent::messageDelta(QStringLiteral("b")) }, false },
+        { "blank before data is another field",
+            { QStringLiteral("event: message.delta"), QStringLiteral(" data: {\"text\":\"c\"}") }, {}, true },
+        { "empty event name matches nothing",
+            { QStringLiteral("event:"), QStringLiteral("data: {\"text\":\"d\"}"), QString() }, {}, false },
+        { "comments and other fields are ignored",
+            { QStringLiteral(": keep-alive"), QStringLiteral("id: 4"), QStringLiteral("retry: 10"),
+                QStringLiteral("event: message.completed"), QStringLiteral("data:") },
+            { completed }, false },
+        { "tool failure and error",
+            { QStringLiteral("event: tool.failed"), QStringLiteral("data: {\"message\":\"no\"}"),
+                QStringLiteral("event: error"), QStringLiteral("data: {\"message\":\"bad\"}") },
+            { ConversationStreamEvent::toolFailed(QStringLiteral("no")),
+                ConversationStreamEvent::error(QStringLiteral("bad")) },
+            false },
+        { "invalid JSON", { QStringLiteral("event: error"), QStringLiteral("data: {nope") }, {}, true },
+        { "wrong field type", { QStringLiteral("event: message.delta"), QStringLiteral("data: {\"text\":5}") }, {},
+            true },
+        { "approval without toolCallId",
+            { QStringLiteral("event: tool.approval_requested"),
+                QStringLiteral("data: {\"approvalId\":\"a\",\"toolName\":\"t\",\"input\":{}}") },
+            {}, true },
+        { "messages with a bad element",
+            { QStringLiteral("event: response.messages"),
+                QStringLiteral("data: {\"messages\":[{\"role\":\"tool\"}]}") },
+            {}, true },
     };
     for (const auto &c : cases) {
         const Outcome out = run(c.lines);
@@ -88,9 +104,9 @@ TEST(ConversationEventParserTest, LineRules)
 
 TEST(ConversationEventParserTest, ApprovalCarriesCompactInputAndPendingStatus)
 {
-    const Outcome out = run({QStringLiteral("event: tool.approval_requested"),
-                             QStringLiteral("data: {\"approvalId\":\"ap1\",\"toolCallId\":\"c1\",\"toolName\":\"send_email\","
-                                            "\"input\":{ \"to\" : [ \"a@b.c\" ], \"n\": 9007199254740993 }}")});
+    const Outcome out = run({ QStringLiteral("event: tool.approval_requested"),
+        QStringLiteral("data: {\"approvalId\":\"ap1\",\"toolCallId\":\"c1\",\"toolName\":\"send_email\","
+                       "\"input\":{ \"to\" : [ \"a@b.c\" ], \"n\": 9007199254740993 }}") });
     ASSERT_EQ(out.events.size(), 1);
     const ToolApproval &a = *out.events[0].approval;
     EXPECT_EQ(a.approvalId, QStringLiteral("ap1"));
@@ -102,8 +118,9 @@ TEST(ConversationEventParserTest, ApprovalCarriesCompactInputAndPendingStatus)
 
 TEST(ConversationEventParserTest, ResponseMessagesAreRead)
 {
-    const Outcome out = run({QStringLiteral("event: response.messages"),
-                             QStringLiteral("data: {\"messages\":[{\"role\":\"assistant\",\"content\":[{\"type\":\"text\",\"text\":\"ok\"}]}]}")});
+    const Outcome out = run({ QStringLiteral("event: response.messages"),
+        QStringLiteral(
+            "data: {\"messages\":[{\"role\":\"assistant\",\"content\":[{\"type\":\"text\",\"text\":\"ok\"}]}]}") });
     ASSERT_EQ(out.events.size(), 1);
     ASSERT_EQ(out.events[0].messages.size(), 1);
     EXPECT_EQ(out.events[0].messages[0].role, QStringLiteral("assistant"));
@@ -114,8 +131,9 @@ TEST(ServerSentEventLineSplitterTest, LinesArriveInPiecesAndTheLastMayBeCut)
     ServerSentEventLineSplitter splitter;
     EXPECT_TRUE(splitter.append("event: mess").isEmpty());
     EXPECT_EQ(splitter.append("age.delta\r\ndata: {\"text\":\"\xc3"),
-              (QStringList{QStringLiteral("event: message.delta\r")}));
-    EXPECT_EQ(splitter.append("\xa9\"}\n\n"), (QStringList{QStringLiteral("data: {\"text\":\"\u00e9\"}"), QString()}));
+        (QStringList { QStringLiteral("event: message.delta\r") }));
+    EXPECT_EQ(
+        splitter.append("\xa9\"}\n\n"), (QStringList { QStringLiteral("data: {\"text\":\"\u00e9\"}"), QString() }));
     EXPECT_TRUE(splitter.append("data: cut").isEmpty());
     EXPECT_EQ(splitter.finish(), QStringLiteral("data: cut"));
     EXPECT_FALSE(splitter.finish());

@@ -49,7 +49,7 @@ TEST(JSONValueTest, JsonStringIsCompact)
     EXPECT_EQ(JSONValue().jsonString(), QStringLiteral("null"));
     EXPECT_EQ(JSONValue::object({}).jsonString(), QStringLiteral("{}"));
     EXPECT_EQ(parsed("{ \"a\" : [ 1 , true ] }").jsonString(), QStringLiteral("{\"a\":[1,true]}"));
-    const JSONValue infinite = JSONValue::array({JSONValue::number(std::numeric_limits<double>::infinity())});
+    const JSONValue infinite = JSONValue::array({ JSONValue::number(std::numeric_limits<double>::infinity()) });
     EXPECT_EQ(infinite.jsonString(), QStringLiteral("{}"));
 }
 
@@ -86,12 +86,14 @@ TEST(AIModelMessageTest, ReadsRoleAndContent)
 
 TEST(ToolApprovalTest, ReadsOnlyCompleteApprovalsWithKnownStatus)
 {
-    const char *complete = R"({"approvalId":"a","toolCallId":"c","toolName":"send_email","inputJSONString":"{}","status":"pending"})";
+    const char *complete
+        = R"({"approvalId":"a","toolCallId":"c","toolName":"send_email","inputJSONString":"{}","status":"pending"})";
     const auto approval = ToolApproval::fromJson(parsed(complete));
     ASSERT_TRUE(approval);
     EXPECT_EQ(approval->status, ToolApprovalStatus::Pending);
     EXPECT_EQ(ToolApproval::fromJson(approval->toJson()), approval);
-    EXPECT_FALSE(ToolApproval::fromJson(parsed(R"({"approvalId":"a","toolCallId":"c","toolName":"t","inputJSONString":"{}"})")));
+    EXPECT_FALSE(
+        ToolApproval::fromJson(parsed(R"({"approvalId":"a","toolCallId":"c","toolName":"t","inputJSONString":"{}"})")));
     EXPECT_FALSE(ToolApproval::fromJson(
         parsed(R"({"approvalId":"a","toolCallId":"c","toolName":"t","inputJSONString":"{}","status":"APPROVED"})")));
 

@@ -1,5 +1,4 @@
 #include "BackendTestSupport.h"
-
 #include "backend/ConversationAPIClient.h"
 #include "support/FakeEventStream.h"
 
@@ -61,10 +60,11 @@ protected:
     Read stream(EventStreamScript script, int stopAfter = -1)
     {
         backend.setHandler(streamPath, eventStreamHandler(std::move(script)));
-        const QList<AIModelMessage> history{AIModelMessage{QStringLiteral("user"), JSONValue::string(QStringLiteral("Hi"))}};
+        const QList<AIModelMessage> history { AIModelMessage {
+            QStringLiteral("user"), JSONValue::string(QStringLiteral("Hi")) } };
         return runTask(readAll(client().streamConversation(conversationId, history), stopAfter));
     }
-    FakeTokenProvider provider{QStringLiteral("tok")};
+    FakeTokenProvider provider { QStringLiteral("tok") };
 };
 
 } // namespace
@@ -79,23 +79,26 @@ TEST_F(ConversationStreamTest, RequestCarriesTheConversationAndItsHistory)
     EXPECT_EQ(request.header("Accept"), QByteArray("text/event-stream"));
     EXPECT_EQ(request.header("Content-Type"), QByteArray("application/json"));
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-    EXPECT_EQ(body.value(QStringLiteral("conversationId")).toString(), QStringLiteral("3F2C1A9E-8B7D-4C6E-9A5B-1D2E3F4A5B6C"));
+    EXPECT_EQ(body.value(QStringLiteral("conversationId")).toString(),
+        QStringLiteral("3F2C1A9E-8B7D-4C6E-9A5B-1D2E3F4A5B6C"));
     EXPECT_EQ(body.value(QStringLiteral("messages")).toArray(),
-              (QJsonArray{QJsonObject{{QStringLiteral("role"), QStringLiteral("user")}, {QStringLiteral("content"), QStringLiteral("Hi")}}}));
+        (QJsonArray { QJsonObject { { QStringLiteral("role"), QStringLiteral("user") },
+            { QStringLiteral("content"), QStringLiteral("Hi") } } }));
 }
 
 TEST_F(ConversationStreamTest, EveryEventKindArrivesInOrder)
 {
-    const Read read = stream(EventStreamScript()
-                                 .event("message.delta", R"({"text":"Hel"})")
-                                 .event("message.delta", R"({"text":"lo"})", 20ms)
-                                 .event("tool.approval_requested",
-                                        R"({"approvalId":"a1","toolCallId":"c1","toolName":"send_email","input":{"to":"x@y.z"}})")
-                                 .event("response.messages", R"({"messages":[{"role":"assistant","content":"Hello"}]})")
-                                 .event("tool.failed", R"({"message":"Calendar unavailable"})")
-                                 .event("ping", "{}")
-                                 .event("error", R"({"message":"Rate limited"})")
-                                 .event("message.completed", "", 20ms));
+    const Read read
+        = stream(EventStreamScript()
+                     .event("message.delta", R"({"text":"Hel"})")
+                     .event("message.delta", R"({"text":"lo"})", 20ms)
+                     .event("tool.approval_requested",
+                         R"({"approvalId":"a1","toolCallId":"c1","toolName":"send_email","input":{"to":"x@y.z"}})")
+                     .event("response.messages", R"({"messages":[{"role":"assistant","content":"Hello"}]})")
+                     .event("tool.failed", R"({"message":"Calendar unavailable"})")
+                     .event("ping", "{}")
+                     .event("error", R"({"message":"Rate limited"})")
+                     .event("message.completed", "", 20ms));
     EXPECT_EQ(read.end, Read::End::Normal);
     ASSERT_EQ(read.events.size(), 7);
     EXPECT_EQ(read.events[0], ConversationStreamEvent::messageDelta(QStringLiteral("Hel")));
@@ -112,7 +115,8 @@ TEST_F(ConversationStreamTest, BodyCutMidLineStillDispatchesTheLastEvent)
 {
     const Read read = stream(EventStreamScript().then("event: message.delta\ndata: {\"te").then("xt\":\"ok\"}", 20ms));
     EXPECT_EQ(read.end, Read::End::Normal);
-    EXPECT_EQ(read.events, (QList<ConversationStreamEvent>{ConversationStreamEvent::messageDelta(QStringLiteral("ok"))}));
+    EXPECT_EQ(
+        read.events, (QList<ConversationStreamEvent> { ConversationStreamEvent::messageDelta(QStringLiteral("ok")) }));
 }
 
 TEST_F(ConversationStreamTest, FailuresEndTheStreamAndAreReported)
@@ -124,9 +128,11 @@ TEST_F(ConversationStreamTest, FailuresEndTheStreamAndAreReported)
         int eventsBefore;
     };
     const Case cases[] = {
-        {"status 500", EventStreamScript{500, {{0ms, "event: message.completed\n\n"}}}, Read::End::ApiError, 0},
-        {"undecodable data", EventStreamScript().event("message.delta", R"({"text":"a"})").event("message.delta", "{nope"),
-         Read::End::DecodingError, 1},
+        { "status 500", EventStreamScript { 500, { { 0ms, "event: message.completed\n\n" } } }, Read::End::ApiError,
+            0 },
+        { "undecodable data",
+            EventStreamScript().event("message.delta", R"({"text":"a"})").event("message.delta", "{nope"),
+            Read::End::DecodingError, 1 },
     };
     for (const Case &c : cases) {
         const int reportsBefore = int(reporter.events().size());
@@ -145,9 +151,10 @@ TEST_F(ConversationStreamTest, ConnectionCutMidStreamDeliversWhatArrivedAndEnds)
 {
     // Qt 6.4 reports a body cut short of its announced length as a lost connection, or, when the
     // close arrives together with the data, as a normal end: both are an end, never a hang.
-    const Read read = stream(EventStreamScript{200, {{0ms, "event: message.delta\ndata: {\"text\":\"a\"}\n"}},
-                                               EventStreamScript::End::Abort});
-    EXPECT_EQ(read.events, (QList<ConversationStreamEvent>{ConversationStreamEvent::messageDelta(QStringLiteral("a"))}));
+    const Read read = stream(EventStreamScript {
+        200, { { 0ms, "event: message.delta\ndata: {\"text\":\"a\"}\n" } }, EventStreamScript::End::Abort });
+    EXPECT_EQ(
+        read.events, (QList<ConversationStreamEvent> { ConversationStreamEvent::messageDelta(QStringLiteral("a")) }));
     if (read.end == Read::End::ApiError) {
         ASSERT_TRUE(read.apiError->cause());
         EXPECT_TRUE(read.apiError->cause()->isOffline());
@@ -159,7 +166,7 @@ TEST_F(ConversationStreamTest, ConnectionCutMidStreamDeliversWhatArrivedAndEnds)
 
 TEST_F(ConversationStreamTest, Status500HasTheStreamMessage)
 {
-    const Read read = stream(EventStreamScript{500, {}});
+    const Read read = stream(EventStreamScript { 500, {} });
     ASSERT_TRUE(read.apiError);
     EXPECT_EQ(read.apiError->kind(), APIClientError::Kind::HttpError);
     EXPECT_EQ(read.apiError->statusCode(), 500);
@@ -168,8 +175,9 @@ TEST_F(ConversationStreamTest, Status500HasTheStreamMessage)
 
 TEST_F(ConversationStreamTest, CompletedEventDoesNotEndAHeldStream)
 {
-    backend.setHandler(streamPath, eventStreamHandler(EventStreamScript{200, {{0ms, "event: message.completed\ndata:\n"}},
-                                                                        EventStreamScript::End::Hold}));
+    backend.setHandler(streamPath,
+        eventStreamHandler(
+            EventStreamScript { 200, { { 0ms, "event: message.completed\ndata:\n" } }, EventStreamScript::End::Hold }));
     std::unique_ptr<ConversationEventStream> stream = runTask(client().streamConversation(conversationId, {}));
     const auto first = runTask(stream->next());
     EXPECT_EQ(first, ConversationStreamEvent::messageCompleted());
@@ -181,18 +189,18 @@ TEST_F(ConversationStreamTest, CompletedEventDoesNotEndAHeldStream)
 
 TEST_F(ConversationStreamTest, ConsumerStoppingAbortsTheRequestWithoutAReport)
 {
-    const Read read = stream(EventStreamScript{200,
-                                               {{0ms, "event: message.delta\ndata: {\"text\":\"a\"}\n"},
-                                                {2000ms, "event: message.delta\ndata: {\"text\":\"b\"}\n"}},
-                                               EventStreamScript::End::Hold},
-                             1);
+    const Read read = stream(EventStreamScript { 200,
+                                 { { 0ms, "event: message.delta\ndata: {\"text\":\"a\"}\n" },
+                                     { 2000ms, "event: message.delta\ndata: {\"text\":\"b\"}\n" } },
+                                 EventStreamScript::End::Hold },
+        1);
     EXPECT_EQ(read.events.size(), 1);
     EXPECT_TRUE(reporter.events().isEmpty());
 }
 
 TEST_F(ConversationStreamTest, IdleStreamTimesOutAsANetworkError)
 {
-    backend.setHandler(streamPath, eventStreamHandler(EventStreamScript{200, {}, EventStreamScript::End::Hold}));
+    backend.setHandler(streamPath, eventStreamHandler(EventStreamScript { 200, {}, EventStreamScript::End::Hold }));
     const Read read = runTask(readAll(client(200ms).streamConversation(conversationId, {})));
     EXPECT_EQ(read.end, Read::End::ApiError);
     ASSERT_TRUE(read.apiError && read.apiError->cause());
@@ -201,7 +209,7 @@ TEST_F(ConversationStreamTest, IdleStreamTimesOutAsANetworkError)
 
 TEST_F(ConversationStreamTest, NoTokenFailsBeforeSending)
 {
-    FakeTokenProvider none{std::nullopt};
+    FakeTokenProvider none { std::nullopt };
     ConversationAPIClient withoutToken(http(), &none);
     const Read read = runTask(readAll(withoutToken.streamConversation(conversationId, {})));
     EXPECT_EQ(read.end, Read::End::NotStarted);
@@ -215,8 +223,8 @@ TEST_F(ConversationStreamTest, NoTokenFailsBeforeSending)
 
 TEST_F(ConversationStreamTest, UnwritableHistoryFailsAsAnEncodingError)
 {
-    const QList<AIModelMessage> history{
-        AIModelMessage{QStringLiteral("user"), JSONValue::number(std::numeric_limits<double>::quiet_NaN())}};
+    const QList<AIModelMessage> history { AIModelMessage {
+        QStringLiteral("user"), JSONValue::number(std::numeric_limits<double>::quiet_NaN()) } };
     const Read read = runTask(readAll(client().streamConversation(conversationId, history)));
     EXPECT_EQ(read.end, Read::End::NotStarted);
     EXPECT_TRUE(read.apiError->message().startsWith(QStringLiteral("Failed to encode request: ")));

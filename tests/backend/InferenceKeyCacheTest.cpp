@@ -1,5 +1,6 @@
-#include "app/AppInfo.h"
 #include "backend/InferenceKeyCache.h"
+
+#include "app/AppInfo.h"
 #include "platform/Env.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
@@ -20,7 +21,11 @@ const QString bob = QStringLiteral("0E984725-C51C-4BF4-9960-E1C80E27ABA0");
 // Reads that take a second of the test's clock while slow, so other calls can run meanwhile.
 class SlowReadKeychain final : public Keychain {
 public:
-    SlowReadKeychain(Keychain &inner, Clock &clock) : m_inner(inner), m_clock(clock) {}
+    SlowReadKeychain(Keychain &inner, Clock &clock)
+        : m_inner(inner)
+        , m_clock(clock)
+    {
+    }
     QCoro::Task<KeychainResult> read(QString s, QString a) override
     {
         // The answer is taken first and arrives late, as a reply already on its way does.
@@ -40,10 +45,13 @@ private:
 
 class InferenceKeyCacheTest : public ::testing::Test {
 protected:
-    std::optional<QString> cached(InferenceKeyCache &c, const QString &account) { return runTask(c.cachedKey(account)); }
+    std::optional<QString> cached(InferenceKeyCache &c, const QString &account)
+    {
+        return runTask(c.cachedKey(account));
+    }
 
     InMemoryKeychain keychain;
-    InferenceKeyCache cache{keychain, service};
+    InferenceKeyCache cache { keychain, service };
 };
 
 } // namespace
@@ -51,10 +59,10 @@ protected:
 TEST(InferenceKeyCacheServiceTest, BundleIdentifierOrLirwen)
 {
     MapEnv env;
-    EXPECT_EQ(InferenceKeyCache::serviceName(AppInfo({{"CFBundleIdentifier", "app.example.pelko"}}, env)),
-              "app.example.pelko");
+    EXPECT_EQ(InferenceKeyCache::serviceName(AppInfo({ { "CFBundleIdentifier", "app.example.pelko" } }, env)),
+        "app.example.pelko");
     EXPECT_EQ(InferenceKeyCache::serviceName(AppInfo({}, env)), "lirwen");
-    EXPECT_EQ(InferenceKeyCache::serviceName(AppInfo({{"CFBundleIdentifier", ""}}, env)), "lirwen");
+    EXPECT_EQ(InferenceKeyCache::serviceName(AppInfo({ { "CFBundleIdentifier", "" } }, env)), "lirwen");
 }
 
 TEST_F(InferenceKeyCacheTest, KeychainItemIsReadOnceThenServedFromMemory)
@@ -76,10 +84,10 @@ TEST_F(InferenceKeyCacheTest, UnusableItemsGiveNoKey)
         bool failing;
     };
     const Case cases[] = {
-        {"NoItem", std::nullopt, false},
-        {"Empty", QByteArray(), false},
-        {"NotUTF8", QByteArray("\xff\xfe\xfd"), false},
-        {"KeychainFails", QByteArray("sk-alice"), true},
+        { "NoItem", std::nullopt, false },
+        { "Empty", QByteArray(), false },
+        { "NotUTF8", QByteArray("\xff\xfe\xfd"), false },
+        { "KeychainFails", QByteArray("sk-alice"), true },
     };
     for (const auto &c : cases) {
         InMemoryKeychain chain;
@@ -90,8 +98,8 @@ TEST_F(InferenceKeyCacheTest, UnusableItemsGiveNoKey)
         EXPECT_EQ(cached(fresh, alice), std::nullopt) << c.name;
         chain.setFailing(false);
         EXPECT_EQ(chain.operationCount(), 1) << c.name;
-        EXPECT_EQ(cached(fresh, alice), c.item && !c.item->isEmpty() && c.failing ? std::optional<QString>("sk-alice")
-                                                                                  : std::nullopt)
+        EXPECT_EQ(cached(fresh, alice),
+            c.item && !c.item->isEmpty() && c.failing ? std::optional<QString>("sk-alice") : std::nullopt)
             << c.name << ": nothing unusable was kept in memory";
     }
 }
@@ -142,7 +150,7 @@ TEST_F(InferenceKeyCacheTest, RemoveDropsEntryAndItemOfThatAccountOnly)
 
 TEST_F(InferenceKeyCacheTest, ReadThatEndsAfterAChangeDoesNotBringBackTheOldKey)
 {
-    for (const bool storeMeanwhile : {true, false}) {
+    for (const bool storeMeanwhile : { true, false }) {
         ManualClock clock;
         SlowReadKeychain slow(keychain, clock);
         InferenceKeyCache slowCache(slow, service);
@@ -157,8 +165,8 @@ TEST_F(InferenceKeyCacheTest, ReadThatEndsAfterAChangeDoesNotBringBackTheOldKey)
             runTask(slowCache.removeKey(alice));
         clock.advance(1s);
         ASSERT_TRUE(waitUntil([&] { return read.has_value(); }));
-        const std::optional<QString> expected =
-            storeMeanwhile ? std::optional<QString>(QStringLiteral("sk-new")) : std::nullopt;
+        const std::optional<QString> expected
+            = storeMeanwhile ? std::optional<QString>(QStringLiteral("sk-new")) : std::nullopt;
         EXPECT_EQ(*read, expected) << storeMeanwhile;
         slow.slow = false;
         EXPECT_EQ(runTask(slowCache.cachedKey(alice)), expected) << "the old text was not kept";

@@ -1,8 +1,8 @@
+#include "backend/InferenceKeyService.h"
+
 #include "BackendTestSupport.h"
 #include "ChatTestSupport.h"
-
 #include "backend/InferenceKeyCache.h"
-#include "backend/InferenceKeyService.h"
 #include "backend/OpenRouterClient.h"
 #include "backend/OpenRouterKeyAPI.h"
 #include "support/FakeRoutingService.h"
@@ -22,7 +22,7 @@ const QString alice = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 
 FakeReply keyReply(const QString &key)
 {
-    return FakeReply::json({{"key", key}, {"label", "ignored"}});
+    return FakeReply::json({ { "key", key }, { "label", "ignored" } });
 }
 
 class OpenRouterKeyAPITest : public BackendTest {
@@ -60,7 +60,7 @@ TEST_F(OpenRouterKeyAPITest, BlankKeyIsAnInvalidResponse)
 
 TEST_F(OpenRouterKeyAPITest, BodyWithoutKeyIsADecodingFailure)
 {
-    backend.setReply(keysPath, FakeReply::json({{"token", "sk-or-v1-abc"}}));
+    backend.setReply(keysPath, FakeReply::json({ { "token", "sk-or-v1-abc" } }));
     const auto out = fetch();
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::DecodingError);
@@ -72,7 +72,7 @@ TEST_F(OpenRouterKeyAPITest, BodyWithoutKeyIsADecodingFailure)
 
 TEST_F(OpenRouterKeyAPITest, RefusalIsReportedWithoutItsBody)
 {
-    backend.setReply(keysPath, FakeReply::json({{"error", "Forbidden"}, {"key", "sk-or-v1-leaked"}}, 403));
+    backend.setReply(keysPath, FakeReply::json({ { "error", "Forbidden" }, { "key", "sk-or-v1-leaked" } }, 403));
     const auto out = fetch();
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::HttpError);
@@ -133,11 +133,12 @@ protected:
     }
     static OpenRouterClientError rejected(const char *provider = "first")
     {
-        return OpenRouterClientError::httpStatus(401, {std::nullopt, std::nullopt, QString::fromLatin1(provider), std::nullopt});
+        return OpenRouterClientError::httpStatus(
+            401, { std::nullopt, std::nullopt, QString::fromLatin1(provider), std::nullopt });
     }
 
     InMemoryKeychain keychain;
-    InferenceKeyCache cache{keychain, service};
+    InferenceKeyCache cache { keychain, service };
     std::optional<QString> account = alice;
     std::optional<QString> accessToken = QStringLiteral("access-token");
     QList<ChatOutcome> answers;
@@ -146,11 +147,11 @@ protected:
 
 ChatOutcome text(const char *t)
 {
-    return {QString::fromLatin1(t), {}, {}, false};
+    return { QString::fromLatin1(t), {}, {}, false };
 }
 ChatOutcome failure(OpenRouterClientError e)
 {
-    return {{}, e, {}, false};
+    return { {}, e, {}, false };
 }
 
 } // namespace
@@ -158,25 +159,25 @@ ChatOutcome failure(OpenRouterClientError e)
 TEST_F(InferenceKeyServiceTest, CachedKeyIsUsedWithoutAskingTheBackend)
 {
     keychain.setItem(service, alice, "sk-cached");
-    answers = {text("fixed")};
+    answers = { text("fixed") };
     EXPECT_EQ(run().text, "fixed");
-    EXPECT_EQ(keysUsed, QStringList{"sk-cached"});
+    EXPECT_EQ(keysUsed, QStringList { "sk-cached" });
     EXPECT_EQ(backend.requestCount(keysPath), 0);
 }
 
 TEST_F(InferenceKeyServiceTest, MissingKeyIsFetchedStoredAndUsed)
 {
     backend.setReply(keysPath, keyReply(QStringLiteral("sk-fetched")));
-    answers = {text("fixed")};
+    answers = { text("fixed") };
     EXPECT_EQ(run().text, "fixed");
-    EXPECT_EQ(keysUsed, QStringList{"sk-fetched"});
+    EXPECT_EQ(keysUsed, QStringList { "sk-fetched" });
     EXPECT_EQ(keychain.item(service, alice), "sk-fetched");
     EXPECT_EQ(backend.requests(keysPath).value(0).header("Authorization"), "Bearer access-token");
 }
 
 TEST_F(InferenceKeyServiceTest, WithoutUserOrTokenAuthenticationIsRequired)
 {
-    for (const bool noAccount : {true, false}) {
+    for (const bool noAccount : { true, false }) {
         account = noAccount ? std::nullopt : std::optional<QString>(alice);
         accessToken = std::nullopt;
         const ChatOutcome out = run();
@@ -191,7 +192,7 @@ TEST_F(InferenceKeyServiceTest, WithoutUserOrTokenAuthenticationIsRequired)
 
 TEST_F(InferenceKeyServiceTest, FailedFetchEndsTheCallAndCachesNothing)
 {
-    backend.setReply(keysPath, FakeReply::json({{"error", "Server error"}}, 500));
+    backend.setReply(keysPath, FakeReply::json({ { "error", "Server error" } }, 500));
     const ChatOutcome out = run();
     ASSERT_TRUE(out.apiError);
     EXPECT_EQ(out.apiError->statusCode(), 500);
@@ -203,9 +204,9 @@ TEST_F(InferenceKeyServiceTest, RejectedKeyIsReplacedOnceAndTheCallRepeated)
 {
     keychain.setItem(service, alice, "sk-stale");
     backend.setReply(keysPath, keyReply(QStringLiteral("sk-fresh")));
-    answers = {failure(rejected()), text("fixed")};
+    answers = { failure(rejected()), text("fixed") };
     EXPECT_EQ(run().text, "fixed");
-    EXPECT_EQ(keysUsed, (QStringList{"sk-stale", "sk-fresh"}));
+    EXPECT_EQ(keysUsed, (QStringList { "sk-stale", "sk-fresh" }));
     EXPECT_EQ(keychain.item(service, alice), "sk-fresh");
     EXPECT_EQ(backend.requestCount(keysPath), 1);
 }
@@ -214,7 +215,7 @@ TEST_F(InferenceKeyServiceTest, SecondRejectionIsFinal)
 {
     keychain.setItem(service, alice, "sk-stale");
     backend.setReply(keysPath, keyReply(QStringLiteral("sk-fresh")));
-    answers = {failure(rejected("first")), failure(rejected("second")), text("never")};
+    answers = { failure(rejected("first")), failure(rejected("second")), text("never") };
     const ChatOutcome out = run();
     ASSERT_TRUE(out.error);
     EXPECT_EQ(*out.error, rejected("second"));
@@ -243,7 +244,7 @@ TEST_F(InferenceKeyServiceTest, RejectionWithoutAFreshTokenDropsTheKey)
 {
     keychain.setItem(service, alice, "sk-stale");
     accessToken = std::nullopt;
-    answers = {failure(rejected())};
+    answers = { failure(rejected()) };
     const ChatOutcome out = run();
     ASSERT_TRUE(out.apiError);
     EXPECT_EQ(out.apiError->message(), "Authentication required");
@@ -252,13 +253,13 @@ TEST_F(InferenceKeyServiceTest, RejectionWithoutAFreshTokenDropsTheKey)
 
 TEST_F(InferenceKeyServiceTest, OtherChatFailuresLeaveTheCacheAlone)
 {
-    const OpenRouterClientError failures[] = {
-        OpenRouterClientError::httpStatus(429, {}), OpenRouterClientError::httpStatus(403, {}),
-        OpenRouterClientError::emptyCompletion(), OpenRouterClientError::transferFailed(PlatformError::url(-1001))};
+    const OpenRouterClientError failures[] = { OpenRouterClientError::httpStatus(429, {}),
+        OpenRouterClientError::httpStatus(403, {}), OpenRouterClientError::emptyCompletion(),
+        OpenRouterClientError::transferFailed(PlatformError::url(-1001)) };
     keychain.setItem(service, alice, "sk-kept");
     for (const auto &e : failures) {
         keysUsed.clear();
-        answers = {failure(e), text("never")};
+        answers = { failure(e), text("never") };
         const ChatOutcome out = run();
         ASSERT_TRUE(out.error);
         EXPECT_EQ(*out.error, e);
@@ -279,8 +280,8 @@ TEST_F(InferenceKeyServiceTest, RefreshThroughTheRealChatClient)
 
     const OpenRouterClient client(&session, routing.endpoint(), clock);
     InferenceKeyService::ChatCall chat = [client](QString key) {
-        return client.complete({{OpenRouterMessage::Role::User, QStringLiteral("teh")}}, QStringLiteral("m"), key,
-                               QStringList{QStringLiteral("Groq")});
+        return client.complete({ { OpenRouterMessage::Role::User, QStringLiteral("teh") } }, QStringLiteral("m"), key,
+            QStringList { QStringLiteral("Groq") });
     };
     const ChatOutcome out = runTask(captureChat(keyService().complete(chat)));
     EXPECT_EQ(out.text, "fixed");

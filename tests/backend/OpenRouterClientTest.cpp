@@ -1,7 +1,7 @@
-#include "ChatTestSupport.h"
-
-#include "app/BuildSettings.h"
 #include "backend/OpenRouterClient.h"
+
+#include "ChatTestSupport.h"
+#include "app/BuildSettings.h"
 #include "support/FakeBackend.h"
 #include "support/FakeRoutingService.h"
 #include "support/ManualClock.h"
@@ -36,12 +36,19 @@ QJsonObject json(const QByteArray &body)
 class NonHTTPSession final : public QNetworkAccessManager {
     class Reply final : public QNetworkReply {
     public:
-        explicit Reply(QObject *parent) : QNetworkReply(parent)
+        explicit Reply(QObject *parent)
+            : QNetworkReply(parent)
         {
             open(QIODevice::ReadOnly);
-            QMetaObject::invokeMethod(this, [this] { setFinished(true); emit finished(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    setFinished(true);
+                    emit finished();
+                },
+                Qt::QueuedConnection);
         }
-        void abort() override {}
+        void abort() override { }
         qint64 readData(char *, qint64) override { return -1; }
     };
 
@@ -57,10 +64,10 @@ protected:
     }
     RunningChat start(const OpenRouterClient &c, CancellationToken token = {})
     {
-        const QList<OpenRouterMessage> messages{{OpenRouterMessage::Role::System, QStringLiteral("Fix the text.")},
-                                                {OpenRouterMessage::Role::User, QStringLiteral("teh text")}};
-        return RunningChat(c.complete(messages, QStringLiteral("openai/gpt-oss-120b"), apiKey,
-                                      QStringList{QStringLiteral("Groq")}, token));
+        const QList<OpenRouterMessage> messages { { OpenRouterMessage::Role::System, QStringLiteral("Fix the text.") },
+            { OpenRouterMessage::Role::User, QStringLiteral("teh text") } };
+        return RunningChat(c.complete(
+            messages, QStringLiteral("openai/gpt-oss-120b"), apiKey, QStringList { QStringLiteral("Groq") }, token));
     }
     ChatOutcome call(OpenRouterClient::Limits limits = {}) { return start(client(limits)).finish(); }
 
@@ -118,12 +125,12 @@ TEST_F(OpenRouterClientTest, SendsTheRequestOnceAndReturnsTheTextUnchanged)
     const QJsonObject body = json(r.body);
     EXPECT_EQ(body.value("model").toString(), "openai/gpt-oss-120b");
     EXPECT_EQ(body.value("temperature").toDouble(-1), 0.0);
-    EXPECT_EQ(body.value("reasoning").toObject(), (QJsonObject{{"effort", "minimal"}}));
-    EXPECT_EQ(body.value("provider").toObject(), (QJsonObject{{"only", QJsonArray{"Groq"}}}));
+    EXPECT_EQ(body.value("reasoning").toObject(), (QJsonObject { { "effort", "minimal" } }));
+    EXPECT_EQ(body.value("provider").toObject(), (QJsonObject { { "only", QJsonArray { "Groq" } } }));
     EXPECT_EQ(body.value("messages").toArray(),
-              (QJsonArray{QJsonObject{{"role", "system"}, {"content", "Fix the text."}},
-                          QJsonObject{{"role", "user"}, {"content", "teh text"}}}));
-    EXPECT_EQ(body.keys(), (QStringList{"messages", "model", "provider", "reasoning", "temperature"}))
+        (QJsonArray { QJsonObject { { "role", "system" }, { "content", "Fix the text." } },
+            QJsonObject { { "role", "user" }, { "content", "teh text" } } }));
+    EXPECT_EQ(body.keys(), (QStringList { "messages", "model", "provider", "reasoning", "temperature" }))
         << "no streaming flag, no token limit";
 }
 
@@ -133,7 +140,8 @@ TEST_F(OpenRouterClientTest, LogsRequestAndResponseWithPrivateBodies)
     ASSERT_TRUE(call().text);
     const auto request = lines(QStringLiteral("OpenRouter request"));
     ASSERT_EQ(request.size(), 1);
-    EXPECT_EQ(request[0], logPrefix + "OpenRouter request body=<redacted> method=POST url=" + service.endpoint().toString());
+    EXPECT_EQ(
+        request[0], logPrefix + "OpenRouter request body=<redacted> method=POST url=" + service.endpoint().toString());
     const auto response = lines(QStringLiteral("OpenRouter response"));
     ASSERT_EQ(response.size(), 1);
     EXPECT_EQ(response[0], logPrefix + "OpenRouter response attempt=1 body=<redacted> duration_s=0.000 status=200");
@@ -152,9 +160,9 @@ TEST(OpenRouterClientBodyTest, ProviderKeyFollowsProviderOnly)
         std::optional<QJsonArray> only;
     };
     const Case cases[] = {
-        {std::nullopt, std::nullopt},
-        {QStringList{"Groq"}, QJsonArray{"Groq"}},
-        {QStringList{}, QJsonArray{}},
+        { std::nullopt, std::nullopt },
+        { QStringList { "Groq" }, QJsonArray { "Groq" } },
+        { QStringList {}, QJsonArray {} },
     };
     for (const auto &c : cases) {
         const QJsonObject body = json(OpenRouterClient::requestBody({}, "m", c.providers));
@@ -162,7 +170,7 @@ TEST(OpenRouterClientBodyTest, ProviderKeyFollowsProviderOnly)
         if (c.only) {
             EXPECT_EQ(body.value("provider").toObject().value("only").toArray(), *c.only);
         }
-        EXPECT_EQ(body.value("messages").toArray(), QJsonArray{});
+        EXPECT_EQ(body.value("messages").toArray(), QJsonArray {});
     }
 }
 
@@ -175,7 +183,7 @@ TEST(OpenRouterClientDefaultsTest, DefaultSessionKeepsNothingAndEndpointComesFro
     EXPECT_EQ(session->transferTimeout(), 12000);
     QNetworkCookieJar *jar = session->cookieJar();
     const QUrl site(QStringLiteral("https://openrouter.ai/"));
-    EXPECT_FALSE(jar->setCookiesFromUrl({QNetworkCookie("session", "abc")}, site));
+    EXPECT_FALSE(jar->setCookiesFromUrl({ QNetworkCookie("session", "abc") }, site));
     EXPECT_TRUE(jar->cookiesForUrl(site).isEmpty());
 
     const QUrl endpoint = OpenRouterClient::defaultEndpoint();
@@ -199,8 +207,10 @@ TEST_F(OpenRouterClientTest, TransientStatusWithoutRetryAfterBacksOffOneThenTwoS
     EXPECT_EQ(lines("OpenRouter response").size(), 3);
     const auto retries = lines("OpenRouter retrying after transient status");
     ASSERT_EQ(retries.size(), 2);
-    EXPECT_EQ(retries[0], logPrefix + "OpenRouter retrying after transient status attempt=1 retry_delay_s=1.00 status=429");
-    EXPECT_EQ(retries[1], logPrefix + "OpenRouter retrying after transient status attempt=2 retry_delay_s=2.00 status=429");
+    EXPECT_EQ(
+        retries[0], logPrefix + "OpenRouter retrying after transient status attempt=1 retry_delay_s=1.00 status=429");
+    EXPECT_EQ(
+        retries[1], logPrefix + "OpenRouter retrying after transient status attempt=2 retry_delay_s=2.00 status=429");
     EXPECT_TRUE(lines("OpenRouter response")[2].contains("attempt=3"));
     const auto requests = service.requests();
     EXPECT_EQ(requests[0].body, requests[2].body) << "every attempt sends the same request";
@@ -208,7 +218,7 @@ TEST_F(OpenRouterClientTest, TransientStatusWithoutRetryAfterBacksOffOneThenTwoS
 
 TEST_F(OpenRouterClientTest, ThirdTransientFailureIsFinalWithItsOwnErrorInformation)
 {
-    for (const char *provider : {"first", "second", "third"})
+    for (const char *provider : { "first", "second", "third" })
         service.queue(Reply::json(QByteArray(R"({"error":{"metadata":{"provider_name":")") + provider + "\"}}}", 503));
     RunningChat running = start(client());
     ASSERT_TRUE(waitsExactly(1000ms, 1));
@@ -224,7 +234,7 @@ TEST_F(OpenRouterClientTest, ThirdTransientFailureIsFinalWithItsOwnErrorInformat
 
 TEST_F(OpenRouterClientTest, EveryTransientStatusIsRetried)
 {
-    for (int status : {429, 502, 503, 504}) {
+    for (int status : { 429, 502, 503, 504 }) {
         const int before = service.requestCount();
         service.queue(Reply::json("{}", status));
         service.queue(Reply::completion(QStringLiteral("ok")));
@@ -236,7 +246,7 @@ TEST_F(OpenRouterClientTest, EveryTransientStatusIsRetried)
 
 TEST_F(OpenRouterClientTest, OtherStatusesAreNeverRetried)
 {
-    for (int status : {500, 400, 401, 404, 201}) {
+    for (int status : { 500, 400, 401, 404, 201 }) {
         const int before = service.requestCount();
         service.queue(Reply::json(R"({"error":{"message":"no"}})", status).withRetryAfter("1"));
         const ChatOutcome out = call();
@@ -256,7 +266,7 @@ struct RetryAfterCase {
     friend void PrintTo(const RetryAfterCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class OpenRouterRetryAfterTest : public OpenRouterClientTest, public ::testing::WithParamInterface<RetryAfterCase> {};
+class OpenRouterRetryAfterTest : public OpenRouterClientTest, public ::testing::WithParamInterface<RetryAfterCase> { };
 
 TEST_P(OpenRouterRetryAfterTest, HeaderDecidesTheWait)
 {
@@ -278,18 +288,16 @@ TEST_P(OpenRouterRetryAfterTest, HeaderDecidesTheWait)
 }
 
 // The clock's wall time is Thursday, 1 January 2026, 12:00:00 GMT.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OpenRouterRetryAfterTest,
-    ::testing::Values(RetryAfterCase{"Seconds", "1.5", 1500ms}, RetryAfterCase{"TwoSeconds", "2", 2000ms},
-                      RetryAfterCase{"AboveTwo", "5", std::nullopt},
-                      RetryAfterCase{"Zero", "0", 1000ms}, RetryAfterCase{"Negative", "-3", 1000ms},
-                      RetryAfterCase{"NotANumber", "nan", 1000ms}, RetryAfterCase{"Padded", "  1.5  ", 1500ms},
-                      RetryAfterCase{"Word", "soon", std::nullopt},
-                      RetryAfterCase{"FutureDate", "Thu, 01 Jan 2026 12:00:02 GMT", 2000ms},
-                      RetryAfterCase{"FarDate", "Thu, 01 Jan 2026 12:00:03 GMT", std::nullopt},
-                      RetryAfterCase{"PastDate", "Thu, 01 Jan 2026 11:59:00 GMT", 1000ms},
-                      RetryAfterCase{"OtherDateForm", "2026-01-01T12:00:02Z", std::nullopt},
-                      RetryAfterCase{"LongText", QByteArray(100, 'x'), std::nullopt}),
+INSTANTIATE_TEST_SUITE_P(Cases, OpenRouterRetryAfterTest,
+    ::testing::Values(RetryAfterCase { "Seconds", "1.5", 1500ms }, RetryAfterCase { "TwoSeconds", "2", 2000ms },
+        RetryAfterCase { "AboveTwo", "5", std::nullopt }, RetryAfterCase { "Zero", "0", 1000ms },
+        RetryAfterCase { "Negative", "-3", 1000ms }, RetryAfterCase { "NotANumber", "nan", 1000ms },
+        RetryAfterCase { "Padded", "  1.5  ", 1500ms }, RetryAfterCase { "Word", "soon", std::nullopt },
+        RetryAfterCase { "FutureDate", "Thu, 01 Jan 2026 12:00:02 GMT", 2000ms },
+        RetryAfterCase { "FarDate", "Thu, 01 Jan 2026 12:00:03 GMT", std::nullopt },
+        RetryAfterCase { "PastDate", "Thu, 01 Jan 2026 11:59:00 GMT", 1000ms },
+        RetryAfterCase { "OtherDateForm", "2026-01-01T12:00:02Z", std::nullopt },
+        RetryAfterCase { "LongText", QByteArray(100, 'x'), std::nullopt }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(OpenRouterRetryDelayTest, BackoffAndInterpretation)
@@ -307,7 +315,7 @@ TEST(OpenRouterRetryDelayTest, BackoffAndInterpretation)
     EXPECT_EQ(OpenRouterClient::retryAfterInterval(QStringLiteral("1,5"), now), std::nullopt);
     EXPECT_EQ(OpenRouterClient::retryAfterInterval(QStringLiteral("Thu, 01 Jan 2026 12:00:01 GMT"), now), 1.0);
     EXPECT_EQ(OpenRouterClient::retryAfterInterval(QStringLiteral("Thu, 01 Jan 2026 12:00:01 GMT trailing"), now),
-              std::nullopt);
+        std::nullopt);
 }
 
 TEST(OpenRouterErrorInfoTest, MetadataFieldsAreTrimmedCutAndTypeChecked)
@@ -319,30 +327,32 @@ TEST(OpenRouterErrorInfoTest, MetadataFieldsAreTrimmedCutAndTypeChecked)
     };
     const QString long100(100, u'y');
     const Case cases[] = {
-        {"NameAndNumericCode", R"({"error":{"metadata":{"provider_name":"  Groq  ","provider_code":429}}})",
-         {std::nullopt, std::nullopt, "Groq", "429"}},
-        {"AllThree", R"({"error":{"metadata":{"error_type":"rate_limit","provider_name":"Groq","provider_code":"x"}}})",
-         {std::nullopt, "rate_limit", "Groq", "x"}},
-        {"LongTextCut", QByteArray(R"({"error":{"metadata":{"error_type":")") + long100.toLatin1() + "\"}}}",
-         {std::nullopt, long100.left(80), std::nullopt, std::nullopt}},
-        {"FractionAndOtherTypes", R"({"error":{"metadata":{"provider_code":1.5,"provider_name":true,"error_type":"  "}}})",
-         {std::nullopt, std::nullopt, std::nullopt, "1.5"}},
-        {"ErrorIsAString", R"({"error":"rate limited"})", {}},
-        {"MetadataIsAnArray", R"({"error":{"metadata":[1]}})", {}},
-        {"TopLevelArray", R"([{"error":{"metadata":{"provider_name":"Groq"}}}])", {}},
-        {"NotJSON", "Bad Gateway", {}},
-        {"Empty", "", {}},
+        { "NameAndNumericCode", R"({"error":{"metadata":{"provider_name":"  Groq  ","provider_code":429}}})",
+            { std::nullopt, std::nullopt, "Groq", "429" } },
+        { "AllThree",
+            R"({"error":{"metadata":{"error_type":"rate_limit","provider_name":"Groq","provider_code":"x"}}})",
+            { std::nullopt, "rate_limit", "Groq", "x" } },
+        { "LongTextCut", QByteArray(R"({"error":{"metadata":{"error_type":")") + long100.toLatin1() + "\"}}}",
+            { std::nullopt, long100.left(80), std::nullopt, std::nullopt } },
+        { "FractionAndOtherTypes",
+            R"({"error":{"metadata":{"provider_code":1.5,"provider_name":true,"error_type":"  "}}})",
+            { std::nullopt, std::nullopt, std::nullopt, "1.5" } },
+        { "ErrorIsAString", R"({"error":"rate limited"})", {} },
+        { "MetadataIsAnArray", R"({"error":{"metadata":[1]}})", {} },
+        { "TopLevelArray", R"([{"error":{"metadata":{"provider_name":"Groq"}}}])", {} },
+        { "NotJSON", "Bad Gateway", {} },
+        { "Empty", "", {} },
     };
     for (const auto &c : cases)
         EXPECT_EQ(OpenRouterClient::errorInfo(c.body, std::nullopt), c.expected) << c.name;
 
     EXPECT_EQ(OpenRouterClient::errorInfo("", QStringLiteral("  7 ")).retryAfter, "7");
     EXPECT_EQ(OpenRouterClient::errorInfo("", QStringLiteral("   ")).retryAfter, std::nullopt);
-    EXPECT_EQ(OpenRouterClient::errorInfo(QByteArray(R"({"error":{"metadata":{"provider_name":")") + QString(79, u'b').toUtf8()
-                                              + "\U0001F600" + "z\"}}}",
-                                          std::nullopt)
+    EXPECT_EQ(OpenRouterClient::errorInfo(QByteArray(R"({"error":{"metadata":{"provider_name":")")
+                      + QString(79, u'b').toUtf8() + "\U0001F600" + "z\"}}}",
+                  std::nullopt)
                   .providerName,
-              QString(79, u'b') + QStringLiteral("\U0001F600"))
+        QString(79, u'b') + QStringLiteral("\U0001F600"))
         << "cut by characters, never inside one";
 }
 
@@ -353,8 +363,8 @@ TEST_F(OpenRouterClientTest, ErrorInformationTravelsWithTheStatus)
     const ChatOutcome out = call();
     ASSERT_TRUE(out.error);
     EXPECT_EQ(*out.error,
-              OpenRouterClientError::httpStatus(401, {QStringLiteral("30"), std::nullopt, QStringLiteral("Groq"),
-                                                      QStringLiteral("429")}));
+        OpenRouterClientError::httpStatus(
+            401, { QStringLiteral("30"), std::nullopt, QStringLiteral("Groq"), QStringLiteral("429") }));
 }
 
 TEST(OpenRouterCompletionTextTest, FirstChoiceTextOrTheRightError)
@@ -367,24 +377,27 @@ TEST(OpenRouterCompletionTextTest, FirstChoiceTextOrTheRightError)
         std::optional<Kind> error;
     };
     const Case cases[] = {
-        {"String", R"({"choices":[{"message":{"content":"Hi"}}],"id":"x"})", "Hi", {}},
-        {"SingleSpace", R"({"choices":[{"message":{"content":" "}}]})", " ", {}},
-        {"Parts", R"({"choices":[{"message":{"content":[{"text":"Hel"},{"type":"image"},{"text":"lo"}]}}]})", "Hello", {}},
-        {"NullPartText", R"({"choices":[{"message":{"content":[{"text":"a"},{"text":null}]}}]})", "a", {}},
-        {"LaterChoicesIgnored", R"({"choices":[{"message":{"content":"one"}},{"message":{"content":"two"}}]})", "one", {}},
-        {"NoChoices", R"({"choices":[]})", {}, Kind::EmptyCompletion},
-        {"NoContent", R"({"choices":[{"message":{"role":"assistant"}}]})", {}, Kind::EmptyCompletion},
-        {"NullContent", R"({"choices":[{"message":{"content":null}}]})", {}, Kind::EmptyCompletion},
-        {"EmptyContent", R"({"choices":[{"message":{"content":""}}]})", {}, Kind::EmptyCompletion},
-        {"NumberContent", R"({"choices":[{"message":{"content":42}}]})", {}, Kind::EmptyCompletion},
-        {"PartNotAnObject", R"({"choices":[{"message":{"content":[{"text":"a"},"b"]}}]})", {}, Kind::EmptyCompletion},
-        {"PartTextNumber", R"({"choices":[{"message":{"content":[{"text":"a"},{"text":1}]}}]})", {}, Kind::EmptyCompletion},
-        {"NoMessage", R"({"choices":[{"index":0}]})", {}, Kind::InvalidResponse},
-        {"LaterChoiceWithoutMessage", R"({"choices":[{"message":{"content":"a"}},{}]})", {}, Kind::InvalidResponse},
-        {"NoChoicesMember", R"({"id":"x"})", {}, Kind::InvalidResponse},
-        {"ChoicesNull", R"({"choices":null})", {}, Kind::InvalidResponse},
-        {"NotJSON", "<html>", {}, Kind::InvalidResponse},
-        {"Empty", "", {}, Kind::InvalidResponse},
+        { "String", R"({"choices":[{"message":{"content":"Hi"}}],"id":"x"})", "Hi", {} },
+        { "SingleSpace", R"({"choices":[{"message":{"content":" "}}]})", " ", {} },
+        { "Parts", R"({"choices":[{"message":{"content":[{"text":"Hel"},{"type":"image"},{"text":"lo"}]}}]})", "Hello",
+            {} },
+        { "NullPartText", R"({"choices":[{"message":{"content":[{"text":"a"},{"text":null}]}}]})", "a", {} },
+        { "LaterChoicesIgnored", R"({"choices":[{"message":{"content":"one"}},{"message":{"content":"two"}}]})", "one",
+            {} },
+        { "NoChoices", R"({"choices":[]})", {}, Kind::EmptyCompletion },
+        { "NoContent", R"({"choices":[{"message":{"role":"assistant"}}]})", {}, Kind::EmptyCompletion },
+        { "NullContent", R"({"choices":[{"message":{"content":null}}]})", {}, Kind::EmptyCompletion },
+        { "EmptyContent", R"({"choices":[{"message":{"content":""}}]})", {}, Kind::EmptyCompletion },
+        { "NumberContent", R"({"choices":[{"message":{"content":42}}]})", {}, Kind::EmptyCompletion },
+        { "PartNotAnObject", R"({"choices":[{"message":{"content":[{"text":"a"},"b"]}}]})", {}, Kind::EmptyCompletion },
+        { "PartTextNumber", R"({"choices":[{"message":{"content":[{"text":"a"},{"text":1}]}}]})", {},
+            Kind::EmptyCompletion },
+        { "NoMessage", R"({"choices":[{"index":0}]})", {}, Kind::InvalidResponse },
+        { "LaterChoiceWithoutMessage", R"({"choices":[{"message":{"content":"a"}},{}]})", {}, Kind::InvalidResponse },
+        { "NoChoicesMember", R"({"id":"x"})", {}, Kind::InvalidResponse },
+        { "ChoicesNull", R"({"choices":null})", {}, Kind::InvalidResponse },
+        { "NotJSON", "<html>", {}, Kind::InvalidResponse },
+        { "Empty", "", {}, Kind::InvalidResponse },
     };
     for (const auto &c : cases) {
         try {
@@ -460,8 +473,7 @@ TEST_F(OpenRouterClientTest, CancelledBeforeTheFirstAttemptSendsNothing)
 TEST_F(OpenRouterClientTest, ConnectionFailureIsThrownOnceWithoutRetry)
 {
     const QUrl closed(QStringLiteral("http://127.0.0.1:%1/api/v1/chat/completions").arg(closedLoopbackPort()));
-    const ChatOutcome out =
-        start(OpenRouterClient(&session, closed, clock)).finish();
+    const ChatOutcome out = start(OpenRouterClient(&session, closed, clock)).finish();
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), OpenRouterClientError::Kind::TransferFailed);
     ASSERT_TRUE(out.error->transferError());
@@ -486,7 +498,7 @@ TEST_F(OpenRouterClientTest, DroppedConnectionIsATransferFailure)
 TEST_F(OpenRouterClientTest, StallBeyondTheIdleLimitTimesOut)
 {
     service.queue(Reply::stall());
-    const ChatOutcome out = call({200ms, 15s});
+    const ChatOutcome out = call({ 200ms, 15s });
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), OpenRouterClientError::Kind::TransferFailed);
     ASSERT_TRUE(out.error->transferError());
@@ -499,7 +511,7 @@ TEST_F(OpenRouterClientTest, SlowBodyWithinTheIdleLimitArrivesWhole)
 {
     const QByteArray body = R"({"choices":[{"message":{"content":"slowly but surely"}}]})";
     service.queue(Reply::trickle(body, 40ms, 8));
-    const ChatOutcome out = call({200ms, 15s});
+    const ChatOutcome out = call({ 200ms, 15s });
     ASSERT_TRUE(out.text) << (out.error ? out.error->what() : "no text");
     EXPECT_EQ(*out.text, "slowly but surely");
 }

@@ -1,5 +1,4 @@
 #include "BackendTestSupport.h"
-
 #include "support/FakeRealtimePeer.h"
 
 #include <QJsonDocument>
@@ -24,17 +23,23 @@ QByteArray wavFile(int sampleRate, double seconds)
         const auto s = qint16(8000 * std::sin(2 * M_PI * 330 * i / sampleRate));
         pcm.append(char(s & 0xff)).append(char((s >> 8) & 0xff));
     }
-    const auto le32 = [](quint32 v) { QByteArray b(4, 0); qToLittleEndian(v, b.data()); return b; };
-    const auto le16 = [](quint16 v) { QByteArray b(2, 0); qToLittleEndian(v, b.data()); return b; };
+    const auto le32 = [](quint32 v) {
+        QByteArray b(4, 0);
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    const auto le16 = [](quint16 v) {
+        QByteArray b(2, 0);
+        qToLittleEndian(v, b.data());
+        return b;
+    };
     return "RIFF" + le32(quint32(36 + pcm.size())) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(1)
         + le32(quint32(sampleRate)) + le32(quint32(sampleRate * 2)) + le16(2) + le16(16) + "data"
         + le32(quint32(pcm.size())) + pcm;
 }
 
-const QJsonObject result{{"transcript", "hello"},
-                         {"processedTranscript", "Hello."},
-                         {"transcriptionDuration", 0.3},
-                         {"processingDuration", 0.1}};
+const QJsonObject result { { "transcript", "hello" }, { "processedTranscript", "Hello." },
+    { "transcriptionDuration", 0.3 }, { "processingDuration", 0.1 } };
 
 class PelkoTranscribeTest : public BackendTest {
 protected:
@@ -56,11 +61,11 @@ protected:
         process.start(QStringLiteral(PELKO_TRANSCRIBE_PATH), arguments);
         // The fake backend answers on this thread's event loop: spin it, never block.
         EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000));
-        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        return { process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError() };
     }
 
     QTemporaryDir dir;
-    FakeRealtimePeer peer{backend};
+    FakeRealtimePeer peer { backend };
 };
 
 } // namespace
@@ -72,7 +77,7 @@ TEST_F(PelkoTranscribeTest, StreamsAWavFileAndPrintsTheResult)
     QJsonObject message = result;
     message.insert("type", "result");
     peer.resultOnFinish = message;
-    const Run r = run({wav});
+    const Run r = run({ wav });
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(QJsonDocument::fromJson(r.out).object(), result);
     EXPECT_EQ(peer.frames().first().value("type").toString(), "start");
@@ -88,11 +93,11 @@ TEST_F(PelkoTranscribeTest, StreamsAnOggOpusFile)
     const QString wav = dir.filePath("speech.wav");
     const QString opus = dir.filePath("speech.opus");
     writeFile(wav, wavFile(48000, 0.5));
-    ASSERT_EQ(QProcess::execute(opusenc, {"--quiet", wav, opus}), 0);
+    ASSERT_EQ(QProcess::execute(opusenc, { "--quiet", wav, opus }), 0);
     QJsonObject message = result;
     message.insert("type", "result");
     peer.resultOnFinish = message;
-    const Run r = run({"--mode", "assistant", opus});
+    const Run r = run({ "--mode", "assistant", opus });
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(peer.frames().last().value("mode").toString(), "assistant");
     EXPECT_NEAR(double(peer.receivedAudio().size()), 16000.0, 1200.0);
@@ -103,7 +108,7 @@ TEST_F(PelkoTranscribeTest, BatchUploadsTheFile)
     const QString wav = dir.filePath("speech.wav");
     writeFile(wav, wavFile(16000, 0.2));
     backend.setReply("/process", FakeReply::json(result));
-    const Run r = run({"--batch", "--mode", "assistant", wav});
+    const Run r = run({ "--batch", "--mode", "assistant", wav });
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(QJsonDocument::fromJson(r.out).object(), result);
     const RecordedRequest upload = backend.requests("/process").value(0);
@@ -116,12 +121,12 @@ TEST_F(PelkoTranscribeTest, FailuresExitNonZeroWithTheMessage)
 {
     const QString wav = dir.filePath("speech.wav");
     writeFile(wav, wavFile(16000, 0.2));
-    const Run noToken = run({wav}, false);
+    const Run noToken = run({ wav }, false);
     EXPECT_NE(noToken.exitCode, 0);
     EXPECT_EQ(noToken.err.trimmed(), "API error (401): Authentication required");
     EXPECT_TRUE(noToken.out.isEmpty());
 
-    const Run badMode = run({"--mode", "chat", wav});
+    const Run badMode = run({ "--mode", "chat", wav });
     EXPECT_NE(badMode.exitCode, 0);
     EXPECT_TRUE(badMode.err.contains("--mode"));
 }

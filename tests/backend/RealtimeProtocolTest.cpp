@@ -1,4 +1,5 @@
 #include "backend/RealtimeProtocol.h"
+
 #include "backend/WebSocketRealtimeSocket.h"
 
 #include <QJsonArray>
@@ -21,18 +22,19 @@ const char *fullResult = R"({"type":"result","transcript":"a","processedTranscri
 
 TEST(RealtimeProtocolTest, StartFramePresenceRules)
 {
-    const QJsonObject bare = RealtimeProtocol::startFrame(std::nullopt, QList<DictionaryReplacementPayload>{},
-                                                          QStringLiteral(" \n "), QStringList{" ", ""}, false);
-    EXPECT_EQ(bare, (QJsonObject{{"type", "start"}, {"vocabulary", QJsonArray{}}}));
+    const QJsonObject bare = RealtimeProtocol::startFrame(
+        std::nullopt, QList<DictionaryReplacementPayload> {}, QStringLiteral(" \n "), QStringList { " ", "" }, false);
+    EXPECT_EQ(bare, (QJsonObject { { "type", "start" }, { "vocabulary", QJsonArray {} } }));
 
-    const QJsonObject full = RealtimeProtocol::startFrame(
-        QStringList{"Pelko", "Qt"}, QList<DictionaryReplacementPayload>{{"gpt", "GPT"}}, QStringLiteral(" de\n"),
-        QStringList{" en ", "", "fr"}, true);
-    EXPECT_EQ(full.value("vocabulary").toArray(), (QJsonArray{"Pelko", "Qt"}));
-    EXPECT_EQ(full.value("replacements").toArray(), (QJsonArray{QJsonObject{{"from", "gpt"}, {"to", "GPT"}}}));
+    const QJsonObject full = RealtimeProtocol::startFrame(QStringList { "Pelko", "Qt" },
+        QList<DictionaryReplacementPayload> { { "gpt", "GPT" } }, QStringLiteral(" de\n"),
+        QStringList { " en ", "", "fr" }, true);
+    EXPECT_EQ(full.value("vocabulary").toArray(), (QJsonArray { "Pelko", "Qt" }));
+    EXPECT_EQ(
+        full.value("replacements").toArray(), (QJsonArray { QJsonObject { { "from", "gpt" }, { "to", "GPT" } } }));
     EXPECT_EQ(full.value("liveTranscript"), QJsonValue(true));
     EXPECT_EQ(full.value("language").toString(), "de");
-    EXPECT_EQ(full.value("languages").toArray(), (QJsonArray{"en", "fr"}));
+    EXPECT_EQ(full.value("languages").toArray(), (QJsonArray { "en", "fr" }));
 }
 
 TEST(RealtimeProtocolTest, AudioFrameOfAChunk)
@@ -55,16 +57,13 @@ TEST(RealtimeProtocolTest, FinishFrameMembers)
 {
     ProcessRealtimeFinishRequest request;
     request.mode = RecordingMode::Assistant;
-    EXPECT_EQ(request.toJSON(), (QJsonObject{{"type", "finish"},
-                                             {"mode", "assistant"},
-                                             {"isEmailApp", false},
-                                             {"conversationPanelOpen", false},
-                                             {"formatLists", false},
-                                             {"formatParagraphs", false},
-                                             {"clientPlatform", "mac"}}));
+    EXPECT_EQ(request.toJSON(),
+        (QJsonObject { { "type", "finish" }, { "mode", "assistant" }, { "isEmailApp", false },
+            { "conversationPanelOpen", false }, { "formatLists", false }, { "formatParagraphs", false },
+            { "clientPlatform", "mac" } }));
     request.contextText = "ctx";
     request.precedingText = "";
-    request.knowledge = QList<KnowledgePayload>{{"n", "d", "v"}};
+    request.knowledge = QList<KnowledgePayload> { { "n", "d", "v" } };
     const QJsonObject full = request.toJSON();
     EXPECT_EQ(full.value("contextText").toString(), "ctx");
     EXPECT_TRUE(full.contains("precedingText"));
@@ -80,23 +79,23 @@ TEST(RealtimeProtocolTest, ServerMessages)
         QString payload;
     };
     const Case cases[] = {
-        {R"({"type":"ready"})", Kind::Ready, ""},
-        {R"({"type":"Ready"})", Kind::Ignored, ""},
-        {R"([{"type":"ready"}])", Kind::Ignored, ""},
-        {"not json", Kind::Ignored, ""},
-        {R"({"kind":"ready"})", Kind::Ignored, ""},
-        {R"({"type":7})", Kind::Ignored, ""},
-        {R"({"type":"pong"})", Kind::Ignored, ""},
-        {R"({"type":"transcript","text":"hel"})", Kind::Transcript, "hel"},
-        {R"({"type":"transcript"})", Kind::Ignored, ""},
-        {R"({"type":"error","error":"quota"})", Kind::Error, "quota"},
-        {R"({"type":"error"})", Kind::Error, "Realtime transcription failed"},
-        {R"({"type":"error","error":5})", Kind::Error, "Realtime transcription failed"},
-        {fullResult, Kind::Result, ""},
-        {R"({"type":"result","transcript":"a","processedTranscript":"A.","transcriptionDuration":1})",
-         Kind::UndecodableResult, ""},
-        {R"({"type":"result","transcript":"a","processedTranscript":"A.","transcriptionDuration":"1","processingDuration":1})",
-         Kind::UndecodableResult, ""},
+        { R"({"type":"ready"})", Kind::Ready, "" },
+        { R"({"type":"Ready"})", Kind::Ignored, "" },
+        { R"([{"type":"ready"}])", Kind::Ignored, "" },
+        { "not json", Kind::Ignored, "" },
+        { R"({"kind":"ready"})", Kind::Ignored, "" },
+        { R"({"type":7})", Kind::Ignored, "" },
+        { R"({"type":"pong"})", Kind::Ignored, "" },
+        { R"({"type":"transcript","text":"hel"})", Kind::Transcript, "hel" },
+        { R"({"type":"transcript"})", Kind::Ignored, "" },
+        { R"({"type":"error","error":"quota"})", Kind::Error, "quota" },
+        { R"({"type":"error"})", Kind::Error, "Realtime transcription failed" },
+        { R"({"type":"error","error":5})", Kind::Error, "Realtime transcription failed" },
+        { fullResult, Kind::Result, "" },
+        { R"({"type":"result","transcript":"a","processedTranscript":"A.","transcriptionDuration":1})",
+            Kind::UndecodableResult, "" },
+        { R"({"type":"result","transcript":"a","processedTranscript":"A.","transcriptionDuration":"1","processingDuration":1})",
+            Kind::UndecodableResult, "" },
     };
     for (const Case &c : cases) {
         const RealtimeServerMessage m = RealtimeProtocol::readServerText(c.text);
@@ -115,8 +114,8 @@ TEST(RealtimeProtocolTest, RefusedUpgradeStatusFromQtsErrorText)
 {
     EXPECT_EQ(WebSocketRealtimeSocket::refusedUpgradeStatus(
                   "QWebSocketPrivate::processHandshake: Unhandled http status code: 401 (Unauthorized)."),
-              401);
-    EXPECT_EQ(WebSocketRealtimeSocket::refusedUpgradeStatus("Unhandled http status code: 503 (Service Unavailable)."),
-              503);
+        401);
+    EXPECT_EQ(
+        WebSocketRealtimeSocket::refusedUpgradeStatus("Unhandled http status code: 503 (Service Unavailable)."), 503);
     EXPECT_FALSE(WebSocketRealtimeSocket::refusedUpgradeStatus("Connection refused").has_value());
 }

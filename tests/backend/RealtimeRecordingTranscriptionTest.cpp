@@ -1,7 +1,7 @@
-#include "BackendTestSupport.h"
-
-#include "audio/RealtimePCMEncoder.h"
 #include "backend/RealtimeRecordingTranscription.h"
+
+#include "BackendTestSupport.h"
+#include "audio/RealtimePCMEncoder.h"
 #include "backend/RealtimeRecordingTranscriptionError.h"
 #include "platform/Log.h"
 #include "support/FakeRealtimePeer.h"
@@ -17,13 +17,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QJsonObject resultMessage{{"type", "result"},
-                                {"transcript", "hello"},
-                                {"processedTranscript", "Hello."},
-                                {"transcriptionDuration", 0.3},
-                                {"processingDuration", 0.1},
-                                {"deleteBefore", 2},
-                                {"mode", "dictation"}};
+const QJsonObject resultMessage { { "type", "result" }, { "transcript", "hello" }, { "processedTranscript", "Hello." },
+    { "transcriptionDuration", 0.3 }, { "processingDuration", 0.1 }, { "deleteBefore", 2 }, { "mode", "dictation" } };
 
 // 100 ms of a 16 kHz mono tone, continuing from `index` slices before.
 RealtimeAudioBuffer slice(int index, quint32 frames = 1600)
@@ -44,8 +39,7 @@ struct Failure {
     bool succeeded = false;
 };
 
-template <typename T>
-QCoro::Task<Failure> failureOf(QCoro::Task<T> task)
+template <typename T> QCoro::Task<Failure> failureOf(QCoro::Task<T> task)
 {
     Failure f;
     try {
@@ -65,15 +59,12 @@ class RealtimeSessionTest : public BackendTest {
 protected:
     void SetUp() override
     {
-        session = std::make_unique<RealtimeRecordingTranscription>(RecordingAPIClient(http(), &tokens),
-                                                                    std::make_unique<RealtimePCMEncoder>(), clock);
+        session = std::make_unique<RealtimeRecordingTranscription>(
+            RecordingAPIClient(http(), &tokens), std::make_unique<RealtimePCMEncoder>(), clock);
         session->onConnectionLost = [this](const QString &reason) { lost << reason; };
         session->onLiveTranscript = [this](const QString &text) { live << text; };
     }
-    void TearDown() override
-    {
-        session.reset();
-    }
+    void TearDown() override { session.reset(); }
     Failure startSession(RealtimeRecordingTranscription::StartOptions options = {})
     {
         return runTask(failureOf(session->start(std::move(options))));
@@ -92,7 +83,7 @@ protected:
     FakeTokenProvider tokens;
     ManualClock clock;
     RecordingSystemLog log;
-    FakeRealtimePeer peer{backend};
+    FakeRealtimePeer peer { backend };
     std::unique_ptr<RealtimeRecordingTranscription> session;
     QStringList lost;
     QStringList live;
@@ -105,7 +96,7 @@ TEST_F(RealtimeSessionTest, AudioBeforeReadyIsSentFirstInOrderThenFinishReturnsT
     for (int i = 0; i < 10; ++i) // 1 s before start
         session->appendAudio(slice(i));
     peer.resultOnFinish = resultMessage;
-    const Failure started = startSession({QStringList{"Pelko"}, {}, QStringLiteral(" en "), {}, true});
+    const Failure started = startSession({ QStringList { "Pelko" }, {}, QStringLiteral(" en "), {}, true });
     ASSERT_TRUE(started.succeeded);
     for (int i = 10; i < 15; ++i)
         session->appendAudio(slice(i));
@@ -178,7 +169,7 @@ TEST_F(RealtimeSessionTest, SecondStartSendsANewStartFrameAndWaitsForItsOwnReady
     ASSERT_TRUE(waitUntil([&] { return peer.frames("start").size() == 2; })) << "the start frame is never skipped";
     clock.advance(2s);
     QCoreApplication::processEvents();
-    peer.send({{"type", "ready"}});
+    peer.send({ { "type", "ready" } });
     EXPECT_TRUE(runTask(std::move(second)).succeeded);
     EXPECT_EQ(peer.connectionCount(), 2);
     ASSERT_TRUE(waitUntil([&] { return peer.closeCodes().value(0).has_value(); }));
@@ -232,13 +223,13 @@ TEST_F(RealtimeSessionTest, IgnoredMessagesKeepTheWatchdogQuiet)
 {
     ASSERT_TRUE(startSession().succeeded);
     for (int i = 0; i < 6; ++i) {
-        peer.send({{"type", "keepalive"}});
+        peer.send({ { "type", "keepalive" } });
         waitUntil([] { return false; }, 250); // let the message arrive, also on a loaded machine
         clock.advance(1s);
     }
-    peer.send({{"type", "transcript"}, {"text", "hel"}});
+    peer.send({ { "type", "transcript" }, { "text", "hel" } });
     ASSERT_TRUE(waitUntil([&] { return !live.isEmpty(); }));
-    EXPECT_EQ(live, QStringList{"hel"});
+    EXPECT_EQ(live, QStringList { "hel" });
     EXPECT_TRUE(lost.isEmpty());
 }
 
@@ -250,13 +241,13 @@ TEST_F(RealtimeSessionTest, ServerErrorFailsFinishWithItsText)
     ASSERT_TRUE(f.session);
     EXPECT_EQ(f.session->kind(), RealtimeRecordingTranscriptionError::Kind::ServerError);
     EXPECT_STREQ(f.session->what(), "quota exceeded");
-    EXPECT_EQ(lost, QStringList{"server error: quota exceeded"});
+    EXPECT_EQ(lost, QStringList { "server error: quota exceeded" });
     EXPECT_TRUE(logged("Realtime server error"));
 }
 
 TEST_F(RealtimeSessionTest, UndecodableResultIsAnInvalidResponse)
 {
-    peer.resultOnFinish = QJsonObject{{"type", "result"}, {"transcript", "x"}};
+    peer.resultOnFinish = QJsonObject { { "type", "result" }, { "transcript", "x" } };
     ASSERT_TRUE(startSession().succeeded);
     const Failure f = runTask(failureOf(session->finish({})));
     ASSERT_TRUE(f.session);

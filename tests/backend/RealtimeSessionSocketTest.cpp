@@ -1,5 +1,4 @@
 #include "BackendTestSupport.h"
-
 #include "audio/RealtimePCMEncoder.h"
 #include "backend/RealtimeRecordingTranscription.h"
 #include "support/ManualClock.h"
@@ -18,8 +17,11 @@ namespace {
 class FakeRealtimeSocket final : public RealtimeSocket {
     Q_OBJECT
 public:
-    explicit FakeRealtimeSocket(QStringList *sentLog) : sent(*sentLog) {}
-    void open(const QNetworkRequest &) override {}
+    explicit FakeRealtimeSocket(QStringList *sentLog)
+        : sent(*sentLog)
+    {
+    }
+    void open(const QNetworkRequest &) override { }
     QCoro::Task<void> sendText(QString text) override
     {
         sent.append(QJsonDocument::fromJson(text.toUtf8()).object().value("type").toString());
@@ -69,7 +71,7 @@ TEST_F(BackendTest, FramesQueuedForAnOldSocketAreNeverSentOnTheNextOne)
     RealtimeRecordingTranscription session(client, std::make_unique<RealtimePCMEncoder>(), clock);
 
     auto first = session.start({});
-    ASSERT_TRUE(waitUntil([&] { return sockets.size() == 1 && sockets[0]->sent == QStringList{"start"}; }));
+    ASSERT_TRUE(waitUntil([&] { return sockets.size() == 1 && sockets[0]->sent == QStringList { "start" }; }));
     sockets[0]->serverSends(R"({"type":"ready"})");
     runTask(std::move(first));
 
@@ -81,12 +83,12 @@ TEST_F(BackendTest, FramesQueuedForAnOldSocketAreNeverSentOnTheNextOne)
     auto second = session.start({});
     ASSERT_TRUE(waitUntil([&] { return sockets.size() == 2 && !sockets[1]->sent.isEmpty(); }));
     EXPECT_EQ(sockets[0]->closedWith, 1001);
-    EXPECT_EQ(sockets[1]->sent, QStringList{"start"}) << "a new socket always gets its own start frame first";
+    EXPECT_EQ(sockets[1]->sent, QStringList { "start" }) << "a new socket always gets its own start frame first";
     sockets[1]->serverSends(R"({"type":"ready"})");
     runTask(std::move(second));
     waitUntil([] { return false; }, 50);
     EXPECT_EQ(sent[0].size(), 2) << "nothing more went to the closed socket";
-    EXPECT_EQ(sent[1], QStringList{"start"}) << "the old socket's queued audio was dropped";
+    EXPECT_EQ(sent[1], QStringList { "start" }) << "the old socket's queued audio was dropped";
 }
 
 #include "RealtimeSessionSocketTest.moc"

@@ -1,6 +1,6 @@
-#include "BackendTestSupport.h"
-
 #include "backend/RecordingAPIClient.h"
+
+#include "BackendTestSupport.h"
 #include "support/MultipartForm.h"
 
 #include <QJsonArray>
@@ -11,8 +11,8 @@ using namespace lirwen::test;
 
 namespace {
 
-const char *resultJSON =
-    R"({"transcript":"hi","processedTranscript":"Hi.","transcriptionDuration":0.4,"processingDuration":0.2,"mode":"dictation"})";
+const char *resultJSON
+    = R"({"transcript":"hi","processedTranscript":"Hi.","transcriptionDuration":0.4,"processingDuration":0.2,"mode":"dictation"})";
 
 class RecordingAPIClientTest : public BackendTest {
 protected:
@@ -75,8 +75,8 @@ TEST_F(RecordingAPIClientTest, MinimalUploadCarriesTheAlwaysPartsInOrder)
                     .hasMatch());
 
     const auto parts = sentParts();
-    EXPECT_EQ(names(parts), QStringList({"file", "mode", "isEmailApp", "conversationPanelOpen", "clientPlatform",
-                                         "transcriptionMode"}));
+    EXPECT_EQ(names(parts),
+        QStringList({ "file", "mode", "isEmailApp", "conversationPanelOpen", "clientPlatform", "transcriptionMode" }));
     EXPECT_EQ(parts[0].fileName, "recording_1.opus");
     EXPECT_EQ(parts[0].contentType, "audio/opus");
     EXPECT_EQ(parts[0].value, readFile(audioPath));
@@ -93,12 +93,12 @@ TEST_F(RecordingAPIClientTest, FullUploadTrimsCutsAndEncodesLists)
     r.mode = RecordingMode::Assistant;
     r.contextText = "  selected text \n";
     r.precedingText = QStringLiteral(" ") + QString(499, u'x') + QStringLiteral("e\u0301"); // 501 characters
-    r.knowledge = QList<KnowledgePayload>{{"name", "desc", "val"}};
-    r.vocabulary = QStringList{"Pelko", "\"quoted\""};
-    r.vocabularyLibrary = QStringList{};
-    r.replacements = QList<DictionaryReplacementPayload>{{"gpt", "GPT"}};
+    r.knowledge = QList<KnowledgePayload> { { "name", "desc", "val" } };
+    r.vocabulary = QStringList { "Pelko", "\"quoted\"" };
+    r.vocabularyLibrary = QStringList {};
+    r.replacements = QList<DictionaryReplacementPayload> { { "gpt", "GPT" } };
     r.language = "\tde ";
-    r.languages = QStringList{"de", "en"};
+    r.languages = QStringList { "de", "en" };
     r.isEmailApp = true;
     r.conversationPanelOpen = true;
     r.formatLists = false;
@@ -106,16 +106,16 @@ TEST_F(RecordingAPIClientTest, FullUploadTrimsCutsAndEncodesLists)
     r.formatted = false;
     ASSERT_TRUE(outcomeOf(client(&tokens).processRecording(r)).value);
     const auto parts = sentParts();
-    EXPECT_EQ(names(parts), QStringList({"file", "contextText", "precedingText", "mode", "isEmailApp",
-                                         "conversationPanelOpen", "clientPlatform", "knowledge", "vocabulary",
-                                         "replacements", "language", "languages", "formatLists", "formatParagraphs",
-                                         "transcriptionMode"}));
+    EXPECT_EQ(names(parts),
+        QStringList({ "file", "contextText", "precedingText", "mode", "isEmailApp", "conversationPanelOpen",
+            "clientPlatform", "knowledge", "vocabulary", "replacements", "language", "languages", "formatLists",
+            "formatParagraphs", "transcriptionMode" }));
     EXPECT_EQ(value(parts, "contextText"), "selected text");
     EXPECT_EQ(value(parts, "precedingText"), (QString(499, u'x') + QStringLiteral("e\u0301")).toUtf8())
         << "the last 500 characters, a combining mark counted with its letter";
     EXPECT_EQ(value(parts, "mode"), "assistant");
     EXPECT_EQ(QJsonDocument::fromJson(value(parts, "knowledge")).array(),
-              (QJsonArray{QJsonObject{{"name", "name"}, {"description", "desc"}, {"value", "val"}}}));
+        (QJsonArray { QJsonObject { { "name", "name" }, { "description", "desc" }, { "value", "val" } } }));
     EXPECT_EQ(value(parts, "vocabulary"), R"(["Pelko","\"quoted\""])");
     EXPECT_EQ(value(parts, "replacements"), R"([{"from":"gpt","to":"GPT"}])");
     EXPECT_EQ(value(parts, "language"), "de");
@@ -128,10 +128,8 @@ TEST_F(RecordingAPIClientTest, FullUploadTrimsCutsAndEncodesLists)
 TEST_F(RecordingAPIClientTest, PrecedingTextRules)
 {
     const QString exactly500 = QStringLiteral("  ") + QString(496, u'y') + QStringLiteral("  ");
-    for (const auto &[text, expected] : QList<QPair<QString, QByteArray>>{
-             {exactly500, exactly500.toUtf8()},
-             {QStringLiteral(" \n\t "), "<absent>"},
-             {QStringLiteral(" a "), " a "}}) {
+    for (const auto &[text, expected] : QList<QPair<QString, QByteArray>> { { exactly500, exactly500.toUtf8() },
+             { QStringLiteral(" \n\t "), "<absent>" }, { QStringLiteral(" a "), " a " } }) {
         backend.clearRequests();
         ProcessRecordingRequest r = request();
         r.precedingText = text;
@@ -148,7 +146,7 @@ TEST_F(RecordingAPIClientTest, PrecedingTextRules)
 TEST_F(RecordingAPIClientTest, WithoutTokenTheUploadGoesOutWithoutAuthorization)
 {
     FakeTokenProvider none(std::nullopt);
-    backend.setReply("/process", FakeReply::json({{"error", "no"}}, 401));
+    backend.setReply("/process", FakeReply::json({ { "error", "no" } }, 401));
     const auto out = outcomeOf(client(&none).processRecording(request()));
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->errorDescription(), "API error (401): Authentication required. Please sign in.");
@@ -165,7 +163,7 @@ TEST_F(RecordingAPIClientTest, ErrorStatusesAndUnreadableFile)
 {
     backend.setReply("/process", FakeReply::text(QByteArray("\xff\xfe", 2), 500));
     EXPECT_EQ(outcomeOf(client(&tokens).processRecording(request())).error->errorDescription(),
-              "API error (500): Unknown error");
+        "API error (500): Unknown error");
     backend.setReply("/process", FakeReply::text("", 204));
     EXPECT_EQ(outcomeOf(client(&tokens).processRecording(request())).error->statusCode(), 204);
     backend.setReply("/process", FakeReply::text("Busy", 503));
@@ -202,11 +200,10 @@ TEST_F(RecordingAPIClientTest, InvalidBaseURLFailsBeforeAnything)
 
 TEST(RecordingAPIClientMimeTest, Table)
 {
-    const QList<QPair<QString, QString>> table{
-        {"flac", "audio/flac"}, {"mp3", "audio/mpeg"}, {"MPEG", "audio/mpeg"}, {"mpg", "audio/mpeg"},
-        {"mpga", "audio/mpeg"}, {"mp4", "audio/mp4"},  {"m4a", "audio/m4a"},   {"ogg", "audio/ogg"},
-        {"OPUS", "audio/opus"}, {"wav", "audio/wav"},  {"webm", "audio/webm"}, {"aac", "application/octet-stream"},
-        {"", "application/octet-stream"}};
+    const QList<QPair<QString, QString>> table { { "flac", "audio/flac" }, { "mp3", "audio/mpeg" },
+        { "MPEG", "audio/mpeg" }, { "mpg", "audio/mpeg" }, { "mpga", "audio/mpeg" }, { "mp4", "audio/mp4" },
+        { "m4a", "audio/m4a" }, { "ogg", "audio/ogg" }, { "OPUS", "audio/opus" }, { "wav", "audio/wav" },
+        { "webm", "audio/webm" }, { "aac", "application/octet-stream" }, { "", "application/octet-stream" } };
     for (const auto &[ext, mime] : table)
         EXPECT_EQ(RecordingAPIClient::mimeType(ext), mime) << ext.toStdString();
 }
@@ -224,18 +221,21 @@ TEST_F(RecordingAPIClientTest, RealtimeSocketNeedsATokenAndOpensWithTheBearer)
     QNetworkRequest opened;
     class RecordingSocket : public RealtimeSocket {
     public:
-        explicit RecordingSocket(QNetworkRequest *out) : m_out(out) {}
+        explicit RecordingSocket(QNetworkRequest *out)
+            : m_out(out)
+        {
+        }
         void open(const QNetworkRequest &request) override { *m_out = request; }
         QCoro::Task<void> sendText(QString) override { co_return; }
-        void close(int) override {}
+        void close(int) override { }
         int closeCode() const override { return 0; }
         std::optional<int> refusedStatus() const override { return std::nullopt; }
         QNetworkRequest *m_out;
     };
     const RecordingAPIClient withPath(APIHTTPClient("HTTPS://api.example.com:8443/v1?x=1", &session), &tokens,
-                                      [&] { return std::make_unique<RecordingSocket>(&opened); });
+        [&] { return std::make_unique<RecordingSocket>(&opened); });
     ASSERT_TRUE(outcomeOf(withPath.makeRealtimeWebSocket()).value);
     EXPECT_EQ(opened.url().toString(), "wss://api.example.com:8443/process/realtime?x=1");
     EXPECT_EQ(opened.rawHeader("Authorization"), "Bearer tok");
-    EXPECT_EQ(opened.rawHeaderList(), QList<QByteArray>{"Authorization"});
+    EXPECT_EQ(opened.rawHeaderList(), QList<QByteArray> { "Authorization" });
 }

@@ -21,7 +21,7 @@ QList<VocabularyTerm> dictionary(const QString &prefix)
 {
     QList<VocabularyTerm> terms;
     for (int i = 0; i < termsPerDictionary; ++i)
-        terms.append({QUuid::createUuid(), prefix + QString::number(i), false, QDateTime::currentDateTimeUtc()});
+        terms.append({ QUuid::createUuid(), prefix + QString::number(i), false, QDateTime::currentDateTimeUtc() });
     return terms;
 }
 
@@ -31,9 +31,9 @@ TEST(DictionarySaveLoop, Child)
     const QString folder = qEnvironmentVariable(loopFolderVariable);
     if (folder.isEmpty())
         GTEST_SKIP() << "started only by the kill test";
-    MapEnv env({{QStringLiteral("XDG_DATA_HOME"), folder}});
+    MapEnv env({ { QStringLiteral("XDG_DATA_HOME"), folder } });
     test::ManualClock clock;
-    DictionaryStore store{AppFolders(env), clock};
+    DictionaryStore store { AppFolders(env), clock };
     const QList<VocabularyTerm> first = dictionary(QStringLiteral("first "));
     const QList<VocabularyTerm> second = dictionary(QStringLiteral("second "));
     for (int round = 0;; ++round) {
@@ -53,7 +53,8 @@ TEST(DictionarySaveKill, ASaveKilledMidwayLeavesAWholeFile)
         // The child's own temporary home goes inside ours, which is removed at the end.
         environment.insert(QStringLiteral("TMPDIR"), folder.path());
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DictionarySaveLoop.Child")});
+        child.start(
+            QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=DictionarySaveLoop.Child") });
         ASSERT_TRUE(child.waitForStarted());
         ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(path); }, 20000));
         // Let it get well into later saves, at a different moment each time.
@@ -62,9 +63,9 @@ TEST(DictionarySaveKill, ASaveKilledMidwayLeavesAWholeFile)
         ASSERT_TRUE(child.waitForFinished());
 
         test::RecordingCrashReporter crashReporter;
-        MapEnv env({{QStringLiteral("XDG_DATA_HOME"), folder.path()}});
+        MapEnv env({ { QStringLiteral("XDG_DATA_HOME"), folder.path() } });
         test::ManualClock clock;
-        DictionaryStore store{AppFolders(env), clock};
+        DictionaryStore store { AppFolders(env), clock };
         store.load();
         EXPECT_TRUE(crashReporter.events().isEmpty()) << "attempt " << attempt;
         ASSERT_EQ(store.vocabularyTerms().size(), termsPerDictionary) << "attempt " << attempt;

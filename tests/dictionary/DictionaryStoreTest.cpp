@@ -1,8 +1,9 @@
+#include "dictionary/DictionaryStore.h"
+
 #include "DictionaryTestData.h"
 #include "dictionary/AsideCopy.h"
 #include "dictionary/DictionaryError.h"
 #include "dictionary/DictionaryFileAddedAt.h"
-#include "dictionary/DictionaryStore.h"
 #include "platform/Env.h"
 #include "support/ManualClock.h"
 #include "support/RecordingCrashReporter.h"
@@ -28,7 +29,11 @@ QUuid uuid(int n)
 
 class DictionaryStoreTest : public ::testing::Test {
 protected:
-    DictionaryStoreTest() : env({{QStringLiteral("XDG_DATA_HOME"), dir.path()}}), folders(env) {}
+    DictionaryStoreTest()
+        : env({ { QStringLiteral("XDG_DATA_HOME"), dir.path() } })
+        , folders(env)
+    {
+    }
 
     std::unique_ptr<DictionaryStore> makeStore()
     {
@@ -50,7 +55,7 @@ protected:
     QTemporaryDir dir;
     MapEnv env;
     AppFolders folders;
-    test::ManualClock clock{utc("2026-05-14T09:03:27Z")};
+    test::ManualClock clock { utc("2026-05-14T09:03:27Z") };
     test::RecordingSystemLog systemLog;
     test::RecordingCrashReporter crashReporter;
 };
@@ -58,13 +63,14 @@ protected:
 TEST_F(DictionaryStoreTest, WritesTheFileInItsExactFormAndReadsItBack)
 {
     auto store = makeStore();
-    const QList<VocabularyTerm> terms{
-        {uuid(1), QStringLiteral("AC/DC"), false, utc("2026-05-14T09:03:27Z")},
-        {uuid(2), QString::fromUtf8("na\xC3\xAFve \"quoted\"\tline\nbreak"), true, DictionaryFileAddedAt::distantPast()},
+    const QList<VocabularyTerm> terms {
+        { uuid(1), QStringLiteral("AC/DC"), false, utc("2026-05-14T09:03:27Z") },
+        { uuid(2), QString::fromUtf8("na\xC3\xAFve \"quoted\"\tline\nbreak"), true,
+            DictionaryFileAddedAt::distantPast() },
     };
-    const QList<ReplacementRule> rules{
-        {uuid(3), QStringLiteral("w/"), QStringLiteral("with"), utc("2024-05-01T12:30:45Z")},
-        {uuid(4), QStringLiteral("um"), QString(), DictionaryFileAddedAt::distantPast()},
+    const QList<ReplacementRule> rules {
+        { uuid(3), QStringLiteral("w/"), QStringLiteral("with"), utc("2024-05-01T12:30:45Z") },
+        { uuid(4), QStringLiteral("um"), QString(), DictionaryFileAddedAt::distantPast() },
     };
     store->setVocabularyTerms(terms);
     store->setReplacementRules(rules);
@@ -137,18 +143,18 @@ TEST_F(DictionaryStoreTest, UpdatesKeepIdentityDateAndFlag)
     clock.advance(std::chrono::hours(1));
 
     store->updateTerm(iphone.id, QStringLiteral(" iPhone "));
-    EXPECT_EQ(store->vocabularyTerms()[0], (VocabularyTerm{iphone.id, "iPhone", true, iphone.addedAt}));
+    EXPECT_EQ(store->vocabularyTerms()[0], (VocabularyTerm { iphone.id, "iPhone", true, iphone.addedAt }));
     store->updateTerm(iphone.id, QStringLiteral("ANDROID"));
     store->updateTerm(iphone.id, QStringLiteral("   "));
     store->updateTerm(QUuid::createUuid(), QStringLiteral("Other"));
-    EXPECT_EQ(terms(*store), (QStringList{"iPhone", "Android"}));
+    EXPECT_EQ(terms(*store), (QStringList { "iPhone", "Android" }));
 
     const ReplacementRule rule = *store->addRule(QStringLiteral("teh"), QStringLiteral("the"));
     store->addRule(QStringLiteral("adn"), QStringLiteral("and"));
     store->updateRule(rule.id, QStringLiteral("Teh"), QStringLiteral("The"));
     store->updateRule(rule.id, QStringLiteral("ADN"), QStringLiteral("x"));
     store->updateRule(rule.id, QString(), QStringLiteral("x"));
-    EXPECT_EQ(store->replacementRules()[0], (ReplacementRule{rule.id, "Teh", "The", rule.addedAt}));
+    EXPECT_EQ(store->replacementRules()[0], (ReplacementRule { rule.id, "Teh", "The", rule.addedAt }));
     EXPECT_EQ(makeStore()->replacementRules(), store->replacementRules());
 }
 
@@ -165,14 +171,15 @@ TEST_F(DictionaryStoreTest, DeleteWithAnUnknownIdStillNotifiesAndWrites)
     EXPECT_TRUE(QFile::exists(filePath()));
 
     store->deleteTerm(term.id);
-    EXPECT_EQ(terms(*store), QStringList{"two"});
-    EXPECT_EQ(terms(*makeStore()), QStringList{"two"});
+    EXPECT_EQ(terms(*store), QStringList { "two" });
+    EXPECT_EQ(terms(*makeStore()), QStringList { "two" });
 }
 
 TEST_F(DictionaryStoreTest, AssigningAnEqualListNotifiesNoOne)
 {
     auto store = makeStore();
-    const QList<VocabularyTerm> list{{uuid(1), QString::fromUtf8("Caf\xC3\xA9"), false, utc("2026-01-01T00:00:00Z")}};
+    const QList<VocabularyTerm> list { { uuid(1), QString::fromUtf8("Caf\xC3\xA9"), false,
+        utc("2026-01-01T00:00:00Z") } };
     store->setVocabularyTerms(list);
     QSignalSpy changed(store.get(), &DictionaryStore::vocabularyTermsChanged);
     QList<VocabularyTerm> equivalent = list;
@@ -190,7 +197,7 @@ TEST_F(DictionaryStoreTest, KnownWordsCoverTermsAndBothRuleSides)
     store->addTerm(QStringLiteral("Kubernetes"), false);
     store->addRule(QStringLiteral("Teh"), QStringLiteral("The"));
     store->addRule(QStringLiteral("um"), QString());
-    EXPECT_EQ(store->lowercasedKnownWords(), (QSet<QString>{"kubernetes", "teh", "the", "um"}));
+    EXPECT_EQ(store->lowercasedKnownWords(), (QSet<QString> { "kubernetes", "teh", "the", "um" }));
 }
 
 struct ImportCase {
@@ -203,7 +210,7 @@ struct ImportCase {
     bool writes;
 };
 
-class DictionaryImportTest : public DictionaryStoreTest, public ::testing::WithParamInterface<ImportCase> {};
+class DictionaryImportTest : public DictionaryStoreTest, public ::testing::WithParamInterface<ImportCase> { };
 
 TEST_P(DictionaryImportTest, MergesAndCounts)
 {
@@ -218,33 +225,28 @@ TEST_P(DictionaryImportTest, MergesAndCounts)
     EXPECT_EQ(QFile::exists(filePath()), c.writes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DictionaryStore, DictionaryImportTest,
-    ::testing::Values(
-        ImportCase{"budgetOf200", {}, {}, {numbered("term", 250), {}}, {200, 0, 0, 50}, true},
-        ImportCase{"allPresent", numbered("term", 150), {}, {numbered("TERM", 150), {}}, {0, 0, 150, 0}, false},
-        ImportCase{"sameNewTermTwice", {}, {}, {{"Alpha", " alpha\n"}, {}}, {1, 0, 1, 0}, true},
-        ImportCase{"blankTermsCountNowhere", {}, {}, {{" ", "\n", ""}, {}}, {0, 0, 0, 0}, false},
-        ImportCase{"termsCutBeforeTheDuplicateTest", {QString(60, u'k')}, {}, {{QString(70, u'K')}, {}}, {0, 0, 1, 0},
-                   false},
-        ImportCase{"existingRulesAreSkippedUncounted", {}, {{"teh", "the"}}, {{}, {{"TEH", "tea"}, {"", "x"}}},
-                   {0, 0, 0, 0}, false},
-        ImportCase{"rulesHaveNoBudgetAndNoDuplicatesWithin",
-                   numbered("term", 200),
-                   {},
-                   {{"one more"}, {{"a", "b"}, {"A", "c"}, {"b", ""}}},
-                   {1, 2, 0, 0},
-                   true},
-        ImportCase{"kindsAreTestedApart", {"teh"}, {{"adn", "and"}}, {{"adn"}, {{"teh", "the"}}}, {1, 1, 0, 0}, true}),
+INSTANTIATE_TEST_SUITE_P(DictionaryStore, DictionaryImportTest,
+    ::testing::Values(ImportCase { "budgetOf200", {}, {}, { numbered("term", 250), {} }, { 200, 0, 0, 50 }, true },
+        ImportCase { "allPresent", numbered("term", 150), {}, { numbered("TERM", 150), {} }, { 0, 0, 150, 0 }, false },
+        ImportCase { "sameNewTermTwice", {}, {}, { { "Alpha", " alpha\n" }, {} }, { 1, 0, 1, 0 }, true },
+        ImportCase { "blankTermsCountNowhere", {}, {}, { { " ", "\n", "" }, {} }, { 0, 0, 0, 0 }, false },
+        ImportCase { "termsCutBeforeTheDuplicateTest", { QString(60, u'k') }, {}, { { QString(70, u'K') }, {} },
+            { 0, 0, 1, 0 }, false },
+        ImportCase { "existingRulesAreSkippedUncounted", {}, { { "teh", "the" } },
+            { {}, { { "TEH", "tea" }, { "", "x" } } }, { 0, 0, 0, 0 }, false },
+        ImportCase { "rulesHaveNoBudgetAndNoDuplicatesWithin", numbered("term", 200), {},
+            { { "one more" }, { { "a", "b" }, { "A", "c" }, { "b", "" } } }, { 1, 2, 0, 0 }, true },
+        ImportCase { "kindsAreTestedApart", { "teh" }, { { "adn", "and" } }, { { "adn" }, { { "teh", "the" } } },
+            { 1, 1, 0, 0 }, true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DictionaryStoreTest, ImportAddsInInputOrderAndTheBudgetStopsOnlyNewTerms)
 {
     auto store = makeStore();
     store->addTerm(QStringLiteral("known"), false);
-    const DictionaryImportCounts counts =
-        store->importEntries({numbered("t", 200) + QStringList{"KNOWN", "late"}, {}});
-    EXPECT_EQ(counts, (DictionaryImportCounts{200, 0, 1, 1}));
+    const DictionaryImportCounts counts
+        = store->importEntries({ numbered("t", 200) + QStringList { "KNOWN", "late" }, {} });
+    EXPECT_EQ(counts, (DictionaryImportCounts { 200, 0, 1, 1 }));
     EXPECT_EQ(store->vocabularyTerms()[1].term, QStringLiteral("t0"));
     EXPECT_EQ(store->vocabularyTerms().last().term, QStringLiteral("t199"));
 }
@@ -255,7 +257,7 @@ struct UnreadableCase {
     QByteArray bytes;
 };
 
-class UnreadableDictionaryTest : public DictionaryStoreTest, public ::testing::WithParamInterface<UnreadableCase> {};
+class UnreadableDictionaryTest : public DictionaryStoreTest, public ::testing::WithParamInterface<UnreadableCase> { };
 
 TEST_P(UnreadableDictionaryTest, IsLoggedCapturedAndKeptAsideBeforeTheNextSave)
 {
@@ -277,14 +279,12 @@ TEST_P(UnreadableDictionaryTest, IsLoggedCapturedAndKeptAsideBeforeTheNextSave)
     EXPECT_EQ(test::readFile(aside), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DictionaryStore, UnreadableDictionaryTest,
-    ::testing::Values(UnreadableCase{"notJson", "{\"vocabularyTerms\": ["},
-                      UnreadableCase{"topLevelArray", "[]"},
-                      UnreadableCase{"rulesKeyMissing", R"({"vocabularyTerms": [{"term": "kept"}]})"},
-                      UnreadableCase{"ruleWithoutId",
-                                     R"({"vocabularyTerms": [{"term": "kept"}], "replacementRules": [{"from": "a", "to": "b"}]})"},
-                      UnreadableCase{"termsNotArray", R"({"vocabularyTerms": {}, "replacementRules": []})"}),
+INSTANTIATE_TEST_SUITE_P(DictionaryStore, UnreadableDictionaryTest,
+    ::testing::Values(UnreadableCase { "notJson", "{\"vocabularyTerms\": [" }, UnreadableCase { "topLevelArray", "[]" },
+        UnreadableCase { "rulesKeyMissing", R"({"vocabularyTerms": [{"term": "kept"}]})" },
+        UnreadableCase { "ruleWithoutId",
+            R"({"vocabularyTerms": [{"term": "kept"}], "replacementRules": [{"from": "a", "to": "b"}]})" },
+        UnreadableCase { "termsNotArray", R"({"vocabularyTerms": {}, "replacementRules": []})" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DictionaryStoreTest, TheSameUnreadableFileIsKeptAsideOnce)
@@ -292,7 +292,7 @@ TEST_F(DictionaryStoreTest, TheSameUnreadableFileIsKeptAsideOnce)
     writeDictionary("not json");
     makeStore();
     makeStore();
-    const QStringList kept = QDir(dir.path() + QStringLiteral("/Pelko")).entryList({"dictionary.json.unreadable-*"});
+    const QStringList kept = QDir(dir.path() + QStringLiteral("/Pelko")).entryList({ "dictionary.json.unreadable-*" });
     EXPECT_EQ(kept.size(), 1);
 }
 
@@ -306,7 +306,7 @@ TEST_F(DictionaryStoreTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverWrittenO
 
     ASSERT_TRUE(store->addTerm(QStringLiteral("fresh"), false));
     EXPECT_EQ(fileBytes(), bytes);
-    EXPECT_EQ(terms(*store), QStringList{"fresh"}) << "the list in memory keeps the change";
+    EXPECT_EQ(terms(*store), QStringList { "fresh" }) << "the list in memory keeps the change";
     EXPECT_TRUE(systemLog.contains(QStringLiteral("Dictionary not saved")));
 }
 
@@ -316,7 +316,7 @@ TEST_F(DictionaryStoreTest, TermsWithoutIdsLoadWithNewIds)
                         "replacementRules": [], "version": 3})");
     auto first = makeStore();
     auto second = makeStore();
-    EXPECT_EQ(terms(*first), (QStringList{"a", "b"}));
+    EXPECT_EQ(terms(*first), (QStringList { "a", "b" }));
     EXPECT_TRUE(first->vocabularyTerms()[1].learnedAutomatically);
     EXPECT_NE(first->vocabularyTerms()[0].id, second->vocabularyTerms()[0].id);
     EXPECT_TRUE(crashReporter.events().isEmpty());
@@ -328,7 +328,7 @@ struct SaveFailureCase {
     bool folderIsAFile; // else the file's own path is a folder
 };
 
-class DictionarySaveFailureTest : public DictionaryStoreTest, public ::testing::WithParamInterface<SaveFailureCase> {};
+class DictionarySaveFailureTest : public DictionaryStoreTest, public ::testing::WithParamInterface<SaveFailureCase> { };
 
 TEST_P(DictionarySaveFailureTest, IsLoggedAndCapturedAndTheListsKeepTheChange)
 {
@@ -338,7 +338,7 @@ TEST_P(DictionarySaveFailureTest, IsLoggedAndCapturedAndTheListsKeepTheChange)
     else
         QDir().mkpath(filePath());
     ASSERT_TRUE(store->addTerm(QStringLiteral("kept"), false));
-    EXPECT_EQ(terms(*store), QStringList{"kept"});
+    EXPECT_EQ(terms(*store), QStringList { "kept" });
     EXPECT_TRUE(systemLog.contains(QStringLiteral("[DictionaryStore] [save()] Failed to encode dictionary")));
     ASSERT_EQ(crashReporter.events().size(), 1);
     EXPECT_TRUE(store->addTerm(QStringLiteral("second"), false)) << "no retry, but later changes go on";
@@ -346,9 +346,8 @@ TEST_P(DictionarySaveFailureTest, IsLoggedAndCapturedAndTheListsKeepTheChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(DictionaryStore, DictionarySaveFailureTest,
-                         ::testing::Values(SaveFailureCase{"folderIsAFile", true},
-                                           SaveFailureCase{"fileIsAFolder", false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(SaveFailureCase { "folderIsAFile", true }, SaveFailureCase { "fileIsAFolder", false }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DictionaryStoreTest, AStoreThatDoesNotPersistTouchesNoFile)
 {

@@ -20,7 +20,7 @@ inline QList<VocabularyTerm> termsWithTexts(const QStringList &texts)
 {
     QList<VocabularyTerm> list;
     for (const QString &text : texts)
-        list.append({QUuid::createUuid(), text, false, QDateTime::currentDateTimeUtc()});
+        list.append({ QUuid::createUuid(), text, false, QDateTime::currentDateTimeUtc() });
     return list;
 }
 
@@ -28,7 +28,7 @@ inline QList<ReplacementRule> rulesWithSides(const QList<QPair<QString, QString>
 {
     QList<ReplacementRule> list;
     for (const auto &[from, to] : pairs)
-        list.append({QUuid::createUuid(), from, to, QDateTime::currentDateTimeUtc()});
+        list.append({ QUuid::createUuid(), from, to, QDateTime::currentDateTimeUtc() });
     return list;
 }
 

@@ -1,5 +1,6 @@
-#include "dictionary/AsideCopy.h"
 #include "dictionary/KnowledgeStore.h"
+
+#include "dictionary/AsideCopy.h"
 #include "platform/UserDefaults.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
@@ -53,7 +54,7 @@ TEST_F(KnowledgeStoreTest, ALoadRewritesTheDataOnceInCompactForm)
     const QJsonArray array = QJsonDocument::fromJson(stored()).array();
     EXPECT_FALSE(stored().contains('\n'));
     EXPECT_FALSE(stored().contains(": "));
-    EXPECT_EQ(array.at(0).toObject().keys(), (QStringList{"description", "id", "name", "value"}));
+    EXPECT_EQ(array.at(0).toObject().keys(), (QStringList { "description", "id", "name", "value" }));
     EXPECT_EQ(array.at(0)["id"].toString(), QStringLiteral("6F1C2B9E-0A4D-4C1E-9B7A-3D2E1F0A9B8C"));
 }
 
@@ -73,7 +74,7 @@ struct UnreadableCase {
     QByteArray data;
 };
 
-class UnreadableKnowledgeTest : public KnowledgeStoreTest, public ::testing::WithParamInterface<UnreadableCase> {};
+class UnreadableKnowledgeTest : public KnowledgeStoreTest, public ::testing::WithParamInterface<UnreadableCase> { };
 
 TEST_P(UnreadableKnowledgeTest, IsReportedKeptAsideAndReplacedOnlyAtTheNextChange)
 {
@@ -94,14 +95,13 @@ TEST_P(UnreadableKnowledgeTest, IsReportedKeptAsideAndReplacedOnlyAtTheNextChang
     EXPECT_EQ(defaults.dataValue(aside), data);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KnowledgeStore, UnreadableKnowledgeTest,
-    ::testing::Values(
-        UnreadableCase{"notJson", "[{"}, UnreadableCase{"object", "{}"},
-        UnreadableCase{"missingDescription", R"([{"id": "6F1C2B9E-0A4D-4C1E-9B7A-3D2E1F0A9B8C", "name": "n", "value": "v"}])"},
-        UnreadableCase{"idNotUuid", R"([{"id": "x", "name": "n", "description": "", "value": "v"}])"},
-        UnreadableCase{"nameNotString",
-                       R"([{"id": "6F1C2B9E-0A4D-4C1E-9B7A-3D2E1F0A9B8C", "name": 1, "description": "", "value": "v"}])"}),
+INSTANTIATE_TEST_SUITE_P(KnowledgeStore, UnreadableKnowledgeTest,
+    ::testing::Values(UnreadableCase { "notJson", "[{" }, UnreadableCase { "object", "{}" },
+        UnreadableCase {
+            "missingDescription", R"([{"id": "6F1C2B9E-0A4D-4C1E-9B7A-3D2E1F0A9B8C", "name": "n", "value": "v"}])" },
+        UnreadableCase { "idNotUuid", R"([{"id": "x", "name": "n", "description": "", "value": "v"}])" },
+        UnreadableCase { "nameNotString",
+            R"([{"id": "6F1C2B9E-0A4D-4C1E-9B7A-3D2E1F0A9B8C", "name": 1, "description": "", "value": "v"}])" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(KnowledgeStoreTest, AssigningTheSameListWritesButNotifiesNoOne)
@@ -125,7 +125,7 @@ TEST_F(KnowledgeStoreTest, AddAndDeleteAlwaysWrite)
     auto store = makeStore();
     QSignalSpy changed(store.get(), &KnowledgeStore::entriesChanged);
     const KnowledgeEntry blank = store->addEntry(QString(), QString(), QString());
-    EXPECT_EQ(store->entries(), QList<KnowledgeEntry>{blank});
+    EXPECT_EQ(store->entries(), QList<KnowledgeEntry> { blank });
     EXPECT_EQ(QJsonDocument::fromJson(stored()).array().size(), 1);
 
     QSignalSpy writes(&defaults, &UserDefaults::valueChanged);
@@ -142,12 +142,14 @@ TEST_F(KnowledgeStoreTest, EntriesSurviveASaveAndALoadUnchanged)
 {
     auto store = makeStore();
     store->addEntry(QStringLiteral("address"), QStringLiteral("say \"home\"\n"),
-                    QString::fromUtf8("R\xC3\xA4" "ckelwitzstra\xC3\x9F" "e 3\n01069 Dresden \xF0\x9F\x8F\xA0"));
+        QString::fromUtf8("R\xC3\xA4"
+                          "ckelwitzstra\xC3\x9F"
+                          "e 3\n01069 Dresden \xF0\x9F\x8F\xA0"));
     store->addEntry(QStringLiteral("link"), QString(), QStringLiteral("https://cal.example/me?x=1&y=2"));
     EXPECT_EQ(makeStore()->entries(), store->entries());
-    EXPECT_EQ(store->entries()[0].payload(),
-              (KnowledgePayload{"address", "say \"home\"\n", store->entries()[0].value}));
-    EXPECT_EQ(store->entries()[1].payload().toJson().keys(), (QStringList{"description", "name", "value"}));
+    EXPECT_EQ(
+        store->entries()[0].payload(), (KnowledgePayload { "address", "say \"home\"\n", store->entries()[0].value }));
+    EXPECT_EQ(store->entries()[1].payload().toJson().keys(), (QStringList { "description", "name", "value" }));
 }
 
 struct MoveCase {
@@ -158,12 +160,12 @@ struct MoveCase {
     QString expected;
 };
 
-class KnowledgeMoveTest : public KnowledgeStoreTest, public ::testing::WithParamInterface<MoveCase> {};
+class KnowledgeMoveTest : public KnowledgeStoreTest, public ::testing::WithParamInterface<MoveCase> { };
 
 TEST_P(KnowledgeMoveTest, MovesBeforeTheDestination)
 {
     auto store = makeStore();
-    for (const char *name : {"A", "B", "C"})
+    for (const char *name : { "A", "B", "C" })
         store->addEntry(QString::fromLatin1(name), QString(), QString());
     store->moveEntries(GetParam().from, GetParam().to);
     QString order;
@@ -174,12 +176,10 @@ TEST_P(KnowledgeMoveTest, MovesBeforeTheDestination)
 }
 
 INSTANTIATE_TEST_SUITE_P(KnowledgeStore, KnowledgeMoveTest,
-                         ::testing::Values(MoveCase{"firstToTheEnd", {0}, 3, "BCA"},
-                                           MoveCase{"lastToTheStart", {2}, 0, "CAB"},
-                                           MoveCase{"twoKeepTheirOrder", {0, 2}, 1, "ACB"},
-                                           MoveCase{"ontoItself", {1}, 1, "ABC"},
-                                           MoveCase{"firstTwoToTheEnd", {0, 1}, 3, "CAB"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(MoveCase { "firstToTheEnd", { 0 }, 3, "BCA" }, MoveCase { "lastToTheStart", { 2 }, 0, "CAB" },
+        MoveCase { "twoKeepTheirOrder", { 0, 2 }, 1, "ACB" }, MoveCase { "ontoItself", { 1 }, 1, "ABC" },
+        MoveCase { "firstTwoToTheEnd", { 0, 1 }, 3, "CAB" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(KnowledgeStoreTest, AStoreThatDoesNotPersistNeitherLoadsNorSaves)
 {

@@ -1,5 +1,6 @@
-#include "DictionaryTestData.h"
 #include "dictionary/RequestLists.h"
+
+#include "DictionaryTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -37,24 +38,24 @@ struct VocabularyCase {
     QStringList expected;
 };
 
-class RequestVocabularyTest : public ::testing::TestWithParam<VocabularyCase> {};
+class RequestVocabularyTest : public ::testing::TestWithParam<VocabularyCase> { };
 
 TEST_P(RequestVocabularyTest, TrimsCutsAndSendsEachKeyOnce)
 {
     EXPECT_EQ(RequestLists::requestVocabulary(terms(GetParam().terms), GetParam().limit), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RequestLists, RequestVocabularyTest,
-    ::testing::Values(
-        VocabularyCase{"firstOfThreeCasesWins", {"Kubernetes", " kubernetes ", "KUBERNETES"}, 200, {"Kubernetes"}},
-        VocabularyCase{"blankDroppedLongCut", {" \n ", QString(80, u'x')}, 200, {QString(60, u'x')}},
-        VocabularyCase{"limitKeepsStoreOrder", numbered("term ", 300), 200, numbered("term ", 200)},
-        VocabularyCase{"zwjSequenceIsOneCharacter", {QString(59, u'a') + family + "bc"}, 200, {QString(59, u'a') + family}},
-        VocabularyCase{"combiningMarksStayWithTheirLetter", {repeated(eAcute, 61)}, 200, {repeated(eAcute, 60)}},
-        VocabularyCase{"canonicalDuplicates", {QString::fromUtf8("Caf\xC3\xA9"), "CAFE\xCC\x81"}, 200,
-                       {QString::fromUtf8("Caf\xC3\xA9")}},
-        VocabularyCase{"empty", {}, 200, {}}),
+INSTANTIATE_TEST_SUITE_P(RequestLists, RequestVocabularyTest,
+    ::testing::Values(VocabularyCase { "firstOfThreeCasesWins", { "Kubernetes", " kubernetes ", "KUBERNETES" }, 200,
+                          { "Kubernetes" } },
+        VocabularyCase { "blankDroppedLongCut", { " \n ", QString(80, u'x') }, 200, { QString(60, u'x') } },
+        VocabularyCase { "limitKeepsStoreOrder", numbered("term ", 300), 200, numbered("term ", 200) },
+        VocabularyCase {
+            "zwjSequenceIsOneCharacter", { QString(59, u'a') + family + "bc" }, 200, { QString(59, u'a') + family } },
+        VocabularyCase { "combiningMarksStayWithTheirLetter", { repeated(eAcute, 61) }, 200, { repeated(eAcute, 60) } },
+        VocabularyCase { "canonicalDuplicates", { QString::fromUtf8("Caf\xC3\xA9"), "CAFE\xCC\x81" }, 200,
+            { QString::fromUtf8("Caf\xC3\xA9") } },
+        VocabularyCase { "empty", {}, 200, {} }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ReplacementsCase {
@@ -65,24 +66,25 @@ struct ReplacementsCase {
     QList<DictionaryReplacementPayload> expected;
 };
 
-class RequestReplacementsTest : public ::testing::TestWithParam<ReplacementsCase> {};
+class RequestReplacementsTest : public ::testing::TestWithParam<ReplacementsCase> { };
 
 TEST_P(RequestReplacementsTest, SendsOnePairPerFrom)
 {
     EXPECT_EQ(RequestLists::requestReplacements(rules(GetParam().rules), GetParam().limit), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RequestLists, RequestReplacementsTest,
+INSTANTIATE_TEST_SUITE_P(RequestLists, RequestReplacementsTest,
     ::testing::Values(
-        ReplacementsCase{"firstFromWins", {{"teh", "the"}, {"TEH", "tea"}}, 200, {{"teh", "the"}}},
-        ReplacementsCase{"blankToDroppedTrailingBlankKept", {{"a", " \t"}, {"b", "bee "}}, 200, {{"b", "bee "}}},
-        ReplacementsCase{"sameTextDroppedOtherCaseSent", {{"same", "same"}, {"iphone", "iPhone"}}, 200,
-                         {{"iphone", "iPhone"}}},
-        ReplacementsCase{"canonicallyEqualSidesDropped", {{QString::fromUtf8("caf\xC3\xA9"), "cafe\xCC\x81"}}, 200, {}},
-        ReplacementsCase{"fromTrimmedAndCut", {{" teh\n", "the"}, {QString(70, u'f'), "x"}, {"  ", "x"}}, 200,
-                         {{"teh", "the"}, {QString(60, u'f'), "x"}}},
-        ReplacementsCase{"limit", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, 2, {{"a", "1"}, {"b", "2"}}}),
+        ReplacementsCase { "firstFromWins", { { "teh", "the" }, { "TEH", "tea" } }, 200, { { "teh", "the" } } },
+        ReplacementsCase {
+            "blankToDroppedTrailingBlankKept", { { "a", " \t" }, { "b", "bee " } }, 200, { { "b", "bee " } } },
+        ReplacementsCase { "sameTextDroppedOtherCaseSent", { { "same", "same" }, { "iphone", "iPhone" } }, 200,
+            { { "iphone", "iPhone" } } },
+        ReplacementsCase {
+            "canonicallyEqualSidesDropped", { { QString::fromUtf8("caf\xC3\xA9"), "cafe\xCC\x81" } }, 200, {} },
+        ReplacementsCase { "fromTrimmedAndCut", { { " teh\n", "the" }, { QString(70, u'f'), "x" }, { "  ", "x" } }, 200,
+            { { "teh", "the" }, { QString(60, u'f'), "x" } } },
+        ReplacementsCase { "limit", { { "a", "1" }, { "b", "2" }, { "c", "3" } }, 2, { { "a", "1" }, { "b", "2" } } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct LibraryCase {
@@ -94,7 +96,7 @@ struct LibraryCase {
     QStringList expected;
 };
 
-class RequestVocabularyLibraryTest : public ::testing::TestWithParam<LibraryCase> {};
+class RequestVocabularyLibraryTest : public ::testing::TestWithParam<LibraryCase> { };
 
 TEST_P(RequestVocabularyLibraryTest, HoldsTermsThenBothRuleSides)
 {
@@ -102,14 +104,13 @@ TEST_P(RequestVocabularyLibraryTest, HoldsTermsThenBothRuleSides)
     EXPECT_EQ(RequestLists::requestVocabularyLibrary(terms(c.terms), rules(c.rules), c.limit), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RequestLists, RequestVocabularyLibraryTest,
-    ::testing::Values(
-        LibraryCase{"oneKeyOnceAcrossKinds", {"Alpha", "beta"}, {{"Beta", "Gamma"}}, 200, {"Alpha", "beta", "Gamma"}},
-        LibraryCase{"sidesDifferingInCase", {}, {{"iphone", "iPhone"}, {" x ", ""}}, 200, {"iphone", "x"}},
-        LibraryCase{"limitWithinARule", {"a", "b"}, {{"c", "d"}}, 3, {"a", "b", "c"}},
-        LibraryCase{"limitWithinTerms", {"a", "b", "c"}, {{"d", "e"}}, 2, {"a", "b"}},
-        LibraryCase{"empty", {}, {}, 200, {}}),
+INSTANTIATE_TEST_SUITE_P(RequestLists, RequestVocabularyLibraryTest,
+    ::testing::Values(LibraryCase { "oneKeyOnceAcrossKinds", { "Alpha", "beta" }, { { "Beta", "Gamma" } }, 200,
+                          { "Alpha", "beta", "Gamma" } },
+        LibraryCase { "sidesDifferingInCase", {}, { { "iphone", "iPhone" }, { " x ", "" } }, 200, { "iphone", "x" } },
+        LibraryCase { "limitWithinARule", { "a", "b" }, { { "c", "d" } }, 3, { "a", "b", "c" } },
+        LibraryCase { "limitWithinTerms", { "a", "b", "c" }, { { "d", "e" } }, 2, { "a", "b" } },
+        LibraryCase { "empty", {}, {}, 200, {} }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

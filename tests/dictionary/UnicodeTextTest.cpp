@@ -16,31 +16,35 @@ struct GraphemeCase {
     qsizetype count;
 };
 
-class GraphemeCountTest : public ::testing::TestWithParam<GraphemeCase> {};
+class GraphemeCountTest : public ::testing::TestWithParam<GraphemeCase> { };
 
 TEST_P(GraphemeCountTest, CountsUserPerceivedCharacters)
 {
     EXPECT_EQ(UnicodeText::graphemeCount(GetParam().text), GetParam().count);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    UnicodeText, GraphemeCountTest,
-    ::testing::Values(
-        GraphemeCase{"empty", QString(), 0}, GraphemeCase{"ascii", QStringLiteral("abc"), 3},
-        GraphemeCase{"crlf", QStringLiteral("a\r\nb"), 3},
+INSTANTIATE_TEST_SUITE_P(UnicodeText, GraphemeCountTest,
+    ::testing::Values(GraphemeCase { "empty", QString(), 0 }, GraphemeCase { "ascii", QStringLiteral("abc"), 3 },
+        GraphemeCase { "crlf", QStringLiteral("a\r\nb"), 3 },
         // e + combining acute, and a with two combining marks
-        GraphemeCase{"combiningMarks", QString::fromUtf8("e\xCC\x81" "a\xCC\x88\xCC\xA3"), 2},
+        GraphemeCase { "combiningMarks",
+            QString::fromUtf8("e\xCC\x81"
+                              "a\xCC\x88\xCC\xA3"),
+            2 },
         // man, ZWJ, woman, ZWJ, girl: one family
-        GraphemeCase{"zwjFamily", QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"), 1},
+        GraphemeCase { "zwjFamily",
+            QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"), 1 },
         // waving hand with a skin-tone modifier, then a flag (two regional indicators)
-        GraphemeCase{"modifierAndFlag", QString::fromUtf8("\xF0\x9F\x91\x8B\xF0\x9F\x8F\xBD\xF0\x9F\x87\xAB\xF0\x9F\x87\xAE"), 2},
+        GraphemeCase { "modifierAndFlag",
+            QString::fromUtf8("\xF0\x9F\x91\x8B\xF0\x9F\x8F\xBD\xF0\x9F\x87\xAB\xF0\x9F\x87\xAE"), 2 },
         // Hangul jamo L V T make one syllable
-        GraphemeCase{"hangulJamo", QString::fromUtf8("\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8"), 1}),
+        GraphemeCase { "hangulJamo", QString::fromUtf8("\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8"), 1 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(UnicodeText, CutKeepsWholeCharactersAndTrimsUnicodeSpace)
 {
-    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    const QString family
+        = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
     const QString cut = UnicodeText::trimmedAndCut(QString(59, u'x') + family + QStringLiteral("yz"), 60);
     EXPECT_EQ(cut, QString(59, u'x') + family);
 
@@ -48,7 +52,8 @@ TEST(UnicodeText, CutKeepsWholeCharactersAndTrimsUnicodeSpace)
     EXPECT_EQ(UnicodeText::graphemePrefix(decomposed + decomposed, 1), decomposed);
 
     // no-break space, ideographic space, line separator and a tab around the text
-    EXPECT_EQ(UnicodeText::trimmed(QString::fromUtf8("\xC2\xA0\xE3\x80\x80 a b\t\xE2\x80\xA8\n")), QStringLiteral("a b"));
+    EXPECT_EQ(
+        UnicodeText::trimmed(QString::fromUtf8("\xC2\xA0\xE3\x80\x80 a b\t\xE2\x80\xA8\n")), QStringLiteral("a b"));
     EXPECT_EQ(UnicodeText::trimmedAndCut(QStringLiteral(" \n\t "), 60), QString());
 }
 
@@ -60,7 +65,7 @@ TEST(UnicodeText, KeysMeetUnderCanonicalEquivalenceAndDefaultLowerCase)
     EXPECT_TRUE(UnicodeText::canonicallyEqual(QString::fromUtf8("Caf\xC3\xA9"), QString::fromUtf8("Cafe\xCC\x81")));
     EXPECT_FALSE(UnicodeText::canonicallyEqual(QStringLiteral("cafe"), QStringLiteral("Cafe")));
     EXPECT_EQ(UnicodeText::canonicalHash(QString::fromUtf8("Caf\xC3\xA9")),
-              UnicodeText::canonicalHash(QString::fromUtf8("Cafe\xCC\x81")));
+        UnicodeText::canonicalHash(QString::fromUtf8("Cafe\xCC\x81")));
     // The default mapping, not the Turkish one: capital I lowers to i in every locale.
     EXPECT_EQ(UnicodeText::lowercased(QStringLiteral("ISTANBUL")), QStringLiteral("istanbul"));
     // A full mapping may lengthen the text.
@@ -75,7 +80,8 @@ TEST(UnicodeText, CodePointsBelowCombiningMarksStandAlone)
         const int kind = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
         EXPECT_TRUE(kind == U_GCB_OTHER || kind == U_GCB_CONTROL || kind == U_GCB_CR || kind == U_GCB_LF) << c;
     }
-    EXPECT_EQ(UnicodeText::graphemeBoundaries(QString::fromUtf8("a\r\n\xC3\xA9\r")), (QList<qsizetype>{0, 1, 3, 4, 5}));
+    EXPECT_EQ(
+        UnicodeText::graphemeBoundaries(QString::fromUtf8("a\r\n\xC3\xA9\r")), (QList<qsizetype> { 0, 1, 3, 4, 5 }));
 }
 
 // Every line of the Unicode word-break test data: "÷" marks a boundary, "×" none, between

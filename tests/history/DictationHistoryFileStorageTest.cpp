@@ -1,5 +1,6 @@
-#include "StoreFixture.h"
 #include "history/DictationHistoryFileStorage.h"
+
+#include "StoreFixture.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ const QString writerKey = QStringLiteral("dictation.history.writer");
 
 mode_t fileMode(const QString &path)
 {
-    struct stat info {};
+    struct stat info { };
     ::stat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 0777;
 }
@@ -61,7 +62,7 @@ TEST(DictationHistoryFileStorageTest, WritesTheBytesToAFileOfTheKeyForTheUserAlo
     const auto read = storage.read(writerKey);
     EXPECT_EQ(read.status, DictationHistoryStorage::Read::Status::Present);
     EXPECT_EQ(read.data, QByteArray("[2]"));
-    EXPECT_EQ(QDir(nested).entryList(QDir::Files), QStringList{QStringLiteral("dictation.history.writer.json")});
+    EXPECT_EQ(QDir(nested).entryList(QDir::Files), QStringList { QStringLiteral("dictation.history.writer.json") });
 
     storage.remove(writerKey);
     EXPECT_FALSE(QFileInfo::exists(path));
@@ -104,11 +105,12 @@ TEST(DictationHistoryFileStorageTest, StoreKeepsEachUserInItsOwnFileAndAMalforme
     const QString fileB = files.filePath(DictationHistoryStore::historyKey(userB));
     // A fixture as an older or damaged version might have left it: one good entry, one
     // with a timestamp of the wrong type.
-    const QByteArray fixture = R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"kept words","timestamp":700000000},)"
-                               R"({"id":"1F8FAD5B-D9CB-469F-A165-70867728950E","timestamp":"yesterday"}])";
+    const QByteArray fixture
+        = R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","text":"kept words","timestamp":700000000},)"
+          R"({"id":"1F8FAD5B-D9CB-469F-A165-70867728950E","timestamp":"yesterday"}])";
     test::writeFile(fileB, fixture);
 
-    DictationHistoryStore store({&defaults, nullptr, &files, &clock, nullptr});
+    DictationHistoryStore store({ &defaults, nullptr, &files, &clock, nullptr });
     runTask(store.setUser(userA, false));
     const DictationItem item = makeItem(words(2), clock.now());
     runTask(store.addItem(item));
@@ -118,8 +120,8 @@ TEST(DictationHistoryFileStorageTest, StoreKeepsEachUserInItsOwnFileAndAMalforme
     EXPECT_EQ(projectionB.items[0].enhancedText, QStringLiteral("kept words"));
     EXPECT_EQ(test::readFile(fileB + QStringLiteral(".unreadable")), fixture);
     const QString fileA = files.filePath(DictationHistoryStore::historyKey(userA));
-    EXPECT_EQ(DictationHistoryStore::decodeItemList(test::readFile(fileA), clock.now()).items,
-              QList<DictationItem>{item});
+    EXPECT_EQ(
+        DictationHistoryStore::decodeItemList(test::readFile(fileA), clock.now()).items, QList<DictationItem> { item });
     EXPECT_EQ(fileMode(fileA), mode_t(0600));
     EXPECT_TRUE(defaults.keys().isEmpty());
 }
@@ -148,7 +150,7 @@ TEST(DictationHistoryFileStorageTest, KilledWritesLeaveTheOldOrTheNewFile)
         QProcess writer;
         writer.setProcessEnvironment(environment);
         writer.setProgram(QCoreApplication::applicationFilePath());
-        writer.setArguments({QStringLiteral("--gtest_filter=DictationHistoryFileStorageTest.WriterChild")});
+        writer.setArguments({ QStringLiteral("--gtest_filter=DictationHistoryFileStorageTest.WriterChild") });
         writer.start();
         ASSERT_TRUE(writer.waitForStarted());
         QThread::msleep(60 + QRandomGenerator::global()->bounded(120));
@@ -166,6 +168,7 @@ TEST(DictationHistoryFileStorageTest, KilledWritesLeaveTheOldOrTheNewFile)
     }
     // Next write clears what the killed writers left behind.
     ASSERT_TRUE(storage.write(writerKey, version(-1), nullptr));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("dictation.history.writer.json")});
+    EXPECT_EQ(
+        QDir(folder.path()).entryList(QDir::Files), QStringList { QStringLiteral("dictation.history.writer.json") });
     EXPECT_GT(lastSeen, 0) << "no writer got as far as one complete write";
 }

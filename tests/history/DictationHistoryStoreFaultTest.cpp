@@ -13,7 +13,7 @@ namespace {
 
 class DictationHistoryStoreFaultTest : public test::StoreFixture {
 protected:
-    DictationHistoryStore store{services()};
+    DictationHistoryStore store { services() };
 
     // Two good entries around one whose status no version knows.
     QByteArray listWithOneMalformedEntry()
@@ -40,14 +40,14 @@ TEST_F(DictationHistoryStoreFaultTest, OneMalformedEntryCostsThatEntryAndIsKeptA
     defaults.set(key, original);
 
     const auto projection = runTask(store.setUser(accountA, false));
-    EXPECT_EQ(projection.items, (QList<DictationItem>{good1, good2}));
+    EXPECT_EQ(projection.items, (QList<DictationItem> { good1, good2 }));
     EXPECT_EQ(defaults.dataValue(key + QStringLiteral(".unreadable")), original);
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to decode dictation history (user key) error=1 of 3 entries")));
     ASSERT_EQ(crashes.events().size(), 1);
     EXPECT_EQ(crashes.events()[0].error.domain, QStringLiteral("lirwen.DictationHistory"));
 
     // The readable entries are stored on their own; a later load keeps no second copy.
-    EXPECT_EQ(storedList(accountA), (QList<DictationItem>{good1, good2}));
+    EXPECT_EQ(storedList(accountA), (QList<DictationItem> { good1, good2 }));
     runTask(store.setUser(accountB, false));
     runTask(store.setUser(accountA, false));
     EXPECT_FALSE(defaults.contains(key + QStringLiteral(".unreadable-2")));
@@ -59,9 +59,9 @@ TEST_F(DictationHistoryStoreFaultTest, DataThatIsNotAListIsKeptAsideWhole)
     const struct {
         const char *name;
         QByteArray data;
-    } cases[] = {{"truncated", QByteArray("[{\"id\":")}, {"an object", QByteArray("{\"a\":1}")}};
+    } cases[] = { { "truncated", QByteArray("[{\"id\":") }, { "an object", QByteArray("{\"a\":1}") } };
     for (const auto &c : cases) {
-        DictationHistoryStore fresh{services()};
+        DictationHistoryStore fresh { services() };
         defaults.set(key, c.data);
         defaults.remove(key + QStringLiteral(".unreadable"));
         EXPECT_TRUE(runTask(fresh.setUser(accountA, false)).items.isEmpty()) << c.name;
@@ -76,7 +76,7 @@ TEST_F(DictationHistoryStoreFaultTest, AKeyThatCannotBeReadOrKeptAsideIsNeverOve
     defaults.set(key, QStringLiteral("something else"));
     runTask(store.setUser(accountA, false));
     const DictationItem added = makeItem(words(2), at(0));
-    EXPECT_EQ(runTask(store.addItem(added)).items, QList<DictationItem>{added});
+    EXPECT_EQ(runTask(store.addItem(added)).items, QList<DictationItem> { added });
     EXPECT_EQ(defaults.stringValue(key), QStringLiteral("something else"));
     EXPECT_TRUE(log.contains(QStringLiteral("Not saving dictation history over stored data that could not be read")));
 
@@ -97,7 +97,7 @@ TEST_F(DictationHistoryStoreFaultTest, AGuestMergeStopsWhenTheAccountsHistoryCan
     const QString guestKey = DictationHistoryStore::historyKey(guest);
     const QByteArray accountData = listWithOneMalformedEntry();
     defaults.set(accountKey, accountData);
-    putList(defaults, guestKey, {makeItem(words(4), at(0))});
+    putList(defaults, guestKey, { makeItem(words(4), at(0)) });
 
     runTask(store.adoptGuestHistory(guest, accountA));
     EXPECT_EQ(defaults.dataValue(accountKey), accountData);
@@ -109,7 +109,7 @@ TEST_F(DictationHistoryStoreFaultTest, AGuestMergeStopsWhenTheAccountsHistoryCan
 TEST_F(DictationHistoryStoreFaultTest, AGuestMergeThatCannotBeWrittenKeepsTheGuestKey)
 {
     const QString guestKey = DictationHistoryStore::historyKey(guest);
-    putList(defaults, guestKey, {makeItem(words(4), at(0))});
+    putList(defaults, guestKey, { makeItem(words(4), at(0)) });
     storage.setFailWrites(true);
     runTask(store.adoptGuestHistory(guest, accountA));
     EXPECT_TRUE(defaults.contains(guestKey));
@@ -127,9 +127,10 @@ TEST_F(DictationHistoryStoreFaultTest, AnEncodingFailureKeepsTheStoredValueAndTh
     const auto projection = runTask(store.addItem(broken));
     EXPECT_EQ(projection.items.size(), 2);
     EXPECT_EQ(defaults.dataValue(DictationHistoryStore::historyKey(accountA)), before);
-    EXPECT_TRUE(log.contains(QStringLiteral("[DictationHistory] [saveHistory(_:)] Failed to encode dictation history")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("[DictationHistory] [saveHistory(_:)] Failed to encode dictation history")));
 
     // Once the bad entry is gone the next save writes the rest.
     runTask(store.removeItem(broken.id));
-    EXPECT_EQ(storedList(accountA), QList<DictationItem>{good1});
+    EXPECT_EQ(storedList(accountA), QList<DictationItem> { good1 });
 }

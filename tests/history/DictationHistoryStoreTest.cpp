@@ -14,7 +14,7 @@ namespace {
 
 class DictationHistoryStoreTest : public test::StoreFixture {
 protected:
-    DictationHistoryStore store{services()};
+    DictationHistoryStore store { services() };
 };
 
 DictationItem withID(DictationItem item, const char *uuid)
@@ -28,14 +28,14 @@ DictationItem withID(DictationItem item, const char *uuid)
 TEST_F(DictationHistoryStoreTest, KeyIsThePrefixAndTheLowerCaseUUID)
 {
     EXPECT_EQ(DictationHistoryStore::historyKey(accountA),
-              QStringLiteral("dictation.history.6a2f41a3-c54c-4e4a-8a0e-1d2b3c4d5e6f"));
+        QStringLiteral("dictation.history.6a2f41a3-c54c-4e4a-8a0e-1d2b3c4d5e6f"));
 }
 
 TEST_F(DictationHistoryStoreTest, WithoutAUserNothingIsStoredAndTheNextUserReplacesTheList)
 {
     const DictationItem item = makeItem(words(3), at(1));
     const auto projection = runTask(store.addItem(item));
-    EXPECT_EQ(projection.items, QList<DictationItem>{item});
+    EXPECT_EQ(projection.items, QList<DictationItem> { item });
     EXPECT_TRUE(defaults.keys().isEmpty());
 
     const auto loaded = runTask(store.setUser(accountA, false));
@@ -61,9 +61,9 @@ TEST_F(DictationHistoryStoreTest, EachUserHasAKeyOfItsOwn)
     EXPECT_TRUE(runTask(store.makeProjection()).items.isEmpty());
     runTask(store.addItem(second));
 
-    EXPECT_EQ(storedList(accountA), QList<DictationItem>{first});
-    EXPECT_EQ(storedList(accountB), QList<DictationItem>{second});
-    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, QList<DictationItem>{first});
+    EXPECT_EQ(storedList(accountA), QList<DictationItem> { first });
+    EXPECT_EQ(storedList(accountB), QList<DictationItem> { second });
+    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, QList<DictationItem> { first });
     // The stored value is the compact JSON array itself.
     const QByteArray raw = *defaults.dataValue(DictationHistoryStore::historyKey(accountA));
     EXPECT_TRUE(raw.startsWith("[{\"")) << raw.constData();
@@ -80,13 +80,13 @@ TEST_F(DictationHistoryStoreTest, LegacyKeysAreAdoptedOnceSortedAndDeduplicated)
     const DictationItem d = withID(makeItem(QStringLiteral("D"), at(10)), "dddddddd-0000-4000-8000-000000000004");
     DictationItem cGroup = c;
     cGroup.enhancedText = QStringLiteral("C from the group suite");
-    putList(defaults, DictationHistoryStore::historyKey(accountA), {a, b});
-    putList(defaults, DictationHistoryStore::unscopedLegacyKey, {bLegacy, c});
-    putList(group, DictationHistoryStore::groupLegacyKey, {d, cGroup});
+    putList(defaults, DictationHistoryStore::historyKey(accountA), { a, b });
+    putList(defaults, DictationHistoryStore::unscopedLegacyKey, { bLegacy, c });
+    putList(group, DictationHistoryStore::groupLegacyKey, { d, cGroup });
 
     const auto projection = runTask(store.setUser(accountA, false));
-    EXPECT_EQ(projection.items, (QList<DictationItem>{a, c, b, d}));
-    EXPECT_EQ(storedList(accountA), (QList<DictationItem>{a, c, b, d}));
+    EXPECT_EQ(projection.items, (QList<DictationItem> { a, c, b, d }));
+    EXPECT_EQ(storedList(accountA), (QList<DictationItem> { a, c, b, d }));
     EXPECT_FALSE(defaults.contains(DictationHistoryStore::unscopedLegacyKey));
     EXPECT_FALSE(group.contains(DictationHistoryStore::groupLegacyKey));
 
@@ -96,7 +96,7 @@ TEST_F(DictationHistoryStoreTest, LegacyKeysAreAdoptedOnceSortedAndDeduplicated)
 
 TEST_F(DictationHistoryStoreTest, AGuestNeverReadsTheLegacyKeys)
 {
-    putList(defaults, DictationHistoryStore::unscopedLegacyKey, {makeItem(words(2), at(1))});
+    putList(defaults, DictationHistoryStore::unscopedLegacyKey, { makeItem(words(2), at(1)) });
     EXPECT_TRUE(runTask(store.setUser(guest, true)).items.isEmpty());
     EXPECT_TRUE(defaults.contains(DictationHistoryStore::unscopedLegacyKey));
     EXPECT_TRUE(storage.writes().isEmpty());
@@ -104,11 +104,11 @@ TEST_F(DictationHistoryStoreTest, AGuestNeverReadsTheLegacyKeys)
 
 TEST_F(DictationHistoryStoreTest, WithoutAGroupSuiteOnlyTheUnscopedKeyIsAdopted)
 {
-    DictationHistoryStore noSuite{services(false)};
+    DictationHistoryStore noSuite { services(false) };
     const DictationItem legacy = makeItem(words(2), at(1));
-    putList(defaults, DictationHistoryStore::unscopedLegacyKey, {legacy});
-    putList(group, DictationHistoryStore::groupLegacyKey, {makeItem(words(2), at(2))});
-    EXPECT_EQ(runTask(noSuite.setUser(accountA, false)).items, QList<DictationItem>{legacy});
+    putList(defaults, DictationHistoryStore::unscopedLegacyKey, { legacy });
+    putList(group, DictationHistoryStore::groupLegacyKey, { makeItem(words(2), at(2)) });
+    EXPECT_EQ(runTask(noSuite.setUser(accountA, false)).items, QList<DictationItem> { legacy });
     EXPECT_TRUE(group.contains(DictationHistoryStore::groupLegacyKey));
 }
 
@@ -120,17 +120,17 @@ TEST_F(DictationHistoryStoreTest, UndecodableLegacyDataIsLoggedKeptAsideAndRemov
         const char *source;
     };
     const Case cases[] = {
-        {&defaults, DictationHistoryStore::unscopedLegacyKey, "unscoped key"},
-        {&group, DictationHistoryStore::groupLegacyKey, "legacy key"},
+        { &defaults, DictationHistoryStore::unscopedLegacyKey, "unscoped key" },
+        { &group, DictationHistoryStore::groupLegacyKey, "legacy key" },
     };
     for (const Case &c : cases) {
-        DictationHistoryStore fresh{services()};
+        DictationHistoryStore fresh { services() };
         c.where->set(c.key, QByteArray("{not json"));
         const auto projection = runTask(fresh.setUser(QUuid::createUuid(), false));
         EXPECT_TRUE(projection.items.isEmpty());
         EXPECT_TRUE(log.contains(QStringLiteral("[DictationHistory] [decodeItems(_:source:)] Failed to decode "
                                                 "dictation history (")
-                                 + QString::fromLatin1(c.source) + QStringLiteral(") error=")))
+            + QString::fromLatin1(c.source) + QStringLiteral(") error=")))
             << c.source;
         EXPECT_FALSE(c.where->contains(c.key));
         EXPECT_EQ(c.where->dataValue(c.key + QStringLiteral(".unreadable")), QByteArray("{not json"));
@@ -141,28 +141,28 @@ TEST_F(DictationHistoryStoreTest, UndecodableLegacyDataIsLoggedKeptAsideAndRemov
 TEST_F(DictationHistoryStoreTest, LegacyKeysStayWhenTheMergedListCannotBeSaved)
 {
     const DictationItem legacy = makeItem(words(2), at(1));
-    putList(defaults, DictationHistoryStore::unscopedLegacyKey, {legacy});
+    putList(defaults, DictationHistoryStore::unscopedLegacyKey, { legacy });
     storage.setFailWrites(true);
-    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, QList<DictationItem>{legacy});
+    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, QList<DictationItem> { legacy });
     EXPECT_TRUE(defaults.contains(DictationHistoryStore::unscopedLegacyKey));
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to save dictation history")));
 
     // The next successful load finishes the adoption.
     storage.setFailWrites(false);
     runTask(store.setUser(std::nullopt, false));
-    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, QList<DictationItem>{legacy});
+    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, QList<DictationItem> { legacy });
     EXPECT_FALSE(defaults.contains(DictationHistoryStore::unscopedLegacyKey));
-    EXPECT_EQ(storedList(accountA), QList<DictationItem>{legacy});
+    EXPECT_EQ(storedList(accountA), QList<DictationItem> { legacy });
 }
 
 TEST_F(DictationHistoryStoreTest, FirstLoadOfAUserTurnsProcessingIntoFailed)
 {
     const DictationItem done = makeItem(words(2), at(1));
     const DictationItem interrupted = makeItem(QString(), at(2), Status::Processing);
-    putList(defaults, DictationHistoryStore::historyKey(accountA), {done, interrupted});
+    putList(defaults, DictationHistoryStore::historyKey(accountA), { done, interrupted });
 
     const auto projection = runTask(store.setUser(accountA, false));
-    const QList<DictationItem> expected{done, interrupted.withStatus(Status::Failed)};
+    const QList<DictationItem> expected { done, interrupted.withStatus(Status::Failed) };
     EXPECT_EQ(projection.items, expected);
     EXPECT_EQ(storedList(accountA), expected);
 
@@ -177,7 +177,7 @@ TEST_F(DictationHistoryStoreTest, FirstLoadOfAUserTurnsProcessingIntoFailed)
 
 TEST_F(DictationHistoryStoreTest, NoRepairWritesNothing)
 {
-    putList(defaults, DictationHistoryStore::historyKey(accountA), {makeItem(words(2), at(1))});
+    putList(defaults, DictationHistoryStore::historyKey(accountA), { makeItem(words(2), at(1)) });
     runTask(store.setUser(accountA, false));
     EXPECT_TRUE(storage.writes().isEmpty());
 }
@@ -200,8 +200,8 @@ TEST_F(DictationHistoryStoreTest, ReplaceKeepsThePositionAndAnUnknownIdentifierW
     completed.enhancedText = QStringLiteral("Done now.");
     completed.processingStatus = Status::Completed;
     const auto projection = runTask(store.replaceItem(pending.id, completed));
-    EXPECT_EQ(projection.items, (QList<DictationItem>{newer, completed, older}));
-    EXPECT_EQ(storedList(accountA), (QList<DictationItem>{newer, completed, older}));
+    EXPECT_EQ(projection.items, (QList<DictationItem> { newer, completed, older }));
+    EXPECT_EQ(storedList(accountA), (QList<DictationItem> { newer, completed, older }));
 }
 
 TEST_F(DictationHistoryStoreTest, RemoveTakesEveryMatchAndAlwaysRewrites)
@@ -212,12 +212,12 @@ TEST_F(DictationHistoryStoreTest, RemoveTakesEveryMatchAndAlwaysRewrites)
     runTask(store.addItem(kept));
     runTask(store.addItem(twice));
     runTask(store.addItem(twice));
-    EXPECT_EQ(runTask(store.removeItem(twice.id)).items, QList<DictationItem>{kept});
+    EXPECT_EQ(runTask(store.removeItem(twice.id)).items, QList<DictationItem> { kept });
 
     const qsizetype writes = storage.writes().size();
     runTask(store.removeItem(QUuid::createUuid()));
     EXPECT_EQ(storage.writes().size(), writes + 1);
-    EXPECT_EQ(storedList(accountA), QList<DictationItem>{kept});
+    EXPECT_EQ(storedList(accountA), QList<DictationItem> { kept });
 }
 
 TEST_F(DictationHistoryStoreTest, ClearLeavesAnEmptyArrayStored)
@@ -245,25 +245,25 @@ TEST_F(DictationHistoryStoreTest, AdoptingMergesKeepsTheAccountsVersionsAndRemov
     sharedGuest.enhancedText = QStringLiteral("guest version");
     const DictationItem guestOnly = makeItem(words(2), at(1));
     const DictationItem accountOnly = makeItem(words(3), at(6));
-    putList(defaults, DictationHistoryStore::historyKey(accountA), {shared, accountOnly});
-    putList(defaults, DictationHistoryStore::historyKey(guest), {guestOnly, sharedGuest});
+    putList(defaults, DictationHistoryStore::historyKey(accountA), { shared, accountOnly });
+    putList(defaults, DictationHistoryStore::historyKey(guest), { guestOnly, sharedGuest });
 
     // The guest is the current user: the store's list stays the guest's.
     runTask(store.setUser(guest, true));
     const auto projection = runTask(store.adoptGuestHistory(guest, accountA));
-    EXPECT_EQ(projection.items, (QList<DictationItem>{guestOnly, sharedGuest}));
-    EXPECT_EQ(storedList(accountA), (QList<DictationItem>{guestOnly, shared, accountOnly}));
+    EXPECT_EQ(projection.items, (QList<DictationItem> { guestOnly, sharedGuest }));
+    EXPECT_EQ(storedList(accountA), (QList<DictationItem> { guestOnly, shared, accountOnly }));
     EXPECT_FALSE(defaults.contains(DictationHistoryStore::historyKey(guest)));
 
-    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, (QList<DictationItem>{guestOnly, shared, accountOnly}));
+    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, (QList<DictationItem> { guestOnly, shared, accountOnly }));
 }
 
 TEST_F(DictationHistoryStoreTest, AdoptingIntoTheCurrentAccountPublishesTheMerge)
 {
     runTask(store.setUser(accountA, false));
     const DictationItem guestItem = makeItem(words(2), at(1));
-    putList(defaults, DictationHistoryStore::historyKey(guest), {guestItem});
-    EXPECT_EQ(runTask(store.adoptGuestHistory(guest, accountA)).items, QList<DictationItem>{guestItem});
+    putList(defaults, DictationHistoryStore::historyKey(guest), { guestItem });
+    EXPECT_EQ(runTask(store.adoptGuestHistory(guest, accountA)).items, QList<DictationItem> { guestItem });
 }
 
 TEST_F(DictationHistoryStoreTest, EqualTimestampsKeepTheirOrderThroughAMerge)
@@ -272,10 +272,10 @@ TEST_F(DictationHistoryStoreTest, EqualTimestampsKeepTheirOrderThroughAMerge)
     const DictationItem x = makeItem(QStringLiteral("x"), same);
     const DictationItem y = makeItem(QStringLiteral("y"), same);
     const DictationItem z = makeItem(QStringLiteral("z"), same);
-    putList(defaults, DictationHistoryStore::historyKey(accountA), {x});
-    putList(defaults, DictationHistoryStore::historyKey(guest), {y, z});
+    putList(defaults, DictationHistoryStore::historyKey(accountA), { x });
+    putList(defaults, DictationHistoryStore::historyKey(guest), { y, z });
     runTask(store.adoptGuestHistory(guest, accountA));
-    EXPECT_EQ(ids(storedList(accountA)), (QList<QUuid>{x.id, y.id, z.id}));
+    EXPECT_EQ(ids(storedList(accountA)), (QList<QUuid> { x.id, y.id, z.id }));
 }
 
 TEST_F(DictationHistoryStoreTest, AProjectionNeverShowsAProcessingEntry)
@@ -294,7 +294,7 @@ TEST_F(DictationHistoryStoreTest, AProjectionNeverShowsAProcessingEntry)
         EXPECT_TRUE(projection.statsSnapshots[period].topSources.isEmpty());
     }
     EXPECT_TRUE(projection.currentActivityMetrics.dayWordCounts.isEmpty());
-    EXPECT_EQ(storedList(accountA), QList<DictationItem>{pending});
+    EXPECT_EQ(storedList(accountA), QList<DictationItem> { pending });
 }
 
 TEST_F(DictationHistoryStoreTest, ProjectionSummarisesTheVisibleEntries)
@@ -336,7 +336,7 @@ TEST_F(DictationHistoryStoreTest, WorkRunsOnTheStoresOwnThread)
     } noting;
     auto withNoting = services();
     withNoting.appNames = &noting;
-    DictationHistoryStore observed{withNoting};
+    DictationHistoryStore observed { withNoting };
     DictationItem item = makeItem(words(1), at(1));
     item.sourceAppBundleId = QStringLiteral("a.b");
     runTask(observed.addItem(item));

@@ -1,7 +1,7 @@
-#include "StoreFixture.h"
 #include "history/DictationHistory.h"
-#include "support/TestEnvironment.h"
 
+#include "StoreFixture.h"
+#include "support/TestEnvironment.h"
 
 using namespace lirwen;
 using test::makeItem;
@@ -19,11 +19,11 @@ protected:
         QObject::connect(&history, &DictationHistory::itemsChanged, &history, note("items"));
         QObject::connect(&history, &DictationHistory::homeSummaryChanged, &history, note("homeSummary"));
         QObject::connect(&history, &DictationHistory::statsSnapshotsChanged, &history, note("statsSnapshots"));
-        QObject::connect(&history, &DictationHistory::currentActivityMetricsChanged, &history,
-                         note("currentActivityMetrics"));
+        QObject::connect(
+            &history, &DictationHistory::currentActivityMetricsChanged, &history, note("currentActivityMetrics"));
     }
 
-    DictationHistory history{services()};
+    DictationHistory history { services() };
     QStringList notified;
 };
 
@@ -33,7 +33,7 @@ TEST_F(DictationHistoryTest, StartsEmptyWithThreeSnapshots)
 {
     EXPECT_TRUE(history.items().isEmpty());
     EXPECT_EQ(history.homeSummary(), DictationHistoryHomeSummary::empty());
-    EXPECT_EQ(history.statsSnapshots().keys(), (QList<StatsPeriod>{allStatsPeriods.begin(), allStatsPeriods.end()}));
+    EXPECT_EQ(history.statsSnapshots().keys(), (QList<StatsPeriod> { allStatsPeriods.begin(), allStatsPeriods.end() }));
     EXPECT_EQ(history.currentActivityMetrics().month, clock.now());
     EXPECT_EQ(history.currentActivityMetrics().currentStreak, 0);
     EXPECT_EQ(history.userID(), std::nullopt);
@@ -43,24 +43,24 @@ TEST_F(DictationHistoryTest, StartsEmptyWithThreeSnapshots)
 TEST_F(DictationHistoryTest, SettingTheSameUserTwiceDoesNotReload)
 {
     const DictationItem item = makeItem(words(2), at(1));
-    putList(defaults, DictationHistoryStore::historyKey(accountA), {item});
+    putList(defaults, DictationHistoryStore::historyKey(accountA), { item });
     runTask(history.setUser(accountA, false));
-    EXPECT_EQ(history.items(), QList<DictationItem>{item});
+    EXPECT_EQ(history.items(), QList<DictationItem> { item });
 
     putList(defaults, DictationHistoryStore::historyKey(accountA), {});
     runTask(history.setUser(accountA, false));
-    EXPECT_EQ(history.items(), QList<DictationItem>{item});
+    EXPECT_EQ(history.items(), QList<DictationItem> { item });
     EXPECT_EQ(history.userID(), accountA);
 }
 
 TEST_F(DictationHistoryTest, TheGuestFlagAloneReloadsAndDecidesOnLegacyAdoption)
 {
     const DictationItem legacy = makeItem(words(2), at(1));
-    putList(defaults, DictationHistoryStore::unscopedLegacyKey, {legacy});
+    putList(defaults, DictationHistoryStore::unscopedLegacyKey, { legacy });
     runTask(history.setUser(accountA, true));
     EXPECT_TRUE(history.items().isEmpty());
     runTask(history.setUser(accountA, false));
-    EXPECT_EQ(history.items(), QList<DictationItem>{legacy});
+    EXPECT_EQ(history.items(), QList<DictationItem> { legacy });
     EXPECT_FALSE(history.isGuest());
 }
 
@@ -69,7 +69,7 @@ TEST_F(DictationHistoryTest, SigningOutPublishesEmptyListsAndZeroFigures)
     DictationItem item = makeItem(words(30), at(1));
     item.duration = 10;
     item.sourceAppBundleId = QStringLiteral("org.gnome.TextEditor");
-    putList(defaults, DictationHistoryStore::historyKey(accountA), {item});
+    putList(defaults, DictationHistoryStore::historyKey(accountA), { item });
     runTask(history.setUser(accountA, false));
     ASSERT_EQ(history.homeSummary().topApps.size(), 1);
 
@@ -83,7 +83,7 @@ TEST_F(DictationHistoryTest, SigningOutPublishesEmptyListsAndZeroFigures)
     }
     EXPECT_TRUE(history.currentActivityMetrics().dayWordCounts.isEmpty());
     // The history stays stored for the next sign-in.
-    EXPECT_EQ(storedList(accountA), QList<DictationItem>{item});
+    EXPECT_EQ(storedList(accountA), QList<DictationItem> { item });
 }
 
 TEST_F(DictationHistoryTest, APendingEntryNotifiesNoObserverOfItems)
@@ -105,14 +105,14 @@ TEST_F(DictationHistoryTest, TheCompletedVersionTakesThePendingPlaceBehindNewerD
     runTask(history.addItem(pending));
     const DictationItem newer = makeItem(words(2), at(1));
     runTask(history.addItem(newer));
-    EXPECT_EQ(history.items(), (QList<DictationItem>{newer, older}));
+    EXPECT_EQ(history.items(), (QList<DictationItem> { newer, older }));
 
     DictationItem completed = pending;
     completed.enhancedText = QStringLiteral("Hello there.");
     completed.processingStatus = Status::Completed;
     notified.clear();
     runTask(history.replaceItem(pending.id, completed));
-    EXPECT_EQ(history.items(), (QList<DictationItem>{newer, completed, older}));
+    EXPECT_EQ(history.items(), (QList<DictationItem> { newer, completed, older }));
     EXPECT_EQ(notified.first(), QStringLiteral("items"));
 }
 
@@ -134,17 +134,17 @@ TEST_F(DictationHistoryTest, AGuestMergeIsPublishedOnlyForTheCurrentAccount)
 {
     const DictationItem guestItem = makeItem(words(2), at(1));
     const DictationItem accountItem = makeItem(words(3), at(4));
-    putList(defaults, DictationHistoryStore::historyKey(accountA), {accountItem});
+    putList(defaults, DictationHistoryStore::historyKey(accountA), { accountItem });
     runTask(history.setUser(guest, true));
     runTask(history.addItem(guestItem));
     notified.clear();
 
     runTask(history.adoptGuestHistory(guest, accountA));
     EXPECT_TRUE(notified.isEmpty());
-    EXPECT_EQ(history.items(), QList<DictationItem>{guestItem});
+    EXPECT_EQ(history.items(), QList<DictationItem> { guestItem });
 
     runTask(history.setUser(accountA, false));
-    EXPECT_EQ(history.items(), (QList<DictationItem>{guestItem, accountItem}));
+    EXPECT_EQ(history.items(), (QList<DictationItem> { guestItem, accountItem }));
 }
 
 TEST_F(DictationHistoryTest, ClearAllPublishesEmptyListsAndStoresAnEmptyArray)
@@ -164,15 +164,15 @@ TEST_F(DictationHistoryTest, ValuesArePublishedWholeAndNotifiedInOrder)
     item.sourceAppBundleId = QStringLiteral("org.gnome.TextEditor");
     qint64 totalSeenWithItems = -1;
     QObject::connect(&history, &DictationHistory::itemsChanged, &history,
-                     [&] { totalSeenWithItems = history.homeSummary().totalWords; });
+        [&] { totalSeenWithItems = history.homeSummary().totalWords; });
     notified.clear();
     runTask(history.addItem(item));
-    EXPECT_EQ(notified, (QStringList{"items", "homeSummary", "statsSnapshots", "currentActivityMetrics"}));
+    EXPECT_EQ(notified, (QStringList { "items", "homeSummary", "statsSnapshots", "currentActivityMetrics" }));
     EXPECT_EQ(totalSeenWithItems, 20);
 
     // The same projection again changes nothing and notifies nobody.
-    const DictationHistoryProjection same{history.items(), history.homeSummary(), history.statsSnapshots(),
-                                          history.currentActivityMetrics()};
+    const DictationHistoryProjection same { history.items(), history.homeSummary(), history.statsSnapshots(),
+        history.currentActivityMetrics() };
     notified.clear();
     history.apply(same);
     EXPECT_TRUE(notified.isEmpty());
@@ -192,8 +192,8 @@ TEST_F(DictationHistoryTest, ChangesReachTheStoreInCallOrder)
     runTask(std::move(a));
     runTask(std::move(b));
     runTask(std::move(c));
-    EXPECT_EQ(history.items(), QList<DictationItem>{second});
-    EXPECT_EQ(storedList(accountA), QList<DictationItem>{second});
+    EXPECT_EQ(history.items(), QList<DictationItem> { second });
+    EXPECT_EQ(storedList(accountA), QList<DictationItem> { second });
 }
 
 TEST_F(DictationHistoryTest, OneCompletedAndFourFailedEntries)

@@ -1,4 +1,5 @@
 #include "history/DictationItem.h"
+
 #include "history/DictationItemCodingError.h"
 #include "history/WebsiteDisplayName.h"
 #include "support/TestEnvironment.h"
@@ -59,7 +60,7 @@ TEST(DictationItemTest, AbsentOptionalFieldsAreLeftOutNotNull)
     item.id = QUuid::createUuid();
     item.timestamp = decodingMoment;
     const QJsonObject json = item.toJson();
-    EXPECT_EQ(json.keys(), (QStringList{"enhancedText", "id", "originalText", "processingStatus", "timestamp"}));
+    EXPECT_EQ(json.keys(), (QStringList { "enhancedText", "id", "originalText", "processingStatus", "timestamp" }));
 }
 
 TEST(DictationItemTest, RoundTripKeepsEveryFieldButOnlyTheRecordingsName)
@@ -96,12 +97,12 @@ TEST(DictationItemTest, TextRuleOnReading)
         const char *enhanced;
     };
     const Case cases[] = {
-        {R"({"originalText": "a", "enhancedText": "b", "text": "t"})", "a", "b"},
-        {R"({"id": "0f8fad5b-d9cb-469f-a165-70867728950e", "text": "legacy", "timestamp": 1})", "legacy", "legacy"},
-        {R"({"originalText": "a", "text": "t"})", "t", "t"},
-        {R"({"enhancedText": "b"})", "", ""},
-        {R"({"originalText": "a"})", "", ""},
-        {R"({"originalText": "a", "enhancedText": null, "text": null})", "", ""},
+        { R"({"originalText": "a", "enhancedText": "b", "text": "t"})", "a", "b" },
+        { R"({"id": "0f8fad5b-d9cb-469f-a165-70867728950e", "text": "legacy", "timestamp": 1})", "legacy", "legacy" },
+        { R"({"originalText": "a", "text": "t"})", "t", "t" },
+        { R"({"enhancedText": "b"})", "", "" },
+        { R"({"originalText": "a"})", "", "" },
+        { R"({"originalText": "a", "enhancedText": null, "text": null})", "", "" },
     };
     for (const Case &c : cases) {
         const DictationItem item = decode(c.json);
@@ -125,19 +126,19 @@ TEST(DictationItemTest, MalformedValuesFailTheRecord)
         Kind kind;
     };
     const Case cases[] = {
-        {R"({"id": 5})", Kind::WrongType},
-        {R"({"id": "not-a-uuid"})", Kind::InvalidIdentifier},
-        {R"({"id": "{0f8fad5b-d9cb-469f-a165-70867728950e}"})", Kind::InvalidIdentifier},
-        {R"({"originalText": 1, "enhancedText": "b"})", Kind::WrongType},
-        {R"({"text": []})", Kind::WrongType},
-        {R"({"timestamp": "2020-01-01"})", Kind::WrongType},
-        {R"({"duration": "3"})", Kind::WrongType},
-        {R"({"sourceURL": 3})", Kind::WrongType},
-        {R"({"audioFileURL": ""})", Kind::InvalidAudioFileURL},
-        {R"({"audioFileURL": "file:///a b%zz"})", Kind::InvalidAudioFileURL},
-        {R"({"processingStatus": "done"})", Kind::InvalidProcessingStatus},
-        {R"({"processingStatus": 1})", Kind::WrongType},
-        {R"({"connectedSeamText": false})", Kind::WrongType},
+        { R"({"id": 5})", Kind::WrongType },
+        { R"({"id": "not-a-uuid"})", Kind::InvalidIdentifier },
+        { R"({"id": "{0f8fad5b-d9cb-469f-a165-70867728950e}"})", Kind::InvalidIdentifier },
+        { R"({"originalText": 1, "enhancedText": "b"})", Kind::WrongType },
+        { R"({"text": []})", Kind::WrongType },
+        { R"({"timestamp": "2020-01-01"})", Kind::WrongType },
+        { R"({"duration": "3"})", Kind::WrongType },
+        { R"({"sourceURL": 3})", Kind::WrongType },
+        { R"({"audioFileURL": ""})", Kind::InvalidAudioFileURL },
+        { R"({"audioFileURL": "file:///a b%zz"})", Kind::InvalidAudioFileURL },
+        { R"({"processingStatus": "done"})", Kind::InvalidProcessingStatus },
+        { R"({"processingStatus": 1})", Kind::WrongType },
+        { R"({"connectedSeamText": false})", Kind::WrongType },
     };
     for (const Case &c : cases) {
         try {
@@ -202,17 +203,21 @@ TEST(DictationItemTest, CanTranscribeOriginalOnlyWithTheRecordingInItsFolder)
         bool expected;
     };
     const Case cases[] = {
-        {"completed, blank original, file present", [](DictationItem &) {}, true},
-        {"failed", [](DictationItem &i) { i.processingStatus = DictationProcessingStatus::Failed; }, false},
-        {"processing", [](DictationItem &i) { i.processingStatus = DictationProcessingStatus::Processing; }, false},
-        {"blank formatted text", [](DictationItem &i) { i.enhancedText = QStringLiteral("  "); }, false},
-        {"has an original", [](DictationItem &i) { i.originalText = QStringLiteral("x"); }, false},
-        {"file removed", [](DictationItem &i) { i.audioFileURL = QUrl(QStringLiteral("file:///recording_2.opus")); }, false},
-        {"no recording", [](DictationItem &i) { i.audioFileURL.reset(); }, false},
-        {"full path elsewhere, same name",
-         [](DictationItem &i) { i.audioFileURL = QUrl::fromLocalFile(QStringLiteral("/old/place/recording_1.opus")); },
-         true},
-        {"parent folder name", [](DictationItem &i) { i.audioFileURL = QUrl(QStringLiteral("file:///a/..")); }, false},
+        { "completed, blank original, file present", [](DictationItem &) {}, true },
+        { "failed", [](DictationItem &i) { i.processingStatus = DictationProcessingStatus::Failed; }, false },
+        { "processing", [](DictationItem &i) { i.processingStatus = DictationProcessingStatus::Processing; }, false },
+        { "blank formatted text", [](DictationItem &i) { i.enhancedText = QStringLiteral("  "); }, false },
+        { "has an original", [](DictationItem &i) { i.originalText = QStringLiteral("x"); }, false },
+        { "file removed", [](DictationItem &i) { i.audioFileURL = QUrl(QStringLiteral("file:///recording_2.opus")); },
+            false },
+        { "no recording", [](DictationItem &i) { i.audioFileURL.reset(); }, false },
+        { "full path elsewhere, same name",
+            [](DictationItem &i) {
+                i.audioFileURL = QUrl::fromLocalFile(QStringLiteral("/old/place/recording_1.opus"));
+            },
+            true },
+        { "parent folder name", [](DictationItem &i) { i.audioFileURL = QUrl(QStringLiteral("file:///a/..")); },
+            false },
     };
     for (const Case &c : cases) {
         DictationItem item = base;
@@ -243,16 +248,16 @@ TEST(DictationItemTest, WebsiteDisplayName)
         const char *expected;
     };
     const Case cases[] = {
-        {"github.com", "GitHub"},
-        {"  WWW.GitHub.COM.  ", "GitHub"},
-        {"docs.google.com", "Google Docs"},
-        {"twitter.com", "X"},
-        {"x.com", "X"},
-        {"notion.so", "Notion"},
-        {"gist.github.com", "gist.github.com"},
-        {"Example.ORG", "Example.ORG"},
-        {"www.", "www."},
-        {"", ""},
+        { "github.com", "GitHub" },
+        { "  WWW.GitHub.COM.  ", "GitHub" },
+        { "docs.google.com", "Google Docs" },
+        { "twitter.com", "X" },
+        { "x.com", "X" },
+        { "notion.so", "Notion" },
+        { "gist.github.com", "gist.github.com" },
+        { "Example.ORG", "Example.ORG" },
+        { "www.", "www." },
+        { "", "" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(websiteDisplayName(QString::fromUtf8(c.host)), QString::fromUtf8(c.expected)) << c.host;

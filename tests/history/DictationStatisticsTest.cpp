@@ -1,4 +1,5 @@
 #include "history/DictationStatistics.h"
+
 #include "HistoryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,19 +37,19 @@ TEST(DictationStatisticsTest, WordCount)
         qint64 expected;
     };
     const Case cases[] = {
-        {QStringLiteral("one  two\nthree"), 3},
-        {QString(), 0},
-        {QStringLiteral(" \t\n\r\n "), 0},
-        {QStringLiteral("well-known"), 1},
-        {QStringLiteral("a\u0085b\u2028c\u2029d"), 4},
-        {QStringLiteral("a\u000Bb\u000Cc"), 3},
-        {QStringLiteral("no\u00A0break"), 2},
-        {QStringLiteral("ideo\u3000space"), 2},
-        {QStringLiteral("caf\u00E9 na\u0308ive"), 2},
+        { QStringLiteral("one  two\nthree"), 3 },
+        { QString(), 0 },
+        { QStringLiteral(" \t\n\r\n "), 0 },
+        { QStringLiteral("well-known"), 1 },
+        { QStringLiteral("a\u0085b\u2028c\u2029d"), 4 },
+        { QStringLiteral("a\u000Bb\u000Cc"), 3 },
+        { QStringLiteral("no\u00A0break"), 2 },
+        { QStringLiteral("ideo\u3000space"), 2 },
+        { QStringLiteral("caf\u00E9 na\u0308ive"), 2 },
         // A combining mark after a space belongs to the space's character.
-        {QStringLiteral("a \u0301 b"), 2},
-        {QStringLiteral("\U0001F44B\U0001F3FD hi"), 2},
-        {QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"), 2},
+        { QStringLiteral("a \u0301 b"), 2 },
+        { QStringLiteral("\U0001F44B\U0001F3FD hi"), 2 },
+        { QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"), 2 },
     };
     for (const Case &c : cases)
         EXPECT_EQ(DictationStatistics::wordCount(c.text), c.expected) << c.text.toStdString();
@@ -68,17 +69,17 @@ TEST(DictationStatisticsTest, PeriodsKeepTheClockTimeAcrossDaylightSaving)
         bool inside;
     };
     const Case cases[] = {
-        {boundary, StatsPeriod::SevenDays, true},
-        {boundary.addSecs(-1), StatsPeriod::SevenDays, false},
-        {now.addSecs(-7 * 86400), StatsPeriod::SevenDays, false},
-        {local(2026, 3, 2, 12), StatsPeriod::ThirtyDays, true},
-        {local(2026, 3, 2, 11, 59, 59), StatsPeriod::ThirtyDays, false},
-        {local(1999, 1, 1), StatsPeriod::AllTime, true},
-        {now.addDays(3), StatsPeriod::SevenDays, true},
+        { boundary, StatsPeriod::SevenDays, true },
+        { boundary.addSecs(-1), StatsPeriod::SevenDays, false },
+        { now.addSecs(-7 * 86400), StatsPeriod::SevenDays, false },
+        { local(2026, 3, 2, 12), StatsPeriod::ThirtyDays, true },
+        { local(2026, 3, 2, 11, 59, 59), StatsPeriod::ThirtyDays, false },
+        { local(1999, 1, 1), StatsPeriod::AllTime, true },
+        { now.addDays(3), StatsPeriod::SevenDays, true },
     };
     for (const Case &c : cases) {
-        const auto snapshot = DictationStatistics::makeStatsSnapshot({makeItem(words(2), c.timestamp)}, c.period,
-                                                                     now.toUTC(), nullptr);
+        const auto snapshot = DictationStatistics::makeStatsSnapshot(
+            { makeItem(words(2), c.timestamp) }, c.period, now.toUTC(), nullptr);
         EXPECT_EQ(snapshot.filteredItems.size(), c.inside ? 1 : 0)
             << c.timestamp.toString(Qt::ISODate).toStdString() << " " << rawValue(c.period).toStdString();
         EXPECT_EQ(snapshot.totalWords, c.inside ? 2 : 0);
@@ -94,24 +95,22 @@ TEST(DictationStatisticsTest, WordsPerMinute)
         double expected;
     };
     const Case cases[] = {
-        {"11 words in 6 s", {withDuration(makeItem(words(11), now), 6)}, 110},
-        {"10 words in 60 s", {withDuration(makeItem(words(10), now), 60)}, 0},
-        {"50 words in 5 s", {withDuration(makeItem(words(50), now), 5)}, 0},
-        {"no duration", {withDuration(makeItem(words(50), now), std::nullopt)}, 0},
-        {"zero duration", {withDuration(makeItem(words(50), now), 0)}, 0},
-        {"totals divided",
-         {withDuration(makeItem(words(30), now), 10), withDuration(makeItem(words(60), now), 50)},
-         90},
-        {"short ones left out of the speed",
-         {withDuration(makeItem(words(30), now), 10), withDuration(makeItem(words(3), now), 50)},
-         180},
+        { "11 words in 6 s", { withDuration(makeItem(words(11), now), 6) }, 110 },
+        { "10 words in 60 s", { withDuration(makeItem(words(10), now), 60) }, 0 },
+        { "50 words in 5 s", { withDuration(makeItem(words(50), now), 5) }, 0 },
+        { "no duration", { withDuration(makeItem(words(50), now), std::nullopt) }, 0 },
+        { "zero duration", { withDuration(makeItem(words(50), now), 0) }, 0 },
+        { "totals divided", { withDuration(makeItem(words(30), now), 10), withDuration(makeItem(words(60), now), 50) },
+            90 },
+        { "short ones left out of the speed",
+            { withDuration(makeItem(words(30), now), 10), withDuration(makeItem(words(3), now), 50) }, 180 },
     };
     for (const Case &c : cases) {
         const auto snapshot = DictationStatistics::makeStatsSnapshot(c.items, StatsPeriod::AllTime, now, nullptr);
         EXPECT_DOUBLE_EQ(snapshot.averageWPM, c.expected) << c.name;
     }
     const auto shortOnes = DictationStatistics::makeStatsSnapshot(
-        {withDuration(makeItem(words(30), now), 10), withDuration(makeItem(words(3), now), 50)}, StatsPeriod::AllTime,
+        { withDuration(makeItem(words(30), now), 10), withDuration(makeItem(words(3), now), 50) }, StatsPeriod::AllTime,
         now, nullptr);
     EXPECT_EQ(shortOnes.totalWords, 33);
 }
@@ -119,15 +118,16 @@ TEST(DictationStatisticsTest, WordsPerMinute)
 TEST(DictationStatisticsTest, TopSourcesGroupAndNameApplicationsAndWebsites)
 {
     const QDateTime now(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
-    const test::FakeAppDisplayNames names{{QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")},
-                                          {QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox")},
-                                          {QStringLiteral("com.example.ghost"), QStringLiteral("Unknown app")}};
-    const QList<DictationItem> items{
+    const test::FakeAppDisplayNames names { { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor") },
+        { QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox") },
+        { QStringLiteral("com.example.ghost"), QStringLiteral("Unknown app") } };
+    const QList<DictationItem> items {
         withSource(makeItem(words(5), now), QStringLiteral("org.gnome.TextEditor"), std::nullopt),
         withSource(makeItem(words(4), now), QStringLiteral("org.gnome.TextEditor"), QStringLiteral("not an address")),
         withSource(makeItem(words(20), now), QStringLiteral("org.mozilla.firefox"),
-                   QStringLiteral("https://WWW.GitHub.com:443/a?b")),
-        withSource(makeItem(words(3), now), QStringLiteral("org.chromium.Chromium"), QStringLiteral("https://github.com/")),
+            QStringLiteral("https://WWW.GitHub.com:443/a?b")),
+        withSource(
+            makeItem(words(3), now), QStringLiteral("org.chromium.Chromium"), QStringLiteral("https://github.com/")),
         withSource(makeItem(words(7), now), std::nullopt, QStringLiteral("https://github.com/")),
         withSource(makeItem(words(6), now), QStringLiteral("com.removed.App"), std::nullopt),
         withSource(makeItem(words(2), now), QStringLiteral("com.example.ghost"), std::nullopt),
@@ -143,7 +143,8 @@ TEST(DictationStatisticsTest, TopSourcesGroupAndNameApplicationsAndWebsites)
     EXPECT_EQ(github.name, QStringLiteral("GitHub"));
     EXPECT_EQ(github.browserName, QStringLiteral("Firefox"));
     EXPECT_EQ(github.wordCount, 20);
-    EXPECT_EQ(github.source, DictationSource::website(QStringLiteral("org.mozilla.firefox"), QStringLiteral("WWW.GitHub.com")));
+    EXPECT_EQ(github.source,
+        DictationSource::website(QStringLiteral("org.mozilla.firefox"), QStringLiteral("WWW.GitHub.com")));
 
     const TopSourceRow &editor = snapshot.topSources[1];
     EXPECT_EQ(editor.id, QStringLiteral("app:org.gnome.TextEditor"));
@@ -164,13 +165,14 @@ TEST(DictationStatisticsTest, SourceOfAnItem)
     const QDateTime now(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
     const QString app = QStringLiteral("org.mozilla.firefox");
     EXPECT_EQ(DictationSource::of(withSource(makeItem({}, now), app, QStringLiteral("https://Example.com/x"))),
-              DictationSource::website(app, QStringLiteral("Example.com")));
+        DictationSource::website(app, QStringLiteral("Example.com")));
     EXPECT_EQ(DictationSource::of(withSource(makeItem({}, now), app, QStringLiteral("mailto:someone"))),
-              DictationSource::app(app));
+        DictationSource::app(app));
     EXPECT_EQ(DictationSource::of(withSource(makeItem({}, now), std::nullopt, QStringLiteral("https://a.com"))),
-              std::nullopt);
+        std::nullopt);
     EXPECT_NE(DictationSource::app(QStringLiteral("A")), DictationSource::app(QStringLiteral("a")));
-    EXPECT_NE(qHash(DictationSource::app(QStringLiteral("a"))), qHash(DictationSource::website(QStringLiteral("a"), {})));
+    EXPECT_NE(
+        qHash(DictationSource::app(QStringLiteral("a"))), qHash(DictationSource::website(QStringLiteral("a"), {})));
 }
 
 TEST(DictationStatisticsTest, ActivityWindowOnMondayAndSunday)
@@ -182,17 +184,17 @@ TEST(DictationStatisticsTest, ActivityWindowOnMondayAndSunday)
         int todayNumber;
     };
     const Case cases[] = {
-        {local(2026, 3, 9, 8), QDate(2026, 2, 9), 29},   // Monday, the day after the change to summer time
-        {local(2026, 3, 15, 23, 59), QDate(2026, 2, 9), 35}, // Sunday late evening
-        {local(2026, 3, 16, 0, 0), QDate(2026, 2, 16), 29},
-        {local(2026, 1, 1, 12), QDate(2025, 12, 1), 32}, // Thursday
+        { local(2026, 3, 9, 8), QDate(2026, 2, 9), 29 }, // Monday, the day after the change to summer time
+        { local(2026, 3, 15, 23, 59), QDate(2026, 2, 9), 35 }, // Sunday late evening
+        { local(2026, 3, 16, 0, 0), QDate(2026, 2, 16), 29 },
+        { local(2026, 1, 1, 12), QDate(2025, 12, 1), 32 }, // Thursday
     };
     for (const Case &c : cases) {
         const QDateTime start = DictationStatistics::activityWindowStart(c.now.toUTC());
         EXPECT_EQ(start.toLocalTime(), c.windowStart.startOfDay(Qt::LocalTime)) << c.now.toString().toStdString();
         EXPECT_EQ(start.toLocalTime().date().dayOfWeek(), 1);
-        const auto counts = DictationStatistics::activityDayWordCounts({makeItem(words(4), c.now)}, c.now.toUTC());
-        EXPECT_EQ(counts, (QMap<int, qint64>{{c.todayNumber, 4}})) << c.now.toString().toStdString();
+        const auto counts = DictationStatistics::activityDayWordCounts({ makeItem(words(4), c.now) }, c.now.toUTC());
+        EXPECT_EQ(counts, (QMap<int, qint64> { { c.todayNumber, 4 } })) << c.now.toString().toStdString();
     }
 }
 
@@ -200,7 +202,7 @@ TEST(DictationStatisticsTest, ActivityDayCountsCoverTheWindowOnly)
 {
     test::ScopedTimeZone zone("Europe/Berlin");
     const QDateTime now = local(2026, 3, 12, 10); // Thursday; window 2026-02-09 .. 2026-03-15
-    const QList<DictationItem> items{
+    const QList<DictationItem> items {
         makeItem(words(3), local(2026, 2, 9, 0, 0)),
         makeItem(words(2), local(2026, 2, 9, 23, 59)),
         makeItem(words(9), local(2026, 2, 8, 23, 59, 59)),
@@ -209,7 +211,7 @@ TEST(DictationStatisticsTest, ActivityDayCountsCoverTheWindowOnly)
         makeItem(words(6), local(2026, 3, 16, 0, 0)),
     };
     const auto counts = DictationStatistics::activityDayWordCounts(items, now.toUTC());
-    EXPECT_EQ(counts, (QMap<int, qint64>{{1, 5}, {2, 0}, {35, 5}}));
+    EXPECT_EQ(counts, (QMap<int, qint64> { { 1, 5 }, { 2, 0 }, { 35, 5 } }));
 }
 
 TEST(DictationStatisticsTest, Streak)
@@ -223,20 +225,20 @@ TEST(DictationStatisticsTest, Streak)
         qint64 expected;
     };
     const Case cases[] = {
-        {"today and the two days before", wednesday, {{29, 1}, {30, 1}, {31, 1}}, 3},
-        {"not yet today, the two days before", wednesday, {{29, 1}, {30, 1}}, 2},
-        {"nothing today or yesterday", wednesday, {{27, 5}, {28, 5}, {29, 5}}, 0},
-        {"zero words end a streak", wednesday, {{29, 3}, {30, 0}, {31, 2}}, 1},
-        {"nothing at all", wednesday, {}, 0},
-        {"cut at the window's first day", local(2026, 3, 15, 12),
-         [] {
-             QMap<int, qint64> all;
-             for (int d = 1; d <= 35; ++d)
-                 all.insert(d, 1);
-             return all;
-         }(),
-         35},
-        {"a future day does not count", wednesday, {{31, 1}, {32, 4}}, 1},
+        { "today and the two days before", wednesday, { { 29, 1 }, { 30, 1 }, { 31, 1 } }, 3 },
+        { "not yet today, the two days before", wednesday, { { 29, 1 }, { 30, 1 } }, 2 },
+        { "nothing today or yesterday", wednesday, { { 27, 5 }, { 28, 5 }, { 29, 5 } }, 0 },
+        { "zero words end a streak", wednesday, { { 29, 3 }, { 30, 0 }, { 31, 2 } }, 1 },
+        { "nothing at all", wednesday, {}, 0 },
+        { "cut at the window's first day", local(2026, 3, 15, 12),
+            [] {
+                QMap<int, qint64> all;
+                for (int d = 1; d <= 35; ++d)
+                    all.insert(d, 1);
+                return all;
+            }(),
+            35 },
+        { "a future day does not count", wednesday, { { 31, 1 }, { 32, 4 } }, 1 },
     };
     for (const Case &c : cases)
         EXPECT_EQ(DictationStatistics::activityStreak(c.counts, c.now.toUTC()), c.expected) << c.name;
@@ -247,7 +249,7 @@ TEST(DictationStatisticsTest, EmptyHistoryGivesEmptyFigures)
     const QDateTime now(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
     for (const StatsPeriod period : allStatsPeriods) {
         const auto snapshot = DictationStatistics::makeStatsSnapshot({}, period, now, nullptr);
-        EXPECT_EQ(snapshot, DictationStatsSnapshot{});
+        EXPECT_EQ(snapshot, DictationStatsSnapshot {});
     }
     EXPECT_TRUE(DictationStatistics::activityDayWordCounts({}, now).isEmpty());
     EXPECT_EQ(DictationStatistics::activityStreak({}, now), 0);

@@ -12,7 +12,10 @@ namespace lirwen::test {
 // Installed applications by identifier, as the workspace would name them.
 class FakeAppDisplayNames final : public AppDisplayNameProvider {
 public:
-    FakeAppDisplayNames(std::initializer_list<std::pair<QString, QString>> names) : m_names(names) {}
+    FakeAppDisplayNames(std::initializer_list<std::pair<QString, QString>> names)
+        : m_names(names)
+    {
+    }
     std::optional<QString> appDisplayName(const QString &bundleIdentifier) const override
     {
         QMutexLocker lock(&m_mutex);
@@ -26,7 +29,7 @@ private:
 };
 
 inline DictationItem makeItem(const QString &text, const QDateTime &timestamp,
-                              DictationProcessingStatus status = DictationProcessingStatus::Completed)
+    DictationProcessingStatus status = DictationProcessingStatus::Completed)
 {
     DictationItem item;
     item.id = QUuid::createUuid();

@@ -17,7 +17,10 @@ namespace lirwen::test {
 // The histories in the in-memory defaults, with writes that a test can make fail.
 class ControllableHistoryStorage final : public DictationHistoryStorage {
 public:
-    explicit ControllableHistoryStorage(UserDefaults &defaults) : m_inner(defaults) {}
+    explicit ControllableHistoryStorage(UserDefaults &defaults)
+        : m_inner(defaults)
+    {
+    }
 
     Read read(const QString &key) override { return m_inner.read(key); }
     bool write(const QString &key, const QByteArray &data, QString *error) override
@@ -64,7 +67,7 @@ protected:
 
     DictationHistoryStore::Services services(bool withGroupSuite = true)
     {
-        return {&defaults, withGroupSuite ? &group : nullptr, &storage, &clock, &names};
+        return { &defaults, withGroupSuite ? &group : nullptr, &storage, &clock, &names };
     }
 
     QDateTime at(int minutesAgo) const { return clock.now().addSecs(-60 * minutesAgo); }
@@ -88,9 +91,9 @@ protected:
     RecordingCrashReporter crashes;
     UserDefaults defaults;
     UserDefaults group;
-    ControllableHistoryStorage storage{defaults};
+    ControllableHistoryStorage storage { defaults };
     ManualClock clock;
-    FakeAppDisplayNames names{{QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")}};
+    FakeAppDisplayNames names { { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor") } };
 };
 
 inline QList<QUuid> ids(const QList<DictationItem> &items)

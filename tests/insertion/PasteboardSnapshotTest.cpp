@@ -1,4 +1,5 @@
 #include "insertion/PasteboardSnapshot.h"
+
 #include "support/InMemoryPasteboard.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,13 @@ PasteboardItem itemOf(std::initializer_list<QPair<QString, QByteArray>> values)
 TEST(PasteboardSnapshotTest, RestoresEveryItemAndType)
 {
     test::InMemoryPasteboard pasteboard;
-    pasteboard.otherApplicationWrites(
-        {itemOf({{PasteboardType::string, "hello"}, {QStringLiteral("com.example.custom"), QByteArray("\x00\x01", 2)}}),
-         itemOf({{PasteboardType::png, QByteArray("\x89PNG", 4)}})});
+    pasteboard.otherApplicationWrites({ itemOf({ { PasteboardType::string, "hello" },
+                                            { QStringLiteral("com.example.custom"), QByteArray("\x00\x01", 2) } }),
+        itemOf({ { PasteboardType::png, QByteArray("\x89PNG", 4) } }) });
     const PasteboardSnapshot snapshot = savePasteboard(pasteboard);
 
     pasteboard.clearContents();
-    pasteboard.writeItems({itemOf({{PasteboardType::string, "ours"}, {PasteboardType::concealed, {}}})});
+    pasteboard.writeItems({ itemOf({ { PasteboardType::string, "ours" }, { PasteboardType::concealed, {} } }) });
     restorePasteboard(snapshot, pasteboard);
 
     EXPECT_EQ(savePasteboard(pasteboard), snapshot);
@@ -38,7 +39,8 @@ TEST(PasteboardSnapshotTest, RestoresEveryItemAndType)
 TEST(PasteboardSnapshotTest, ItemsWithoutReadableBytesAreDropped)
 {
     test::InMemoryPasteboard pasteboard;
-    pasteboard.otherApplicationWrites({itemOf({{QStringLiteral("broken"), "x"}}), itemOf({{PasteboardType::string, "kept"}})});
+    pasteboard.otherApplicationWrites(
+        { itemOf({ { QStringLiteral("broken"), "x" } }), itemOf({ { PasteboardType::string, "kept" } }) });
     pasteboard.makeUnreadable(QStringLiteral("broken"));
     const PasteboardSnapshot snapshot = savePasteboard(pasteboard);
     ASSERT_EQ(snapshot.size(), 1);
@@ -49,9 +51,9 @@ TEST(PasteboardSnapshotTest, SavingAsksLazyProviders)
 {
     test::InMemoryPasteboard pasteboard;
     PasteboardItem lazy;
-    lazy.lazyTypes = {PasteboardType::string};
+    lazy.lazyTypes = { PasteboardType::string };
     lazy.provider = [](const QString &) { return QByteArray("provided"); };
-    pasteboard.otherApplicationWrites({lazy});
+    pasteboard.otherApplicationWrites({ lazy });
     const PasteboardSnapshot snapshot = savePasteboard(pasteboard);
     EXPECT_EQ(pasteboard.providerCalls(), 1);
     ASSERT_EQ(snapshot.size(), 1);
@@ -62,7 +64,7 @@ TEST(PasteboardSnapshotTest, RestoringEmptySnapshotLeavesPasteboardEmpty)
 {
     test::InMemoryPasteboard pasteboard;
     const PasteboardSnapshot empty = savePasteboard(pasteboard);
-    pasteboard.writeItems({itemOf({{PasteboardType::string, "ours"}})});
+    pasteboard.writeItems({ itemOf({ { PasteboardType::string, "ours" } }) });
     const qint64 before = pasteboard.changeCount();
     restorePasteboard(empty, pasteboard);
     EXPECT_TRUE(pasteboard.itemTypes().isEmpty());

@@ -1,10 +1,11 @@
-#include "insertion/WebCustomData.h"
 #include "platform/QtPasteboard.h"
+
+#include "insertion/WebCustomData.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QThread>
 #include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -86,23 +87,27 @@ TEST(QtPasteboardTest, OtherX11ClientsReadWhatWeWrite)
     const QString written = harness.readLine();
     ASSERT_TRUE(written.startsWith(u"written "));
 
-    const QString targets = QString::fromUtf8(xclip(display, {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                              QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")}));
-    for (const char *type : {"chromium/x-web-custom-data", "org.nspasteboard.ConcealedType", "x-kde-passwordManagerHint", "text/html"})
+    const QString targets = QString::fromUtf8(xclip(display,
+        { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("TARGETS"),
+            QStringLiteral("-o") }));
+    for (const char *type :
+        { "chromium/x-web-custom-data", "org.nspasteboard.ConcealedType", "x-kde-passwordManagerHint", "text/html" })
         EXPECT_TRUE(targets.contains(QLatin1String(type))) << type << " in " << targets.toStdString();
-    EXPECT_EQ(xclip(display, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                              QStringLiteral("chromium/x-web-custom-data"), QStringLiteral("-o")}),
-              makeWebCustomData({{QStringLiteral("slack/texty"), QStringLiteral("{\"ops\":[]}")}}));
-    EXPECT_EQ(xclip(display, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}),
-              QByteArray("Hello from Pelko"));
-    EXPECT_EQ(xclip(display, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                              QStringLiteral("x-kde-passwordManagerHint"), QStringLiteral("-o")}),
-              QByteArray("secret"));
+    EXPECT_EQ(xclip(display,
+                  { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                      QStringLiteral("chromium/x-web-custom-data"), QStringLiteral("-o") }),
+        makeWebCustomData({ { QStringLiteral("slack/texty"), QStringLiteral("{\"ops\":[]}") } }));
+    EXPECT_EQ(xclip(display, { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o") }),
+        QByteArray("Hello from Pelko"));
+    EXPECT_EQ(xclip(display,
+                  { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                      QStringLiteral("x-kde-passwordManagerHint"), QStringLiteral("-o") }),
+        QByteArray("secret"));
 
     // Our own write counted once; another client taking the clipboard moves the count.
     harness.send("count");
     EXPECT_EQ(harness.readLine(), QStringLiteral("count ") + written.mid(8));
-    xclip(display, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")}, "from xclip");
+    xclip(display, { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i") }, "from xclip");
     // The owner change reaches the harness as an X event: give a loaded machine a few seconds.
     bool moved = false;
     QDeadlineTimer deadline(5000);

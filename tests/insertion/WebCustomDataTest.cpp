@@ -23,8 +23,13 @@ QByteArray container(quint32 count, const QByteArray &entries)
 
 TEST(WebCustomDataTest, SinglePairIsWrittenByteForByte)
 {
-    const QByteArray expected = QByteArray::fromHex("14000000" "01000000" "01000000" "61000000" "01000000" "62000000");
-    EXPECT_EQ(makeWebCustomData({{QStringLiteral("a"), QStringLiteral("b")}}), expected);
+    const QByteArray expected = QByteArray::fromHex("14000000"
+                                                    "01000000"
+                                                    "01000000"
+                                                    "61000000"
+                                                    "01000000"
+                                                    "62000000");
+    EXPECT_EQ(makeWebCustomData({ { QStringLiteral("a"), QStringLiteral("b") } }), expected);
     const auto parsed = parseWebCustomData(expected);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->value(QStringLiteral("a")), QStringLiteral("b"));
@@ -35,7 +40,8 @@ TEST(WebCustomDataTest, StringFieldsArePaddedToFourBytes)
     const struct {
         QString text;
         int bytes;
-    } cases[] = {{QString(), 4}, {QStringLiteral("x"), 8}, {QStringLiteral("xy"), 8}, {QStringLiteral("xyz"), 12}};
+    } cases[]
+        = { { QString(), 4 }, { QStringLiteral("x"), 8 }, { QStringLiteral("xy"), 8 }, { QStringLiteral("xyz"), 12 } };
     for (const auto &c : cases) {
         QByteArray buffer;
         appendString16(c.text, buffer);
@@ -46,9 +52,9 @@ TEST(WebCustomDataTest, StringFieldsArePaddedToFourBytes)
 TEST(WebCustomDataTest, RoundTripKeepsNonAsciiAndLaterDuplicateWins)
 {
     const QString emoji = QStringLiteral("caf\u00e9 \U0001F600 \uFEFFx");
-    const QByteArray bytes = makeWebCustomData({{QStringLiteral("slack/texty"), QStringLiteral("first")},
-                                                {QStringLiteral("application/x-lexical-editor"), emoji},
-                                                {QStringLiteral("slack/texty"), QStringLiteral("second")}});
+    const QByteArray bytes = makeWebCustomData({ { QStringLiteral("slack/texty"), QStringLiteral("first") },
+        { QStringLiteral("application/x-lexical-editor"), emoji },
+        { QStringLiteral("slack/texty"), QStringLiteral("second") } });
     const auto parsed = parseWebCustomData(bytes);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->size(), 2);
@@ -58,12 +64,12 @@ TEST(WebCustomDataTest, RoundTripKeepsNonAsciiAndLaterDuplicateWins)
 
 TEST(WebCustomDataTest, EntryCountLimits)
 {
-    EXPECT_EQ(parseWebCustomData(container(0, {})), (QMap<QString, QString>{}));
+    EXPECT_EQ(parseWebCustomData(container(0, {})), (QMap<QString, QString> {}));
     EXPECT_FALSE(parseWebCustomData(container(1000, {})));
 
     QList<QPair<QString, QString>> pairs;
     for (int i = 0; i < 999; ++i)
-        pairs.append({QString::number(i), QStringLiteral("v")});
+        pairs.append({ QString::number(i), QStringLiteral("v") });
     const auto parsed = parseWebCustomData(makeWebCustomData(pairs));
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->size(), 999);
@@ -84,13 +90,13 @@ TEST(WebCustomDataTest, BadContainersAreNotReadable)
         const char *name;
         QByteArray data;
     } cases[] = {
-        {"empty", {}},
-        {"size only", le32(4)},
-        {"count cut short", le32(4) + QByteArray(2, '\0')},
-        {"last value announces more than remains", container(1, overlong)},
-        {"missing second entry", container(2, oneEntry)},
-        {"length near 2^32", container(1, le32(0xFFFFFFFFu))},
-        {"truncated by one byte", good.left(good.size() - 3)},
+        { "empty", {} },
+        { "size only", le32(4) },
+        { "count cut short", le32(4) + QByteArray(2, '\0') },
+        { "last value announces more than remains", container(1, overlong) },
+        { "missing second entry", container(2, oneEntry) },
+        { "length near 2^32", container(1, le32(0xFFFFFFFFu)) },
+        { "truncated by one byte", good.left(good.size() - 3) },
     };
     for (const auto &c : cases)
         EXPECT_FALSE(parseWebCustomData(c.data)) << c.name;

@@ -1,4 +1,5 @@
 #include "platform/SystemWakeMonitor.h"
+
 #include "support/ManualClock.h"
 
 #include <QSignalSpy>

@@ -11,7 +11,10 @@ namespace lirwen::test {
 // Input devices a test sets; each change posts the list's notifications as the real one does.
 class FakeAudioDeviceList final : public AudioDeviceList {
 public:
-    explicit FakeAudioDeviceList(NotificationCenter &center) : m_center(center) {}
+    explicit FakeAudioDeviceList(NotificationCenter &center)
+        : m_center(center)
+    {
+    }
 
     QList<Device> inputDevices() const override { return m_devices; }
     std::optional<Device> defaultInputDevice() const override { return m_default; }

@@ -1,8 +1,7 @@
 #include "support/FakeAuthService.h"
 
-#include "support/FakeBackend.h"
-
 #include "platform/Clock.h"
+#include "support/FakeBackend.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -13,8 +12,8 @@
 namespace lirwen::test {
 
 namespace {
-const QStringList endpoints{QStringLiteral("token"),  QStringLiteral("signup"), QStringLiteral("user"),
-                            QStringLiteral("logout"), QStringLiteral("recover"), QStringLiteral("resend")};
+const QStringList endpoints { QStringLiteral("token"), QStringLiteral("signup"), QStringLiteral("user"),
+    QStringLiteral("logout"), QStringLiteral("recover"), QStringLiteral("resend") };
 
 QString challengeOf(const QString &verifier)
 {
@@ -23,7 +22,9 @@ QString challengeOf(const QString &verifier)
 }
 } // namespace
 
-FakeAuthService::FakeAuthService(Clock *clock, QHttpServer *server) : m_clock(clock), m_server(server)
+FakeAuthService::FakeAuthService(Clock *clock, QHttpServer *server)
+    : m_clock(clock)
+    , m_server(server)
 {
     if (!m_server) {
         m_ownServer = std::make_unique<QHttpServer>();
@@ -51,19 +52,15 @@ QUrl FakeAuthService::url() const
 void FakeAuthService::route(const QString &endpoint)
 {
     m_server->route(QStringLiteral("/auth/v1/") + endpoint,
-                    [this, endpoint](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-                        handle(endpoint, request, std::move(responder));
-                    });
+        [this, endpoint](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+            handle(endpoint, request, std::move(responder));
+        });
 }
 
 void FakeAuthService::handle(const QString &endpoint, const QHttpServerRequest &http, QHttpServerResponder &&responder)
 {
-    Request request{httpMethodName(http.method()),
-                    endpoint,
-                    http.query(),
-                    QJsonDocument::fromJson(http.body()).object(),
-                    http.value("apikey"),
-                    http.value("Authorization")};
+    Request request { httpMethodName(http.method()), endpoint, http.query(),
+        QJsonDocument::fromJson(http.body()).object(), http.value("apikey"), http.value("Authorization") };
     m_requests.append(request);
 
     if (m_dropping.contains(endpoint)) {
@@ -77,11 +74,11 @@ void FakeAuthService::handle(const QString &endpoint, const QHttpServerRequest &
             scripts.removeFirst();
         switch (script.action) {
         case Script::Action::Fail:
-            write(responder, {script.status, script.body});
+            write(responder, { script.status, script.body });
             return;
         case Script::Action::Stall: {
             auto parked = std::make_shared<QHttpServerResponder>(std::move(responder));
-            m_parked.append({parked, parked->socket(), request});
+            m_parked.append({ parked, parked->socket(), request });
             return;
         }
         }
@@ -113,13 +110,15 @@ void FakeAuthService::write(QHttpServerResponder &responder, const Reply &reply)
 
 FakeAuthService::Reply FakeAuthService::error(int status, const QString &code, const QString &message)
 {
-    return {status, {{QStringLiteral("code"), status}, {QStringLiteral("error_code"), code}, {QStringLiteral("msg"), message}}};
+    return { status,
+        { { QStringLiteral("code"), status }, { QStringLiteral("error_code"), code },
+            { QStringLiteral("msg"), message } } };
 }
 
 FakeAuthService::Reply FakeAuthService::answer(const Request &request)
 {
     if (request.apiKey != publishableKey)
-        return {401, {{QStringLiteral("message"), QStringLiteral("Invalid API key")}}};
+        return { 401, { { QStringLiteral("message"), QStringLiteral("Invalid API key") } } };
     const QString &endpoint = request.endpoint;
     if (endpoint == QLatin1String("token") && request.method == "POST")
         return token(request);
@@ -130,7 +129,7 @@ FakeAuthService::Reply FakeAuthService::answer(const Request &request)
     if (endpoint == QLatin1String("logout") && request.method == "POST")
         return logout(request);
     if ((endpoint == QLatin1String("recover") || endpoint == QLatin1String("resend")) && request.method == "POST")
-        return {200, {}};
+        return { 200, {} };
     return error(405, QStringLiteral("method_not_allowed"), QStringLiteral("Method not allowed"));
 }
 
@@ -140,11 +139,11 @@ double FakeAuthService::nowSeconds() const
     return double(now.toMSecsSinceEpoch()) / 1000.0;
 }
 
-QUuid FakeAuthService::addUser(const QString &email, const QString &password, QJsonObject userMetadata,
-                               const QString &provider)
+QUuid FakeAuthService::addUser(
+    const QString &email, const QString &password, QJsonObject userMetadata, const QString &provider)
 {
-    User user{QUuid::createUuid(), email, password, false, true, std::move(userMetadata),
-              {{QStringLiteral("provider"), provider}}};
+    User user { QUuid::createUuid(), email, password, false, true, std::move(userMetadata),
+        { { QStringLiteral("provider"), provider } } };
     m_users.insert(user.id, user);
     return user.id;
 }
@@ -168,7 +167,7 @@ std::optional<FakeAuthService::User> FakeAuthService::userByEmail(const QString 
 QString FakeAuthService::approveAuthorization(const QUuid &userId, const QString &codeChallenge)
 {
     const QString code = QStringLiteral("code-%1").arg(++m_counter);
-    m_codes.insert(code, {userId, codeChallenge});
+    m_codes.insert(code, { userId, codeChallenge });
     return code;
 }
 
@@ -194,7 +193,7 @@ int FakeAuthService::liveSessionCount() const
 
 void FakeAuthService::failNext(const QString &endpoint, int status, QJsonObject body, int times)
 {
-    m_scripts[endpoint].append({Script::Action::Fail, status, std::move(body), times});
+    m_scripts[endpoint].append({ Script::Action::Fail, status, std::move(body), times });
 }
 
 void FakeAuthService::setDropping(const QString &endpoint, bool dropping)
@@ -207,7 +206,7 @@ void FakeAuthService::setDropping(const QString &endpoint, bool dropping)
 
 void FakeAuthService::stallNext(const QString &endpoint, int times)
 {
-    m_scripts[endpoint].append({Script::Action::Stall, 0, {}, times});
+    m_scripts[endpoint].append({ Script::Action::Stall, 0, {}, times });
 }
 
 QList<FakeAuthService::Request> FakeAuthService::requests(const QString &endpoint) const
@@ -222,13 +221,13 @@ QList<FakeAuthService::Request> FakeAuthService::requests(const QString &endpoin
 QJsonObject FakeAuthService::userJson(const User &user) const
 {
     return {
-        {QStringLiteral("id"), user.id.toString(QUuid::WithoutBraces)},
-        {QStringLiteral("aud"), QStringLiteral("authenticated")},
-        {QStringLiteral("role"), QStringLiteral("authenticated")},
-        {QStringLiteral("email"), user.email},
-        {QStringLiteral("is_anonymous"), user.isAnonymous},
-        {QStringLiteral("user_metadata"), user.userMetadata},
-        {QStringLiteral("app_metadata"), user.appMetadata},
+        { QStringLiteral("id"), user.id.toString(QUuid::WithoutBraces) },
+        { QStringLiteral("aud"), QStringLiteral("authenticated") },
+        { QStringLiteral("role"), QStringLiteral("authenticated") },
+        { QStringLiteral("email"), user.email },
+        { QStringLiteral("is_anonymous"), user.isAnonymous },
+        { QStringLiteral("user_metadata"), user.userMetadata },
+        { QStringLiteral("app_metadata"), user.appMetadata },
     };
 }
 
@@ -236,21 +235,19 @@ FakeAuthService::Reply FakeAuthService::sessionReply(const QUuid &userId, std::o
 {
     if (!sessionId) {
         sessionId = QStringLiteral("session-%1").arg(++m_counter);
-        m_sessions.insert(*sessionId, {*sessionId, userId, {}, true});
+        m_sessions.insert(*sessionId, { *sessionId, userId, {}, true });
     }
     Session &session = m_sessions[*sessionId];
     session.refreshToken = QStringLiteral("refresh-%1").arg(++m_counter);
     m_refreshTokens.insert(session.refreshToken, *sessionId);
     const QString accessToken = QStringLiteral("access-%1").arg(++m_counter);
     const double expiresAt = std::floor(nowSeconds()) + m_tokenLifetime;
-    m_accessTokens.insert(accessToken, {*sessionId, expiresAt, false});
-    return {200,
-            {{QStringLiteral("access_token"), accessToken},
-             {QStringLiteral("token_type"), QStringLiteral("bearer")},
-             {QStringLiteral("expires_in"), m_tokenLifetime},
-             {QStringLiteral("expires_at"), expiresAt},
-             {QStringLiteral("refresh_token"), session.refreshToken},
-             {QStringLiteral("user"), userJson(m_users.value(userId))}}};
+    m_accessTokens.insert(accessToken, { *sessionId, expiresAt, false });
+    return { 200,
+        { { QStringLiteral("access_token"), accessToken }, { QStringLiteral("token_type"), QStringLiteral("bearer") },
+            { QStringLiteral("expires_in"), m_tokenLifetime }, { QStringLiteral("expires_at"), expiresAt },
+            { QStringLiteral("refresh_token"), session.refreshToken },
+            { QStringLiteral("user"), userJson(m_users.value(userId)) } } };
 }
 
 FakeAuthService::Reply FakeAuthService::token(const Request &request)
@@ -268,12 +265,14 @@ FakeAuthService::Reply FakeAuthService::token(const Request &request)
         const QString refreshToken = request.body.value(QStringLiteral("refresh_token")).toString();
         const auto it = m_refreshTokens.constFind(refreshToken);
         if (it == m_refreshTokens.constEnd() || !m_sessions.value(*it).alive)
-            return {400, {{QStringLiteral("error"), QStringLiteral("invalid_grant")},
-                          {QStringLiteral("error_description"), QStringLiteral("Invalid Refresh Token: Refresh Token Not Found")}}};
+            return { 400,
+                { { QStringLiteral("error"), QStringLiteral("invalid_grant") },
+                    { QStringLiteral("error_description"),
+                        QStringLiteral("Invalid Refresh Token: Refresh Token Not Found") } } };
         Session &session = m_sessions[*it];
         if (session.refreshToken != refreshToken)
             return error(400, QStringLiteral("refresh_token_already_used"),
-                         QStringLiteral("Invalid Refresh Token: Already Used"));
+                QStringLiteral("Invalid Refresh Token: Already Used"));
         return sessionReply(session.userId, session.id);
     }
     if (grant == QLatin1String("pkce")) {
@@ -281,7 +280,8 @@ FakeAuthService::Reply FakeAuthService::token(const Request &request)
         const QString verifier = request.body.value(QStringLiteral("code_verifier")).toString();
         const auto it = m_codes.constFind(code);
         if (it == m_codes.constEnd() || challengeOf(verifier) != it->second)
-            return error(400, QStringLiteral("bad_code_verifier"), QStringLiteral("code challenge does not match previously saved code verifier"));
+            return error(400, QStringLiteral("bad_code_verifier"),
+                QStringLiteral("code challenge does not match previously saved code verifier"));
         const QUuid userId = it->first;
         m_codes.remove(code);
         return sessionReply(userId);
@@ -294,7 +294,8 @@ FakeAuthService::Reply FakeAuthService::signUp(const Request &request)
     const QString email = request.body.value(QStringLiteral("email")).toString();
     const QJsonObject data = request.body.value(QStringLiteral("data")).toObject();
     if (email.isEmpty()) {
-        User guest{QUuid::createUuid(), {}, {}, true, true, data, {{QStringLiteral("provider"), QStringLiteral("anonymous")}}};
+        User guest { QUuid::createUuid(), {}, {}, true, true, data,
+            { { QStringLiteral("provider"), QStringLiteral("anonymous") } } };
         m_users.insert(guest.id, guest);
         return sessionReply(guest.id);
     }
@@ -303,7 +304,7 @@ FakeAuthService::Reply FakeAuthService::signUp(const Request &request)
     const QUuid id = addUser(email, request.body.value(QStringLiteral("password")).toString(), data);
     if (m_requiresConfirmation) {
         m_users[id].confirmed = false;
-        return {200, userJson(m_users.value(id))};
+        return { 200, userJson(m_users.value(id)) };
     }
     return sessionReply(id);
 }
@@ -331,7 +332,7 @@ FakeAuthService::Reply FakeAuthService::updateUser(const Request &request)
         for (auto it = data.constBegin(); it != data.constEnd(); ++it)
             u.userMetadata.insert(it.key(), it.value());
     }
-    return {200, userJson(u)};
+    return { 200, userJson(u) };
 }
 
 FakeAuthService::Reply FakeAuthService::logout(const Request &request)
@@ -343,11 +344,12 @@ FakeAuthService::Reply FakeAuthService::logout(const Request &request)
     const QUuid userId = m_sessions.value(token->sessionId).userId;
     for (Session &s : m_sessions) {
         const bool mine = s.id == token->sessionId;
-        if ((scope == QLatin1String("global") && s.userId == userId) || (scope == QLatin1String("others") && s.userId == userId && !mine)
+        if ((scope == QLatin1String("global") && s.userId == userId)
+            || (scope == QLatin1String("others") && s.userId == userId && !mine)
             || ((scope.isEmpty() || scope == QLatin1String("local")) && mine))
             s.alive = false;
     }
-    return {204, {}, true};
+    return { 204, {}, true };
 }
 
 } // namespace lirwen::test

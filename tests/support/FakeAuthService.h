@@ -60,7 +60,7 @@ public:
 
     // Scripted state.
     QUuid addUser(const QString &email, const QString &password, QJsonObject userMetadata = {},
-                  const QString &provider = QStringLiteral("email"));
+        const QString &provider = QStringLiteral("email"));
     std::optional<User> user(const QUuid &id) const;
     std::optional<User> userByEmail(const QString &email) const;
     void setTokenLifetime(int seconds) { m_tokenLifetime = seconds; }
@@ -133,9 +133,9 @@ private:
     QHttpServer *m_server;
     quint16 m_port = 0;
     QHash<QUuid, User> m_users;
-    QHash<QString, Session> m_sessions;          // by session id
-    QHash<QString, QString> m_refreshTokens;     // refresh token -> session id, spent ones too
-    QHash<QString, AccessToken> m_accessTokens;  // by token
+    QHash<QString, Session> m_sessions; // by session id
+    QHash<QString, QString> m_refreshTokens; // refresh token -> session id, spent ones too
+    QHash<QString, AccessToken> m_accessTokens; // by token
     QHash<QString, std::pair<QUuid, QString>> m_codes; // code -> user and challenge
     QHash<QString, QList<Script>> m_scripts;
     QSet<QString> m_dropping;

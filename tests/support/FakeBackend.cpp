@@ -43,7 +43,10 @@ FakeReply FakeReply::text(QByteArray body, int status, QByteArray contentType)
 // The catch-all server: every request reaches FakeBackend::handle with its own socket.
 class FakeBackend::Server final : public QAbstractHttpServer {
 public:
-    explicit Server(FakeBackend *owner) : m_owner(owner) {}
+    explicit Server(FakeBackend *owner)
+        : m_owner(owner)
+    {
+    }
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
@@ -62,13 +65,15 @@ protected:
         m_owner->handle(recorded, makeResponder(request, socket));
         return true;
     }
-    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override { }
 
 private:
     FakeBackend *m_owner;
 };
 
-FakeBackend::FakeBackend(QObject *parent) : QObject(parent), m_server(std::make_unique<Server>(this))
+FakeBackend::FakeBackend(QObject *parent)
+    : QObject(parent)
+    , m_server(std::make_unique<Server>(this))
 {
     m_port = m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server.get(), &QAbstractHttpServer::newWebSocketConnection, this, &FakeBackend::takeWebSockets);
@@ -108,7 +113,8 @@ bool FakeBackend::handleUpgrade(const RecordedRequest &request, QHttpServerRespo
     m_requests.append(request);
     emit requestReceived(request);
     if (const int status = m_webSocketRefusals.value(request.path, 0); status != 0) {
-        respond(FakeReply::json({{QStringLiteral("error"), QStringLiteral("refused")}}, status), std::move(responder));
+        respond(
+            FakeReply::json({ { QStringLiteral("error"), QStringLiteral("refused") } }, status), std::move(responder));
         return true;
     }
     m_upgrades.enqueue(request);
@@ -119,7 +125,7 @@ void FakeBackend::takeWebSockets()
 {
     while (m_server->hasPendingWebSocketConnections()) {
         std::unique_ptr<QWebSocket> socket = m_server->nextPendingWebSocketConnection();
-        const RecordedRequest request = m_upgrades.isEmpty() ? RecordedRequest{} : m_upgrades.dequeue();
+        const RecordedRequest request = m_upgrades.isEmpty() ? RecordedRequest {} : m_upgrades.dequeue();
         const QString path = socket->requestUrl().path();
         if (const auto handler = m_webSocketHandlers.constFind(path); handler != m_webSocketHandlers.constEnd())
             (*handler)(std::move(socket), request);
@@ -152,7 +158,7 @@ void FakeBackend::handle(const RecordedRequest &request, QHttpServerResponder &&
         respond(*standing, std::move(responder));
         return;
     }
-    respond(FakeReply::json({{QStringLiteral("error"), QStringLiteral("Not found")}}, 404), std::move(responder));
+    respond(FakeReply::json({ { QStringLiteral("error"), QStringLiteral("Not found") } }, 404), std::move(responder));
 }
 
 void FakeBackend::respond(const FakeReply &reply, QHttpServerResponder &&responder)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHttpServerRequest>
 #include <QHash>
+#include <QHttpServerRequest>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -35,23 +35,23 @@ struct RecordedRequest {
 // What the fake backend does with one request.
 struct FakeReply {
     enum class Mode {
-        Respond,     // status and body, after the delay
-        Stall,       // accept the request and never answer
-        Drop,        // close the connection without an answer
-        Truncate,    // send the headers and half the body, then close
+        Respond, // status and body, after the delay
+        Stall, // accept the request and never answer
+        Drop, // close the connection without an answer
+        Truncate, // send the headers and half the body, then close
     };
 
     Mode mode = Mode::Respond;
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
-    std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds delay { 0 };
 
     static FakeReply json(const QJsonObject &object, int status = 200);
     static FakeReply text(QByteArray body, int status, QByteArray contentType = "text/plain");
-    static FakeReply stall() { return {Mode::Stall}; }
-    static FakeReply drop() { return {Mode::Drop}; }
-    static FakeReply truncated(QByteArray body) { return {Mode::Truncate, 200, std::move(body)}; }
+    static FakeReply stall() { return { Mode::Stall }; }
+    static FakeReply drop() { return { Mode::Drop }; }
+    static FakeReply truncated(QByteArray body) { return { Mode::Truncate, 200, std::move(body) }; }
     FakeReply after(std::chrono::milliseconds wait) const
     {
         FakeReply r = *this;

@@ -127,7 +127,8 @@ QString FakeCaptureScript::runningDeviceUID() const
 }
 
 FakeCaptureUnit::FakeCaptureUnit(std::shared_ptr<FakeCaptureScript> script)
-    : m_script(std::move(script)), m_queue(QStringLiteral("CoreAudioRecorder"))
+    : m_script(std::move(script))
+    , m_queue(QStringLiteral("CoreAudioRecorder"))
 {
     QMutexLocker lock(&m_script->m_mutex);
     ++m_script->m_unitsCreated;
@@ -152,8 +153,9 @@ void FakeCaptureUnit::open(const AudioInputDevice &device, const char *event)
         s.m_events.append(QStringLiteral("%1-failed:%2").arg(QLatin1String(event), device.uid));
         throw CaptureUnitError::failedToResolveDeviceUID(device.uid);
     }
-    const auto audio = s.m_audioByDevice.contains(device.uid) ? std::optional<WavFile>(s.m_audioByDevice.value(device.uid))
-                                                              : s.m_defaultAudio;
+    const auto audio = s.m_audioByDevice.contains(device.uid)
+        ? std::optional<WavFile>(s.m_audioByDevice.value(device.uid))
+        : s.m_defaultAudio;
     if (!audio || audio->sampleRate <= 0 || audio->channelCount == 0) {
         s.m_events.append(QStringLiteral("%1-failed:%2").arg(QLatin1String(event), device.uid));
         throw CaptureUnitError::unsupportedDeviceFormat();

@@ -23,10 +23,10 @@ public:
     void setAudio(const QString &uid, WavFile wav);
     bool setAudioFromFile(const QString &wavPath); // false when the file cannot be read
 
-    void failNextStarts(int count);      // the next `count` starts throw failedToStart
+    void failNextStarts(int count); // the next `count` starts throw failedToStart
     void setUnplugged(const QString &uid, bool unplugged = true); // start/switch to it fail to resolve
-    void failSwitches(bool fail);        // switchDevice fails to open the new device
-    void failRestores(bool fail);        // ... and then fails to reopen the previous one
+    void failSwitches(bool fail); // switchDevice fails to open the new device
+    void failRestores(bool fail); // ... and then fails to reopen the previous one
     void setBlockFrames(quint32 frames); // largest block delivered (default 512)
 
     // Delivers the next frames of the running unit's device on its capture thread and waits

@@ -19,7 +19,7 @@ FakeBackend::Handler eventStreamHandler(EventStreamScript script)
             responder.writeHeader("Content-Length", "1000000");
         responder.writeBody(QByteArray()); // ends the head
         // The socket is every timer's context, so a write is dropped once the client is gone.
-        std::chrono::milliseconds at{0};
+        std::chrono::milliseconds at { 0 };
         for (const auto &step : script.steps) {
             at += step.delay;
             QTimer::singleShot(at, socket, [socket, bytes = step.bytes] { socket->write(bytes); });

@@ -13,7 +13,7 @@ namespace lirwen::test {
 struct EventStreamScript {
     enum class End {
         Close, // the server closes the body: a normal end
-        Hold,  // the connection stays open with nothing more
+        Hold, // the connection stays open with nothing more
         Abort, // the connection is cut mid-stream
     };
     struct Step {
@@ -27,12 +27,12 @@ struct EventStreamScript {
 
     EventStreamScript &then(QByteArray bytes, std::chrono::milliseconds delay = std::chrono::milliseconds(0))
     {
-        steps.append({delay, std::move(bytes)});
+        steps.append({ delay, std::move(bytes) });
         return *this;
     }
     // One event with its name and data lines, ended by an empty line.
-    EventStreamScript &event(const QByteArray &name, const QByteArray &data,
-                             std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+    EventStreamScript &event(
+        const QByteArray &name, const QByteArray &data, std::chrono::milliseconds delay = std::chrono::milliseconds(0))
     {
         return then("event: " + name + "\ndata: " + data + "\n\n", delay);
     }

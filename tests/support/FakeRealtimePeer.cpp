@@ -5,7 +5,9 @@
 
 namespace lirwen::test {
 
-FakeRealtimePeer::FakeRealtimePeer(FakeBackend &backend, const QString &path) : m_backend(backend), m_path(path)
+FakeRealtimePeer::FakeRealtimePeer(FakeBackend &backend, const QString &path)
+    : m_backend(backend)
+    , m_path(path)
 {
     m_backend.setWebSocketHandler(path, [this](std::unique_ptr<QWebSocket> socket, const RecordedRequest &request) {
         accept(std::move(socket), request);
@@ -38,13 +40,13 @@ void FakeRealtimePeer::receive(int index, const QString &text)
     QPointer<QWebSocket> socket(m_sockets[size_t(index)].get());
     const QString type = frame.value(QStringLiteral("type")).toString();
     if (type == u"start" && readyOnStart) {
-        QTimer::singleShot(readyDelay, socket, [socket] {
-            socket->sendTextMessage(QStringLiteral(R"({"type":"ready"})"));
-        });
+        QTimer::singleShot(
+            readyDelay, socket, [socket] { socket->sendTextMessage(QStringLiteral(R"({"type":"ready"})")); });
     } else if (type == u"finish") {
         if (errorOnFinish)
-            socket->sendTextMessage(QString::fromUtf8(
-                QJsonDocument(QJsonObject{{"type", "error"}, {"error", *errorOnFinish}}).toJson(QJsonDocument::Compact)));
+            socket->sendTextMessage(QString::fromUtf8(QJsonDocument(
+                QJsonObject { { "type", "error" },
+                    { "error", *errorOnFinish } }).toJson(QJsonDocument::Compact)));
         else if (resultOnFinish)
             socket->sendTextMessage(QString::fromUtf8(QJsonDocument(*resultOnFinish).toJson(QJsonDocument::Compact)));
     }

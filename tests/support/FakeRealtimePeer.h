@@ -24,7 +24,7 @@ public:
 
     // Answer a "start" frame with "ready" (after the delay); off: the peer stays silent.
     bool readyOnStart = true;
-    std::chrono::milliseconds readyDelay{0};
+    std::chrono::milliseconds readyDelay { 0 };
     // Answer a "finish" frame with this "result" message, or this "error" text.
     std::optional<QJsonObject> resultOnFinish;
     std::optional<QString> errorOnFinish;

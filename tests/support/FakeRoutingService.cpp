@@ -12,9 +12,10 @@ namespace lirwen::test {
 
 FakeRoutingService::Reply FakeRoutingService::Reply::completion(const QString &text)
 {
-    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
-                              {QStringLiteral("content"), text}};
-    const QJsonObject body{{QStringLiteral("choices"), QJsonArray{QJsonObject{{QStringLiteral("message"), message}}}}};
+    const QJsonObject message { { QStringLiteral("role"), QStringLiteral("assistant") },
+        { QStringLiteral("content"), text } };
+    const QJsonObject body { { QStringLiteral("choices"),
+        QJsonArray { QJsonObject { { QStringLiteral("message"), message } } } } };
     return json(QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
@@ -26,8 +27,8 @@ FakeRoutingService::Reply FakeRoutingService::Reply::json(QByteArray body, int s
     return r;
 }
 
-FakeRoutingService::Reply FakeRoutingService::Reply::trickle(QByteArray body, std::chrono::milliseconds interval,
-                                                             int chunkSize)
+FakeRoutingService::Reply FakeRoutingService::Reply::trickle(
+    QByteArray body, std::chrono::milliseconds interval, int chunkSize)
 {
     Reply r;
     r.mode = Mode::Trickle;
@@ -40,7 +41,7 @@ FakeRoutingService::Reply FakeRoutingService::Reply::trickle(QByteArray body, st
 FakeRoutingService::Reply FakeRoutingService::Reply::withHeader(QByteArray name, QByteArray value) const
 {
     Reply r = *this;
-    r.headers.append({std::move(name), std::move(value)});
+    r.headers.append({ std::move(name), std::move(value) });
     return r;
 }
 

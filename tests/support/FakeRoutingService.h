@@ -21,8 +21,8 @@ public:
     struct Reply {
         enum class Mode {
             Respond, // status, headers and body at once
-            Stall,   // accept the request and never answer
-            Drop,    // close the connection without an answer
+            Stall, // accept the request and never answer
+            Drop, // close the connection without an answer
             Trickle, // status and headers, then the body in chunks; an empty body never ends
         };
 
@@ -30,14 +30,14 @@ public:
         int status = 200;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
-        std::chrono::milliseconds interval{0}; // between chunks
+        std::chrono::milliseconds interval { 0 }; // between chunks
         int chunkSize = 1;
 
         // 200 with one choice whose message content is the text.
         static Reply completion(const QString &text);
         static Reply json(QByteArray body, int status = 200);
-        static Reply stall() { return {Mode::Stall}; }
-        static Reply drop() { return {Mode::Drop}; }
+        static Reply stall() { return { Mode::Stall }; }
+        static Reply drop() { return { Mode::Drop }; }
         static Reply trickle(QByteArray body, std::chrono::milliseconds interval, int chunkSize = 1);
         Reply withHeader(QByteArray name, QByteArray value) const;
         Reply withRetryAfter(QByteArray value) const { return withHeader("Retry-After", std::move(value)); }

@@ -11,7 +11,7 @@ QCoro::Task<KeychainResult> InMemoryKeychain::read(QString service, QString acco
     ++m_operations;
     if (m_failing)
         co_return KeychainResult::failure(unavailable);
-    auto it = m_items.constFind({service, account});
+    auto it = m_items.constFind({ service, account });
     if (it == m_items.constEnd())
         co_return KeychainResult::notFound();
     co_return KeychainResult::success(*it);
@@ -22,7 +22,7 @@ QCoro::Task<KeychainResult> InMemoryKeychain::write(QString service, QString acc
     ++m_operations;
     if (m_failing)
         co_return KeychainResult::failure(unavailable);
-    m_items.insert({service, account}, std::move(data));
+    m_items.insert({ service, account }, std::move(data));
     co_return KeychainResult::success();
 }
 
@@ -31,7 +31,7 @@ QCoro::Task<KeychainResult> InMemoryKeychain::remove(QString service, QString ac
     ++m_operations;
     if (m_failing)
         co_return KeychainResult::failure(unavailable);
-    if (m_items.remove({service, account}) == 0)
+    if (m_items.remove({ service, account }) == 0)
         co_return KeychainResult::notFound();
     co_return KeychainResult::success();
 }

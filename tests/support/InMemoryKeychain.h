@@ -15,9 +15,18 @@ public:
     QCoro::Task<KeychainResult> remove(QString service, QString account) override;
 
     void setFailing(bool failing) { m_failing = failing; }
-    bool contains(const QString &service, const QString &account) const { return m_items.contains({service, account}); }
-    QByteArray item(const QString &service, const QString &account) const { return m_items.value({service, account}); }
-    void setItem(const QString &service, const QString &account, QByteArray data) { m_items.insert({service, account}, std::move(data)); }
+    bool contains(const QString &service, const QString &account) const
+    {
+        return m_items.contains({ service, account });
+    }
+    QByteArray item(const QString &service, const QString &account) const
+    {
+        return m_items.value({ service, account });
+    }
+    void setItem(const QString &service, const QString &account, QByteArray data)
+    {
+        m_items.insert({ service, account }, std::move(data));
+    }
     int operationCount() const { return m_operations; }
 
 private:

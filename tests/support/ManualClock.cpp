@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QCoroSignal>
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 
 namespace lirwen::test {
 
@@ -15,7 +15,7 @@ signals:
 
 struct ManualClock::Waiter {
     Duration deadline;
-    std::atomic<bool> signalled{false}; // told to resume, by the clock or by cancellation
+    std::atomic<bool> signalled { false }; // told to resume, by the clock or by cancellation
     ManualClockSignal signal;
 
     void finish(bool completed)
@@ -27,7 +27,11 @@ struct ManualClock::Waiter {
 
 class ManualClock::Timer final : public ClockTimer {
 public:
-    Timer(ManualClock *clock, QObject *parent) : ClockTimer(parent), m_clock(clock) {}
+    Timer(ManualClock *clock, QObject *parent)
+        : ClockTimer(parent)
+        , m_clock(clock)
+    {
+    }
     void start(std::chrono::milliseconds interval, bool repeating) override
     {
         m_interval = interval;
@@ -39,13 +43,16 @@ public:
     bool isActive() const override { return m_active; }
 
     ManualClock *m_clock;
-    std::chrono::milliseconds m_interval{0};
+    std::chrono::milliseconds m_interval { 0 };
     bool m_repeating = false;
     bool m_active = false;
-    Duration m_deadline{0};
+    Duration m_deadline { 0 };
 };
 
-ManualClock::ManualClock(QDateTime start) : m_wall(std::move(start)) {}
+ManualClock::ManualClock(QDateTime start)
+    : m_wall(std::move(start))
+{
+}
 
 ManualClock::~ManualClock()
 {
@@ -67,7 +74,13 @@ QCoro::Task<bool> ManualClock::sleep(std::chrono::milliseconds duration, Cancell
     std::weak_ptr<Waiter> weak = waiter;
     QPointer<ManualClockSignal> guard(&waiter->signal);
     const auto id = token.onCancel([guard, weak] {
-        QMetaObject::invokeMethod(guard, [weak] { if (auto w = weak.lock()) w->finish(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            guard,
+            [weak] {
+                if (auto w = weak.lock())
+                    w->finish(false);
+            },
+            Qt::QueuedConnection);
     });
     const bool completed = co_await qCoro(&waiter->signal, &ManualClockSignal::done);
     token.removeCallback(id);

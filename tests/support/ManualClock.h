@@ -40,8 +40,8 @@ private:
     Duration deadlineBase() const { return m_continuous; }
 
     QDateTime m_wall;
-    Duration m_monotonic{std::chrono::hours(1000)};
-    Duration m_continuous{std::chrono::hours(1000)};
+    Duration m_monotonic { std::chrono::hours(1000) };
+    Duration m_continuous { std::chrono::hours(1000) };
     QList<std::shared_ptr<Waiter>> m_waiters; // sleeps not yet told to resume
     QList<QPointer<Timer>> m_timers;
     friend class Timer;

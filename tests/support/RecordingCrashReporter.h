@@ -21,7 +21,7 @@ public:
     void captureError(const PlatformError &error, const CrashReportScope &scope) override
     {
         QMutexLocker lock(&m_mutex);
-        m_events.append({error, scope});
+        m_events.append({ error, scope });
     }
     void setUser(const std::optional<CrashReportUser> &user) override
     {
@@ -30,9 +30,21 @@ public:
         ++m_userChanges;
     }
 
-    QList<Event> events() const { QMutexLocker lock(&m_mutex); return m_events; }
-    std::optional<CrashReportUser> user() const { QMutexLocker lock(&m_mutex); return m_user; }
-    int userChanges() const { QMutexLocker lock(&m_mutex); return m_userChanges; }
+    QList<Event> events() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_events;
+    }
+    std::optional<CrashReportUser> user() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_user;
+    }
+    int userChanges() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_userChanges;
+    }
 
 private:
     mutable QMutex m_mutex;

@@ -17,7 +17,7 @@ RecordingSystemLog::~RecordingSystemLog()
 void RecordingSystemLog::write(LogType type, const QString &subsystem, const QString &category, const QString &line)
 {
     QMutexLocker lock(&m_mutex);
-    m_lines.append({type, subsystem, category, line});
+    m_lines.append({ type, subsystem, category, line });
 }
 
 QList<RecordingSystemLog::Line> RecordingSystemLog::lines() const

@@ -9,7 +9,9 @@ namespace lirwen::test {
 // Sets the process's time zone for the scope and puts the old one back after.
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const char *zone) : m_old(qgetenv("TZ")), m_hadOld(qEnvironmentVariableIsSet("TZ"))
+    explicit ScopedTimeZone(const char *zone)
+        : m_old(qgetenv("TZ"))
+        , m_hadOld(qEnvironmentVariableIsSet("TZ"))
     {
         qputenv("TZ", zone);
         tzset();

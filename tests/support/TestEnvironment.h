@@ -15,8 +15,7 @@ void isolateFromUserFolders();
 
 // Runs a task to its end on a nested event loop and returns its value, or throws what it threw
 // (QCoro::waitFor alone never returns from a task that threw).
-template <typename T>
-T runTask(QCoro::Task<T> task)
+template <typename T> T runTask(QCoro::Task<T> task)
 {
     std::exception_ptr error;
     auto guarded = [](QCoro::Task<T> inner, std::exception_ptr &out) -> QCoro::Task<std::optional<T>> {

@@ -33,10 +33,10 @@ int main(int argc, char **argv)
                 item.set(lirwen::PasteboardType::string, QByteArrayLiteral("Hello from Pelko"));
                 item.set(lirwen::PasteboardType::html, QByteArrayLiteral("<b>Hello</b>"));
                 item.set(lirwen::PasteboardType::webCustomData,
-                         lirwen::makeWebCustomData({{QStringLiteral("slack/texty"), QStringLiteral("{\"ops\":[]}")}}));
+                    lirwen::makeWebCustomData({ { QStringLiteral("slack/texty"), QStringLiteral("{\"ops\":[]}") } }));
                 item.set(lirwen::PasteboardType::concealed, {});
                 pasteboard.clearContents();
-                pasteboard.writeItems({item});
+                pasteboard.writeItems({ item });
                 out << "written " << pasteboard.changeCount() << Qt::endl;
             } else if (command == u"count") {
                 out << "count " << pasteboard.changeCount() << Qt::endl;
