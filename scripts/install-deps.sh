@@ -12,6 +12,7 @@ packages=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-templates qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-window
+  qml6-module-qtquick-shapes fonts-inter fonts-material-design-icons-iconfont libgl1-mesa-dri
   libsecret-1-0 gnome-keyring dbus-daemon dbus-x11 at-spi2-core
   pulseaudio pulseaudio-utils espeak-ng sox opus-tools sqlite3 xvfb xauth x11-utils xdotool xclip jq
   fonts-dejavu-core python3 clang-format

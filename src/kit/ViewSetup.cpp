@@ -1,8 +1,10 @@
 #include "kit/ViewSetup.h"
 
 #include "kit/FrameClock.h"
+#include "platform/Log.h"
 
 #include <QFontDatabase>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -36,11 +38,33 @@ QStringList loadKitFonts(const QStringList &paths)
     return failed;
 }
 
+void loadKitFontsOrLog()
+{
+    const QStringList failed = loadKitFonts();
+    if (!failed.isEmpty()) {
+        Log::error("loadKitFontsOrLog()", QStringLiteral("Fonts not loaded; the default family stands in"),
+            QStringLiteral("ui"), { { QStringLiteral("fonts"), failed.join(QLatin1Char(',')) } });
+    }
+}
+
 void prepareViewEngine(QQmlEngine &engine, Clock &clock)
 {
     // Qt 6.4 has no ":/qt/qml" default; our modules sit at qrc:/Lirwen/<Subsystem>.
     engine.addImportPath(QStringLiteral("qrc:/"));
     FrameClock::setClock(engine, clock);
+}
+
+QObject *createView(QQmlEngine &engine, const QUrl &url, const QVariantMap &initialProperties)
+{
+    QQmlComponent component(&engine, url);
+    QObject *view = component.isError() ? nullptr : component.createWithInitialProperties(initialProperties);
+    if (component.isError() || !view) {
+        delete view;
+        Log::error("createView(_:_:_:)", QStringLiteral("View failed to load"), QStringLiteral("ui"),
+            { { QStringLiteral("view"), url.toString() }, { QStringLiteral("error"), component.errorString() } });
+        return nullptr;
+    }
+    return view;
 }
 
 } // namespace lirwen

@@ -44,6 +44,8 @@ Item {
     Text {
         id: label
 
+        objectName: "buttonLabel"
+
         anchors.centerIn: parent
         text: body.text
         textFormat: Text.PlainText

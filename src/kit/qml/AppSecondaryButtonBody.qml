@@ -13,7 +13,8 @@ Item {
     // 0 to 1, eased: pressed after 0.12 s, hovered after 0.15 s; pressed wins over hovered.
     property real pressAmount: pressed ? 1 : 0
     property real hoverAmount: hovered ? 1 : 0
-    readonly property color ink: Palette.labelPrimary
+    // The primary foreground: black in the light appearance, white in the dark one.
+    readonly property color ink: Theme.dark ? "white" : "black"
 
     implicitWidth: label.implicitWidth + 28
     implicitHeight: label.implicitHeight + 14
@@ -47,6 +48,8 @@ Item {
 
     Text {
         id: label
+
+        objectName: "buttonLabel"
 
         anchors.centerIn: parent
         text: body.text

@@ -17,17 +17,27 @@ namespace {
 
 // Time for every animation, Timer and FrameAnimation of the process; it moves only when a
 // snapshot advances.
+// Like Qt's own driver its time counts from its latest start: the animation timer restarts
+// its count whenever animations begin again after a pause.
 class ManualAnimationDriver final : public QAnimationDriver {
 public:
-    qint64 elapsed() const override { return m_elapsed; }
+    qint64 elapsed() const override { return m_elapsed - m_startedAt; }
     void step(int ms)
     {
         m_elapsed += ms;
         advance();
     }
 
+protected:
+    void start() override
+    {
+        m_startedAt = m_elapsed;
+        QAnimationDriver::start();
+    }
+
 private:
     qint64 m_elapsed = 0;
+    qint64 m_startedAt = 0;
 };
 
 ManualAnimationDriver &animationDriver()
@@ -101,11 +111,15 @@ ViewSnapshot::ViewSnapshot()
 ViewSnapshot::ViewSnapshot(Options options)
     : m_options(std::move(options))
 {
+    if (m_options.size.isEmpty())
+        m_options.size = QSize(400, 300);
     if (liveSnapshots().isEmpty())
         previousHandler = qInstallMessageHandler(recordMessage);
     liveSnapshots() << this;
 
     static const bool prepared = [] {
+        // The GUI-thread loop: a render thread would drive animations with a driver of its own.
+        qputenv("QSG_RENDER_LOOP", "basic");
         prepareViewRendering();
         const bool software = QGuiApplication::platformName() == QLatin1String("offscreen");
         QQuickWindow::setGraphicsApi(software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
@@ -251,6 +265,8 @@ bool ViewSnapshot::moveTo(const QString &name)
 void ViewSnapshot::moveTo(QPointF point)
 {
     m_pointer = point;
+    // Qt drops a move to where the pointer already is (also in an earlier window): step aside first.
+    QTest::mouseMove(m_window.get(), point.toPoint() + QPoint(1, 1));
     QTest::mouseMove(m_window.get(), point.toPoint());
     QCoreApplication::processEvents();
 }

@@ -28,7 +28,7 @@ std::optional<Appearance> appearanceFromName(const QString &name);
 class ViewSnapshot {
 public:
     struct Options {
-        QSize size { 400, 300 };
+        QSize size; // empty: 400 × 300, or the view's size in SnapshotCatalog::open
         Appearance appearance = Appearance::Light;
         // Invalid means the appearance's page colour.
         QColor background;
