@@ -118,17 +118,17 @@ TEST_F(HostedAuthClientTest, EveryRequestCarriesThePublishableKey)
     runTask(client->signOut(HostedAuthClient::SignOutScope::Global));
     ASSERT_EQ(fake.requests().size(), 5);
     for (const auto &request : fake.requests())
-        EXPECT_EQ(request.apiKey, FakeAuthService::publishableKey) << request.endpoint.toStdString();
+        EXPECT_EQ(request.header("apikey"), FakeAuthService::publishableKey) << request.path.toStdString();
 
     const auto recover = fake.requests(QStringLiteral("recover")).first();
-    EXPECT_EQ(recover.body.value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.com"));
-    EXPECT_EQ(recover.body.value(QStringLiteral("code_challenge_method")).toString(), QStringLiteral("s256"));
+    EXPECT_EQ(recover.json().value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.com"));
+    EXPECT_EQ(recover.json().value(QStringLiteral("code_challenge_method")).toString(), QStringLiteral("s256"));
     EXPECT_FALSE(recover.query.hasQueryItem(QStringLiteral("redirect_to")));
     const auto resend = fake.requests(QStringLiteral("resend")).first();
-    EXPECT_EQ(resend.body.value(QStringLiteral("type")).toString(), QStringLiteral("signup"));
+    EXPECT_EQ(resend.json().value(QStringLiteral("type")).toString(), QStringLiteral("signup"));
     const auto logout = fake.requests(QStringLiteral("logout")).first();
     EXPECT_EQ(logout.query.queryItemValue(QStringLiteral("scope")), QStringLiteral("global"));
-    EXPECT_TRUE(logout.authorization.startsWith("Bearer access-"));
+    EXPECT_TRUE(logout.header("Authorization").value_or("").startsWith("Bearer access-"));
 }
 
 TEST_F(HostedAuthClientTest, WrongKeyIsARefusalNotAnOutage)
@@ -171,7 +171,7 @@ TEST_F(HostedAuthClientTest, RefreshRotatesTheStoredSession)
     EXPECT_NE(refreshed.refreshToken, first.refreshToken);
     EXPECT_GT(refreshed.expiresAt, first.expiresAt);
     EXPECT_EQ(refreshed.user, first.user);
-    EXPECT_EQ(fake.requests(QStringLiteral("token")).last().body.value(QStringLiteral("refresh_token")).toString(),
+    EXPECT_EQ(fake.requests(QStringLiteral("token")).last().json().value(QStringLiteral("refresh_token")).toString(),
         first.refreshToken);
     const auto stored
         = AuthSession::fromJson(QJsonDocument::fromJson(keychain.item(service, storageKey())).object(), clock.now());
@@ -318,7 +318,7 @@ TEST_F(HostedAuthClientTest, AnonymousSignInSendsMetadataOnly)
     EXPECT_FALSE(session.user.email);
     EXPECT_EQ(session.user.userMetadata.value(QStringLiteral("device_id")).toString(), QStringLiteral("d-1"));
     const auto request = fake.requests(QStringLiteral("signup")).first();
-    EXPECT_EQ(request.body.keys(), QStringList { QStringLiteral("data") });
+    EXPECT_EQ(request.json().keys(), QStringList { QStringLiteral("data") });
 }
 
 TEST_F(HostedAuthClientTest, SignUpWithConfirmationGivesTheUserAlone)
@@ -335,9 +335,9 @@ TEST_F(HostedAuthClientTest, SignUpWithConfirmationGivesTheUserAlone)
     EXPECT_EQ(stream->pendingCount(), 0);
     const auto request = fake.requests(QStringLiteral("signup")).first();
     EXPECT_EQ(request.query.queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded), redirect.toString());
-    EXPECT_EQ(request.body.value(QStringLiteral("data")).toObject().value(QStringLiteral("full_name")).toString(),
+    EXPECT_EQ(request.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("full_name")).toString(),
         QStringLiteral("New"));
-    EXPECT_EQ(request.body.value(QStringLiteral("code_challenge_method")).toString(), QStringLiteral("s256"));
+    EXPECT_EQ(request.json().value(QStringLiteral("code_challenge_method")).toString(), QStringLiteral("s256"));
 
     fake.setRequiresEmailConfirmation(false);
     const auto direct
@@ -400,7 +400,7 @@ TEST_F(HostedAuthClientTest, UpdateUserKeepsOtherMetadataMembers)
     EXPECT_TRUE(user.userMetadata.contains(QStringLiteral("platforms")));
     EXPECT_EQ(user.userMetadata.value(QStringLiteral("first_name")).toString(), QStringLiteral("Ada"));
     EXPECT_EQ(client->currentSession()->user, user);
-    EXPECT_EQ(fake.requests(QStringLiteral("user")).first().body.keys(), QStringList { QStringLiteral("data") });
+    EXPECT_EQ(fake.requests(QStringLiteral("user")).first().json().keys(), QStringList { QStringLiteral("data") });
 
     runTask(client->signOut(HostedAuthClient::SignOutScope::Local));
     const auto error = failure(client->updateUser({}));

@@ -31,7 +31,7 @@ public:
     std::optional<QString> currentUserEmail() const override { return email; }
 };
 
-QJsonObject batchBody(const test::RecordingHttpServer::Request &request)
+QJsonObject batchBody(const test::RecordedRequest &request)
 {
     return QJsonDocument::fromJson(test::inflate(request.body)).object();
 }
@@ -127,7 +127,7 @@ TEST_F(ProductAnalyticsTest, EventsBeforeSetUpAreHeldThenSentInOrderEvery45Secon
 
     const auto &request = m_server.requests().first();
     EXPECT_EQ(request.path, QStringLiteral("/batch/"));
-    EXPECT_EQ(request.headers.value("content-encoding"), QByteArray("gzip"));
+    EXPECT_EQ(request.header("content-encoding"), QByteArray("gzip"));
     const QJsonObject body = batchBody(request);
     EXPECT_EQ(body.value(QStringLiteral("api_key")).toString(), projectKey);
     const QJsonArray batch = body.value(QStringLiteral("batch")).toArray();
