@@ -7,6 +7,7 @@
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonDocument>
@@ -41,19 +42,9 @@ protected:
 
     static AuthStateChange next(AuthStateChangeStream &stream) { return runTask(stream.next()).value(); }
 
-    // Caught inside a coroutine: QCoro::waitFor never returns when its task throws.
-    template <typename T> static QCoro::Task<std::optional<HostedAuthClientError>> catching(QCoro::Task<T> task)
-    {
-        try {
-            co_await std::move(task);
-        } catch (const HostedAuthClientError &e) {
-            co_return e;
-        }
-        co_return std::nullopt;
-    }
     template <typename T> static std::optional<HostedAuthClientError> failure(QCoro::Task<T> task)
     {
-        return runTask(catching(std::move(task)));
+        return outcomeOf<HostedAuthClientError>(std::move(task)).error;
     }
 
     AuthSession signIn(HostedAuthClient &client)
@@ -226,13 +217,13 @@ TEST_F(HostedAuthClientTest, RefreshLandingAfterSignOutDoesNotRestoreTheSession)
     auto client = makeClient();
     signIn(*client);
     fake.stallNext(QStringLiteral("token"));
-    auto refresh = catching(client->refreshSession());
+    auto refresh = captureOutcome<HostedAuthClientError>(client->refreshSession());
     ASSERT_TRUE(waitUntil([&] { return fake.stalledCount() == 1; }));
     // The revoke fails, so the service still renews the old session when the refresh lands.
     fake.failNext(QStringLiteral("logout"), 500, {});
     runTask(client->signOut(HostedAuthClient::SignOutScope::Local));
     fake.releaseStalled();
-    const auto error = runTask(std::move(refresh));
+    const auto error = runTask(std::move(refresh)).error;
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), HostedAuthClientError::Kind::SessionMissing);
     EXPECT_FALSE(client->currentSession());
@@ -269,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, HostedAuthClientNetworkTest,
             PlatformError::NetworkConnectionLost },
         NetworkFailureCase {
             "stalled", [](FakeAuthService &f) { f.stallNext(QStringLiteral("token")); }, PlatformError::TimedOut }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(HostedAuthClientTest, UnreachableServiceIsOffline)
 {

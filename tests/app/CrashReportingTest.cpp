@@ -6,6 +6,7 @@
 #include "platform/Env.h"
 #include "support/RecordingHttpServer.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CrashReportingGatingTest,
             QStringLiteral("https://api.example.com"), false },
         GatingCase { "LoopbackAddressInBundle", {}, QStringLiteral("http://127.0.0.1:3000/api"), false },
         GatingCase { "NoBaseURL", {}, QString(), true }),
-    [](const testing::TestParamInfo<GatingCase> &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(CrashReportingTest, SecondStartLeavesTheRunningClientAlone)
 {

@@ -9,6 +9,7 @@
 #include "support/RecordingAnalyticsClient.h"
 #include "support/RecordingHttpServer.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -260,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProductAnalyticsEmailTest,
         EmailCase { "EmptyAddress", true, QString(), std::nullopt },
         EmailCase { "OnlyBlanks", true, QStringLiteral(" \t\n "), std::nullopt },
         EmailCase { "BlanksAround", true, QStringLiteral("  ada@example.com\n"), QStringLiteral("ada@example.com") }),
-    [](const testing::TestParamInfo<EmailCase> &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(ProductAnalyticsTest, OriginalOpenedIsSentOncePerDictationAcrossRestarts)
 {

@@ -6,6 +6,7 @@
 #include "support/FakeRoutingService.h"
 #include "support/ManualClock.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -299,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenRouterRetryAfterTest,
         RetryAfterCase { "PastDate", "Thu, 01 Jan 2026 11:59:00 GMT", 1000ms },
         RetryAfterCase { "OtherDateForm", "2026-01-01T12:00:02Z", std::nullopt },
         RetryAfterCase { "LongText", QByteArray(100, 'x'), std::nullopt }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(OpenRouterRetryDelayTest, BackoffAndInterpretation)
 {

@@ -1,6 +1,7 @@
 #include "platform/JsonFileUserDefaults.h"
 
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -198,4 +199,4 @@ INSTANTIATE_TEST_SUITE_P(Files, JsonFileUserDefaultsUnreadableTest,
         UnreadableCase { "badDate", R"({"format": "pelko-user-defaults", "values": {"a": {"date": "yesterday"}}})" },
         UnreadableCase {
             "badListItem", R"({"format": "pelko-user-defaults", "values": {"a": {"list": [{"bool": 1}]}}})" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
