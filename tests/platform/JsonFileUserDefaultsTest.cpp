@@ -186,6 +186,22 @@ TEST_P(JsonFileUserDefaultsUnreadableTest, SecondBadFileGetsItsOwnName)
     EXPECT_EQ(test::readFile(second), "second bad file");
 }
 
+TEST_F(JsonFileUserDefaultsTest, AFileThatCannotBeMovedAsideIsNeverWrittenOver)
+{
+    const QByteArray bad("{ this is not json");
+    test::writeFile(path(), bad);
+    QDir().mkpath(StoredFile::asidePath(path(), bad)); // a folder where the copy should go
+    test::RecordingSystemLog systemLog;
+    {
+        JsonFileUserDefaults defaults(path());
+        EXPECT_TRUE(defaults.movedAsidePath().isEmpty());
+        EXPECT_TRUE(systemLog.contains(QStringLiteral("Settings file could not be read nor moved aside")));
+        defaults.set(QStringLiteral("fresh"), true);
+        EXPECT_FALSE(defaults.sync());
+    }
+    EXPECT_EQ(test::readFile(path()), bad);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, JsonFileUserDefaultsUnreadableTest,
     ::testing::Values(UnreadableCase { "notJson", "{ this is not json" }, UnreadableCase { "empty", "" },
         UnreadableCase { "array", "[1, 2, 3]" },
