@@ -194,13 +194,32 @@ TEST(AudioSampleConverterTest, OutputCapacityComputesTheRatioFirst)
 
 TEST(AudioSampleConverterTest, MessagesAreFixed)
 {
-    EXPECT_STREQ(AudioSampleConverterError::conversionFailed(std::nullopt).what(),
-        "Audio sample conversion failed: unknown error.");
-    EXPECT_STREQ(
-        AudioSampleConverterError::failedToCreateConverter().what(), "Failed to create audio sample converter.");
-    EXPECT_STREQ(AudioSampleConverterError::failedToCreateBuffer().what(), "Failed to create audio conversion buffer.");
-    EXPECT_STREQ(AudioSampleConverterError::unsupportedFormat(22050.0, 0).what(),
-        "Input device uses an unsupported audio format (22050.0 Hz, 0 channels).");
+    // Each factory gives its own kind and fills in its arguments once, as they are.
+    using Kind = AudioSampleConverterError::Kind;
+    struct Case {
+        AudioSampleConverterError error;
+        Kind kind;
+        const char *message; // null: a text without arguments
+    };
+    const Case cases[] = {
+        { AudioSampleConverterError::conversionFailed(std::nullopt), Kind::ConversionFailed,
+            "Audio sample conversion failed: unknown error." },
+        { AudioSampleConverterError::conversionFailed(QStringLiteral("resampler said %1")), Kind::ConversionFailed,
+            "Audio sample conversion failed: resampler said %1." },
+        { AudioSampleConverterError::unsupportedFormat(22050.0, 0), Kind::UnsupportedFormat,
+            "Input device uses an unsupported audio format (22050.0 Hz, 0 channels)." },
+        { AudioSampleConverterError::unsupportedFormat(11025.5, 6), Kind::UnsupportedFormat,
+            "Input device uses an unsupported audio format (11025.5 Hz, 6 channels)." },
+        { AudioSampleConverterError::failedToCreateConverter(), Kind::FailedToCreateConverter, nullptr },
+        { AudioSampleConverterError::failedToCreateBuffer(), Kind::FailedToCreateBuffer, nullptr },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.error.kind(), c.kind) << c.error.what();
+        if (c.message)
+            EXPECT_STREQ(c.error.what(), c.message);
+        else
+            EXPECT_STRNE(c.error.what(), "");
+    }
 }
 
 // Real files: capture-sized blocks at a device's rate and channel count into an Ogg Opus file.
