@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 preset="${PELKO_TEST_PRESET:-ci}"
 bash scripts/install-deps.sh --tests
 python3 scripts/check-sources.py
+python3 scripts/check-links.py
 bash scripts/check-format.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
