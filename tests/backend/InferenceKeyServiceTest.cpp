@@ -271,7 +271,7 @@ TEST_F(InferenceKeyServiceTest, OtherChatFailuresLeaveTheCacheAlone)
 
 TEST_F(InferenceKeyServiceTest, RefreshThroughTheRealChatClient)
 {
-    FakeRoutingService routing;
+    FakeRoutingService routing { &backend }; // the key endpoint and the chat on one server
     ManualClock clock;
     routing.queue(FakeReply::rawJson(R"({"error":{"message":"User not found."}})", 401));
     routing.queue(FakeRoutingService::completion(QStringLiteral("fixed")));
