@@ -2,6 +2,7 @@
 
 #include "audio/AudioSampleConverterError.h"
 #include "audio/AudioSampleWriterError.h"
+#include "audio/ErrorCases.h"
 #include "audio/OggOpusFileCheck.h"
 #include "audio/OggOpusSampleWriter.h"
 #include "platform/WavFile.h"
@@ -196,12 +197,7 @@ TEST(AudioSampleConverterTest, MessagesAreFixed)
 {
     // Each factory gives its own kind and fills in its arguments once, as they are.
     using Kind = AudioSampleConverterError::Kind;
-    struct Case {
-        AudioSampleConverterError error;
-        Kind kind;
-        const char *message; // null: a text without arguments
-    };
-    const Case cases[] = {
+    const test::ErrorCase<AudioSampleConverterError> cases[] = {
         { AudioSampleConverterError::conversionFailed(std::nullopt), Kind::ConversionFailed,
             "Audio sample conversion failed: unknown error." },
         { AudioSampleConverterError::conversionFailed(QStringLiteral("resampler said %1")), Kind::ConversionFailed,
@@ -213,13 +209,7 @@ TEST(AudioSampleConverterTest, MessagesAreFixed)
         { AudioSampleConverterError::failedToCreateConverter(), Kind::FailedToCreateConverter, nullptr },
         { AudioSampleConverterError::failedToCreateBuffer(), Kind::FailedToCreateBuffer, nullptr },
     };
-    for (const auto &c : cases) {
-        EXPECT_EQ(c.error.kind(), c.kind) << c.error.what();
-        if (c.message)
-            EXPECT_STREQ(c.error.what(), c.message);
-        else
-            EXPECT_STRNE(c.error.what(), "");
-    }
+    test::expectErrorCases(cases);
 }
 
 // Real files: capture-sized blocks at a device's rate and channel count into an Ogg Opus file.

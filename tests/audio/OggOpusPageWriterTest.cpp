@@ -1,6 +1,7 @@
 #include "audio/OggOpusPageWriter.h"
 
 #include "audio/AudioSampleWriterError.h"
+#include "audio/ErrorCases.h"
 #include "audio/OggOpusFileCheck.h"
 #include "support/TestEnvironment.h"
 
@@ -152,12 +153,7 @@ TEST(AudioSampleWriterErrorTest, MessagesAreFixed)
     // Each factory gives its own kind and fills in its arguments once, as they are: a "%1" in a
     // path or a description stays text, rates keep their decimals, libopus codes are named.
     // Texts without arguments need no copy here.
-    struct Case {
-        AudioSampleWriterError error;
-        Kind kind;
-        const char *message;
-    };
-    const Case cases[] = {
+    const test::ErrorCase<AudioSampleWriterError> cases[] = {
         { AudioSampleWriterError::invalidOpusFormat(48000.0, 2), Kind::InvalidOpusFormat,
             "Opus output requires 48 kHz mono PCM, got 48000.0 Hz with 2 channels." },
         { AudioSampleWriterError::invalidOpusFormat(44100.5, 1), Kind::InvalidOpusFormat,
@@ -178,13 +174,7 @@ TEST(AudioSampleWriterErrorTest, MessagesAreFixed)
         { AudioSampleWriterError::writerNotStarted(), Kind::WriterNotStarted, nullptr },
         { AudioSampleWriterError::failedToInitializeOgg(), Kind::FailedToInitializeOgg, nullptr },
     };
-    for (const auto &c : cases) {
-        EXPECT_EQ(c.error.kind(), c.kind) << c.error.what();
-        if (c.message)
-            EXPECT_STREQ(c.error.what(), c.message);
-        else
-            EXPECT_STRNE(c.error.what(), "");
-    }
+    test::expectErrorCases(cases);
 }
 
 } // namespace
