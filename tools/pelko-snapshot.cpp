@@ -164,21 +164,21 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("view"), QStringLiteral("The view, e.g. kit.gallery"));
     parser.addPositionalArgument(QStringLiteral("case"), QStringLiteral("The view's case"));
     const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Lists every case."));
-    const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Renders every case into DIR."),
-        QStringLiteral("DIR"));
+    const QCommandLineOption all(
+        QStringLiteral("all"), QStringLiteral("Renders every case into DIR."), QStringLiteral("DIR"));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size."), QStringLiteral("WxH"));
     const QCommandLineOption appearance(QStringLiteral("appearance"), QStringLiteral("light, dark or both."),
         QStringLiteral("APPEARANCE"), QStringLiteral("light"));
-    const QCommandLineOption at(QStringLiteral("at"), QStringLiteral("Milliseconds to run first."),
-        QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption at(
+        QStringLiteral("at"), QStringLiteral("Milliseconds to run first."), QStringLiteral("MS"), QStringLiteral("0"));
     const QCommandLineOption hover(QStringLiteral("hover"), QStringLiteral("Item to hover."), QStringLiteral("NAME"));
     const QCommandLineOption press(QStringLiteral("press"), QStringLiteral("Item to press."), QStringLiteral("NAME"));
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("File for the case."), QStringLiteral("FILE"));
-    const QCommandLineOption background(QStringLiteral("background"),
-        QStringLiteral("transparent, page or #RRGGBB."), QStringLiteral("BACKGROUND"), QStringLiteral("page"));
+    const QCommandLineOption background(QStringLiteral("background"), QStringLiteral("transparent, page or #RRGGBB."),
+        QStringLiteral("BACKGROUND"), QStringLiteral("page"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG to write."), QStringLiteral("FILE"));
-    const QCommandLineOption items(QStringLiteral("items"), QStringLiteral("JSON of the named items."),
-        QStringLiteral("FILE"));
+    const QCommandLineOption items(
+        QStringLiteral("items"), QStringLiteral("JSON of the named items."), QStringLiteral("FILE"));
     parser.addOptions({ list, all, size, appearance, at, hover, press, data, background, out, items });
     parser.process(app);
 

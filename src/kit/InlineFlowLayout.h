@@ -11,8 +11,8 @@ namespace lirwen {
 class InlineFlowLayout : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qreal horizontalSpacing READ horizontalSpacing WRITE setHorizontalSpacing NOTIFY
-            horizontalSpacingChanged)
+    Q_PROPERTY(
+        qreal horizontalSpacing READ horizontalSpacing WRITE setHorizontalSpacing NOTIFY horizontalSpacingChanged)
     Q_PROPERTY(qreal verticalSpacing READ verticalSpacing WRITE setVerticalSpacing NOTIFY verticalSpacingChanged)
 public:
     explicit InlineFlowLayout(QQuickItem *parent = nullptr);

@@ -50,8 +50,7 @@ Motion::Spring Motion::springCurve(double response, double damping)
         const double m0 = previous.velocity * settle;
         const double m1 = next.velocity * settle;
         const double y1 = i == segments ? 1.0 : next.position;
-        spring.bezierCurve << p0 + h / 3 << previous.position + m0 * h / 3 << p1 - h / 3 << y1 - m1 * h / 3 << p1
-                           << y1;
+        spring.bezierCurve << p0 + h / 3 << previous.position + m0 * h / 3 << p1 - h / 3 << y1 - m1 * h / 3 << p1 << y1;
         previous = next;
     }
     return spring;

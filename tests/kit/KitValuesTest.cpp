@@ -24,7 +24,7 @@ struct HexCase {
     std::optional<quint32> value;
 };
 
-class HexParsing : public ::testing::TestWithParam<HexCase> {};
+class HexParsing : public ::testing::TestWithParam<HexCase> { };
 
 TEST_P(HexParsing, ReadsSixAndThreeDigitFormsOnly)
 {
@@ -200,7 +200,6 @@ TEST(Symbols, EveryNameHasAGlyphInTheFont)
 }
 
 } // namespace
-
 
 namespace {
 

@@ -81,8 +81,7 @@ TEST(Buttons, FillsPerStatePressedWinning)
             EXPECT_TRUE(colorAt(v->grab(), inside.toPoint(), composited(fill, page), 3))
                 << name << " hover " << c.hover << " press " << c.press;
             if (c.press) {
-                EXPECT_NEAR(v->item(name)->property("contentItem").value<QQuickItem *>()->scale(), 0.97, 1e-6)
-                    << name;
+                EXPECT_NEAR(v->item(name)->property("contentItem").value<QQuickItem *>()->scale(), 0.97, 1e-6) << name;
             }
         }
     }
@@ -90,7 +89,8 @@ TEST(Buttons, FillsPerStatePressedWinning)
 
 TEST(Buttons, DisabledIsHalfOpaqueAndKeepsItsBorder)
 {
-    auto v = view(R"(Item { AppSecondaryButton { objectName: "b"; x: 10; y: 10; width: 100; text: "Go"; enabled: false } })");
+    auto v = view(
+        R"(Item { AppSecondaryButton { objectName: "b"; x: 10; y: 10; width: 100; text: "Go"; enabled: false } })");
     const QImage image = v->grab();
     const QColor border = QColor::fromRgbF(0, 0, 0, float(0.12 * 0.5));
     EXPECT_TRUE(colorAt(image, QPoint(10, 25), composited(border, page), 3));
@@ -208,7 +208,8 @@ TEST(HoverTooltip, ALongTextWrapsAtTwoHundredEighty)
     auto v = view(R"(Item {
         AppSecondaryButton { objectName: "long"; x: 150; y: 250; text: "L"; HoverTooltip.text: "word ".repeat(2000) }
         TooltipHost {}
-    })", QSize(600, 400));
+    })",
+        QSize(600, 400));
     v->moveTo(QStringLiteral("long"));
     v->advance(200);
     const QQuickItem *label = v->item(QStringLiteral("tooltipText"));
@@ -228,8 +229,7 @@ TEST(InlineFlowLayout, TwoFontSizesShareOneBaseline)
     const QQuickItem *large = v->item(QStringLiteral("large"));
     EXPECT_DOUBLE_EQ(small->y() + small->baselineOffset(), large->y() + large->baselineOffset());
     EXPECT_DOUBLE_EQ(large->x(), small->width() + 2);
-    EXPECT_DOUBLE_EQ(v->root()->implicitHeight(),
-        std::max(small->y() + small->height(), large->y() + large->height()));
+    EXPECT_DOUBLE_EQ(v->root()->implicitHeight(), std::max(small->y() + small->height(), large->y() + large->height()));
 }
 
 QPoint onCircle(QPointF centre, qreal radius, qreal degrees)
@@ -324,7 +324,8 @@ TEST(KitGallery, LooksLikeItsReference)
     ASSERT_TRUE(gallery);
     auto v = SnapshotCatalog::open(*gallery, gallery->cases.first(), {});
     ASSERT_TRUE(v->ok()) << v->problemText().toStdString();
-    EXPECT_TRUE(looksLike(v->grab(), QStringLiteral(PELKO_SOURCE_DIR "/tests/snapshots/reference/kit.gallery-light.png")));
+    EXPECT_TRUE(
+        looksLike(v->grab(), QStringLiteral(PELKO_SOURCE_DIR "/tests/snapshots/reference/kit.gallery-light.png")));
 }
 
 } // namespace

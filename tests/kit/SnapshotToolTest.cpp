@@ -15,7 +15,8 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun runTool(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+ToolRun runTool(
+    const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -42,9 +43,9 @@ QHash<QString, QJsonObject> byName(const QJsonObject &items)
 TEST(SnapshotTool, RendersTheGalleryAndItsItems)
 {
     QTemporaryDir dir;
-    const ToolRun run = runTool({ QStringLiteral("kit.gallery"), QStringLiteral("default"), QStringLiteral("--appearance"),
-        QStringLiteral("both"), QStringLiteral("--out"), dir.filePath(QStringLiteral("g.png")), QStringLiteral("--items"),
-        dir.filePath(QStringLiteral("g.json")) });
+    const ToolRun run = runTool({ QStringLiteral("kit.gallery"), QStringLiteral("default"),
+        QStringLiteral("--appearance"), QStringLiteral("both"), QStringLiteral("--out"),
+        dir.filePath(QStringLiteral("g.png")), QStringLiteral("--items"), dir.filePath(QStringLiteral("g.json")) });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("g-light.png"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("g-dark.png"))));
@@ -78,8 +79,10 @@ TEST(SnapshotTool, OpenGlUnderXLaysOutLikeTheSoftwareRender)
         GTEST_SKIP() << "no test X server";
     QTemporaryDir dir;
     const QStringList common { QStringLiteral("kit.gallery"), QStringLiteral("default"), QStringLiteral("--out") };
-    ASSERT_EQ(runTool(common + QStringList { dir.filePath(QStringLiteral("s.png")), QStringLiteral("--items"),
-                  dir.filePath(QStringLiteral("s.json")) }).exitCode,
+    ASSERT_EQ(runTool(common
+                  + QStringList { dir.filePath(QStringLiteral("s.png")), QStringLiteral("--items"),
+                      dir.filePath(QStringLiteral("s.json")) })
+                  .exitCode,
         0);
     QProcessEnvironment x = QProcessEnvironment::systemEnvironment();
     x.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -106,8 +109,8 @@ TEST(CheckSources, RefusesAViewTextWithoutTextFormat)
                "    Text { textFormat: Text.PlainText; text: \"fine\" }\n}\n");
     file.close();
     QProcess process;
-    process.start(QStringLiteral("python3"),
-        { QStringLiteral(PELKO_SOURCE_DIR "/scripts/check-sources.py"), dir.path() });
+    process.start(
+        QStringLiteral("python3"), { QStringLiteral(PELKO_SOURCE_DIR "/scripts/check-sources.py"), dir.path() });
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 1);
     const QString out = QString::fromUtf8(process.readAllStandardOutput());

@@ -35,8 +35,8 @@ QColor composited(const QColor &over, const QColor &under)
     const QColor actual = image.pixelColor(point);
     if (channelDistance(actual.rgba(), expected.rgba()) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "at (" << point.x() << ", " << point.y() << "): "
-                                         << describe(actual).toStdString() << ", expected "
+    return ::testing::AssertionFailure() << "at (" << point.x() << ", " << point.y()
+                                         << "): " << describe(actual).toStdString() << ", expected "
                                          << describe(expected).toStdString();
 }
 

@@ -17,7 +17,7 @@ QColor composited(const QColor &over, const QColor &under);
 // A loose comparison with a stored reference PNG: the same size, and at most
 // `maxDifferentFraction` of the pixels off by more than `tolerance` on some channel. With
 // PELKO_UPDATE_REFERENCES=1 in the environment the reference is written instead.
-::testing::AssertionResult looksLike(const QImage &image, const QString &referencePath,
-    double maxDifferentFraction = 0.02, int tolerance = 40);
+::testing::AssertionResult looksLike(
+    const QImage &image, const QString &referencePath, double maxDifferentFraction = 0.02, int tolerance = 40);
 
 } // namespace lirwen::test

@@ -28,9 +28,9 @@ struct SnapshotCase {
 };
 
 struct SnapshotView {
-    QString name;   // "kit.gallery"
+    QString name; // "kit.gallery"
     QString module; // "Lirwen.Snapshots"
-    QString type;   // "KitGallery"
+    QString type; // "KitGallery"
     QSize size;
     QList<Appearance> appearances;
     QList<SnapshotCase> cases;

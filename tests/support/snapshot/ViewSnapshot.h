@@ -32,7 +32,7 @@ public:
         Appearance appearance = Appearance::Light;
         // Invalid means the appearance's page colour.
         QColor background;
-        QStringList fontPaths;  // empty: the kit's fonts
+        QStringList fontPaths; // empty: the kit's fonts
     };
 
     explicit ViewSnapshot(Options options);
