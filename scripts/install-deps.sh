@@ -15,6 +15,7 @@ packages=(
   libsecret-1-0 gnome-keyring dbus-daemon dbus-x11 at-spi2-core
   pulseaudio pulseaudio-utils espeak-ng sox opus-tools sqlite3 xvfb xauth x11-utils xdotool xclip jq
   fonts-dejavu-core python3 clang-format
+  unicode-data
 )
 
 missing=()

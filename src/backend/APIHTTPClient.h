@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/APIClientError.h"
-#include "backend/JSONReader.h"
+#include "platform/JSONReader.h"
 #include "platform/CancellationToken.h"
 
 #include <QCoroTask>

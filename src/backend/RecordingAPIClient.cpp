@@ -1,12 +1,12 @@
 #include "backend/RecordingAPIClient.h"
 
 #include "backend/WebSocketRealtimeSocket.h"
+#include "platform/UnicodeText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTextBoundaryFinder>
 #include <QUuid>
 
 namespace lirwen {
@@ -14,23 +14,6 @@ namespace lirwen {
 namespace {
 
 constexpr qsizetype precedingTextLimit = 500; // user-perceived characters
-
-// The last `limit` grapheme clusters of the text.
-QString lastCharacters(const QString &text, qsizetype limit)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.toEnd();
-    qsizetype count = 0;
-    qsizetype position = text.size();
-    while (count < limit) {
-        const qsizetype previous = finder.toPreviousBoundary();
-        if (previous < 0)
-            return text;
-        position = previous;
-        ++count;
-    }
-    return text.mid(position);
-}
 
 class MultipartWriter {
 public:
@@ -124,7 +107,7 @@ QByteArray RecordingAPIClient::multipartBody(
     if (r.contextText && !r.contextText->trimmed().isEmpty())
         w.field("contextText", r.contextText->trimmed().toUtf8());
     if (r.precedingText && !r.precedingText->trimmed().isEmpty())
-        w.field("precedingText", lastCharacters(*r.precedingText, precedingTextLimit).toUtf8());
+        w.field("precedingText", UnicodeText::graphemeSuffix(*r.precedingText, precedingTextLimit).toUtf8());
     w.field("mode", recordingModeRawValue(r.mode).toUtf8());
     w.field("isEmailApp", boolText(r.isEmailApp));
     w.field("conversationPanelOpen", boolText(r.conversationPanelOpen));

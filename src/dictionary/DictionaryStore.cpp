@@ -3,9 +3,9 @@
 #include "app/CrashReporting.h"
 #include "dictionary/AsideCopy.h"
 #include "dictionary/DictionaryError.h"
-#include "dictionary/UnicodeText.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/UnicodeText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "dictionary/KnowledgeEntry.h"
 
 #include "dictionary/RecordFields.h"
-#include "dictionary/UnicodeText.h"
+#include "platform/UnicodeText.h"
 
 namespace lirwen {
 

@@ -2,7 +2,7 @@
 
 #include "dictionary/DictionaryFileAddedAt.h"
 #include "dictionary/RecordFields.h"
-#include "dictionary/UnicodeText.h"
+#include "platform/UnicodeText.h"
 
 namespace lirwen {
 
