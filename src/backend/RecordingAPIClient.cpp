@@ -2,6 +2,7 @@
 
 #include "backend/WebSocketRealtimeSocket.h"
 #include "platform/UnicodeText.h"
+#include "platform/UuidText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -134,7 +135,7 @@ QCoro::Task<TranscriptionResult> RecordingAPIClient::processRecording(
     const WeakTokenProvider provider = m_tokenProvider;
     const QString endpoint = QStringLiteral("/process");
     APIRequest upload = http.makeRequest(endpoint, "POST");
-    const QString boundary = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString boundary = UuidText::of(QUuid::createUuid());
     upload.setHeader("Content-Type", "multipart/form-data; boundary=" + boundary.toUtf8());
     if (APIAccessTokenProviding *source = provider.get()) {
         const std::optional<QString> accessToken = co_await source->getValidAccessToken();

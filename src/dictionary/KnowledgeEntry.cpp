@@ -2,6 +2,7 @@
 
 #include "dictionary/RecordFields.h"
 #include "platform/UnicodeText.h"
+#include "platform/UuidText.h"
 
 namespace lirwen {
 
@@ -14,7 +15,7 @@ KnowledgeEntry KnowledgeEntry::fromJson(const QJsonValue &value)
 
 QJsonObject KnowledgeEntry::toJson() const
 {
-    return { { QStringLiteral("id"), RecordFields::uuidText(id) }, { QStringLiteral("name"), name },
+    return { { QStringLiteral("id"), UuidText::of(id) }, { QStringLiteral("name"), name },
         { QStringLiteral("description"), description }, { QStringLiteral("value"), value } };
 }
 
