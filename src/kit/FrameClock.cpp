@@ -1,6 +1,7 @@
 #include "kit/FrameClock.h"
 
 #include "platform/Clock.h"
+#include "platform/ReferenceDate.h"
 
 #include <QQmlEngine>
 
@@ -31,8 +32,7 @@ void FrameClock::setClock(QQmlEngine &engine, Clock &clock)
 
 double FrameClock::seconds() const
 {
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return double(reference.msecsTo(m_clock.now())) / 1000.0;
+    return ReferenceDate::secondsSince(m_clock.now());
 }
 
 } // namespace lirwen

@@ -110,6 +110,7 @@ TEST(Cursor, PointingHandOverAControlOnlyAndNeverSticking)
     EXPECT_EQ(v->window()->cursor().shape(), Qt::PointingHandCursor);
     delete v->item(QStringLiteral("b"));
     v->advance(16);
+    EXPECT_EQ(v->window()->cursor().shape(), Qt::ArrowCursor) << "before the pointer moves again";
     v->moveTo(QPointF(20, 110));
     EXPECT_EQ(v->window()->cursor().shape(), Qt::ArrowCursor);
 }
