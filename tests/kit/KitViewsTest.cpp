@@ -4,6 +4,8 @@
 #include "support/snapshot/ViewSnapshot.h"
 
 #include <QCursor>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QtMath>
 #include <gtest/gtest.h>
 
@@ -327,6 +329,52 @@ TEST(KitGallery, LooksLikeItsReference)
     ASSERT_TRUE(v->ok()) << v->problemText().toStdString();
     EXPECT_TRUE(
         looksLike(v->grab(), QStringLiteral(PELKO_SOURCE_DIR "/tests/snapshots/reference/kit.gallery-light.png")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RoundedImage, FillsItsBoundsClippedToTheCorners)
+{
+    QTemporaryDir dir;
+    QImage red(10, 20, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString path = dir.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(path));
+    auto v = view(
+        "Item { RoundedImage { objectName: \"image\"; x: 10; y: 10; width: 40; height: 40; radius: 12; source: \""
+        + QUrl::fromLocalFile(path).toString().toUtf8() + "\" } }");
+    EXPECT_TRUE(v->item(QStringLiteral("image"))->property("ready").toBool());
+    const QImage image = v->grab();
+    EXPECT_TRUE(colorAt(image, QPoint(30, 30), Qt::red));
+    EXPECT_TRUE(colorAt(image, QPoint(30, 11), Qt::red)) << "cropped to fill, not fitted";
+    EXPECT_TRUE(colorAt(image, QPoint(11, 11), page)) << "outside the rounded corner";
+}
+
+TEST(VisualEffectBlur, KeepsItsLastAppearanceWhenGivenNone)
+{
+    auto v = view(R"(Item { VisualEffectBlur { objectName: "blur"; width: 50; height: 50; appearanceName: "aqua" } })");
+    QQuickItem *blur = v->item(QStringLiteral("blur"));
+    const QColor light = blur->property("color").value<QColor>();
+    blur->setProperty("appearanceName", QString());
+    EXPECT_EQ(blur->property("color").value<QColor>(), light);
+    blur->setProperty("appearanceName", QStringLiteral("darkAqua"));
+    EXPECT_NE(blur->property("color").value<QColor>(), light);
+}
+
+TEST(Buttons, TabReachesEachButtonInTurn)
+{
+    auto v = view(R"(Item {
+        AppPrimaryButton { objectName: "first"; x: 10; y: 10; text: "One" }
+        AppSecondaryButton { objectName: "second"; x: 10; y: 60; text: "Two" }
+    })");
+    v->window()->requestActivate();
+    v->advance(16);
+    QTest::keyClick(v->window(), Qt::Key_Tab);
+    EXPECT_TRUE(v->item(QStringLiteral("first"))->hasActiveFocus());
+    QTest::keyClick(v->window(), Qt::Key_Tab);
+    EXPECT_TRUE(v->item(QStringLiteral("second"))->hasActiveFocus());
 }
 
 } // namespace
