@@ -1,15 +1,18 @@
 #pragma once
 
 #include "account/AuthSession.h"
+#include "account/AuthStateChange.h"
 #include "account/HostedAuthClient.h"
 #include "app/CrashReporting.h"
 #include "backend/APIAccessTokenProviding.h"
+#include "backend/AppAPIClient.h"
 #include "platform/CancellationToken.h"
 #include "platform/PlatformError.h"
 
 #include <QObject>
 #include <QSet>
 #include <QUrl>
+#include <QVariantMap>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -18,6 +21,7 @@
 namespace lirwen {
 
 class AppInfo;
+class AuthorizationHandling;
 class Clock;
 class Keychain;
 class SystemWakeMonitor;
@@ -47,11 +51,29 @@ public:
     static constexpr double autoRefreshExpiryThreshold = 90.0; // seconds
     static constexpr double accessTokenMinimumLifetime = 30.0; // seconds; fewer left means refresh first
     static constexpr std::chrono::seconds initialSessionRefreshTimeout { 8 };
+    static constexpr std::chrono::seconds sessionInitializationWait { 10 };
 
-    // The client is made by makeClient() in the program and pointed at a fake in tests.
-    AuthenticationManager(std::unique_ptr<HostedAuthClient> client, UserDefaults &defaults, Clock &clock,
-        QUrl oauthRedirectURL, QObject *parent = nullptr);
+    // The client is made by makeClient() in the program and pointed at a fake in tests. The
+    // constructor starts following the client's announcements, the auto-refresh loop and the
+    // wake check.
+    AuthenticationManager(std::unique_ptr<HostedAuthClient> client, AppAPIClient apiClient, UserDefaults &defaults,
+        Clock &clock, QUrl oauthRedirectURL, QObject *parent = nullptr);
     ~AuthenticationManager() override;
+
+    // The program's manager, in the order of the set-up: the client over the Keychain, the
+    // backend client at the configured base URL and the redirect URL. Stops the program when
+    // the base URL or the redirect URL is not configured.
+    static std::unique_ptr<AuthenticationManager> create(const AppInfo &info, Keychain &keychain,
+        QNetworkAccessManager *network, UserDefaults &defaults, Clock &clock, QObject *parent = nullptr);
+
+    // The one instance of the process, installed by the application state (null before).
+    static AuthenticationManager *shared();
+    static void setShared(AuthenticationManager *manager);
+
+    // Where sign-in and sign-out are handed on; none: skipped. The caller keeps ownership and
+    // clears it before the handler goes.
+    void setAuthorizationHandler(AuthorizationHandling *handler) { m_authorization = handler; }
+    AuthorizationHandling *authorizationHandler() const { return m_authorization; }
 
     // Set-up.
     static const QSet<QString> &loginMethodNames();
@@ -101,7 +123,24 @@ public:
     bool isAuthActionInProgress() const;
 
     HostedAuthClient &supabase() const { return *m_supabase; }
+    const AppAPIClient &apiClient() const { return m_apiClient; }
     const QUrl &oauthRedirectURL() const { return m_oauthRedirectURL; }
+
+    // Authentication events: follows the client's announcements, each handled to its end
+    // (awaits included) before the next, until the stream closes or the manager is gone.
+    QCoro::Task<void> observeAuthStateChanges();
+    // Returns once the start-up phase is over, after at most 10 s on the continuous clock, or
+    // when the token is cancelled.
+    QCoro::Task<void> waitUntilSessionInitialized(CancellationToken token = CancellationToken());
+    // "provider" (the app metadata's, else "unknown"), "has_email" and "is_guest".
+    static QVariantMap authAnalyticsProperties(const AuthUser &user);
+
+    // Platform records in the user metadata.
+    QCoro::Task<void> recordPlatformIfNeeded(AuthUser user);
+    QCoro::Task<void> recordSignupPlatformIfNeeded(AuthUser user, bool fromGuest);
+    static bool needsSignupPlatformRecord(const AuthUser &user);
+    // "first_seen_at": UTC, whole seconds, "yyyy-MM-ddTHH:mm:ssZ".
+    static QString firstSeenText(const QDateTime &time);
 
     // Access tokens and refresh.
     QCoro::Task<std::optional<QString>> getValidAccessToken() override;
@@ -138,6 +177,18 @@ signals:
     void isAuthActionInProgressChanged();
 
 private:
+    QCoro::Task<void> handleAuthStateChange(AuthStateChange change);
+    QCoro::Task<void> handleInitialSession(std::optional<AuthSession> session);
+    QCoro::Task<void> handleSignedInOrRefreshed(std::optional<AuthSession> session, bool refreshed);
+    void handleSignedOut();
+    QCoro::Task<void> handleUserUpdated(std::optional<AuthSession> session);
+    QCoro::Task<void> notifyUserAuthenticated();
+    void dropInitialSessionRefreshTimeout();
+    void seedLastLoginMethod(const AuthUser &user);
+    void startPlatformRecord(const AuthUser &user);
+    // The update's answer is taken only while the session still belongs to that account.
+    void takeUpdatedUser(const AuthUser &updated, const char *source);
+
     void setFlag(bool &field, bool value, void (AuthenticationManager::*changed)());
     void updateDerived();
     double timeLeft(const AuthSession &session) const;
@@ -154,6 +205,7 @@ private:
     bool m_isEmailAuthLoading = false;
     std::optional<QString> m_errorMessage;
     std::unique_ptr<HostedAuthClient> m_supabase;
+    AppAPIClient m_apiClient;
     std::optional<CancellationToken> m_initialSessionRefreshTimeoutTask;
     std::optional<CancellationToken> m_sessionAutoRefreshTask;
     std::unique_ptr<SystemWakeMonitor> m_didWakeObserver;
@@ -161,6 +213,7 @@ private:
 
     UserDefaults &m_defaults;
     Clock &m_clock;
+    AuthorizationHandling *m_authorization = nullptr;
     bool m_lastSignedIn = false;
     bool m_lastNeedsSignIn = true;
     bool m_lastActionInProgress = false;
