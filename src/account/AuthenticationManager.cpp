@@ -582,12 +582,12 @@ QCoro::Task<void> AuthenticationManager::observeAuthStateChanges()
     const std::unique_ptr<AuthStateChangeStream> stream = m_supabase->stateChanges();
     for (;;) {
         std::optional<AuthStateChange> change = co_await stream->next();
-        if (!self)
-            co_return;
         if (!change) {
             Log::notice("observeAuthStateChanges()", QStringLiteral("Auth state stream ended"), category);
             co_return;
         }
+        if (!self)
+            co_return;
         co_await handleAuthStateChange(std::move(*change));
         if (!self)
             co_return;
@@ -660,8 +660,8 @@ QCoro::Task<void> AuthenticationManager::handleInitialSession(std::optional<Auth
     const AuthUser user = session->user;
     // Fewer than the minimum lifetime left (or an unreadable expiry) counts as expired.
     if (!(timeLeft(*session) >= accessTokenMinimumLifetime)) {
-        Log::debug("observeAuthStateChanges()", QStringLiteral("Initial session is expired, waiting for token refresh..."),
-            category);
+        Log::debug("observeAuthStateChanges()",
+            QStringLiteral("Initial session is expired, waiting for token refresh..."), category);
         setSession(session);
         setCurrentUser(user);
         updateCrashReportUser(user);
@@ -705,8 +705,8 @@ QCoro::Task<void> AuthenticationManager::handleSignedInOrRefreshed(std::optional
     if (user) {
         seedLastLoginMethod(*user);
         startPlatformRecord(*user);
-        ProductAnalytics::capture(refreshed ? QStringLiteral("auth_token_refreshed")
-                                            : QStringLiteral("auth_sign_in_completed"),
+        ProductAnalytics::capture(
+            refreshed ? QStringLiteral("auth_token_refreshed") : QStringLiteral("auth_sign_in_completed"),
             authAnalyticsProperties(*user));
     }
     setRefreshingSession(false);
