@@ -82,9 +82,10 @@ struct HostedAuthClient::RefreshFlight {
     std::exception_ptr error;
 };
 
-HostedAuthClient::HostedAuthClient(Options options, QObject *parent)
+HostedAuthClient::HostedAuthClient(Options options, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
+    , m_clock(clock)
     , m_network(m_options.network)
 {
     if (!m_network) {
@@ -108,7 +109,7 @@ QString HostedAuthClient::storageService() const
 
 QDateTime HostedAuthClient::now() const
 {
-    return m_options.clock ? m_options.clock->now() : QDateTime::currentDateTimeUtc();
+    return m_clock.now();
 }
 
 std::unique_ptr<AuthStateChangeStream> HostedAuthClient::stateChanges()
@@ -471,7 +472,7 @@ QCoro::Task<void> HostedAuthClient::signOut(SignOutScope scope)
         co_await send(httpPost, u"logout"_s, query, QJsonObject(), ended->accessToken);
     } catch (const HostedAuthClientError &error) {
         Log::notice("signOut(scope:)", u"Session revoke failed; signed out on this device"_s, category,
-            { { u"error"_s, error.serviceMessage() } });
+            { { u"error"_s, error.message() } });
     }
 }
 

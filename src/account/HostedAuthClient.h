@@ -33,7 +33,6 @@ public:
         QString storageService; // Keychain service; empty means defaultStorageService
         QString storageKey; // Keychain account of the session
         QNetworkAccessManager *network = nullptr; // shared manager; null makes our own
-        Clock *clock = nullptr; // wall time for "expires_in"; null: the system clock
         // Per request; a stalled connection fails as timed out, which counts as offline.
         int requestTimeoutMs = 30000;
     };
@@ -50,7 +49,8 @@ public:
 
     static inline const QString defaultStorageService = QStringLiteral("lirwen");
 
-    explicit HostedAuthClient(Options options, QObject *parent = nullptr);
+    // `clock` gives the wall time for "expires_in".
+    HostedAuthClient(Options options, Clock &clock, QObject *parent = nullptr);
     ~HostedAuthClient() override;
 
     // A new stream whose first announcement is the initial session (the stored one, or
@@ -104,6 +104,7 @@ private:
     QDateTime now() const;
 
     Options m_options;
+    Clock &m_clock;
     QNetworkAccessManager *m_network;
     std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
     std::optional<AuthSession> m_session;

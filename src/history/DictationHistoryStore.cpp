@@ -279,7 +279,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItemList(const 
             decoded.items.append(DictationItem::fromJson(array.at(i), now));
         } catch (const DictationItemCodingError &error) {
             if (failures++ == 0)
-                decoded.error = QStringLiteral("Entry %1: %2").arg(i).arg(error.description());
+                decoded.error = QStringLiteral("Entry %1: %2").arg(i).arg(error.message());
         }
     }
     if (failures > 0) {
@@ -307,7 +307,7 @@ bool DictationHistoryStore::saveHistory(const QList<DictationItem> &items)
         data = encodeItems(items);
     } catch (const DictationItemCodingError &error) {
         reportFailure(
-            "saveHistory(_:)", QStringLiteral("Failed to encode dictation history"), EncodeFailed, error.description());
+            "saveHistory(_:)", QStringLiteral("Failed to encode dictation history"), EncodeFailed, error.message());
         return false;
     }
     const QString key = historyKey(*m_userID);
@@ -377,7 +377,7 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
     try {
         data = encodeItems(merged);
     } catch (const DictationItemCodingError &error) {
-        return stop(error.description());
+        return stop(error.message());
     }
     QString writeError;
     if (!m_services.histories->write(accountKey, data, &writeError))

@@ -32,9 +32,8 @@ protected:
         options.storageService = service;
         options.storageKey = AuthenticationManager::storageKey(options.serviceURL);
         options.network = &network;
-        options.clock = &clock;
         options.requestTimeoutMs = 1000; // what a stalled request costs a test
-        return std::make_unique<HostedAuthClient>(options);
+        return std::make_unique<HostedAuthClient>(options, clock);
     }
 
     QString storageKey() const { return AuthenticationManager::storageKey(fake.url()); }
@@ -137,7 +136,7 @@ TEST_F(HostedAuthClientTest, WrongKeyIsARefusalNotAnOutage)
     options.serviceURL = fake.url();
     options.publishableKey = QStringLiteral("wrong");
     options.network = &network;
-    HostedAuthClient client(options);
+    HostedAuthClient client(options, clock);
     const auto error = failure(client.signInAnonymously({}));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), HostedAuthClientError::Kind::Api);
@@ -155,7 +154,7 @@ TEST_F(HostedAuthClientTest, RejectedPasswordThrowsTheServiceCode)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->status(), 400);
     EXPECT_EQ(error->errorCode(), QStringLiteral("invalid_credentials"));
-    EXPECT_EQ(error->serviceMessage(), QStringLiteral("Invalid login credentials"));
+    EXPECT_EQ(error->message(), QStringLiteral("Invalid login credentials"));
     EXPECT_EQ(error->platformError().domain, HostedAuthClientError::domain);
     EXPECT_EQ(stream->pendingCount(), 0);
     EXPECT_FALSE(client->currentSession());
@@ -474,6 +473,7 @@ TEST(HostedAuthClientSecretServiceTest, SessionSurvivesARestart)
     SecretServiceKeychain keychain;
     QNetworkAccessManager network;
     FakeAuthService fake;
+    ManualClock clock;
     HostedAuthClient::Options options;
     options.serviceURL = fake.url();
     options.publishableKey = QString::fromLatin1(FakeAuthService::publishableKey);
@@ -485,16 +485,16 @@ TEST(HostedAuthClientSecretServiceTest, SessionSurvivesARestart)
     fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"));
     AuthSession session;
     {
-        HostedAuthClient client(options);
+        HostedAuthClient client(options, clock);
         session = runTask(client.signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
     }
     {
-        HostedAuthClient restarted(options);
+        HostedAuthClient restarted(options, clock);
         ASSERT_TRUE(waitUntil([&] { return restarted.hasLoadedStoredSession(); }));
         EXPECT_EQ(restarted.currentSession(), session);
         runTask(restarted.signOut(HostedAuthClient::SignOutScope::Local));
     }
-    HostedAuthClient signedOut(options);
+    HostedAuthClient signedOut(options, clock);
     ASSERT_TRUE(waitUntil([&] { return signedOut.hasLoadedStoredSession(); }));
     EXPECT_FALSE(signedOut.currentSession());
 }

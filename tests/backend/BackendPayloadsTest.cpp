@@ -118,12 +118,12 @@ TEST(PayloadsTest, RecordingModeRawValuesAreCaseSensitive)
 
 TEST(APIClientErrorTest, DescriptionsAreTheUserFacingTexts)
 {
-    EXPECT_EQ(APIClientError::httpError(500, "").errorDescription(), "API error (500): ");
-    EXPECT_EQ(APIClientError::httpError(401, "100% %1 wrong").errorDescription(), "API error (401): 100% %1 wrong");
-    EXPECT_EQ(APIClientError::decodingError("bad").errorDescription(), "Failed to decode response: bad");
-    EXPECT_EQ(APIClientError::networkError("The request timed out.").errorDescription(), "The request timed out.");
-    EXPECT_EQ(APIClientError::invalidURL().errorDescription(), "Invalid API URL");
-    EXPECT_EQ(APIClientError::invalidResponse().errorDescription(), "Invalid response from server");
+    EXPECT_EQ(APIClientError::httpError(500, "").message(), "API error (500): ");
+    EXPECT_EQ(APIClientError::httpError(401, "100% %1 wrong").message(), "API error (401): 100% %1 wrong");
+    EXPECT_EQ(APIClientError::decodingError("bad").message(), "Failed to decode response: bad");
+    EXPECT_EQ(APIClientError::networkError("The request timed out.").message(), "The request timed out.");
+    EXPECT_EQ(APIClientError::invalidURL().message(), "Invalid API URL");
+    EXPECT_EQ(APIClientError::invalidResponse().message(), "Invalid response from server");
     EXPECT_STREQ(
         APIClientError::httpError(200, "Account deletion failed").what(), "API error (200): Account deletion failed");
 }
