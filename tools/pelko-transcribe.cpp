@@ -209,7 +209,7 @@ QCoro::Task<int> run(QStringList arguments)
     try {
         if (parser.positionalArguments().size() != 1)
             throw ToolError(QStringLiteral("Give exactly one audio file"));
-        const auto mode = recordingModeFromRawValue(parser.value(modeOption));
+        const auto mode = fromRawValue<RecordingMode>(parser.value(modeOption));
         if (!mode)
             throw ToolError(QStringLiteral("--mode must be dictation or assistant"));
         const auto base = APIConfiguration::configuredBaseURLString(std::nullopt, AppInfo::main());

@@ -6,6 +6,7 @@
 #include "support/FakeAuthService.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
+#include "support/RawValueRoundTrip.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
@@ -129,6 +130,9 @@ TEST_F(HostedAuthClientTest, EveryRequestCarriesThePublishableKey)
     EXPECT_EQ(logout.query.queryItemValue(QStringLiteral("scope")), QStringLiteral("global"));
     EXPECT_TRUE(logout.authorization.startsWith("Bearer access-"));
 }
+
+using AccountEnums = ::testing::Types<HostedAuthClient::Provider, HostedAuthClient::SignOutScope>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Account, RawValueRoundTrip, AccountEnums);
 
 TEST_F(HostedAuthClientTest, WrongKeyIsARefusalNotAnOutage)
 {

@@ -1,7 +1,10 @@
 #include "backend/BackendPayloads.h"
 
 #include "backend/APIClientError.h"
+#include "backend/ConnectorPayloads.h"
 #include "backend/JSONReader.h"
+#include "backend/ToolApproval.h"
+#include "support/RawValueRoundTrip.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -105,12 +108,11 @@ TEST(PayloadsTest, SmallRecordsDecodeStrictly)
     EXPECT_THROW(KnowledgePayload::fromJSON(parse(R"({"name":"n","value":"v"})")), JSONDecodingError);
 }
 
-TEST(PayloadsTest, RecordingModeRawValuesAreCaseSensitive)
+using BackendEnums = ::testing::Types<RecordingMode, ConnectorProvider, ToolApprovalStatus>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Backend, RawValueRoundTrip, BackendEnums);
+
+TEST(PayloadsTest, RecordingModeFromJSONIsCaseSensitive)
 {
-    EXPECT_EQ(recordingModeFromRawValue("dictation"), RecordingMode::Dictation);
-    EXPECT_EQ(recordingModeFromRawValue("assistant"), RecordingMode::Assistant);
-    EXPECT_FALSE(recordingModeFromRawValue("Dictation").has_value());
-    EXPECT_EQ(recordingModeRawValue(RecordingMode::Assistant), "assistant");
     EXPECT_EQ(recordingModeFromJSON(QJsonValue("dictation")), RecordingMode::Dictation);
     EXPECT_THROW(recordingModeFromJSON(QJsonValue("Assistant")), JSONDecodingError);
     EXPECT_THROW(recordingModeFromJSON(QJsonValue(1)), JSONDecodingError);

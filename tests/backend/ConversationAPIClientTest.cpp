@@ -23,9 +23,7 @@ TEST(ConnectorProviderTest, RawValuesAndOrder)
     EXPECT_EQ(allConnectorProviders(),
         (QList<ConnectorProvider> {
             ConnectorProvider::Gmail, ConnectorProvider::Outlook, ConnectorProvider::GoogleCalendar }));
-    EXPECT_EQ(connectorProviderRawValue(ConnectorProvider::GoogleCalendar), "googlecalendar");
-    EXPECT_EQ(connectorProviderFromRawValue("outlook"), ConnectorProvider::Outlook);
-    EXPECT_FALSE(connectorProviderFromRawValue("Gmail").has_value());
+    EXPECT_EQ(rawValue(ConnectorProvider::GoogleCalendar), "googlecalendar");
 }
 
 TEST_F(ConnectorsTest, LinkPostsTheProviderWordWithBearer)
