@@ -5,6 +5,7 @@
 #include "audio/OggOpusFileCheck.h"
 #include "audio/OggOpusSampleWriter.h"
 #include "platform/WavFile.h"
+#include "support/ErrorCaseMapping.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
@@ -192,15 +193,26 @@ TEST(AudioSampleConverterTest, OutputCapacityComputesTheRatioFirst)
     EXPECT_EQ(AudioSampleConverter::outputCapacity(0, 8000.0, 48000.0), 32u);
 }
 
-TEST(AudioSampleConverterTest, MessagesAreFixed)
+TEST(AudioSampleConverterTest, MessagesCarryTheirArgumentsAndEachCaseItsOwn)
 {
-    EXPECT_STREQ(AudioSampleConverterError::conversionFailed(std::nullopt).what(),
-        "Audio sample conversion failed: unknown error.");
-    EXPECT_STREQ(
-        AudioSampleConverterError::failedToCreateConverter().what(), "Failed to create audio sample converter.");
-    EXPECT_STREQ(AudioSampleConverterError::failedToCreateBuffer().what(), "Failed to create audio conversion buffer.");
+    // The rate keeps one decimal; a missing description reads "unknown error"; a given one
+    // stays as it is, "%1" included.
     EXPECT_STREQ(AudioSampleConverterError::unsupportedFormat(22050.0, 0).what(),
         "Input device uses an unsupported audio format (22050.0 Hz, 0 channels).");
+    EXPECT_STREQ(AudioSampleConverterError::unsupportedFormat(44100.25, 7).what(),
+        "Input device uses an unsupported audio format (44100.25 Hz, 7 channels).");
+    EXPECT_STREQ(AudioSampleConverterError::conversionFailed(std::nullopt).what(),
+        "Audio sample conversion failed: unknown error.");
+    EXPECT_STREQ(AudioSampleConverterError::conversionFailed(QStringLiteral("100% %1 off")).what(),
+        "Audio sample conversion failed: 100% %1 off.");
+    test::expectOneMessagePerCase(
+        std::vector {
+            AudioSampleConverterError::unsupportedFormat(48000.0, 1),
+            AudioSampleConverterError::conversionFailed(std::nullopt),
+            AudioSampleConverterError::failedToCreateConverter(),
+            AudioSampleConverterError::failedToCreateBuffer(),
+        },
+        QStringLiteral("lirwen.AudioSampleConverter.Error"));
 }
 
 // Real files: capture-sized blocks at a device's rate and channel count into an Ogg Opus file.

@@ -2,6 +2,7 @@
 
 #include "audio/AudioSampleWriterError.h"
 #include "audio/OggOpusFileCheck.h"
+#include "support/ErrorCaseMapping.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
@@ -147,8 +148,10 @@ TEST_F(OggOpusPageWriterTest, StartReplacesAnExistingFile)
     EXPECT_EQ(QFileInfo(path("a.opus")).size(), 47 + 50);
 }
 
-TEST(AudioSampleWriterErrorTest, MessagesAreFixed)
+TEST(AudioSampleWriterErrorTest, MessagesCarryTheirArgumentsAndEachCaseItsOwn)
 {
+    // What the arguments become: rates with one decimal or more, libopus's words for its
+    // codes, outside descriptions as they are ("%1" included).
     struct Case {
         AudioSampleWriterError error;
         const char *message;
@@ -159,15 +162,31 @@ TEST(AudioSampleWriterErrorTest, MessagesAreFixed)
         { AudioSampleWriterError::invalidOpusFormat(44100.5, 1),
             "Opus output requires 48 kHz mono PCM, got 44100.5 Hz with 1 channels." },
         { AudioSampleWriterError::failedToWriteOgg(-1), "Failed to write Ogg packet: -1." },
-        { AudioSampleWriterError::failedToCloseFile(QStringLiteral("No space left on device")),
-            "Failed to close audio output file: No space left on device" },
+        { AudioSampleWriterError::failedToCloseFile(QStringLiteral("100% %1 full")),
+            "Failed to close audio output file: 100% %1 full" },
         { AudioSampleWriterError::failedToCreateOpusEncoder(-1),
             "Failed to create Opus encoder: invalid argument (-1)." },
         { AudioSampleWriterError::failedToEncodeOpus(-2), "Failed to encode Opus packet: buffer too small (-2)." },
-        { AudioSampleWriterError::failedToInitializeOgg(), "Failed to initialize Ogg stream." },
     };
     for (const auto &c : cases)
         EXPECT_STREQ(c.error.what(), c.message);
+    const QString path = QStringLiteral("/tmp/100% %1.opus");
+    EXPECT_EQ(AudioSampleWriterError::failedToOpenFile(path).message(),
+        QStringLiteral("Failed to open audio output file at ") + path + QLatin1Char('.'));
+
+    test::expectOneMessagePerCase(
+        std::vector {
+            AudioSampleWriterError::invalidOpusFormat(44100.0, 1),
+            AudioSampleWriterError::failedToOpenFile(path),
+            AudioSampleWriterError::failedToWriteOgg(-1),
+            AudioSampleWriterError::failedToCloseFile(QStringLiteral("full")),
+            AudioSampleWriterError::failedToCreateOpusEncoder(-1),
+            AudioSampleWriterError::failedToEncodeOpus(-1),
+            AudioSampleWriterError::writerNotStarted(),
+            AudioSampleWriterError::failedToInitializeOgg(),
+            AudioSampleWriterError::failedToWriteFile(QStringLiteral("full")),
+        },
+        QStringLiteral("lirwen.AudioSampleWriterError"));
 }
 
 } // namespace

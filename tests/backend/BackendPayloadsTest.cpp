@@ -4,6 +4,7 @@
 #include "backend/ConnectorPayloads.h"
 #include "backend/JSONReader.h"
 #include "backend/ToolApproval.h"
+#include "support/ErrorCaseMapping.h"
 #include "support/RawValueRoundTrip.h"
 
 #include <QJsonDocument>
@@ -118,14 +119,26 @@ TEST(PayloadsTest, RecordingModeFromJSONIsCaseSensitive)
     EXPECT_THROW(recordingModeFromJSON(QJsonValue(1)), JSONDecodingError);
 }
 
-TEST(APIClientErrorTest, DescriptionsAreTheUserFacingTexts)
+TEST(APIClientErrorTest, MessagesCarryTheirArgumentsAndEachCaseItsOwn)
 {
+    // The status and the payload text go in as they are: an empty text, "%1" and "%" stay.
     EXPECT_EQ(APIClientError::httpError(500, "").message(), "API error (500): ");
     EXPECT_EQ(APIClientError::httpError(401, "100% %1 wrong").message(), "API error (401): 100% %1 wrong");
-    EXPECT_EQ(APIClientError::decodingError("bad").message(), "Failed to decode response: bad");
+    EXPECT_EQ(APIClientError::httpError(401, "100% %1 wrong").detail(), "100% %1 wrong");
+    EXPECT_EQ(APIClientError::decodingError("bad %1").message(), "Failed to decode response: bad %1");
     EXPECT_EQ(APIClientError::networkError("The request timed out.").message(), "The request timed out.");
-    EXPECT_EQ(APIClientError::invalidURL().message(), "Invalid API URL");
-    EXPECT_EQ(APIClientError::invalidResponse().message(), "Invalid response from server");
-    EXPECT_STREQ(
-        APIClientError::httpError(200, "Account deletion failed").what(), "API error (200): Account deletion failed");
+
+    test::expectOneMessagePerCase(
+        std::vector {
+            APIClientError::httpError(500, "down"),
+            APIClientError::decodingError("bad"),
+            APIClientError::networkError("offline"),
+            APIClientError::invalidURL(),
+            APIClientError::invalidResponse(),
+        },
+        QStringLiteral("lirwen.APIClientError"));
+    // A network error's own failure is the underlying error, so offline checks see through it.
+    const PlatformError lost = PlatformError::url(PlatformError::NetworkConnectionLost);
+    EXPECT_TRUE(ComponentError::platformErrorOf(APIClientError::networkError(lost.localizedDescription, lost))
+                    .hasURLErrorCode({ PlatformError::NetworkConnectionLost }));
 }
