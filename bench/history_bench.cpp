@@ -65,7 +65,7 @@ struct Setup {
     }
     DictationHistoryStore::Services services()
     {
-        return { &defaults, nullptr, &files, &SystemClock::shared(), nullptr };
+        return { &defaults, nullptr, &files, SystemClock::shared(), nullptr };
     }
 };
 

@@ -254,7 +254,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
 DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItems(
     const QByteArray &data, const QString &source) const
 {
-    DecodedItems decoded = decodeItemList(data, m_services.clock->now());
+    DecodedItems decoded = decodeItemList(data, m_services.clock.now());
     if (!decoded.complete)
         reportFailure("decodeItems(_:source:)",
             QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed,
@@ -391,7 +391,7 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
 DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection()
 {
     DictationHistoryProjection projection
-        = DictationHistoryProjection::make(m_items, m_services.clock->now(), m_services.appNames);
+        = DictationHistoryProjection::make(m_items, m_services.clock.now(), m_services.appNames);
     // Compared here, off the main thread; equal parts become shared copies of the last ones.
     const DictationHistoryProjection &last = m_lastProjection;
     if (projection.items == last.items)
