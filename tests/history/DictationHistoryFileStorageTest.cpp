@@ -1,6 +1,7 @@
 #include "history/DictationHistoryFileStorage.h"
 
 #include "StoreFixture.h"
+#include "platform/StoredFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -74,8 +75,8 @@ TEST(DictationHistoryFileStorageTest, CopiesKeptAsideNeverReplaceEachOther)
     DictationHistoryFileStorage storage(folder.path());
     const QString first = storage.keepAside(writerKey, "one");
     const QString second = storage.keepAside(writerKey, "two");
-    EXPECT_EQ(first, storage.filePath(writerKey) + QStringLiteral(".unreadable"));
-    EXPECT_EQ(second, storage.filePath(writerKey) + QStringLiteral(".unreadable-2"));
+    EXPECT_EQ(first, StoredFile::asidePath(storage.filePath(writerKey), "one"));
+    EXPECT_EQ(second, StoredFile::asidePath(storage.filePath(writerKey), "two"));
     EXPECT_EQ(test::readFile(first), QByteArray("one"));
     EXPECT_EQ(test::readFile(second), QByteArray("two"));
     EXPECT_EQ(fileMode(second), mode_t(0600));
@@ -118,7 +119,7 @@ TEST(DictationHistoryFileStorageTest, StoreKeepsEachUserInItsOwnFileAndAMalforme
 
     ASSERT_EQ(projectionB.items.size(), 1);
     EXPECT_EQ(projectionB.items[0].enhancedText, QStringLiteral("kept words"));
-    EXPECT_EQ(test::readFile(fileB + QStringLiteral(".unreadable")), fixture);
+    EXPECT_EQ(test::readFile(StoredFile::asidePath(fileB, fixture)), fixture);
     const QString fileA = files.filePath(DictationHistoryStore::historyKey(userA));
     EXPECT_EQ(
         DictationHistoryStore::decodeItemList(test::readFile(fileA), clock.now()).items, QList<DictationItem> { item });
