@@ -2,10 +2,10 @@
 
 #include "audio/AudioSampleConverterError.h"
 #include "audio/AudioSampleWriterError.h"
+#include "audio/ErrorCases.h"
 #include "audio/OggOpusFileCheck.h"
 #include "audio/OggOpusSampleWriter.h"
 #include "platform/WavFile.h"
-#include "support/ErrorCaseMapping.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
@@ -193,26 +193,23 @@ TEST(AudioSampleConverterTest, OutputCapacityComputesTheRatioFirst)
     EXPECT_EQ(AudioSampleConverter::outputCapacity(0, 8000.0, 48000.0), 32u);
 }
 
-TEST(AudioSampleConverterTest, MessagesCarryTheirArgumentsAndEachCaseItsOwn)
+TEST(AudioSampleConverterTest, MessagesAreFixed)
 {
-    // The rate keeps one decimal; a missing description reads "unknown error"; a given one
-    // stays as it is, "%1" included.
-    EXPECT_STREQ(AudioSampleConverterError::unsupportedFormat(22050.0, 0).what(),
-        "Input device uses an unsupported audio format (22050.0 Hz, 0 channels).");
-    EXPECT_STREQ(AudioSampleConverterError::unsupportedFormat(44100.25, 7).what(),
-        "Input device uses an unsupported audio format (44100.25 Hz, 7 channels).");
-    EXPECT_STREQ(AudioSampleConverterError::conversionFailed(std::nullopt).what(),
-        "Audio sample conversion failed: unknown error.");
-    EXPECT_STREQ(AudioSampleConverterError::conversionFailed(QStringLiteral("100% %1 off")).what(),
-        "Audio sample conversion failed: 100% %1 off.");
-    test::expectOneMessagePerCase(
-        std::vector {
-            AudioSampleConverterError::unsupportedFormat(48000.0, 1),
-            AudioSampleConverterError::conversionFailed(std::nullopt),
-            AudioSampleConverterError::failedToCreateConverter(),
-            AudioSampleConverterError::failedToCreateBuffer(),
-        },
-        QStringLiteral("lirwen.AudioSampleConverter.Error"));
+    // Each factory gives its own kind and fills in its arguments once, as they are.
+    using Kind = AudioSampleConverterError::Kind;
+    const test::ErrorCase<AudioSampleConverterError> cases[] = {
+        { AudioSampleConverterError::conversionFailed(std::nullopt), Kind::ConversionFailed,
+            "Audio sample conversion failed: unknown error." },
+        { AudioSampleConverterError::conversionFailed(QStringLiteral("resampler said %1")), Kind::ConversionFailed,
+            "Audio sample conversion failed: resampler said %1." },
+        { AudioSampleConverterError::unsupportedFormat(22050.0, 0), Kind::UnsupportedFormat,
+            "Input device uses an unsupported audio format (22050.0 Hz, 0 channels)." },
+        { AudioSampleConverterError::unsupportedFormat(11025.5, 6), Kind::UnsupportedFormat,
+            "Input device uses an unsupported audio format (11025.5 Hz, 6 channels)." },
+        { AudioSampleConverterError::failedToCreateConverter(), Kind::FailedToCreateConverter, nullptr },
+        { AudioSampleConverterError::failedToCreateBuffer(), Kind::FailedToCreateBuffer, nullptr },
+    };
+    test::expectErrorCases(cases);
 }
 
 // Real files: capture-sized blocks at a device's rate and channel count into an Ogg Opus file.

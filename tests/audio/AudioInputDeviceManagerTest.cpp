@@ -5,6 +5,7 @@
 #include "support/FakeAudioDeviceList.h"
 #include "support/RawValueRoundTrip.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, FirstStartTest,
     ::testing::Values(FirstStartCase { "MacBook", { usb, macbook }, macbook.uid },
         FirstStartCase { "PulseBuiltIn", { usb, builtInPulse }, builtInPulse.uid },
         FirstStartCase { "UsbOnly", { usb }, std::nullopt }, FirstStartCase { "None", {}, std::nullopt }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(AudioInputDeviceManagerTest, AStoredModeThatIsNoRawValueCountsAsAFirstStart)
 {

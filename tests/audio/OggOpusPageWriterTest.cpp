@@ -1,8 +1,8 @@
 #include "audio/OggOpusPageWriter.h"
 
 #include "audio/AudioSampleWriterError.h"
+#include "audio/ErrorCases.h"
 #include "audio/OggOpusFileCheck.h"
-#include "support/ErrorCaseMapping.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
@@ -148,45 +148,33 @@ TEST_F(OggOpusPageWriterTest, StartReplacesAnExistingFile)
     EXPECT_EQ(QFileInfo(path("a.opus")).size(), 47 + 50);
 }
 
-TEST(AudioSampleWriterErrorTest, MessagesCarryTheirArgumentsAndEachCaseItsOwn)
+TEST(AudioSampleWriterErrorTest, MessagesAreFixed)
 {
-    // What the arguments become: rates with one decimal or more, libopus's words for its
-    // codes, outside descriptions as they are ("%1" included).
-    struct Case {
-        AudioSampleWriterError error;
-        const char *message;
-    };
-    const Case cases[] = {
-        { AudioSampleWriterError::invalidOpusFormat(48000.0, 2),
+    // Each factory gives its own kind and fills in its arguments once, as they are: a "%1" in a
+    // path or a description stays text, rates keep their decimals, libopus codes are named.
+    // Texts without arguments need no copy here.
+    const test::ErrorCase<AudioSampleWriterError> cases[] = {
+        { AudioSampleWriterError::invalidOpusFormat(48000.0, 2), Kind::InvalidOpusFormat,
             "Opus output requires 48 kHz mono PCM, got 48000.0 Hz with 2 channels." },
-        { AudioSampleWriterError::invalidOpusFormat(44100.5, 1),
+        { AudioSampleWriterError::invalidOpusFormat(44100.5, 1), Kind::InvalidOpusFormat,
             "Opus output requires 48 kHz mono PCM, got 44100.5 Hz with 1 channels." },
-        { AudioSampleWriterError::failedToWriteOgg(-1), "Failed to write Ogg packet: -1." },
-        { AudioSampleWriterError::failedToCloseFile(QStringLiteral("100% %1 full")),
-            "Failed to close audio output file: 100% %1 full" },
-        { AudioSampleWriterError::failedToCreateOpusEncoder(-1),
+        { AudioSampleWriterError::failedToOpenFile(QStringLiteral("/tmp/100% %1 take/rec.opus")),
+            Kind::FailedToOpenFile, "Failed to open audio output file at /tmp/100% %1 take/rec.opus." },
+        { AudioSampleWriterError::failedToWriteOgg(-1), Kind::FailedToWriteOgg, "Failed to write Ogg packet: -1." },
+        { AudioSampleWriterError::failedToCloseFile(QStringLiteral("No space left on device %1")),
+            Kind::FailedToCloseFile, "Failed to close audio output file: No space left on device %1" },
+        { AudioSampleWriterError::failedToWriteFile(QStringLiteral("%2 Input/output error")), Kind::FailedToWriteFile,
+            "Failed to write audio output file: %2 Input/output error." },
+        { AudioSampleWriterError::failedToCreateOpusEncoder(-1), Kind::FailedToCreateOpusEncoder,
             "Failed to create Opus encoder: invalid argument (-1)." },
-        { AudioSampleWriterError::failedToEncodeOpus(-2), "Failed to encode Opus packet: buffer too small (-2)." },
+        { AudioSampleWriterError::failedToEncodeOpus(-2), Kind::FailedToEncodeOpus,
+            "Failed to encode Opus packet: buffer too small (-2)." },
+        { AudioSampleWriterError::failedToEncodeOpus(-42), Kind::FailedToEncodeOpus,
+            "Failed to encode Opus packet: unknown error (-42)." },
+        { AudioSampleWriterError::writerNotStarted(), Kind::WriterNotStarted, nullptr },
+        { AudioSampleWriterError::failedToInitializeOgg(), Kind::FailedToInitializeOgg, nullptr },
     };
-    for (const auto &c : cases)
-        EXPECT_STREQ(c.error.what(), c.message);
-    const QString path = QStringLiteral("/tmp/100% %1.opus");
-    EXPECT_EQ(AudioSampleWriterError::failedToOpenFile(path).message(),
-        QStringLiteral("Failed to open audio output file at ") + path + QLatin1Char('.'));
-
-    test::expectOneMessagePerCase(
-        std::vector {
-            AudioSampleWriterError::invalidOpusFormat(44100.0, 1),
-            AudioSampleWriterError::failedToOpenFile(path),
-            AudioSampleWriterError::failedToWriteOgg(-1),
-            AudioSampleWriterError::failedToCloseFile(QStringLiteral("full")),
-            AudioSampleWriterError::failedToCreateOpusEncoder(-1),
-            AudioSampleWriterError::failedToEncodeOpus(-1),
-            AudioSampleWriterError::writerNotStarted(),
-            AudioSampleWriterError::failedToInitializeOgg(),
-            AudioSampleWriterError::failedToWriteFile(QStringLiteral("full")),
-        },
-        QStringLiteral("lirwen.AudioSampleWriterError"));
+    test::expectErrorCases(cases);
 }
 
 } // namespace

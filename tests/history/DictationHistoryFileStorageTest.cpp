@@ -2,18 +2,16 @@
 
 #include "StoreFixture.h"
 #include "platform/StoredFile.h"
+#include "support/TestChild.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
-#include <signal.h>
 #include <sys/stat.h>
 
 using namespace lirwen;
@@ -143,20 +141,12 @@ TEST(DictationHistoryFileStorageTest, KilledWritesLeaveTheOldOrTheNewFile)
     QTemporaryDir folder;
     DictationHistoryFileStorage storage(folder.path());
     ASSERT_TRUE(storage.write(writerKey, version(0), nullptr));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(writerFolderVariable), folder.path());
+    const QProcessEnvironment environment = test::childEnvironment(writerFolderVariable, folder.path());
 
     int lastSeen = 0;
     for (int round = 0; round < 12; ++round) {
-        QProcess writer;
-        writer.setProcessEnvironment(environment);
-        writer.setProgram(QCoreApplication::applicationFilePath());
-        writer.setArguments({ QStringLiteral("--gtest_filter=DictationHistoryFileStorageTest.WriterChild") });
-        writer.start();
-        ASSERT_TRUE(writer.waitForStarted());
-        QThread::msleep(60 + QRandomGenerator::global()->bounded(120));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        writer.waitForFinished();
+        ASSERT_TRUE(test::killTestChildMidWrite(QStringLiteral("DictationHistoryFileStorageTest.WriterChild"),
+            environment, std::chrono::milliseconds(60 + QRandomGenerator::global()->bounded(120))));
 
         const QJsonDocument document = QJsonDocument::fromJson(test::readFile(storage.filePath(writerKey)));
         ASSERT_TRUE(document.isArray()) << "round " << round;
