@@ -66,7 +66,7 @@ protected:
     InMemoryKeychain keychain;
     UserDefaults defaults;
     QNetworkAccessManager network;
-    FakeAuthService fake { &clock };
+    FakeAuthService fake { clock };
     std::unique_ptr<AuthenticationManager> manager;
 };
 

@@ -56,7 +56,7 @@ protected:
     ManualClock clock;
     InMemoryKeychain keychain;
     QNetworkAccessManager network;
-    FakeAuthService fake { &clock };
+    FakeAuthService fake { clock };
 };
 
 TEST_F(HostedAuthClientTest, FirstAnnouncementIsTheStoredSessionOrNone)
@@ -467,8 +467,8 @@ TEST(HostedAuthClientSecretServiceTest, SessionSurvivesARestart)
         GTEST_SKIP() << "needs the Secret Service of scripts/with-test-services.sh";
     SecretServiceKeychain keychain;
     QNetworkAccessManager network;
-    FakeAuthService fake;
     ManualClock clock;
+    FakeAuthService fake { clock };
     HostedAuthClient::Options options;
     options.serviceURL = fake.url();
     options.publishableKey = QString::fromLatin1(FakeAuthService::publishableKey);
