@@ -2,8 +2,8 @@
 
 #include "backend/APIClientError.h"
 #include "backend/ConnectorPayloads.h"
-#include "backend/JSONReader.h"
 #include "backend/ToolApproval.h"
+#include "platform/JSONReader.h"
 #include "support/ErrorCaseMapping.h"
 #include "support/RawValueRoundTrip.h"
 
