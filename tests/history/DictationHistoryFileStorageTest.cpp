@@ -1,5 +1,6 @@
 #include "history/DictationHistoryFileStorage.h"
 
+#include "history/DictationHistoryDatabaseStorage.h"
 #include "StoreFixture.h"
 #include "support/TestEnvironment.h"
 
@@ -48,7 +49,7 @@ TEST(DictationHistoryFileStorageTest, WritesTheBytesToAFileOfTheKeyForTheUserAlo
     QTemporaryDir folder;
     const QString nested = folder.filePath(QStringLiteral("Pelko"));
     DictationHistoryFileStorage storage(nested);
-    EXPECT_EQ(storage.read(writerKey).status, DictationHistoryStorage::Read::Status::Absent);
+    EXPECT_EQ(storage.read(writerKey).status, DictationHistoryListStorage::Read::Status::Absent);
 
     const mode_t oldMask = ::umask(0);
     ASSERT_TRUE(storage.write(writerKey, QByteArray("[1]"), nullptr));
@@ -60,7 +61,7 @@ TEST(DictationHistoryFileStorageTest, WritesTheBytesToAFileOfTheKeyForTheUserAlo
 
     ASSERT_TRUE(storage.write(writerKey, QByteArray("[2]"), nullptr));
     const auto read = storage.read(writerKey);
-    EXPECT_EQ(read.status, DictationHistoryStorage::Read::Status::Present);
+    EXPECT_EQ(read.status, DictationHistoryListStorage::Read::Status::Present);
     EXPECT_EQ(read.data, QByteArray("[2]"));
     EXPECT_EQ(QDir(nested).entryList(QDir::Files), QStringList { QStringLiteral("dictation.history.writer.json") });
 
@@ -87,22 +88,24 @@ TEST(DictationHistoryFileStorageTest, AFileThatCannotBeOpenedIsUnreadable)
     DictationHistoryFileStorage storage(folder.path());
     ASSERT_TRUE(QDir().mkpath(storage.filePath(writerKey)));
     const auto read = storage.read(writerKey);
-    EXPECT_EQ(read.status, DictationHistoryStorage::Read::Status::Unreadable);
+    EXPECT_EQ(read.status, DictationHistoryListStorage::Read::Status::Unreadable);
     QString error;
     EXPECT_FALSE(storage.write(writerKey, "[]", &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(DictationHistoryFileStorageTest, StoreKeepsEachUserInItsOwnFileAndAMalformedFileAside)
+TEST(DictationHistoryFileStorageTest, TheStoreAdoptsEachUsersFileAndKeepsAMalformedEntryAside)
 {
     QTemporaryDir folder;
     DictationHistoryFileStorage files(folder.path());
+    DictationHistoryDatabaseStorage databases(folder.path(), { &files });
     test::RecordingSystemLog log;
     UserDefaults defaults;
     test::ManualClock clock;
     const QUuid userA = QUuid::createUuid();
     const QUuid userB = QUuid::createUuid();
-    const QString fileB = files.filePath(DictationHistoryStore::historyKey(userB));
+    const QString keyB = DictationHistoryStore::historyKey(userB);
+    const QString fileB = files.filePath(keyB);
     // A fixture as an older or damaged version might have left it: one good entry, one
     // with a timestamp of the wrong type.
     const QByteArray fixture
@@ -110,7 +113,7 @@ TEST(DictationHistoryFileStorageTest, StoreKeepsEachUserInItsOwnFileAndAMalforme
           R"({"id":"1F8FAD5B-D9CB-469F-A165-70867728950E","timestamp":"yesterday"}])";
     test::writeFile(fileB, fixture);
 
-    DictationHistoryStore store({ &defaults, nullptr, &files, &clock, nullptr });
+    DictationHistoryStore store({ &defaults, nullptr, &databases, &clock, nullptr });
     runTask(store.setUser(userA, false));
     const DictationItem item = makeItem(words(2), clock.now());
     runTask(store.addItem(item));
@@ -118,11 +121,21 @@ TEST(DictationHistoryFileStorageTest, StoreKeepsEachUserInItsOwnFileAndAMalforme
 
     ASSERT_EQ(projectionB.items.size(), 1);
     EXPECT_EQ(projectionB.items[0].enhancedText, QStringLiteral("kept words"));
-    EXPECT_EQ(test::readFile(fileB + QStringLiteral(".unreadable")), fixture);
-    const QString fileA = files.filePath(DictationHistoryStore::historyKey(userA));
-    EXPECT_EQ(
-        DictationHistoryStore::decodeItemList(test::readFile(fileA), clock.now()).items, QList<DictationItem> { item });
-    EXPECT_EQ(fileMode(fileA), mode_t(0600));
+    // The file went into the database, and the malformed entry from there into a copy aside.
+    EXPECT_FALSE(QFileInfo::exists(fileB));
+    const QFileInfo databaseB(databases.databasePath(keyB));
+    const QStringList aside
+        = databaseB.dir().entryList({ databaseB.fileName() + QStringLiteral(".unreadable-*") }, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(test::readFile(databaseB.dir().filePath(aside[0]))),
+        QJsonDocument::fromJson(fixture));
+    const QString databaseA = databases.databasePath(DictationHistoryStore::historyKey(userA));
+    DictationHistoryDatabaseStorage reader(folder.path());
+    EXPECT_EQ(DictationHistoryStore::decodeEntries(reader.read(DictationHistoryStore::historyKey(userA)).entries,
+                  clock.now())
+                  .items,
+        QList<DictationItem> { item });
+    EXPECT_EQ(fileMode(databaseA), mode_t(0600));
     EXPECT_TRUE(defaults.keys().isEmpty());
 }
 
