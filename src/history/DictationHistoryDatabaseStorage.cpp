@@ -69,8 +69,8 @@ bool DictationHistoryDatabaseStorage::collectEarlierForms(
         }
         form->remove(key);
         keptAside << (parseError.error != QJsonParseError::NoError
-                ? QStringLiteral("The data is not JSON: ") + parseError.errorString()
-                : QStringLiteral("The data is not a JSON array."))
+                             ? QStringLiteral("The data is not JSON: ") + parseError.errorString()
+                             : QStringLiteral("The data is not a JSON array."))
                 + QStringLiteral(" Kept aside as ") + aside;
     }
     return true;
@@ -94,8 +94,8 @@ DictationHistoryDatabaseStorage::Opened DictationHistoryDatabaseStorage::openExi
     if (opened.result.damaged) {
         const QString aside = moveAside(key);
         if (aside.isEmpty())
-            return { nullptr, QStringLiteral("The history database is damaged and could not be kept aside: ")
-                    + opened.result.error };
+            return { nullptr,
+                QStringLiteral("The history database is damaged and could not be kept aside: ") + opened.result.error };
         keptAside << QStringLiteral("The history database could not be read (") + opened.result.error
                 + QStringLiteral("). Kept aside as ") + aside;
         return { nullptr, {}, keptAside };
@@ -227,8 +227,7 @@ bool DictationHistoryDatabaseStorage::insertFirst(const QString &key, const Entr
 bool DictationHistoryDatabaseStorage::replaceFirst(
     const QString &key, const QUuid &id, const Entry &entry, QString *error)
 {
-    return change(
-        key, error, [&id, &entry](HistoryDatabase &database) { return database.replaceFirst(id, entry); });
+    return change(key, error, [&id, &entry](HistoryDatabase &database) { return database.replaceFirst(id, entry); });
 }
 
 bool DictationHistoryDatabaseStorage::removeAll(const QString &key, const QUuid &id, QString *error)

@@ -10,7 +10,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
 #include <algorithm>
+#include <future>
+#include <vector>
 
 namespace lirwen {
 
@@ -304,26 +307,57 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItemList(const 
 DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
     const QList<QByteArray> &entries, const QDateTime &now)
 {
+    struct Part {
+        QList<DictationItem> items;
+        qsizetype failures = 0;
+        QString firstError; // of the part's first failing entry
+    };
+    auto decodePart = [&entries, &now](qsizetype begin, qsizetype end) {
+        Part part;
+        part.items.reserve(end - begin);
+        for (qsizetype i = begin; i < end; ++i) {
+            QJsonParseError parseError {};
+            const QJsonDocument document = QJsonDocument::fromJson(entries[i], &parseError);
+            QString error;
+            if (parseError.error != QJsonParseError::NoError) {
+                error = QStringLiteral("The data is not JSON: ") + parseError.errorString();
+            } else if (!document.isObject()) {
+                error = QStringLiteral("The entry is not a JSON object.");
+            } else {
+                try {
+                    part.items.append(DictationItem::fromJson(document.object(), now));
+                } catch (const DictationItemCodingError &codingError) {
+                    error = codingError.description();
+                }
+            }
+            if (!error.isEmpty() && part.failures++ == 0)
+                part.firstError = QStringLiteral("Entry %1: %2").arg(i).arg(error);
+        }
+        return part;
+    };
+
+    // A long history is decoded in parts on several threads; each entry stands alone.
+    constexpr qsizetype entriesPerPart = 1000;
+    const qsizetype threads
+        = std::clamp<qsizetype>(entries.size() / entriesPerPart, 1, std::max(1, QThread::idealThreadCount()));
+    const qsizetype partSize = (entries.size() + threads - 1) / threads;
+    std::vector<std::future<Part>> others;
+    for (qsizetype t = 1; t < threads; ++t)
+        others.push_back(
+            std::async(std::launch::async, decodePart, t * partSize, std::min(entries.size(), (t + 1) * partSize)));
+    std::vector<Part> parts;
+    parts.push_back(decodePart(0, std::min(entries.size(), partSize)));
+    for (std::future<Part> &other : others)
+        parts.push_back(other.get());
+
     DecodedItems decoded;
     decoded.items.reserve(entries.size());
     qsizetype failures = 0;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        QJsonParseError parseError {};
-        const QJsonDocument document = QJsonDocument::fromJson(entries[i], &parseError);
-        QString error;
-        if (parseError.error != QJsonParseError::NoError) {
-            error = QStringLiteral("The data is not JSON: ") + parseError.errorString();
-        } else if (!document.isObject()) {
-            error = QStringLiteral("The entry is not a JSON object.");
-        } else {
-            try {
-                decoded.items.append(DictationItem::fromJson(document.object(), now));
-            } catch (const DictationItemCodingError &codingError) {
-                error = codingError.description();
-            }
-        }
-        if (!error.isEmpty() && failures++ == 0)
-            decoded.error = QStringLiteral("Entry %1: %2").arg(i).arg(error);
+    for (Part &part : parts) {
+        decoded.items.append(std::move(part.items));
+        if (failures == 0)
+            decoded.error = part.firstError;
+        failures += part.failures;
     }
     if (failures > 0) {
         decoded.complete = false;

@@ -28,10 +28,7 @@ QByteArray idText(const QUuid &id)
 // One prepared statement; finalized when it goes.
 class Statement {
 public:
-    Statement(sqlite3 *handle, const char *sql)
-    {
-        m_code = sqlite3_prepare_v2(handle, sql, -1, &m_statement, nullptr);
-    }
+    Statement(sqlite3 *handle, const char *sql) { m_code = sqlite3_prepare_v2(handle, sql, -1, &m_statement, nullptr); }
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -41,8 +38,8 @@ public:
     void bind(int index, const QByteArray &value)
     {
         if (m_code == SQLITE_OK)
-            m_code = sqlite3_bind_blob64(m_statement, index, value.constData(), sqlite3_uint64(value.size()),
-                SQLITE_TRANSIENT);
+            m_code = sqlite3_bind_blob64(
+                m_statement, index, value.constData(), sqlite3_uint64(value.size()), SQLITE_TRANSIENT);
     }
     void bind(int index, qint64 value)
     {
@@ -85,7 +82,8 @@ bool createPrivateFile(const QString &path, QString &error)
         error = QStringLiteral("Could not create the folder ") + QFileInfo(path).absolutePath();
         return false;
     }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         error = QStringLiteral("open: ") + QString::fromLocal8Bit(std::strerror(errno));
         return false;

@@ -1,7 +1,7 @@
 #include "history/DictationHistoryFileStorage.h"
 
-#include "history/DictationHistoryDatabaseStorage.h"
 #include "StoreFixture.h"
+#include "history/DictationHistoryDatabaseStorage.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -127,13 +127,13 @@ TEST(DictationHistoryFileStorageTest, TheStoreAdoptsEachUsersFileAndKeepsAMalfor
     const QStringList aside
         = databaseB.dir().entryList({ databaseB.fileName() + QStringLiteral(".unreadable-*") }, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(QJsonDocument::fromJson(test::readFile(databaseB.dir().filePath(aside[0]))),
-        QJsonDocument::fromJson(fixture));
+    EXPECT_EQ(
+        QJsonDocument::fromJson(test::readFile(databaseB.dir().filePath(aside[0]))), QJsonDocument::fromJson(fixture));
     const QString databaseA = databases.databasePath(DictationHistoryStore::historyKey(userA));
     DictationHistoryDatabaseStorage reader(folder.path());
-    EXPECT_EQ(DictationHistoryStore::decodeEntries(reader.read(DictationHistoryStore::historyKey(userA)).entries,
-                  clock.now())
-                  .items,
+    EXPECT_EQ(
+        DictationHistoryStore::decodeEntries(reader.read(DictationHistoryStore::historyKey(userA)).entries, clock.now())
+            .items,
         QList<DictationItem> { item });
     EXPECT_EQ(fileMode(databaseA), mode_t(0600));
     EXPECT_TRUE(defaults.keys().isEmpty());

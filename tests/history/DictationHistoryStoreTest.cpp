@@ -240,8 +240,8 @@ TEST_F(DictationHistoryStoreTest, AdoptingAnEmptyGuestTouchesNothing)
     putList(defaults, DictationHistoryStore::historyKey(guest), {});
     runTask(store.adoptGuestHistory(guest, accountA));
     EXPECT_TRUE(storage.writes().isEmpty());
-    EXPECT_EQ(storedEntries(DictationHistoryStore::historyKey(guest)).status,
-        DictationHistoryStorage::Read::Status::Present);
+    EXPECT_EQ(
+        storedEntries(DictationHistoryStore::historyKey(guest)).status, DictationHistoryStorage::Read::Status::Present);
     EXPECT_EQ(storedEntries(DictationHistoryStore::historyKey(accountA)).status,
         DictationHistoryStorage::Read::Status::Absent);
 }
@@ -262,8 +262,8 @@ TEST_F(DictationHistoryStoreTest, AdoptingMergesKeepsTheAccountsVersionsAndRemov
     EXPECT_EQ(projection.items, (QList<DictationItem> { guestOnly, sharedGuest }));
     EXPECT_EQ(storedList(accountA), (QList<DictationItem> { guestOnly, shared, accountOnly }));
     EXPECT_FALSE(defaults.contains(DictationHistoryStore::historyKey(guest)));
-    EXPECT_EQ(storedEntries(DictationHistoryStore::historyKey(guest)).status,
-        DictationHistoryStorage::Read::Status::Absent);
+    EXPECT_EQ(
+        storedEntries(DictationHistoryStore::historyKey(guest)).status, DictationHistoryStorage::Read::Status::Absent);
 
     EXPECT_EQ(runTask(store.setUser(accountA, false)).items, (QList<DictationItem> { guestOnly, shared, accountOnly }));
 }
