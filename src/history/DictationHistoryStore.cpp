@@ -44,6 +44,16 @@ const QString legacyKeySource = QStringLiteral("legacy key");
 const QString guestKeySource = QStringLiteral("guest key");
 const QString accountKeySource = QStringLiteral("account key");
 
+// The entries of a list; throws DictationItemCodingError.
+QList<DictationHistoryStorage::Entry> entriesOf(const QList<DictationItem> &items)
+{
+    QList<DictationHistoryStorage::Entry> entries;
+    entries.reserve(items.size());
+    for (const DictationItem &item : items)
+        entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
+    return entries;
+}
+
 } // namespace
 
 DictationHistoryStore::DictationHistoryStore(Services services)
@@ -379,20 +389,6 @@ QByteArray DictationHistoryStore::encodeItems(const QList<DictationItem> &items)
         array.append(item.toJson());
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
-
-namespace {
-
-// The entries of a list; throws DictationItemCodingError.
-QList<DictationHistoryStorage::Entry> entriesOf(const QList<DictationItem> &items)
-{
-    QList<DictationHistoryStorage::Entry> entries;
-    entries.reserve(items.size());
-    for (const DictationItem &item : items)
-        entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
-    return entries;
-}
-
-} // namespace
 
 bool DictationHistoryStore::canSave(const QString &key)
 {

@@ -98,7 +98,6 @@ bool createPrivateFile(const QString &path, QString &error)
 
 HistoryDatabase::Opened HistoryDatabase::open(const QString &path, bool create)
 {
-    Opened opened;
     if (!QFileInfo::exists(path)) {
         if (!create)
             return { nullptr, { false, false, QStringLiteral("The history database does not exist.") } };
@@ -127,8 +126,7 @@ HistoryDatabase::Opened HistoryDatabase::open(const QString &path, bool create)
     if (version.step() != SQLITE_ROW)
         return { nullptr, database->failure("PRAGMA user_version") };
     database->m_version = int(version.integer(0));
-    opened.database = std::move(database);
-    return opened;
+    return { std::move(database), {} };
 }
 
 HistoryDatabase::~HistoryDatabase()
