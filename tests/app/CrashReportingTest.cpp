@@ -4,6 +4,7 @@
 #include "app/FatalSignalHandler.h"
 #include "app/StartCrashReporting.h"
 #include "platform/Env.h"
+#include "platform/StoredFile.h"
 #include "support/RecordingHttpServer.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
@@ -325,10 +326,11 @@ TEST(FatalSignalHandlerTest, AnUnreadableReportIsMovedAsideNotSent)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pending-crash.txt"));
+    const QString older = StoredFile::asidePath(path, QByteArrayLiteral("older garbage"));
     test::writeFile(path, QByteArrayLiteral("garbage"));
-    test::writeFile(path + QStringLiteral(".unreadable"), QByteArrayLiteral("older garbage"));
+    test::writeFile(older, QByteArrayLiteral("older garbage"));
     EXPECT_FALSE(FatalSignalHandler::takePendingReport(path).has_value());
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(test::readFile(path + QStringLiteral(".unreadable")), QByteArrayLiteral("older garbage"));
-    EXPECT_EQ(test::readFile(path + QStringLiteral(".unreadable-2")), QByteArrayLiteral("garbage"));
+    EXPECT_EQ(test::readFile(older), QByteArrayLiteral("older garbage"));
+    EXPECT_EQ(test::readFile(StoredFile::asidePath(path, QByteArrayLiteral("garbage"))), QByteArrayLiteral("garbage"));
 }

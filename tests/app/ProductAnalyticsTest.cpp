@@ -5,6 +5,7 @@
 #include "platform/Env.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/SerialQueue.h"
+#include "platform/StoredFile.h"
 #include "support/ManualClock.h"
 #include "support/RecordingAnalyticsClient.h"
 #include "support/RecordingHttpServer.h"
@@ -12,10 +13,13 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -158,6 +162,30 @@ TEST_F(ProductAnalyticsTest, EventsBeforeSetUpAreHeldThenSentInOrderEvery45Secon
     const auto afterRestart = flushByTimer(3);
     ASSERT_EQ(afterRestart.size(), 3);
     EXPECT_EQ(propertiesOf(afterRestart.at(2), 0).value(QStringLiteral("distinct_id")).toString(), distinctID);
+}
+
+TEST_F(ProductAnalyticsTest, AnIdentifierFileThatIsNotOursIsKeptAsideNeverWrittenOver)
+{
+    const QString path = m_dir.filePath(QStringLiteral("distinct-id"));
+    const QByteArray notOurs("not an identifier");
+    const QString aside = StoredFile::asidePath(path, notOurs);
+    for (const bool asideBlocked : { false, true }) {
+        dropClient();
+        QDir(aside).removeRecursively();
+        QFile::remove(aside);
+        test::writeFile(path, notOurs);
+        if (asideBlocked)
+            QDir().mkpath(aside); // a folder where the copy should go
+        makeClient();
+        setUp();
+        idle();
+        if (asideBlocked) {
+            EXPECT_EQ(test::readFile(path), notOurs);
+        } else {
+            EXPECT_EQ(test::readFile(aside), notOurs);
+            EXPECT_FALSE(QUuid::fromString(QString::fromUtf8(test::readFile(path))).isNull());
+        }
+    }
 }
 
 TEST_F(ProductAnalyticsTest, UnderATestHostEventsBeforeSetUpAreDropped)

@@ -1,10 +1,10 @@
 #include "dictionary/DictionaryStore.h"
 
 #include "DictionaryTestData.h"
-#include "dictionary/AsideCopy.h"
 #include "dictionary/DictionaryError.h"
 #include "dictionary/DictionaryFileAddedAt.h"
 #include "platform/Env.h"
+#include "platform/StoredFile.h"
 #include "support/ManualClock.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
@@ -270,7 +270,7 @@ TEST_P(UnreadableDictionaryTest, IsLoggedCapturedAndKeptAsideBeforeTheNextSave)
     ASSERT_EQ(crashReporter.events().size(), 1);
     EXPECT_EQ(crashReporter.events()[0].error.domain, DictionaryError::domain);
 
-    const QString aside = filePath() + AsideCopy::suffix(bytes);
+    const QString aside = filePath() + StoredFile::asideSuffix(bytes);
     EXPECT_EQ(store->keptAsidePath(), aside);
     EXPECT_EQ(test::readFile(aside), bytes);
 
@@ -300,7 +300,7 @@ TEST_F(DictionaryStoreTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverWrittenO
 {
     const QByteArray bytes = "not json";
     writeDictionary(bytes);
-    QDir().mkpath(filePath() + AsideCopy::suffix(bytes)); // a folder where the copy should go
+    QDir().mkpath(filePath() + StoredFile::asideSuffix(bytes)); // a folder where the copy should go
     auto store = makeStore();
     EXPECT_TRUE(store->keptAsidePath().isEmpty());
 

@@ -1,6 +1,6 @@
 #include "dictionary/KnowledgeStore.h"
 
-#include "dictionary/AsideCopy.h"
+#include "platform/StoredFile.h"
 #include "platform/UserDefaults.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
@@ -85,7 +85,7 @@ TEST_P(UnreadableKnowledgeTest, IsReportedKeptAsideAndReplacedOnlyAtTheNextChang
     ASSERT_EQ(crashReporter.events().size(), 1);
     EXPECT_TRUE(crashReporter.events()[0].scope.tags.empty());
     EXPECT_EQ(stored(), data);
-    const QString aside = key + AsideCopy::suffix(data);
+    const QString aside = key + StoredFile::asideSuffix(data);
     EXPECT_EQ(store->keptAsideKey(), aside);
     EXPECT_EQ(defaults.dataValue(aside), data);
     EXPECT_TRUE(systemLog.contains(QStringLiteral("Kept the unreadable knowledge entries aside")));

@@ -153,7 +153,8 @@ TEST_F(DictationHistoryDatabaseStorageTest, AnEarlierFormThatIsNoListIsKeptAside
     const auto read = storage.read(key);
     EXPECT_EQ(read.status, Status::Present);
     ASSERT_EQ(read.keptAside.size(), 1);
-    EXPECT_TRUE(read.keptAside[0].startsWith(QStringLiteral("The data is not a JSON array."))) << read.keptAside[0].toStdString();
+    EXPECT_TRUE(read.keptAside[0].startsWith(QStringLiteral("The data is not a JSON array.")))
+        << read.keptAside[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(files.filePath(key)));
     const QStringList aside
         = QDir(folder.path())

@@ -2,6 +2,7 @@
 
 #include "StoreFixture.h"
 #include "history/DictationHistoryDatabaseStorage.h"
+#include "platform/StoredFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -75,8 +76,8 @@ TEST(DictationHistoryFileStorageTest, CopiesKeptAsideNeverReplaceEachOther)
     DictationHistoryFileStorage storage(folder.path());
     const QString first = storage.keepAside(writerKey, "one");
     const QString second = storage.keepAside(writerKey, "two");
-    EXPECT_EQ(first, storage.filePath(writerKey) + QStringLiteral(".unreadable"));
-    EXPECT_EQ(second, storage.filePath(writerKey) + QStringLiteral(".unreadable-2"));
+    EXPECT_EQ(first, StoredFile::asidePath(storage.filePath(writerKey), "one"));
+    EXPECT_EQ(second, StoredFile::asidePath(storage.filePath(writerKey), "two"));
     EXPECT_EQ(test::readFile(first), QByteArray("one"));
     EXPECT_EQ(test::readFile(second), QByteArray("two"));
     EXPECT_EQ(fileMode(second), mode_t(0600));

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "platform/StoredFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -78,7 +79,7 @@ TEST_F(DictationHistoryStoreFaultTest, DataThatIsNotAListIsKeptAsideWhole)
         DictationHistoryStore fresh { services() };
         defaults.set(key, c.data);
         EXPECT_TRUE(runTask(fresh.setUser(user, false)).items.isEmpty()) << c.name;
-        EXPECT_EQ(defaults.dataValue(key + QStringLiteral(".unreadable")), c.data) << c.name;
+        EXPECT_EQ(defaults.dataValue(key + StoredFile::asideSuffix(c.data)), c.data) << c.name;
         EXPECT_FALSE(defaults.contains(key)) << c.name;
         // The history goes on in a new database.
         const DictationItem added = makeItem(words(1), at(0));
