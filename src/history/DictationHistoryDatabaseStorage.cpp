@@ -109,24 +109,30 @@ DictationHistoryDatabaseStorage::Opened DictationHistoryDatabaseStorage::openExi
     return { database, {}, keptAside };
 }
 
-DictationHistoryDatabaseStorage::Opened DictationHistoryDatabaseStorage::create(
-    const QString &key, QStringList keptAside)
+DictationHistoryDatabaseStorage::Opened DictationHistoryDatabaseStorage::setUp(const QString &key, Opened opened)
 {
     QList<Entry> adopted;
     QString error;
-    if (!collectEarlierForms(key, adopted, keptAside, error))
-        return { nullptr, error, keptAside };
-    HistoryDatabase::Opened opened = HistoryDatabase::open(databasePath(key), true);
-    if (!opened.database)
-        return { nullptr, opened.result.error, keptAside };
-    if (HistoryDatabase::Result result = opened.database->setUp(adopted); !result)
-        return { nullptr, result.error, keptAside };
+    // Before any file is made: a database must never stand in front of data it did not take.
+    if (!collectEarlierForms(key, adopted, opened.keptAside, error)) {
+        m_open.remove(key);
+        return { nullptr, error, opened.keptAside };
+    }
+    if (!opened.database) {
+        HistoryDatabase::Opened made = HistoryDatabase::open(databasePath(key), true);
+        if (!made.database)
+            return { nullptr, made.result.error, opened.keptAside };
+        opened.database = made.database.get();
+        m_open.insert(key, std::shared_ptr<HistoryDatabase>(std::move(made.database)));
+    }
+    if (HistoryDatabase::Result result = opened.database->setUp(adopted); !result) {
+        m_open.remove(key);
+        return { nullptr, result.error, opened.keptAside };
+    }
     // Only now that the database holds them do the earlier forms let go.
     for (DictationHistoryListStorage *form : m_earlierForms)
         form->remove(key);
-    HistoryDatabase *database = opened.database.get();
-    m_open.insert(key, std::shared_ptr<HistoryDatabase>(std::move(opened.database)));
-    return { database, {}, keptAside };
+    return opened;
 }
 
 DictationHistoryDatabaseStorage::Opened DictationHistoryDatabaseStorage::open(const QString &key, bool create)
@@ -136,28 +142,12 @@ DictationHistoryDatabaseStorage::Opened DictationHistoryDatabaseStorage::open(co
     Opened opened;
     if (QFileInfo::exists(databasePath(key))) {
         opened = openExisting(key);
-        // Set up, or damaged and kept aside: done here. A set-up killed before its commit
-        // (version 0) is set up again, adopting the earlier forms, which still hold their data.
+        // Set up, unusable, or damaged and kept aside (then made anew below). A set-up killed
+        // before its commit (version 0) is done again: the earlier forms still hold their data.
         if (!opened.error.isEmpty() || (opened.database && opened.database->version() > 0))
             return opened;
-        if (opened.database) {
-            HistoryDatabase *database = opened.database;
-            QList<Entry> adopted;
-            QString error;
-            if (!collectEarlierForms(key, adopted, opened.keptAside, error)) {
-                m_open.remove(key);
-                return { nullptr, error, opened.keptAside };
-            }
-            if (HistoryDatabase::Result result = database->setUp(adopted); !result) {
-                m_open.remove(key);
-                return { nullptr, result.error, opened.keptAside };
-            }
-            for (DictationHistoryListStorage *form : m_earlierForms)
-                form->remove(key);
-            return opened;
-        }
     }
-    if (!create) {
+    if (!opened.database && !create) {
         // Nothing to make a database for unless an earlier form holds something.
         bool earlier = false;
         for (DictationHistoryListStorage *form : m_earlierForms)
@@ -165,7 +155,7 @@ DictationHistoryDatabaseStorage::Opened DictationHistoryDatabaseStorage::open(co
         if (!earlier)
             return opened;
     }
-    return this->create(key, opened.keptAside);
+    return setUp(key, std::move(opened));
 }
 
 DictationHistoryStorage::Read DictationHistoryDatabaseStorage::read(const QString &key)

@@ -44,7 +44,8 @@ private:
     // With `create`, makes the database when the key has none (adopting the earlier forms).
     Opened open(const QString &key, bool create);
     Opened openExisting(const QString &key);
-    Opened create(const QString &key, QStringList keptAside);
+    // Adopts the earlier forms into the opened database, or into a new one.
+    Opened setUp(const QString &key, Opened opened);
     // Reads the earlier forms' lists for a key; false when one of them holds data that could be
     // neither read nor kept aside, which then must not be shadowed by a database.
     bool collectEarlierForms(const QString &key, QList<Entry> &entries, QStringList &keptAside, QString &error);

@@ -134,6 +134,14 @@ TEST_F(DictationHistoryDatabaseStorageTest, EarlierFormsAreAdoptedOnceAndLetGoOn
     DictationHistoryDatabaseStorage again(folder.path(), { &files, &defaultsForm });
     EXPECT_EQ(again.read(key).entries, (QList<QByteArray> { a.json, c.json }));
 
+    // A database whose set-up never committed (an empty file, as a crash can leave it) takes
+    // the earlier forms on the next use.
+    const QString unfinished = QStringLiteral("dictation.history.unfinished");
+    test::writeFile(again.databasePath(unfinished), QByteArray());
+    defaults.set(unfinished, "[" + b.json + "]");
+    EXPECT_EQ(again.read(unfinished).entries, QList<QByteArray> { b.json });
+    EXPECT_FALSE(defaults.contains(unfinished));
+
     // A database that cannot be made leaves the earlier forms as they are.
     const QString other = QStringLiteral("dictation.history.other");
     defaults.set(other, "[" + a.json + "]");
