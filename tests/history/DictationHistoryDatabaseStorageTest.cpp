@@ -5,17 +5,12 @@
 #include "platform/StoredFile.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
-#include <signal.h>
 #include <sys/stat.h>
 
 using namespace lirwen;
@@ -262,19 +257,11 @@ TEST_F(DictationHistoryDatabaseStorageTest, WriterChild)
 
 TEST_F(DictationHistoryDatabaseStorageTest, AChangeKilledMidwayLeavesAReadableHistory)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(writerFolderVariable), folder.path());
     int lastSeen = 0;
     for (int round = 0; round < 12; ++round) {
-        QProcess writer;
-        writer.setProcessEnvironment(environment);
-        writer.setProgram(QCoreApplication::applicationFilePath());
-        writer.setArguments({ QStringLiteral("--gtest_filter=DictationHistoryDatabaseStorageTest.WriterChild") });
-        writer.start();
-        ASSERT_TRUE(writer.waitForStarted());
-        QThread::msleep(100 + QRandomGenerator::global()->bounded(200));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        writer.waitForFinished();
+        ASSERT_NO_FATAL_FAILURE(
+            test::runChildAndKillIt(QStringLiteral("DictationHistoryDatabaseStorageTest.WriterChild"),
+                writerFolderVariable, folder.path(), 100, 200));
 
         DictationHistoryDatabaseStorage reader(folder.path());
         const auto read = reader.read(key);

@@ -5,16 +5,11 @@
 #include "platform/StoredFile.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
-#include <signal.h>
 #include <sys/stat.h>
 
 using namespace lirwen;
@@ -156,20 +151,10 @@ TEST(DictationHistoryFileStorageTest, KilledWritesLeaveTheOldOrTheNewFile)
     QTemporaryDir folder;
     DictationHistoryFileStorage storage(folder.path());
     ASSERT_TRUE(storage.write(writerKey, version(0), nullptr));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(writerFolderVariable), folder.path());
-
     int lastSeen = 0;
     for (int round = 0; round < 12; ++round) {
-        QProcess writer;
-        writer.setProcessEnvironment(environment);
-        writer.setProgram(QCoreApplication::applicationFilePath());
-        writer.setArguments({ QStringLiteral("--gtest_filter=DictationHistoryFileStorageTest.WriterChild") });
-        writer.start();
-        ASSERT_TRUE(writer.waitForStarted());
-        QThread::msleep(60 + QRandomGenerator::global()->bounded(120));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        writer.waitForFinished();
+        ASSERT_NO_FATAL_FAILURE(test::runChildAndKillIt(QStringLiteral("DictationHistoryFileStorageTest.WriterChild"),
+            writerFolderVariable, folder.path(), 60, 120));
 
         const QJsonDocument document = QJsonDocument::fromJson(test::readFile(storage.filePath(writerKey)));
         ASSERT_TRUE(document.isArray()) << "round " << round;
