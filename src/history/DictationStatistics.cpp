@@ -96,11 +96,15 @@ DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(const QList<Dictat
     double speedSeconds = 0;
     QHash<QString, qint64> totals;
     QStringList keyOrder;
+    // Every item counts for all time: the list is shared, not copied item by item.
+    if (!start)
+        snapshot.filteredItems = items;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const DictationItem &item = items[i];
         if (start && item.timestamp < *start)
             continue;
-        snapshot.filteredItems.append(item);
+        if (start)
+            snapshot.filteredItems.append(item);
         const qint64 itemWords = words[i];
         snapshot.totalWords += itemWords;
         if (itemWords >= minimumWordsForSpeed && item.duration && *item.duration > minimumSecondsForSpeed) {
