@@ -1,6 +1,7 @@
 #include "backend/AppAPIClient.h"
 
 #include "BackendTestSupport.h"
+#include "support/TestCase.h"
 
 using namespace lirwen;
 using namespace lirwen::test;
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AppAPIClientDeleteTest,
             "http_error", "http_status", R"({"error":"Not allowed"})" },
         DeleteCase {
             "NoContent", FakeReply::text("", 204), 204, "Failed to delete account", "http_error", "http_status", "" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(AppAPIClientTest, DeleteAccountUndecodableOKBodyIsADecodingError)
 {

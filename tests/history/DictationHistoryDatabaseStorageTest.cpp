@@ -3,6 +3,7 @@
 #include "StoreFixture.h"
 #include "history/DictationHistoryFileStorage.h"
 #include "platform/StoredFile.h"
+#include "support/TestChild.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -257,11 +259,11 @@ TEST_F(DictationHistoryDatabaseStorageTest, WriterChild)
 
 TEST_F(DictationHistoryDatabaseStorageTest, AChangeKilledMidwayLeavesAReadableHistory)
 {
+    const QProcessEnvironment environment = test::childEnvironment(writerFolderVariable, folder.path());
     int lastSeen = 0;
     for (int round = 0; round < 12; ++round) {
-        ASSERT_NO_FATAL_FAILURE(
-            test::runChildAndKillIt(QStringLiteral("DictationHistoryDatabaseStorageTest.WriterChild"),
-                writerFolderVariable, folder.path(), 100, 200));
+        ASSERT_TRUE(test::killTestChildMidWrite(QStringLiteral("DictationHistoryDatabaseStorageTest.WriterChild"),
+            environment, std::chrono::milliseconds(100 + QRandomGenerator::global()->bounded(200))));
 
         DictationHistoryDatabaseStorage reader(folder.path());
         const auto read = reader.read(key);

@@ -3,12 +3,15 @@
 #include "StoreFixture.h"
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/StoredFile.h"
+#include "support/TestChild.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -151,10 +154,12 @@ TEST(DictationHistoryFileStorageTest, KilledWritesLeaveTheOldOrTheNewFile)
     QTemporaryDir folder;
     DictationHistoryFileStorage storage(folder.path());
     ASSERT_TRUE(storage.write(writerKey, version(0), nullptr));
+    const QProcessEnvironment environment = test::childEnvironment(writerFolderVariable, folder.path());
+
     int lastSeen = 0;
     for (int round = 0; round < 12; ++round) {
-        ASSERT_NO_FATAL_FAILURE(test::runChildAndKillIt(QStringLiteral("DictationHistoryFileStorageTest.WriterChild"),
-            writerFolderVariable, folder.path(), 60, 120));
+        ASSERT_TRUE(test::killTestChildMidWrite(QStringLiteral("DictationHistoryFileStorageTest.WriterChild"),
+            environment, std::chrono::milliseconds(60 + QRandomGenerator::global()->bounded(120))));
 
         const QJsonDocument document = QJsonDocument::fromJson(test::readFile(storage.filePath(writerKey)));
         ASSERT_TRUE(document.isArray()) << "round " << round;

@@ -4,14 +4,8 @@
 #include "history/DictationItem.h"
 #include "support/ScopedTimeZone.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
-#include <gtest/gtest.h>
-#include <signal.h>
 
 namespace lirwen::test {
 
@@ -53,24 +47,6 @@ inline QString words(int n)
     for (int i = 0; i < n; ++i)
         list << QStringLiteral("w");
     return list.join(QLatin1Char(' '));
-}
-
-// Runs this test program's `childTest` as a child with `variable` set to `value`, and kills it
-// after a random time in [minimumMs, minimumMs + spanMs): a writer killed midway.
-inline void runChildAndKillIt(
-    const QString &childTest, const char *variable, const QString &value, int minimumMs, int spanMs)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(variable), value);
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments({ QStringLiteral("--gtest_filter=") + childTest });
-    child.start();
-    ASSERT_TRUE(child.waitForStarted());
-    QThread::msleep(minimumMs + QRandomGenerator::global()->bounded(spanMs));
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished();
 }
 
 } // namespace lirwen::test
