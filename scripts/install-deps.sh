@@ -26,6 +26,7 @@ test_packages=(
   pulseaudio pulseaudio-utils
   dbus-daemon dbus-x11 gnome-keyring
   espeak-ng sox opus-tools sqlite3 jq fonts-dejavu-core python3 clang-format
+  unicode-data
 )
 
 case "${1:-}" in

@@ -2,10 +2,10 @@
 
 #include "app/CrashReporting.h"
 #include "dictionary/DictionaryError.h"
-#include "dictionary/UnicodeText.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/StoredFile.h"
+#include "platform/UnicodeText.h"
 
 #include <QDir>
 #include <QFile>

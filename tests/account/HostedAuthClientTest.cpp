@@ -152,6 +152,49 @@ TEST_F(HostedAuthClientTest, RejectedPasswordThrowsTheServiceCode)
     EXPECT_FALSE(client->currentSession());
 }
 
+// A 200 answer that is not strict JSON, or not an object, fails as a decoding error: never an
+// empty object, and never a session whose token was read with a replacement character.
+TEST_F(HostedAuthClientTest, AnswerThatDoesNotParseIsADecodingError)
+{
+    const QByteArray sessionWithBrokenUtf8
+        = "{\"access_token\":\"tok\xC3\",\"refresh_token\":\"r\",\"expires_in\":3600,"
+          "\"user\":{\"id\":\"e621e1f8-c36c-495a-93fc-0c247a3e6e5f\"}}";
+    struct Case {
+        const char *name;
+        const char *endpoint;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        { "tokenNotJson", "token", "<html>Bad Gateway</html>" },
+        { "tokenBrokenUtf8", "token", sessionWithBrokenUtf8 },
+        { "tokenArray", "token", "[]" },
+        { "tokenEmpty", "token", "" },
+        { "recoverEmpty", "recover", "" },
+        { "recoverCut", "recover", "{\"a\":" },
+    };
+    fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("secret-pw"));
+    auto client = makeClient();
+    auto stream = client->stateChanges();
+    next(*stream);
+    for (const Case &c : cases) {
+        fake.answerNextRaw(QString::fromLatin1(c.endpoint), 200, c.body);
+        const auto error = QLatin1String(c.endpoint) == QLatin1String("token")
+            ? failure(client->signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("secret-pw")))
+            : failure(client->resetPasswordForEmail(QStringLiteral("ada@example.com")));
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->kind(), HostedAuthClientError::Kind::InvalidResponse) << c.name;
+        const PlatformError platform = error->platformError();
+        ASSERT_TRUE(platform.underlying) << c.name;
+        EXPECT_EQ(platform.underlying->domain, QStringLiteral("NSCocoaErrorDomain")) << c.name;
+        EXPECT_FALSE(client->currentSession()) << c.name;
+    }
+    EXPECT_EQ(stream->pendingCount(), 0);
+    // Sign-out's "No Content" is no decoding error.
+    signIn(*client);
+    runTask(client->signOut(HostedAuthClient::SignOutScope::Global));
+    EXPECT_FALSE(client->currentSession());
+}
+
 TEST_F(HostedAuthClientTest, RefreshRotatesTheStoredSession)
 {
     auto client = makeClient();

@@ -72,6 +72,9 @@ void FakeAuthService::handle(const QString &endpoint, const RecordedRequest &htt
         case Script::Action::Fail:
             write(responder, { script.status, script.body });
             return;
+        case Script::Action::Raw:
+            responder.write(script.rawBody, "application/json", QHttpServerResponder::StatusCode(script.status));
+            return;
         case Script::Action::Stall: {
             auto parked = std::make_shared<QHttpServerResponder>(std::move(responder));
             m_parked.append({ parked, parked->socket(), request });
@@ -190,6 +193,11 @@ int FakeAuthService::liveSessionCount() const
 void FakeAuthService::failNext(const QString &endpoint, int status, QJsonObject body, int times)
 {
     m_scripts[endpoint].append({ Script::Action::Fail, status, std::move(body), times });
+}
+
+void FakeAuthService::answerNextRaw(const QString &endpoint, int status, QByteArray body, int times)
+{
+    m_scripts[endpoint].append({ Script::Action::Raw, status, {}, times, std::move(body) });
 }
 
 void FakeAuthService::setDropping(const QString &endpoint, bool dropping)

@@ -69,6 +69,8 @@ public:
 
     // Failure scripts, each for the next `times` requests to the endpoint.
     void failNext(const QString &endpoint, int status, QJsonObject body, int times = 1);
+    // The next answers carry these bytes as they are, labelled JSON, whether or not they are.
+    void answerNextRaw(const QString &endpoint, int status, QByteArray body, int times = 1);
     // Closes every connection to the endpoint unanswered until turned off (Qt resends a
     // request once on a closed keep-alive connection, so one drop would go unnoticed).
     void setDropping(const QString &endpoint, bool dropping);
@@ -94,10 +96,11 @@ private:
         bool expired = false;
     };
     struct Script {
-        enum class Action { Fail, Stall } action;
+        enum class Action { Fail, Stall, Raw } action;
         int status = 0;
         QJsonObject body;
         int remaining = 1;
+        QByteArray rawBody;
     };
     struct Reply {
         int status = 200;
