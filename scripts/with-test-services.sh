@@ -49,6 +49,12 @@ if command -v pulseaudio >/dev/null; then
         pacat --playback -d virtmic_sink --latency-msec=20 /dev/zero >/dev/null 2>&1 &
         pids+=($!)
         timeout 3 parecord -d virtmic --latency-msec=20 --raw >/dev/null 2>&1 || true
+        # Output ducking: "speakers" is the default sink, so a lowered volume never reaches
+        # the sink that feeds the virtual microphone; virtmic is the default source.
+        pactl load-module module-null-sink sink_name=speakers \
+            sink_properties=device.description=Speakers >/dev/null 2>&1
+        pactl set-default-sink speakers >/dev/null 2>&1
+        pactl set-default-source virtmic >/dev/null 2>&1
         export PELKO_TEST_PULSE=1
     else
         echo "with-test-services: PulseAudio did not start; capture tests will skip" >&2

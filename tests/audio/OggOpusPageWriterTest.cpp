@@ -1,7 +1,7 @@
 #include "audio/OggOpusPageWriter.h"
 
 #include "audio/AudioSampleWriterError.h"
-#include "audio/OggOpusFileCheck.h"
+#include "support/OggOpusFileCheck.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
