@@ -133,6 +133,8 @@ QCoro::Task<void> RecordingService::startRecording(CancellationToken token)
     const CancellationToken connectToken;
     m_connectToken = connectToken;
     m_connectingSession = session;
+    // The caller's cancel also stops the connect, which may otherwise wait for "ready" long.
+    const auto forward = token.onCancel([connectToken] { connectToken.cancel(); });
     QCoro::Task<void> connecting = connectRealtimeSession(session, start, connectToken);
 
     std::exception_ptr failure;
@@ -146,6 +148,7 @@ QCoro::Task<void> RecordingService::startRecording(CancellationToken token)
     if (failure || !isCurrentStart(start, generation, token)) {
         connectToken.cancel();
         co_await connecting;
+        token.removeCallback(forward);
         if (!self)
             throw CancellationError();
         undoStart(session, start);
@@ -156,6 +159,7 @@ QCoro::Task<void> RecordingService::startRecording(CancellationToken token)
     // Only now: a failed start must not have lowered anything.
     m_ducker.duck();
     co_await connecting;
+    token.removeCallback(forward);
     if (!self)
         throw CancellationError();
     if (!isCurrentStart(start, generation, token)) {
