@@ -7,8 +7,8 @@ namespace lirwen {
 // The histories as files of their own, "<folder>/<key>.json", readable by the user alone,
 // so that a dictation rewrites its user's history and nothing else. Each write goes to a
 // temporary file beside the target, is flushed to disk and renamed over it: a write that
-// is interrupted leaves the old file or the complete new one. A copy kept aside is
-// "<key>.json.unreadable" (then "-2", "-3", ...).
+// is interrupted leaves the old file or the complete new one. A copy kept aside follows
+// StoredFile's naming rule beside "<key>.json".
 class DictationHistoryFileStorage final : public DictationHistoryStorage {
 public:
     explicit DictationHistoryFileStorage(QString folder)

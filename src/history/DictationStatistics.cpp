@@ -3,22 +3,15 @@
 #include "history/AppDisplayNameProvider.h"
 #include "history/DictationSource.h"
 #include "history/WebsiteDisplayName.h"
+#include "platform/UnicodeText.h"
 
 #include <QHash>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <array>
 
 namespace lirwen {
 
 namespace {
-
-// Below U+0300 every character is one code unit (CR LF aside, two separators anyway), so
-// the grapheme walk is needed only for texts with later characters.
-bool needsGraphemeWalk(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x300; });
-}
 
 QDate localDate(const QDateTime &moment)
 {
@@ -41,26 +34,12 @@ qint64 DictationStatistics::wordCount(QStringView text)
 {
     qint64 words = 0;
     bool inWord = false;
-    auto step = [&](char32_t firstCodePoint) {
-        const bool separator = QChar::isSpace(firstCodePoint);
+    const QList<qsizetype> boundaries = UnicodeText::graphemeBoundaries(text);
+    for (qsizetype i = 0; i + 1 < boundaries.size(); ++i) {
+        const bool separator = UnicodeText::isWhitespace(text.sliced(boundaries[i], boundaries[i + 1] - boundaries[i]));
         if (!separator && !inWord)
             ++words;
         inWord = !separator;
-    };
-    if (!needsGraphemeWalk(text)) {
-        for (const QChar c : text)
-            step(c.unicode());
-        return words;
-    }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
-        const QChar first = text[start];
-        char32_t codePoint = first.unicode();
-        if (first.isHighSurrogate() && start + 1 < end && text[start + 1].isLowSurrogate())
-            codePoint = QChar::surrogateToUcs4(first, text[start + 1]);
-        step(codePoint);
-        start = end;
     }
     return words;
 }

@@ -7,7 +7,7 @@ namespace lirwen {
 class UserDefaults;
 
 // The histories as data values of a UserDefaults; a copy kept aside goes under the key
-// followed by ".unreadable" (and "-2", "-3", ... when that is taken).
+// followed by StoredFile::asideSuffix() of the data.
 class UserDefaultsHistoryStorage final : public DictationHistoryStorage {
 public:
     explicit UserDefaultsHistoryStorage(UserDefaults &defaults)

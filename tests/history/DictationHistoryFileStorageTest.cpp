@@ -1,18 +1,17 @@
 #include "history/DictationHistoryFileStorage.h"
 
 #include "StoreFixture.h"
+#include "platform/StoredFile.h"
+#include "support/TestChild.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
-#include <signal.h>
 #include <sys/stat.h>
 
 using namespace lirwen;
@@ -74,8 +73,8 @@ TEST(DictationHistoryFileStorageTest, CopiesKeptAsideNeverReplaceEachOther)
     DictationHistoryFileStorage storage(folder.path());
     const QString first = storage.keepAside(writerKey, "one");
     const QString second = storage.keepAside(writerKey, "two");
-    EXPECT_EQ(first, storage.filePath(writerKey) + QStringLiteral(".unreadable"));
-    EXPECT_EQ(second, storage.filePath(writerKey) + QStringLiteral(".unreadable-2"));
+    EXPECT_EQ(first, StoredFile::asidePath(storage.filePath(writerKey), "one"));
+    EXPECT_EQ(second, StoredFile::asidePath(storage.filePath(writerKey), "two"));
     EXPECT_EQ(test::readFile(first), QByteArray("one"));
     EXPECT_EQ(test::readFile(second), QByteArray("two"));
     EXPECT_EQ(fileMode(second), mode_t(0600));
@@ -118,7 +117,7 @@ TEST(DictationHistoryFileStorageTest, StoreKeepsEachUserInItsOwnFileAndAMalforme
 
     ASSERT_EQ(projectionB.items.size(), 1);
     EXPECT_EQ(projectionB.items[0].enhancedText, QStringLiteral("kept words"));
-    EXPECT_EQ(test::readFile(fileB + QStringLiteral(".unreadable")), fixture);
+    EXPECT_EQ(test::readFile(StoredFile::asidePath(fileB, fixture)), fixture);
     const QString fileA = files.filePath(DictationHistoryStore::historyKey(userA));
     EXPECT_EQ(
         DictationHistoryStore::decodeItemList(test::readFile(fileA), clock.now()).items, QList<DictationItem> { item });
@@ -142,20 +141,12 @@ TEST(DictationHistoryFileStorageTest, KilledWritesLeaveTheOldOrTheNewFile)
     QTemporaryDir folder;
     DictationHistoryFileStorage storage(folder.path());
     ASSERT_TRUE(storage.write(writerKey, version(0), nullptr));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(writerFolderVariable), folder.path());
+    const QProcessEnvironment environment = test::childEnvironment(writerFolderVariable, folder.path());
 
     int lastSeen = 0;
     for (int round = 0; round < 12; ++round) {
-        QProcess writer;
-        writer.setProcessEnvironment(environment);
-        writer.setProgram(QCoreApplication::applicationFilePath());
-        writer.setArguments({ QStringLiteral("--gtest_filter=DictationHistoryFileStorageTest.WriterChild") });
-        writer.start();
-        ASSERT_TRUE(writer.waitForStarted());
-        QThread::msleep(60 + QRandomGenerator::global()->bounded(120));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        writer.waitForFinished();
+        ASSERT_TRUE(test::killTestChildMidWrite(QStringLiteral("DictationHistoryFileStorageTest.WriterChild"),
+            environment, std::chrono::milliseconds(60 + QRandomGenerator::global()->bounded(120))));
 
         const QJsonDocument document = QJsonDocument::fromJson(test::readFile(storage.filePath(writerKey)));
         ASSERT_TRUE(document.isArray()) << "round " << round;

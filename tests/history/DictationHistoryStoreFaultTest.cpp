@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "platform/StoredFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonArray>
@@ -41,7 +42,7 @@ TEST_F(DictationHistoryStoreFaultTest, OneMalformedEntryCostsThatEntryAndIsKeptA
 
     const auto projection = runTask(store.setUser(accountA, false));
     EXPECT_EQ(projection.items, (QList<DictationItem> { good1, good2 }));
-    EXPECT_EQ(defaults.dataValue(key + QStringLiteral(".unreadable")), original);
+    EXPECT_EQ(defaults.dataValue(key + StoredFile::asideSuffix(original)), original);
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to decode dictation history (user key) error=1 of 3 entries")));
     ASSERT_EQ(crashes.events().size(), 1);
     EXPECT_EQ(crashes.events()[0].error.domain, QStringLiteral("lirwen.DictationHistory"));
@@ -50,7 +51,7 @@ TEST_F(DictationHistoryStoreFaultTest, OneMalformedEntryCostsThatEntryAndIsKeptA
     EXPECT_EQ(storedList(accountA), (QList<DictationItem> { good1, good2 }));
     runTask(store.setUser(accountB, false));
     runTask(store.setUser(accountA, false));
-    EXPECT_FALSE(defaults.contains(key + QStringLiteral(".unreadable-2")));
+    EXPECT_EQ(defaults.keys().filter(QStringLiteral(".unreadable-")).size(), 1);
 }
 
 TEST_F(DictationHistoryStoreFaultTest, DataThatIsNotAListIsKeptAsideWhole)
@@ -63,9 +64,8 @@ TEST_F(DictationHistoryStoreFaultTest, DataThatIsNotAListIsKeptAsideWhole)
     for (const auto &c : cases) {
         DictationHistoryStore fresh { services() };
         defaults.set(key, c.data);
-        defaults.remove(key + QStringLiteral(".unreadable"));
         EXPECT_TRUE(runTask(fresh.setUser(accountA, false)).items.isEmpty()) << c.name;
-        EXPECT_EQ(defaults.dataValue(key + QStringLiteral(".unreadable")), c.data) << c.name;
+        EXPECT_EQ(defaults.dataValue(key + StoredFile::asideSuffix(c.data)), c.data) << c.name;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "platform/StoredFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QThread>
@@ -133,7 +134,7 @@ TEST_F(DictationHistoryStoreTest, UndecodableLegacyDataIsLoggedKeptAsideAndRemov
             + QString::fromLatin1(c.source) + QStringLiteral(") error=")))
             << c.source;
         EXPECT_FALSE(c.where->contains(c.key));
-        EXPECT_EQ(c.where->dataValue(c.key + QStringLiteral(".unreadable")), QByteArray("{not json"));
+        EXPECT_EQ(c.where->dataValue(c.key + StoredFile::asideSuffix("{not json")), QByteArray("{not json"));
     }
     EXPECT_EQ(crashes.events().size(), 2);
 }

@@ -1,4 +1,4 @@
-#include "backend/JSONReader.h"
+#include "platform/JSONReader.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
