@@ -3,6 +3,7 @@
 #include "audio/OggOpusSampleWriter.h"
 #include "platform/WavFile.h"
 #include "support/OggOpusFileCheck.h"
+#include "support/TestCase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableFileTest,
         UnreadableCase { "foreignOgg", foreignOgg(), true },
         UnreadableCase { "headerCutShort", QByteArray("OggS\0\x02", 6), true },
         UnreadableCase { "brokenWav", QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16), true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 } // namespace
 } // namespace lirwen

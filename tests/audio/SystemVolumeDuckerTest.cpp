@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "support/FakeSystemVolume.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, DuckIntensityTest,
         IntensityCase { "below", -0.3, 0.0 }, IntensityCase { "text", QStringLiteral("0.5"), 0.2 },
         IntensityCase { "bool", true, 0.2 },
         IntensityCase { "infinite", std::numeric_limits<double>::infinity(), 0.2 }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(SystemVolumeDuckerTest, KeepsTheBalanceAndLevelsAbove100PercentAndLogs)
 {
@@ -264,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(States, CrashRecoveryTest,
         RecoveryCase { "setByTheUser", level({ 0.3, 0.3 }), level({ 0.3, 0.3 }), false },
         RecoveryCase { "mutedByTheUser", level({ 0.1, 0.1 }, true), level({ 0.1, 0.1 }, true), false },
         RecoveryCase { "away", std::nullopt, {}, true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(SystemVolumeDuckerTest, AnUnreadableStateFileIsKeptAside)
 {

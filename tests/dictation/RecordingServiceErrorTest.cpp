@@ -3,6 +3,7 @@
 #include "audio/AudioServiceError.h"
 #include "backend/APIClientError.h"
 #include "dictation/RecordingService.h"
+#include "support/TestCase.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, ErrorMappingTest,
             RecordingServiceError::Kind::ProcessingFailed, "Microphone access is not authorized" },
         MappingCase { "alreadyMapped", [] { throw RecordingServiceError::noSpeechDetected(); },
             RecordingServiceError::Kind::NoSpeechDetected, "No speech detected." }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(RecordingServiceErrorTest, FriendlyNetworkMessageKeepsOtherTextAsItIs)
 {

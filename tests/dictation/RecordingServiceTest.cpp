@@ -16,30 +16,20 @@ namespace {
 using namespace std::chrono_literals;
 using test::RecordingServiceRig;
 
-// How a start ended.
-struct StartEnd {
-    bool ok = false;
-    bool cancelled = false;
-    std::optional<QString> error; // the message of any other error
-};
+// How a start ended: the audio service's error is the one a start passes on.
+using StartEnd = test::TaskOutcome<test::Done, AudioServiceError>;
 
 QCoro::Task<StartEnd> endOf(QCoro::Task<void> task)
 {
-    StartEnd end;
-    try {
-        co_await std::move(task);
-        end.ok = true;
-    } catch (const CancellationError &) {
-        end.cancelled = true;
-    } catch (const std::exception &e) {
-        end.error = QString::fromUtf8(e.what());
-    }
-    co_return end;
+    return test::captureOutcome<AudioServiceError>(std::move(task));
 }
 
 class RecordingServiceTest : public ::testing::Test {
 protected:
-    StartEnd start(CancellationToken token = {}) { return test::runTask(endOf(r.service->startRecording(token))); }
+    StartEnd start(CancellationToken token = {})
+    {
+        return test::outcomeOf<AudioServiceError>(r.service->startRecording(token));
+    }
     QList<double> speakers() { return r.volume.sinks[RecordingServiceRig::speakers].channels; }
     int linesContaining(const QString &text) const { return r.rig.linesContaining(text); }
     static bool closedGoingAway(const test::FakeRealtimePeer &peer, int connection)
@@ -54,7 +44,7 @@ TEST_F(RecordingServiceTest, StartsTheRecordingStreamsItLiveAndLowersTheVolume)
 {
     QSignalSpy published(r.service.get(), &RecordingService::realtimeTranscriptionChanged);
     const StartEnd end = start();
-    ASSERT_TRUE(end.ok) << end.error.value_or(QString()).toStdString();
+    ASSERT_TRUE(end.value);
     EXPECT_TRUE(r.recorder->isRecording());
     ASSERT_TRUE(r.service->realtimeTranscription());
     EXPECT_EQ(r.service->realtimeTranscription(), r.sessions.value(0).lock());
@@ -80,7 +70,7 @@ TEST_F(RecordingServiceTest, WithoutTheLiveSessionTheRecordingGoesOn)
     for (const int status : { 401, 503 }) {
         r.peer.refuseUpgrade(status);
         const StartEnd end = start();
-        EXPECT_TRUE(end.ok) << status;
+        EXPECT_TRUE(end.value) << status;
         EXPECT_TRUE(r.recorder->isRecording());
         EXPECT_FALSE(r.service->realtimeTranscription());
         EXPECT_EQ(speakers(), QList<double>({ 0.1, 0.1 }));
@@ -97,7 +87,7 @@ TEST_F(RecordingServiceTest, AMissingReadyAlsoFallsBackWhenTheRequestTimesOut)
     ASSERT_TRUE(test::waitUntil([&] { return !r.peer.frames(QStringLiteral("start")).isEmpty(); }));
     r.rig.clock.advance(APIHTTPClient::defaultTimeout + 1s);
     const StartEnd end = test::runTask(std::move(task));
-    EXPECT_TRUE(end.ok);
+    EXPECT_TRUE(end.value);
     EXPECT_FALSE(r.service->realtimeTranscription());
     EXPECT_EQ(linesContaining(QStringLiteral("will fall back")), 1);
     EXPECT_TRUE(closedGoingAway(r.peer, 0));
@@ -108,7 +98,8 @@ TEST_F(RecordingServiceTest, ARefusedMicrophoneLowersNothingAndLeavesNoFile)
 {
     r.microphone.status = AudioAuthorizationStatus::Denied;
     const StartEnd end = start();
-    EXPECT_EQ(end.error, QStringLiteral("Microphone access is not authorized"));
+    ASSERT_TRUE(end.error);
+    EXPECT_EQ(end.error->kind(), AudioServiceError::Kind::NotAuthorized);
     EXPECT_TRUE(r.volume.writes.isEmpty());
     EXPECT_FALSE(r.service->realtimeTranscription());
     for (const auto &session : r.sessions)
@@ -119,7 +110,7 @@ TEST_F(RecordingServiceTest, ARefusedMicrophoneLowersNothingAndLeavesNoFile)
 
 TEST_F(RecordingServiceTest, TheStartFrameCarriesTheDictionaryUpTo200Entries)
 {
-    ASSERT_TRUE(start().ok);
+    ASSERT_TRUE(start().value);
     const QJsonObject empty = r.peer.frames(QStringLiteral("start")).value(0);
     // The wire format always has a vocabulary array; an empty dictionary leaves it empty.
     EXPECT_EQ(empty.value(QStringLiteral("vocabulary")).toArray(), QJsonArray());
@@ -132,7 +123,7 @@ TEST_F(RecordingServiceTest, TheStartFrameCarriesTheDictionaryUpTo200Entries)
             { QUuid::createUuid(), i == 0 ? QStringLiteral("  ") : QStringLiteral("term %1").arg(i), false, {} });
     r.dictionary.setVocabularyTerms(terms);
     r.dictionary.setReplacementRules({ { QUuid::createUuid(), QStringLiteral("pelco"), QStringLiteral("Pelko"), {} } });
-    ASSERT_TRUE(start().ok);
+    ASSERT_TRUE(start().value);
     const QJsonObject full = r.peer.frames(QStringLiteral("start")).value(1);
     const QJsonArray vocabulary = full.value(QStringLiteral("vocabulary")).toArray();
     ASSERT_EQ(vocabulary.size(), 200);
@@ -204,10 +195,10 @@ TEST_F(RecordingServiceTest, AReadyAfterTheCancelPublishesNothing)
 
 TEST_F(RecordingServiceTest, ALeftoverLiveSessionEndsAtTheNextStart)
 {
-    ASSERT_TRUE(start().ok);
+    ASSERT_TRUE(start().value);
     const auto first = r.service->realtimeTranscription();
     r.service->audioService().stopRecording(); // a stop that left its session behind
-    ASSERT_TRUE(start().ok);
+    ASSERT_TRUE(start().value);
     EXPECT_TRUE(closedGoingAway(r.peer, 0));
     ASSERT_TRUE(r.service->realtimeTranscription());
     EXPECT_NE(r.service->realtimeTranscription(), first);
@@ -217,7 +208,7 @@ TEST_F(RecordingServiceTest, ALeftoverLiveSessionEndsAtTheNextStart)
 
 TEST_F(RecordingServiceTest, TheInFlightFinishIsCancelledAndCleared)
 {
-    ASSERT_TRUE(start().ok);
+    ASSERT_TRUE(start().value);
     QSignalSpy changed(r.service.get(), &RecordingService::inFlightRealtimeFinishChanged);
     r.service->setInFlightRealtimeFinish(r.service->realtimeTranscription());
     r.service->setInFlightRealtimeFinish(r.service->realtimeTranscription());
@@ -229,7 +220,7 @@ TEST_F(RecordingServiceTest, TheInFlightFinishIsCancelledAndCleared)
 
 TEST_F(RecordingServiceTest, DestroyingTheServiceRestoresTheVolumeAndEndsTheSession)
 {
-    ASSERT_TRUE(start().ok);
+    ASSERT_TRUE(start().value);
     r.service.reset();
     EXPECT_EQ(speakers(), QList<double>({ 0.5, 0.5 }));
     EXPECT_TRUE(closedGoingAway(r.peer, 0));
