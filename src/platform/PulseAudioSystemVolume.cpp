@@ -54,6 +54,12 @@ struct PulseAudioSystemVolume::Pending {
         done = true;
         pa_threaded_mainloop_signal(loop, 0);
     }
+    static void onSuccess(pa_context *, int success, void *data)
+    {
+        auto *pending = static_cast<Pending *>(data);
+        pending->ok = success != 0;
+        pending->finish();
+    }
 };
 
 PulseAudioSystemVolume::PulseAudioSystemVolume(QObject *parent)
@@ -296,14 +302,7 @@ bool PulseAudioSystemVolume::setChannelVolumes(const QString &sink, const QList<
     const QByteArray name = sink.toUtf8();
     Pending pending { m_mainloop };
     run(pending, [this, &name, &volume](Pending &p) {
-        return pa_context_set_sink_volume_by_name(
-            m_context, name.constData(), &volume,
-            [](pa_context *, int success, void *data) {
-                auto *q = static_cast<Pending *>(data);
-                q->ok = success != 0;
-                q->finish();
-            },
-            &p);
+        return pa_context_set_sink_volume_by_name(m_context, name.constData(), &volume, &Pending::onSuccess, &p);
     });
     return pending.done && pending.ok;
 }
@@ -318,14 +317,7 @@ bool PulseAudioSystemVolume::setMuted(const QString &sink, bool muted)
     const QByteArray name = sink.toUtf8();
     Pending pending { m_mainloop };
     run(pending, [this, &name, muted](Pending &p) {
-        return pa_context_set_sink_mute_by_name(
-            m_context, name.constData(), muted ? 1 : 0,
-            [](pa_context *, int success, void *data) {
-                auto *q = static_cast<Pending *>(data);
-                q->ok = success != 0;
-                q->finish();
-            },
-            &p);
+        return pa_context_set_sink_mute_by_name(m_context, name.constData(), muted ? 1 : 0, &Pending::onSuccess, &p);
     });
     return pending.done && pending.ok;
 }

@@ -2,10 +2,13 @@
 #include "platform/PulseAudioSystemVolume.h"
 #include "platform/UserDefaults.h"
 #include "support/PulseOutput.h"
+#include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace lirwen {
@@ -81,6 +84,88 @@ TEST_F(PulseVolumeDuckingTest, ChannelsAndLevelsAbove100PercentComeBackExactly)
     EXPECT_EQ(PulseOutput::volumePercent(PulseOutput::speakers), QList<int>({ 24, 12 }));
     ducker->unduck();
     EXPECT_EQ(PulseOutput::volumePercent(PulseOutput::speakers), QList<int>({ 120, 60 }));
+}
+
+// A sound server of the test's own, to stop, hang and restart without touching the shared one.
+class PrivateSoundServer {
+public:
+    QString address() const { return QStringLiteral("unix:") + m_dir.filePath(QStringLiteral("native")); }
+    bool start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        environment.insert(QStringLiteral("HOME"), m_dir.path());
+        environment.remove(QStringLiteral("PULSE_SERVER"));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral("pulseaudio"),
+            { QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                QStringLiteral("--use-pid-file=no"),
+                QStringLiteral("--load=module-native-protocol-unix socket=") + m_dir.filePath(QStringLiteral("native")),
+                QStringLiteral("--load=module-null-sink sink_name=private_out") });
+        return m_process.waitForStarted(30000)
+            && test::waitUntil(
+                [this] {
+                    return bool(PulseOutput::pactl({ QStringLiteral("-s"), address(), QStringLiteral("info") }));
+                },
+                20000);
+    }
+    void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+    void stop()
+    {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+    ~PrivateSoundServer() { stop(); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
+// Points libpulse at another server for one scope.
+class ScopedPulseServer {
+public:
+    explicit ScopedPulseServer(const QByteArray &address)
+        : m_before(qgetenv("PULSE_SERVER"))
+    {
+        qputenv("PULSE_SERVER", address);
+    }
+    ~ScopedPulseServer()
+    {
+        if (m_before.isNull())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", m_before);
+    }
+
+private:
+    QByteArray m_before;
+};
+
+TEST(PulseVolumeServerTest, AHungServerCostsABoundedWaitAndARestartedOneIsFoundAgain)
+{
+    if (!PulseOutput::available())
+        GTEST_SKIP() << "needs pulseaudio, as scripts/with-test-services.sh runs it";
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.start());
+    ScopedPulseServer scoped(server.address().toUtf8());
+    PulseAudioSystemVolume volume;
+    ASSERT_TRUE(volume.isConnected());
+    EXPECT_EQ(volume.defaultOutputSink(), QStringLiteral("private_out"));
+
+    server.signal(SIGSTOP);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(volume.outputVolume(QStringLiteral("private_out")));
+    EXPECT_FALSE(volume.setMuted(QStringLiteral("private_out"), true));
+    EXPECT_LT(timer.elapsed(), 10000); // about a second each
+    server.signal(SIGCONT);
+
+    server.stop();
+    EXPECT_TRUE(test::waitUntil([&] { return !volume.defaultOutputSink(); }, 10000));
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(test::waitUntil([&] { return volume.defaultOutputSink() == QStringLiteral("private_out"); }, 20000));
+    EXPECT_TRUE(volume.outputVolume(QStringLiteral("private_out")));
 }
 
 TEST(PulseVolumeAbsentTest, NothingIsLoweredAndNoCallWaitsLong)

@@ -80,6 +80,19 @@ TEST_F(RecordingServiceTest, WithoutTheLiveSessionTheRecordingGoesOn)
     EXPECT_TRUE(r.peer.frames().isEmpty());
 }
 
+TEST_F(RecordingServiceTest, ASocketClosedMidRecordingLeavesTheRecordingRunning)
+{
+    ASSERT_TRUE(start().value);
+    r.peer.closeConnection(1011);
+    r.rig.capture->playSeconds(0.5);
+    test::waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(r.recorder->isRecording());
+    EXPECT_EQ(speakers(), QList<double>({ 0.1, 0.1 }));
+    r.service->cancelRecording();
+    EXPECT_EQ(speakers(), QList<double>({ 0.5, 0.5 }));
+    EXPECT_TRUE(r.recordingFiles().isEmpty());
+}
+
 TEST_F(RecordingServiceTest, AMissingReadyAlsoFallsBackWhenTheRequestTimesOut)
 {
     r.peer.readyOnStart = false;
