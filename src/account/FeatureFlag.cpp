@@ -17,7 +17,7 @@ const std::array<std::pair<FeatureFlag, const char *>, 5> table { {
 
 } // namespace
 
-QString rawValue(FeatureFlag flag)
+QString featureFlagRawValue(FeatureFlag flag)
 {
     for (const auto &[value, text] : table)
         if (value == flag)

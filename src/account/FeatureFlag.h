@@ -9,7 +9,7 @@ namespace lirwen {
 enum class FeatureFlag { Todos, AssistantMode, DictionaryAutoAdd, Knowledge, QuickFix };
 
 // The flag's text in the user's metadata.
-QString rawValue(FeatureFlag flag);
+QString featureFlagRawValue(FeatureFlag flag);
 std::optional<FeatureFlag> featureFlagFromRawValue(const QString &text);
 
 } // namespace lirwen
