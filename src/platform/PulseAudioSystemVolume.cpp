@@ -185,20 +185,25 @@ void PulseAudioSystemVolume::watchDefaultSink()
     if (pa_operation *op = pa_context_subscribe(m_context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr))
         pa_operation_unref(op);
     // The name at (re)connection; a server that restarted with another default counts as a change.
+    if (const auto name = queryDefaultSink())
+        noteDefaultSink(*name);
+}
+
+std::optional<QString> PulseAudioSystemVolume::queryDefaultSink()
+{
     Pending pending { m_mainloop };
     run(pending, [this](Pending &p) {
         return pa_context_get_server_info(
             m_context,
             [](pa_context *, const pa_server_info *info, void *data) {
                 auto *q = static_cast<Pending *>(data);
-                if (info != nullptr && info->default_sink_name != nullptr)
+                if (info != nullptr && info->default_sink_name != nullptr && *info->default_sink_name != '\0')
                     q->name = QString::fromUtf8(info->default_sink_name);
                 q->finish();
             },
             &p);
     });
-    if (pending.name)
-        noteDefaultSink(*pending.name);
+    return pending.name;
 }
 
 void PulseAudioSystemVolume::noteDefaultSink(const QString &name)
@@ -241,19 +246,7 @@ std::optional<QString> PulseAudioSystemVolume::defaultOutputSink()
     LoopLock lock(m_mainloop);
     if (!ensureConnected())
         return std::nullopt;
-    Pending pending { m_mainloop };
-    run(pending, [this](Pending &p) {
-        return pa_context_get_server_info(
-            m_context,
-            [](pa_context *, const pa_server_info *info, void *data) {
-                auto *q = static_cast<Pending *>(data);
-                if (info != nullptr && info->default_sink_name != nullptr && *info->default_sink_name != '\0')
-                    q->name = QString::fromUtf8(info->default_sink_name);
-                q->finish();
-            },
-            &p);
-    });
-    return pending.name;
+    return queryDefaultSink();
 }
 
 std::optional<OutputVolume> PulseAudioSystemVolume::outputVolume(const QString &sink)

@@ -39,6 +39,7 @@ private:
     void dropContext();
     bool run(Pending &pending, const std::function<pa_operation *(Pending &)> &start);
     void watchDefaultSink();
+    std::optional<QString> queryDefaultSink();
     void noteDefaultSink(const QString &name);
 
     static void onContextState(pa_context *context, void *self);
