@@ -167,8 +167,14 @@ std::unique_ptr<AuthenticationManager> AuthenticationManager::create(const AppIn
     std::unique_ptr<HostedAuthClient> client = makeClient(info, keychain, network, clock);
     AppAPIClient apiClient(APIHTTPClient(APIConfiguration::resolveBaseURLString(std::nullopt, info), network));
     QUrl redirectURL = resolveOAuthRedirectURL(info);
-    return std::make_unique<AuthenticationManager>(
+    auto manager = std::make_unique<AuthenticationManager>(
         std::move(client), std::move(apiClient), defaults, clock, std::move(redirectURL), parent);
+    // The guest device identifier shares the session's Keychain; the rest is the caller's.
+    SignInServices services;
+    services.keychain = &keychain;
+    services.guestDeviceKeychainService = guestDeviceKeychainService(info);
+    manager->setSignInServices(std::move(services));
+    return manager;
 }
 
 AuthenticationManager *AuthenticationManager::shared()
@@ -200,15 +206,17 @@ const QSet<QString> &AuthenticationManager::loginMethodNames()
     return names;
 }
 
-QUrl AuthenticationManager::hostedBackendURL()
+QUrl AuthenticationManager::hostedBackendURL(const Env &env)
 {
-    static const QUrl url(QStringLiteral(PELKO_AUTH_URL));
-    return url;
+    if (const auto fromEnv = env.nonEmptyValue(QStringLiteral("PELKO_AUTH_URL")))
+        return QUrl(*fromEnv);
+    return QUrl(QStringLiteral(PELKO_AUTH_URL));
 }
 
-QString AuthenticationManager::publishableKey()
+QString AuthenticationManager::publishableKey(const Env &env)
 {
-    return QStringLiteral(PELKO_AUTH_PUBLISHABLE_KEY);
+    return env.nonEmptyValue(QStringLiteral("PELKO_AUTH_PUBLISHABLE_KEY"))
+        .value_or(QStringLiteral(PELKO_AUTH_PUBLISHABLE_KEY));
 }
 
 QString AuthenticationManager::storageKey(const QUrl &serviceURL)
@@ -237,7 +245,7 @@ std::unique_ptr<HostedAuthClient> AuthenticationManager::makeClient(
     const AppInfo &info, Keychain &keychain, QNetworkAccessManager *network, Clock &clock)
 {
     return std::make_unique<HostedAuthClient>(
-        clientOptions(hostedBackendURL(), publishableKey(), info, &keychain, network), clock);
+        clientOptions(hostedBackendURL(info.env()), publishableKey(info.env()), info, &keychain, network), clock);
 }
 
 std::optional<QUrl> AuthenticationManager::findOAuthRedirectURL(const AppInfo &info)
