@@ -114,12 +114,16 @@ protected:
                 return e;
         return std::nullopt;
     }
+    // The stages of the authentication reports (the backend client reports its own too).
     QStringList reportStages() const
     {
         QStringList stages;
         for (const auto &e : crashes.events()) {
-            const auto tag = e.scope.tags.find(QStringLiteral("auth_stage"));
-            stages << (tag != e.scope.tags.end() ? tag->second : QString());
+            const auto &tags = e.scope.tags;
+            const auto area = tags.find(QStringLiteral("error_area"));
+            const auto stage = tags.find(QStringLiteral("auth_stage"));
+            if (area != tags.end() && area->second == QLatin1String("authentication"))
+                stages << (stage != tags.end() ? stage->second : QString());
         }
         return stages;
     }

@@ -178,8 +178,9 @@ std::optional<FakeAuthService::User> FakeAuthService::user(const QUuid &id) cons
 
 std::optional<FakeAuthService::User> FakeAuthService::userByEmail(const QString &email) const
 {
+    // Addresses are told apart without regard to letter case, as the service does.
     for (const User &u : m_users)
-        if (u.email == email)
+        if (!u.email.isEmpty() && u.email.compare(email, Qt::CaseInsensitive) == 0)
             return u;
     return std::nullopt;
 }
