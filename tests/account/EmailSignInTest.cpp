@@ -88,8 +88,9 @@ TEST_P(EmailOperationTest, MessagesEventsLogLinesAndReports)
         if (emailEvents.contains(name))
             events << name;
     EXPECT_EQ(events, c.events);
-    if (!c.logLine.isEmpty())
+    if (!c.logLine.isEmpty()) {
         EXPECT_TRUE(log.contains(c.logLine)) << c.logLine.toStdString();
+    }
     EXPECT_EQ(reportStages(), c.stage.isEmpty() ? QStringList() : QStringList { c.stage });
     for (const auto &line : log.lines())
         EXPECT_FALSE(line.text.contains(knownPassword)) << line.text.toStdString();
