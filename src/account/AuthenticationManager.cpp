@@ -26,11 +26,6 @@ const QString platformName = QStringLiteral("mac");
 
 AuthenticationManager *g_shared = nullptr;
 
-QString describe(const PlatformError &error)
-{
-    return QStringLiteral("%1 (%2 %3)").arg(error.localizedDescription, error.domain).arg(error.code);
-}
-
 std::optional<QUrl> parseURL(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
@@ -468,7 +463,7 @@ QCoro::Task<std::optional<QString>> AuthenticationManager::getValidAccessToken()
     if (isNetworkError(error)) {
         Log::debug("getValidAccessToken()",
             QStringLiteral("Session refresh failed (likely offline); keeping local session"), category,
-            { { QStringLiteral("error"), describe(error) } });
+            { { QStringLiteral("error"), fullDescription(error) } });
         co_return std::nullopt;
     }
     CrashReporting::captureError(error, [&](CrashReportScope &scope) {
@@ -478,7 +473,7 @@ QCoro::Task<std::optional<QString>> AuthenticationManager::getValidAccessToken()
         setAwaitingSignInChoice(true);
     updateCrashReportUser(std::nullopt);
     Log::error("getValidAccessToken()", QStringLiteral("Failed to refresh session"), category,
-        { { QStringLiteral("error"), describe(error) } });
+        { { QStringLiteral("error"), fullDescription(error) } });
     setSession(std::nullopt);
     setCurrentUser(std::nullopt);
     // The session is unusable: drop it from the client and the Keychain too, so it does not
@@ -529,13 +524,13 @@ QCoro::Task<void> AuthenticationManager::refreshSessionForAutoRefresh()
     if (isNetworkError(error)) {
         Log::debug("refreshSessionForAutoRefresh()",
             QStringLiteral("Auto-refresh: refresh failed (likely offline); keeping local session"), category,
-            { { QStringLiteral("error"), describe(error) } });
+            { { QStringLiteral("error"), fullDescription(error) } });
     } else {
         CrashReporting::captureError(error, [&](CrashReportScope &scope) {
             configureAuthErrorScope(scope, QStringLiteral("session"), QStringLiteral("auto_refresh_session"), error);
         });
         Log::error("refreshSessionForAutoRefresh()", QStringLiteral("Auto-refresh: failed to refresh session"),
-            category, { { QStringLiteral("error"), describe(error) } });
+            category, { { QStringLiteral("error"), fullDescription(error) } });
     }
     if (m_isInitializingSession)
         finishSessionInitialization();

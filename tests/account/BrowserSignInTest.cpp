@@ -1,6 +1,8 @@
 #include "SignInFixture.h"
 #include "app/SignInRecords.h"
 
+#include <QJsonDocument>
+
 using namespace lirwen;
 using namespace lirwen::test;
 
@@ -214,4 +216,33 @@ TEST_F(BrowserSignInTest, ACallbackErrorIsShownCleanedAndCappedAndDropsThePendin
     manager->setErrorMessage(std::nullopt);
     EXPECT_FALSE(manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?code=abc"))));
     EXPECT_EQ(manager->errorMessage(), std::nullopt);
+}
+
+// The logged sign-in address holds the challenge only; tokens and the verifier stay with the
+// client and the Keychain.
+TEST_F(BrowserSignInTest, SecretsReachNoLogEventOrSetting)
+{
+    launch();
+    const QUuid account = existingAccount();
+    runTask(manager->signInWithGoogle());
+    const QString verifier = QString::fromUtf8(keychain.item(service, manager->supabase().codeVerifierKey()));
+    ASSERT_FALSE(verifier.isEmpty());
+    runTask(manager->handleOAuthCallback(approve(account)));
+    ASSERT_TRUE(manager->session());
+    const QStringList secrets { verifier, manager->session()->accessToken, manager->session()->refreshToken };
+
+    QStringList seen;
+    for (const auto &line : log.lines())
+        seen << line.text;
+    for (const auto &e : analytics.events())
+        seen << QString::fromUtf8(
+            QJsonDocument(QJsonObject::fromVariantMap(e.properties.value_or(QVariantMap()))).toJson());
+    for (const QString &key : defaults.keys())
+        seen << key + defaults.object(key).toString();
+    for (const auto &report : crashes.events())
+        seen << report.error.localizedDescription;
+    for (const QString &text : seen)
+        for (const QString &secret : secrets)
+            EXPECT_FALSE(text.contains(secret)) << text.toStdString();
+    EXPECT_TRUE(log.contains(QUrlQuery(opener.opened().first()).queryItemValue(QStringLiteral("code_challenge"))));
 }
