@@ -15,6 +15,8 @@ packages=(
   libsecret-1-0 gnome-keyring dbus-daemon dbus-x11 at-spi2-core
   pulseaudio pulseaudio-utils espeak-ng sox opus-tools sqlite3 xvfb xauth x11-utils xdotool xclip jq
   fonts-dejavu-core python3 clang-format
+  openbox mousepad zenity xterm firefox-esr python3-gi gir1.2-gtk-3.0 python3-pyatspi gir1.2-atspi-2.0
+  x11-xkb-utils wmctrl
 )
 
 missing=()
