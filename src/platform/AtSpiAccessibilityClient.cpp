@@ -181,11 +181,8 @@ bool AtSpiAccessibilityClient::isAvailable()
     if (!atspi_is_initialized())
         atspi_init();
     atspi_set_timeout(m_timeoutMs, m_timeoutMs);
-    // Read every value afresh: without event listeners a cached state would go stale.
-    if (AtspiAccessible *desktop = atspi_get_desktop(0)) {
-        atspi_accessible_set_cache_mask(desktop, ATSPI_CACHE_NONE);
-        g_object_unref(desktop);
-    }
+    // libatspi's own cache stays on: it keeps it current from the events it receives, and
+    // without it its event handlers make calls from inside a dispatch, which deadlocks libdbus.
     m_bus = BusState::Available;
     return true;
 }
