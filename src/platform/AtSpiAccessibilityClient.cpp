@@ -311,43 +311,60 @@ std::optional<AccessibilityElement> AtSpiAccessibilityClient::activeWindow(const
     return std::nullopt;
 }
 
+AtSpiAccessibilityClient::CollectionAnswer AtSpiAccessibilityClient::firstMatch(
+    Node &node, int state, std::optional<int> role)
+{
+    AtspiCollection *collection = atspi_accessible_get_collection_iface(node.object);
+    if (!collection)
+        return { CollectionAnswer::Kind::Unsupported, std::nullopt };
+    GArray *stateList = g_array_new(FALSE, FALSE, sizeof(AtspiStateType));
+    AtspiStateType wantedState = AtspiStateType(state);
+    g_array_append_val(stateList, wantedState);
+    AtspiStateSet *wanted = atspi_state_set_new(stateList);
+    g_array_free(stateList, TRUE);
+    GArray *roles = nullptr;
+    if (role) {
+        roles = g_array_new(FALSE, FALSE, sizeof(AtspiRole));
+        AtspiRole wantedRole = AtspiRole(*role);
+        g_array_append_val(roles, wantedRole);
+    }
+    AtspiMatchRule *rule = atspi_match_rule_new(wanted, ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL,
+        roles, roles ? ATSPI_Collection_MATCH_ANY : ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, FALSE);
+    g_object_unref(wanted);
+    if (roles)
+        g_array_free(roles, TRUE);
+    Call call;
+    GArray *matches
+        = atspi_collection_get_matches(collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, &call.error);
+    g_object_unref(rule);
+    g_object_unref(collection);
+    std::optional<AccessibilityElement> result;
+    if (matches) {
+        if (matches->len > 0)
+            result = wrap(g_array_index(matches, AtspiAccessible *, 0));
+        for (guint i = 0; i < matches->len; ++i)
+            g_object_unref(g_array_index(matches, AtspiAccessible *, i));
+        g_array_free(matches, TRUE);
+    }
+    if (result)
+        return { CollectionAnswer::Kind::Found, result };
+    if (call.failed()) {
+        noteFailure(node, call);
+        return { CollectionAnswer::Kind::Failed, std::nullopt };
+    }
+    return { CollectionAnswer::Kind::NotFound, std::nullopt };
+}
+
 std::optional<AccessibilityElement> AtSpiAccessibilityClient::focusedInside(const AccessibilityElement &window)
 {
     auto *node = reach(window);
     if (!node)
         return std::nullopt;
-    if (AtspiCollection *collection = atspi_accessible_get_collection_iface(node->object)) {
-        GArray *stateList = g_array_new(FALSE, FALSE, sizeof(AtspiStateType));
-        AtspiStateType focused = ATSPI_STATE_FOCUSED;
-        g_array_append_val(stateList, focused);
-        AtspiStateSet *wanted = atspi_state_set_new(stateList);
-        g_array_free(stateList, TRUE);
-        AtspiMatchRule *rule = atspi_match_rule_new(wanted, ATSPI_Collection_MATCH_ALL, nullptr,
-            ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, FALSE);
-        g_object_unref(wanted);
-        Call call;
-        GArray *matches
-            = atspi_collection_get_matches(collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, &call.error);
-        g_object_unref(rule);
-        g_object_unref(collection);
-        std::optional<AccessibilityElement> result;
-        if (matches) {
-            if (matches->len > 0)
-                result = wrap(g_array_index(matches, AtspiAccessible *, 0));
-            for (guint i = 0; i < matches->len; ++i)
-                g_object_unref(g_array_index(matches, AtspiAccessible *, i));
-            g_array_free(matches, TRUE);
-        }
-        if (result)
-            return result;
-        if (call.failed()) {
-            noteFailure(*node, call);
-            if (inOperation() && m_timedOut.contains(node->busName()))
-                return std::nullopt;
-        } else {
-            return std::nullopt; // answered: nothing is focused
-        }
-    }
+    const CollectionAnswer answer = firstMatch(*node, ATSPI_STATE_FOCUSED, std::nullopt);
+    if (answer.kind == CollectionAnswer::Kind::Found || answer.kind == CollectionAnswer::Kind::NotFound)
+        return answer.element;
+    if (inOperation() && m_timedOut.contains(node->busName()))
+        return std::nullopt;
     // No Collection: a walk bounded in visits.
     QQueue<AccessibilityElement> queue;
     queue.enqueue(window);
@@ -767,12 +784,34 @@ std::optional<QHash<QString, QString>> AtSpiAccessibilityClient::attributes(cons
     while (g_hash_table_iter_next(&it, &key, &value))
         result.insert(QString::fromUtf8(static_cast<const char *>(key)), QString::fromUtf8(static_cast<const char *>(value)));
     g_hash_table_unref(table);
+    // A document's own attributes ("DocURL", "URI") come through its Document interface.
+    if (AtspiDocument *document = atspi_accessible_get_document_iface(node->object)) {
+        Call documentCall;
+        if (GHashTable *documentTable = atspi_document_get_document_attributes(document, &documentCall.error)) {
+            g_hash_table_iter_init(&it, documentTable);
+            while (g_hash_table_iter_next(&it, &key, &value))
+                result.insert(QString::fromUtf8(static_cast<const char *>(key)),
+                    QString::fromUtf8(static_cast<const char *>(value)));
+            g_hash_table_unref(documentTable);
+        } else if (documentCall.failed()) {
+            noteFailure(*node, documentCall);
+        }
+        g_object_unref(document);
+    }
     return result;
 }
 
 std::optional<AccessibilityElement> AtSpiAccessibilityClient::showingDescendant(
     const AccessibilityElement &window, const QString &wantedRole)
 {
+    auto *windowNode = reach(window);
+    if (!windowNode)
+        return std::nullopt;
+    if (wantedRole == AccessibilityRole::webArea) {
+        const CollectionAnswer answer = firstMatch(*windowNode, ATSPI_STATE_SHOWING, ATSPI_ROLE_DOCUMENT_WEB);
+        if (answer.kind == CollectionAnswer::Kind::Found || answer.kind == CollectionAnswer::Kind::NotFound)
+            return answer.element;
+    }
     QQueue<AccessibilityElement> queue;
     queue.enqueue(window);
     for (int visits = 0; !queue.isEmpty() && visits < maxRoleWalkVisits; ++visits) {

@@ -79,6 +79,12 @@ private:
     std::optional<QString> fullText(Node &node);
     std::optional<AccessibilityElement> activeWindow(const AccessibilityElement &application);
     std::optional<AccessibilityElement> focusedInside(const AccessibilityElement &window);
+    // The first element below `node` (through its Collection interface) with the state and role.
+    struct CollectionAnswer {
+        enum class Kind { Found, NotFound, Failed, Unsupported } kind;
+        std::optional<AccessibilityElement> element;
+    };
+    CollectionAnswer firstMatch(Node &node, int state, std::optional<int> role);
 
     int m_timeoutMs;
     enum class BusState { Unknown, Available, Unavailable };

@@ -24,6 +24,7 @@ protected:
     {
         if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
+        lock = std::make_unique<DesktopLock>();
         workspace = std::make_unique<X11Workspace>(TestDesktop::display(), applications);
         ASSERT_TRUE(workspace->isConnected());
         ASSERT_TRUE(client.isAvailable());
@@ -42,6 +43,7 @@ protected:
         return snapshot;
     }
 
+    std::unique_ptr<DesktopLock> lock;
     DesktopApplications applications;
     std::unique_ptr<X11Workspace> workspace;
     AtSpiAccessibilityClient client;

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QThread>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace lirwen::test {
 
@@ -96,6 +99,23 @@ void TestDesktop::settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
     }
+}
+
+DesktopLock::DesktopLock()
+{
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty())
+        folder = QStringLiteral("/tmp");
+    const QByteArray path = (folder + QStringLiteral("/pelko-test-desktop.lock")).toLocal8Bit();
+    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd >= 0)
+        ::flock(m_fd, LOCK_EX);
+}
+
+DesktopLock::~DesktopLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 DesktopProgram::DesktopProgram(

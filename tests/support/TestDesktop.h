@@ -36,6 +36,19 @@ public:
     static void settle(int ms);
 };
 
+// Desktop tests of every test program take turns: one keyboard focus, one desktop. Held for
+// the holder's life (an flock on a file of the services' runtime folder).
+class DesktopLock {
+public:
+    DesktopLock();
+    ~DesktopLock();
+    DesktopLock(const DesktopLock &) = delete;
+    DesktopLock &operator=(const DesktopLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 // A program started on the test desktop, ended (terminate, then kill) when this goes.
 class DesktopProgram {
 public:
