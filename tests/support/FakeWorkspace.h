@@ -10,6 +10,8 @@ namespace lirwen::test {
 class FakeWorkspace final : public Workspace {
 public:
     std::optional<RunningApplication> frontmost;
+    // Answers of the next frontmost reads, before `frontmost` (a user switching applications).
+    QList<std::optional<RunningApplication>> upcomingFrontmost;
     QList<RunningApplication> running;
     QHash<quint32, QString> titles;
     int frontmostReads = 0;
@@ -17,6 +19,8 @@ public:
     std::optional<RunningApplication> frontmostApplication() override
     {
         ++frontmostReads;
+        if (!upcomingFrontmost.isEmpty())
+            return upcomingFrontmost.takeFirst();
         return frontmost;
     }
     QList<RunningApplication> runningApplications() override { return running; }
