@@ -27,8 +27,8 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("PELKO_TEST_DISPLAY"));
         m_process.setProcessEnvironment(env);
-        const QString python
-            = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+        const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
         m_process.start(python, { QStringLiteral(PELKO_TEST_DESKTOP_DIR "/gtk_fields.py") });
         m_ready = m_process.waitForStarted(10000) && line() == "ready";
     }

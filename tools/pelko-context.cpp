@@ -36,8 +36,9 @@ QJsonValue orNull(const std::optional<QString> &value)
 
 int usage(const char *message)
 {
-    std::fprintf(stderr, "pelko-context: %s\nusage: pelko-context [--delay SECONDS] [--preceding] "
-                         "[--select-edit TARGET SUFFIX]\n",
+    std::fprintf(stderr,
+        "pelko-context: %s\nusage: pelko-context [--delay SECONDS] [--preceding] "
+        "[--select-edit TARGET SUFFIX]\n",
         message);
     return 2;
 }
@@ -92,14 +93,15 @@ int main(int argc, char **argv)
         if (snapshot->focusedElement)
             role = client.role(*snapshot->focusedElement);
         target = QJsonObject { { "pid", snapshot->processIdentifier },
-            { "windowId", qint64(snapshot->application.windowId) }, { "wmClass", orNull(snapshot->application.wmClass) },
-            { "focusedRole", orNull(role) } };
+            { "windowId", qint64(snapshot->application.windowId) },
+            { "wmClass", orNull(snapshot->application.wmClass) }, { "focusedRole", orNull(role) } };
         if (preceding)
             precedingText = orNull(snapshot->precedingText(500000));
         if (edit) {
             RetroactiveEditSelection selection(client);
             if (const auto range = selection.retroactiveEditRange(*edit, *snapshot)) {
-                editRange = QJsonObject { { "location", range->location ? QJsonValue(qint64(*range->location)) : QJsonValue() },
+                editRange = QJsonObject { { "location",
+                                              range->location ? QJsonValue(qint64(*range->location)) : QJsonValue() },
                     { "caretWasAtEnd", range->caretWasAtEnd } };
             }
         }

@@ -19,8 +19,8 @@ bool sameApplication(const RunningApplication &a, const PasteTargetSnapshot &sna
 
 } // namespace
 
-AppContextCaptureService::AppContextCaptureService(
-    Workspace &workspace, AccessibilityClient &client, BrowserURLService &browsers, const DesktopApplications &applications)
+AppContextCaptureService::AppContextCaptureService(Workspace &workspace, AccessibilityClient &client,
+    BrowserURLService &browsers, const DesktopApplications &applications)
     : m_workspace(workspace)
     , m_client(client)
     , m_browsers(browsers)

@@ -43,7 +43,8 @@ const QList<BrowserURLService::SupportedBrowser> &BrowserURLService::supportedBr
 bool BrowserURLService::isSupportedBrowser(const QString &bundleId)
 {
     const auto &table = supportedBrowsers();
-    return std::any_of(table.begin(), table.end(), [&](const SupportedBrowser &row) { return row.bundleId == bundleId; });
+    return std::any_of(
+        table.begin(), table.end(), [&](const SupportedBrowser &row) { return row.bundleId == bundleId; });
 }
 
 std::optional<QString> BrowserURLService::validatedTabURL(const QString &value)
@@ -70,7 +71,8 @@ BrowserURLService::BrowserURLService(AccessibilityClient &client, Workspace &wor
 {
 }
 
-std::optional<BrowserURLService::AutomationPermissionStatus> BrowserURLService::cachedStatus(const QString &bundleId) const
+std::optional<BrowserURLService::AutomationPermissionStatus> BrowserURLService::cachedStatus(
+    const QString &bundleId) const
 {
     std::lock_guard lock(m_cacheLock);
     const auto it = m_permissionCache.constFind(bundleId);
@@ -169,8 +171,9 @@ QCoro::Task<std::optional<QString>> BrowserURLService::activeTabURL(QString bund
     const Read read = readActiveTabAddress(bundleId);
     if (read.error) {
         forget(bundleId);
-        Log::error(LogSite("runAppleScript(_:bundleIdentifier:)"), QStringLiteral("BrowserURLService AppleScript error"),
-            QStringLiteral("system"), { { QStringLiteral("error"), LogValue(*read.error) } });
+        Log::error(LogSite("runAppleScript(_:bundleIdentifier:)"),
+            QStringLiteral("BrowserURLService AppleScript error"), QStringLiteral("system"),
+            { { QStringLiteral("error"), LogValue(*read.error) } });
         co_return std::nullopt;
     }
     co_return read.address;

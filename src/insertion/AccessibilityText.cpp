@@ -51,7 +51,8 @@ QList<AccessibilityElement> AccessibilityText::axChildren(const AccessibilityEle
     return m_client.children(element).value_or(QList<AccessibilityElement> {});
 }
 
-std::optional<EditableTextElement> AccessibilityText::findEditableTextElement(const AccessibilityElement &container) const
+std::optional<EditableTextElement> AccessibilityText::findEditableTextElement(
+    const AccessibilityElement &container) const
 {
     QQueue<std::pair<AccessibilityElement, int>> queue;
     queue.enqueue({ container, 0 });

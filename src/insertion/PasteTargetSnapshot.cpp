@@ -5,7 +5,8 @@
 
 namespace lirwen {
 
-std::optional<PasteTargetSnapshot> PasteTargetSnapshot::captureFrontmost(Workspace &workspace, AccessibilityClient &client)
+std::optional<PasteTargetSnapshot> PasteTargetSnapshot::captureFrontmost(
+    Workspace &workspace, AccessibilityClient &client)
 {
     const auto application = workspace.frontmostApplication();
     if (!application)

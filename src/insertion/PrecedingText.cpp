@@ -92,7 +92,8 @@ QString PrecedingText::reconcilePrecedingText(const QString &value, const QStrin
     return line;
 }
 
-LineInfo PrecedingText::lineInfo(const AccessibilityText &text, const AccessibilityElement &element, const QString &candidate)
+LineInfo PrecedingText::lineInfo(
+    const AccessibilityText &text, const AccessibilityElement &element, const QString &candidate)
 {
     AccessibilityClient &client = text.client();
     const auto insertionLine = client.insertionPointLineNumber(element);

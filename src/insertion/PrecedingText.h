@@ -26,7 +26,8 @@ public:
 
     static QString reconcilePrecedingText(const QString &value, const QString &prefix, qsizetype caret,
         bool selectionUnavailable, const std::optional<QString> &markerText, const std::optional<QString> &lineText);
-    static LineInfo lineInfo(const AccessibilityText &text, const AccessibilityElement &element, const QString &candidate);
+    static LineInfo lineInfo(
+        const AccessibilityText &text, const AccessibilityElement &element, const QString &candidate);
     // `lineInfo` is read only when the earlier rules leave the question open.
     static QString appendImpliedLineBreak(const QString &candidate, qsizetype valueLength, qsizetype caret,
         bool selectionUnavailable, const std::function<LineInfo()> &lineInfo,

@@ -72,8 +72,8 @@ std::optional<RetroactiveEditRange> RetroactiveEditSelection::retroactiveEditRan
             if (m_client.setSelectedTextRange(element, *range)) {
                 const auto selected = m_text.selectedText(element);
                 if (selected && UnicodeText::canonicallyEqual(*selected, payload.target)) {
-                    return RetroactiveEditRange {
-                        element, range->location, payload.suffixAfter, selection->end() >= value->size() };
+                    return RetroactiveEditRange { element, range->location, payload.suffixAfter,
+                        selection->end() >= value->size() };
                 }
                 m_client.setSelectedTextRange(element, *selection);
             }

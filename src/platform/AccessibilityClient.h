@@ -79,7 +79,8 @@ public:
     // The element's named attributes (AT-SPI object attributes, such as a document's "DocURL").
     virtual std::optional<QHash<QString, QString>> attributes(const AccessibilityElement &element) = 0;
     // The first element below a window with this role that is showing on screen.
-    virtual std::optional<AccessibilityElement> showingDescendant(const AccessibilityElement &window, const QString &role)
+    virtual std::optional<AccessibilityElement> showingDescendant(
+        const AccessibilityElement &window, const QString &role)
         = 0;
 
     virtual TextMarkerSupport textMarkerSupport() = 0;
@@ -89,9 +90,11 @@ public:
     virtual std::optional<TextMarker> endTextMarker(const AccessibilityElement &element) = 0;
     virtual std::optional<TextMarker> previousTextMarker(const AccessibilityElement &element, TextMarker marker) = 0;
     virtual std::optional<TextMarker> nextTextMarker(const AccessibilityElement &element, TextMarker marker) = 0;
-    virtual std::optional<TextMarkerRange> paragraphTextMarkerRange(const AccessibilityElement &element, TextMarker marker)
+    virtual std::optional<TextMarkerRange> paragraphTextMarkerRange(
+        const AccessibilityElement &element, TextMarker marker)
         = 0;
-    virtual std::optional<TextMarkerRange> leftLineTextMarkerRange(const AccessibilityElement &element, TextMarker marker)
+    virtual std::optional<TextMarkerRange> leftLineTextMarkerRange(
+        const AccessibilityElement &element, TextMarker marker)
         = 0;
     virtual std::optional<TextMarkerRange> makeTextMarkerRange(TextMarker start, TextMarker end) = 0;
     virtual std::optional<QString> stringForTextMarkerRange(const AccessibilityElement &element, TextMarkerRange range)

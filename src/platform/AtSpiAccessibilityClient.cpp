@@ -1,14 +1,13 @@
 // libatspi and libdbus first: their headers must come before Qt's "signals" macro.
-#include <atspi/atspi.h>
-#include <dbus/dbus.h>
-
 #include "platform/AtSpiAccessibilityClient.h"
 
 #include "platform/CodePointOffsets.h"
 
 #include <QByteArray>
 #include <QQueue>
+#include <atspi/atspi.h>
 #include <cstdlib>
+#include <dbus/dbus.h>
 
 namespace lirwen {
 
@@ -143,8 +142,8 @@ QString AtSpiAccessibilityClient::accessibilityBusAddress(int timeoutMs)
     if (!bus)
         return {};
     QString address;
-    DBusMessage *reply = callBlocking(bus,
-        dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"), timeoutMs);
+    DBusMessage *reply = callBlocking(
+        bus, dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"), timeoutMs);
     if (reply) {
         const char *text = nullptr;
         DBusError error;
@@ -329,7 +328,8 @@ AtSpiAccessibilityClient::CollectionAnswer AtSpiAccessibilityClient::firstMatch(
         g_array_append_val(roles, wantedRole);
     }
     AtspiMatchRule *rule = atspi_match_rule_new(wanted, ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL,
-        roles, roles ? ATSPI_Collection_MATCH_ANY : ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, FALSE);
+        roles, roles ? ATSPI_Collection_MATCH_ANY : ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL,
+        FALSE);
     g_object_unref(wanted);
     if (roles)
         g_array_free(roles, TRUE);
@@ -496,9 +496,11 @@ std::optional<QString> AtSpiAccessibilityClient::title(const AccessibilityElemen
     return fromUtf8(name);
 }
 
-std::optional<AtSpiAccessibilityClient::TextPrefix> AtSpiAccessibilityClient::textPrefix(Node &node, qsizetype codePoints)
+std::optional<AtSpiAccessibilityClient::TextPrefix> AtSpiAccessibilityClient::textPrefix(
+    Node &node, qsizetype codePoints)
 {
-    if (inOperation() && m_textObject == node.object && (m_text.complete || (codePoints >= 0 && m_text.codePoints >= codePoints)))
+    if (inOperation() && m_textObject == node.object
+        && (m_text.complete || (codePoints >= 0 && m_text.codePoints >= codePoints)))
         return m_text;
     AtspiText *text = atspi_accessible_get_text_iface(node.object);
     if (!text)
@@ -678,7 +680,8 @@ std::optional<QList<AccessibilityElement>> AtSpiAccessibilityClient::children(co
     return list;
 }
 
-std::optional<QList<AccessibilityElement>> AtSpiAccessibilityClient::visibleChildren(const AccessibilityElement &element)
+std::optional<QList<AccessibilityElement>> AtSpiAccessibilityClient::visibleChildren(
+    const AccessibilityElement &element)
 {
     const auto all = children(element);
     if (!all)
@@ -782,7 +785,8 @@ std::optional<QHash<QString, QString>> AtSpiAccessibilityClient::attributes(cons
     gpointer key = nullptr, value = nullptr;
     g_hash_table_iter_init(&it, table);
     while (g_hash_table_iter_next(&it, &key, &value))
-        result.insert(QString::fromUtf8(static_cast<const char *>(key)), QString::fromUtf8(static_cast<const char *>(value)));
+        result.insert(
+            QString::fromUtf8(static_cast<const char *>(key)), QString::fromUtf8(static_cast<const char *>(value)));
     g_hash_table_unref(table);
     // A document's own attributes ("DocURL", "URI") come through its Document interface.
     if (AtspiDocument *document = atspi_accessible_get_document_iface(node->object)) {
@@ -839,8 +843,8 @@ bool AtSpiAccessibilityClient::enableAccessibility()
     DBusConnection *bus = openBus(session.constData());
     if (!bus)
         return false;
-    DBusMessage *set = dbus_message_new_method_call(
-        "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
+    DBusMessage *set
+        = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
     const char *interface = "org.a11y.Status";
     const char *property = "IsEnabled";
     dbus_bool_t on = TRUE;

@@ -45,7 +45,8 @@ public:
     std::optional<qsizetype> lineForIndex(const AccessibilityElement &element, qsizetype index) override;
     std::optional<TextRange> rangeForLine(const AccessibilityElement &element, qsizetype line) override;
     std::optional<QHash<QString, QString>> attributes(const AccessibilityElement &element) override;
-    std::optional<AccessibilityElement> showingDescendant(const AccessibilityElement &window, const QString &role) override;
+    std::optional<AccessibilityElement> showingDescendant(
+        const AccessibilityElement &window, const QString &role) override;
     TextMarkerSupport textMarkerSupport() override { return {}; }
     std::optional<TextMarkerRange> selectedTextMarkerRange(const AccessibilityElement &) override { return {}; }
     bool setSelectedTextMarkerRange(const AccessibilityElement &, TextMarkerRange) override { return false; }
@@ -53,10 +54,19 @@ public:
     std::optional<TextMarker> endTextMarker(const AccessibilityElement &) override { return {}; }
     std::optional<TextMarker> previousTextMarker(const AccessibilityElement &, TextMarker) override { return {}; }
     std::optional<TextMarker> nextTextMarker(const AccessibilityElement &, TextMarker) override { return {}; }
-    std::optional<TextMarkerRange> paragraphTextMarkerRange(const AccessibilityElement &, TextMarker) override { return {}; }
-    std::optional<TextMarkerRange> leftLineTextMarkerRange(const AccessibilityElement &, TextMarker) override { return {}; }
+    std::optional<TextMarkerRange> paragraphTextMarkerRange(const AccessibilityElement &, TextMarker) override
+    {
+        return {};
+    }
+    std::optional<TextMarkerRange> leftLineTextMarkerRange(const AccessibilityElement &, TextMarker) override
+    {
+        return {};
+    }
     std::optional<TextMarkerRange> makeTextMarkerRange(TextMarker, TextMarker) override { return {}; }
-    std::optional<QString> stringForTextMarkerRange(const AccessibilityElement &, TextMarkerRange) override { return {}; }
+    std::optional<QString> stringForTextMarkerRange(const AccessibilityElement &, TextMarkerRange) override
+    {
+        return {};
+    }
     bool enableAccessibility() override;
 
 protected:

@@ -213,8 +213,8 @@ const DesktopApplications::Entry *DesktopApplications::findEntry(const WindowIde
             return entry;
     }
     if (window.processIdentifier && *window.processIdentifier > 0) {
-        const QString exe = QFileInfo(QStringLiteral("%1/%2/exe").arg(m_procRoot).arg(*window.processIdentifier))
-                                .symLinkTarget();
+        const QString exe
+            = QFileInfo(QStringLiteral("%1/%2/exe").arg(m_procRoot).arg(*window.processIdentifier)).symLinkTarget();
         const QString exeName = QFileInfo(exe).fileName();
         if (!exeName.isEmpty()) {
             for (const Entry &entry : m_entries) {

@@ -127,8 +127,7 @@ std::optional<RunningApplication> X11Workspace::applicationOfWindow(quint32 wind
         return std::nullopt;
     // A window that is gone answers no attribute read.
     const auto cookie = xcb_get_window_attributes(m_connection, windowId);
-    Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(m_connection, cookie, nullptr));
+    Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(m_connection, cookie, nullptr));
     if (!attributes)
         return std::nullopt;
     RunningApplication application;

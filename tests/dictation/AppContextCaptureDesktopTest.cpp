@@ -110,7 +110,10 @@ TEST_F(AppContextCaptureDesktopTest, WithoutAWindowManagerTheCaptureFollowsTheIn
     DesktopProgram xvfb(QStringLiteral("Xvfb"), { display, "-screen", "0", "1024x768x24", "-nolisten", "tcp" });
     ASSERT_TRUE(xvfb.started());
     ASSERT_TRUE(waitUntil(
-        [&] { return !TestDesktop::run(QStringLiteral("xdpyinfo"), { "-display", display }, 3000).isEmpty(); }, 20000));
+        [&] {
+            return !TestDesktop::run(QStringLiteral("xdpyinfo"), { "-display", display }, 3000).isEmpty();
+        },
+        20000));
 
     GtkFields fields(display);
     ASSERT_TRUE(fields.ready());
@@ -186,8 +189,7 @@ TEST_F(AppContextCaptureDesktopTest, FirefoxGivesTheAddressOfItsActiveTab)
     ASSERT_TRUE(TestDesktop::xdotool({ "windowactivate", "--sync", QString::number(*window) }));
 
     CaptureDesktop desktop(TestDesktop::display());
-    const AppContext first = desktop.captureUntil(
-        [](const AppContext &c) { return c.browserURL.has_value(); }, 150);
+    const AppContext first = desktop.captureUntil([](const AppContext &c) { return c.browserURL.has_value(); }, 150);
     EXPECT_EQ(first.appBundleId, QStringLiteral("org.mozilla.firefox"));
     EXPECT_EQ(first.browserURL, base + QStringLiteral("a.html"));
     EXPECT_EQ(runTask(desktop.browsers.automationPermissionStatus(QStringLiteral("org.mozilla.firefox"), true)),

@@ -1,4 +1,5 @@
 #include "dictation/AppContextCaptureService.h"
+
 #include "dictation/BrowserURLService.h"
 #include "dictation/SnapshotPrecedingTextReader.h"
 #include "platform/DesktopApplications.h"
@@ -113,7 +114,8 @@ TEST_F(CaptureFixture, BlankSelectionStaysBlankTitleIsDropped)
 TEST_F(CaptureFixture, AnotherApplicationsSelectionAndTitleAreNotTheTargetsContext)
 {
     bringUp(mousepad, QStringLiteral("Mousepad"));
-    auto other = bringUp(RunningApplication { 13, 700, "Other", "other", "desktop:other", "Other" }, QStringLiteral("Secret"));
+    auto other
+        = bringUp(RunningApplication { 13, 700, "Other", "other", "desktop:other", "Other" }, QStringLiteral("Secret"));
     other->selectedRange = TextRange { 0, 5 };
     // The user switches between the snapshot and the selection read.
     workspace.upcomingFrontmost = { mousepad };

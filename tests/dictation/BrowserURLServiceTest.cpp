@@ -1,4 +1,5 @@
 #include "dictation/BrowserURLService.h"
+
 #include "platform/DesktopApplications.h"
 #include "support/FakeAccessibilityClient.h"
 #include "support/FakeWorkspace.h"

@@ -1,4 +1,5 @@
 #include "insertion/AccessibilityText.h"
+
 #include "insertion/PasteTargetSnapshot.h"
 #include "insertion/SelectionHelper.h"
 #include "support/FakeAccessibilityClient.h"
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditableTextElementTest,
         EditableCase { "comboBox", AccessibilityRole::comboBox, {}, {}, false, {}, {}, true },
         EditableCase { "disabledField", field, false, {}, true, true, true, false },
         EditableCase { "readOnlyField", field, true, true, true, true, true, false },
-        EditableCase { "passwordEvenWhenSettable", AccessibilityRole::secureTextField, true, false, true, true, true, false },
+        EditableCase {
+            "passwordEvenWhenSettable", AccessibilityRole::secureTextField, true, false, true, true, true, false },
         EditableCase { "noRoleSettableValue", std::nullopt, {}, {}, true, true, {}, true },
         EditableCase { "otherRoleSettableRange", QString("atspi:paragraph"), {}, {}, true, false, true, true },
         EditableCase { "otherRoleUnreadableRange", QString("atspi:paragraph"), {}, {}, false, true, true, false },
@@ -88,7 +90,8 @@ TEST(AccessibilityTextTest, SearchStopsAfterOneHundredTwentyVisits)
     for (const auto &[fieldIndex, found] : { std::pair { 118, true }, std::pair { 119, false } }) {
         auto container = makeFakeElement(QStringLiteral("AXGroup"));
         for (int i = 0; i < 200; ++i)
-            container->children.append(makeFakeElement(i == fieldIndex ? AccessibilityRole::textArea : QStringLiteral("AXGroup")));
+            container->children.append(
+                makeFakeElement(i == fieldIndex ? AccessibilityRole::textArea : QStringLiteral("AXGroup")));
         EXPECT_EQ(text.findEditableTextElement(handle(container)).has_value(), found) << fieldIndex;
     }
 }
@@ -118,7 +121,8 @@ TEST(AccessibilityTextTest, ValuesAreCutToTheirFirstCharactersWithoutReadingFarM
     // Characters of several code units: "é" decomposed, and a surrogate pair.
     element->value = QString(QStringLiteral("e\u0301😀")).repeated(10);
     bool wasCut = false;
-    EXPECT_EQ(text.axValueText(handle(element), 5, &wasCut), QString(QStringLiteral("e\u0301😀")).repeated(2) + "e\u0301");
+    EXPECT_EQ(
+        text.axValueText(handle(element), 5, &wasCut), QString(QStringLiteral("e\u0301😀")).repeated(2) + "e\u0301");
     EXPECT_TRUE(wasCut);
     element->value = QStringLiteral("short");
     EXPECT_EQ(text.axValueText(handle(element), 500000, &wasCut), QStringLiteral("short"));

@@ -1,5 +1,6 @@
-#include "insertion/PasteTargetSnapshot.h"
 #include "insertion/PrecedingText.h"
+
+#include "insertion/PasteTargetSnapshot.h"
 #include "support/FakeAccessibilityClient.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrecedingTextFieldTest,
         FieldCase { "caretAtZero", "Hello world", TextRange { 0, 0 }, {}, {}, {}, {}, {}, {}, {}, "" },
         FieldCase { "selectionAtSix", "Hello world", TextRange { 6, 5 }, {}, {}, {}, {}, {}, {}, {}, "Hello " },
         FieldCase { "unreadableRangeGivesTheWholeValue", "Hello world", {}, {}, {}, {}, {}, {}, {}, {}, "Hello world" },
-        FieldCase { "surrogatePairBeforeTheCaret", QStringLiteral("Grüße 😀 da"), TextRange { 8, 0 }, {}, {}, {}, {}, {}, {},
-            {}, QStringLiteral("Grüße 😀") },
+        FieldCase { "surrogatePairBeforeTheCaret", QStringLiteral("Grüße 😀 da"), TextRange { 8, 0 }, {}, {}, {}, {}, {},
+            {}, {}, QStringLiteral("Grüße 😀") },
         FieldCase { "noValue", {}, TextRange { 0, 0 }, {}, {}, {}, {}, {}, {}, {}, std::nullopt },
         FieldCase { "caretPastTheReportedValue", "0123456789", TextRange { 11, 0 }, {}, {}, {}, {}, {}, {}, {},
             "0123456789\n" },
@@ -79,15 +80,15 @@ TEST(PrecedingTextTest, ReconciliationPrefersTheMarkerTextUnlessItIsFarTooLongOr
     // A marker reading of the whole document is ignored.
     EXPECT_EQ(PrecedingText::reconcilePrecedingText("ab", "ab", 2, false, QString(200, QLatin1Char('x')), {}), "ab");
     // The line reading does not end the marker text: the value is searched for the line.
-    EXPECT_EQ(PrecedingText::reconcilePrecedingText("one two three", "one two", 7, false, QStringLiteral("zzz"),
-                  QStringLiteral("two three")),
+    EXPECT_EQ(PrecedingText::reconcilePrecedingText(
+                  "one two three", "one two", 7, false, QStringLiteral("zzz"), QStringLiteral("two three")),
         "one two three");
     // An empty marker text with a non-empty prefix does not win.
     EXPECT_EQ(PrecedingText::reconcilePrecedingText("abc", "ab", 2, false, QString(), {}), "ab");
     EXPECT_EQ(PrecedingText::reconcilePrecedingText("", "", 0, false, QString(), {}), "");
     // Leading line breaks of the line reading do not count; a canonically equal line matches.
-    EXPECT_EQ(PrecedingText::reconcilePrecedingText(
-                  QStringLiteral("Cafe\u0301 au lait"), QStringLiteral("Cafe\u0301"), 5, false, {}, QStringLiteral("\nCaf\u00e9")),
+    EXPECT_EQ(PrecedingText::reconcilePrecedingText(QStringLiteral("Cafe\u0301 au lait"), QStringLiteral("Cafe\u0301"),
+                  5, false, {}, QStringLiteral("\nCaf\u00e9")),
         QStringLiteral("Cafe\u0301"));
     // Not found near the caret and no line break in the prefix: the line alone.
     EXPECT_EQ(PrecedingText::reconcilePrecedingText("abc", "ab", 2, false, {}, QStringLiteral("xy")), "xy");

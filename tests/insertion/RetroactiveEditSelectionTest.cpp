@@ -1,4 +1,5 @@
 #include "insertion/RetroactiveEditSelection.h"
+
 #include "support/FakeAccessibilityClient.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-#include "platform/CodePointOffsets.h"
 #include "platform/DesktopApplications.h"
+
+#include "platform/CodePointOffsets.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -60,11 +61,13 @@ TEST_F(DesktopApplicationsTest, FindsTheDesktopFileByApplicationIdClassFileNameO
     QFile::link(QStringLiteral("/opt/tools/the-tool"), proc.filePath(QStringLiteral("4321/exe")));
 
     const DesktopApplications apps(QStringList { user.path(), system.path() }, proc.path());
-    const auto identify = [&](std::optional<QString> gtkId, std::optional<QString> wmClass, std::optional<qint32> pid = {}) {
-        return apps.identify({ std::move(gtkId), wmClass, wmClass ? std::optional(wmClass->toLower()) : std::nullopt, pid });
-    };
-    EXPECT_EQ(identify("org.xfce.mousepad", "Mousepad"),
-        (ApplicationIdentity { "desktop:org.xfce.mousepad", "Mousepad" }));
+    const auto identify
+        = [&](std::optional<QString> gtkId, std::optional<QString> wmClass, std::optional<qint32> pid = {}) {
+              return apps.identify(
+                  { std::move(gtkId), wmClass, wmClass ? std::optional(wmClass->toLower()) : std::nullopt, pid });
+          };
+    EXPECT_EQ(
+        identify("org.xfce.mousepad", "Mousepad"), (ApplicationIdentity { "desktop:org.xfce.mousepad", "Mousepad" }));
     EXPECT_EQ(identify({}, "kate"), (ApplicationIdentity { "desktop:kde-org.kde.kate", "Kate" }));
     EXPECT_EQ(identify({}, "Geany"), (ApplicationIdentity { "desktop:geany", "My Geany" }));
     EXPECT_EQ(identify({}, "Unrelated", 4321), (ApplicationIdentity { "desktop:tool", "Tool" }));
@@ -85,7 +88,8 @@ TEST_F(DesktopApplicationsTest, WellKnownApplicationsGetTheTablesIdentifiers)
     EXPECT_EQ(apps.identify({ {}, "firefox-esr", "Navigator", {} }),
         (ApplicationIdentity { "org.mozilla.firefox", "Firefox ESR" }));
     // Known by its class even without a desktop file.
-    EXPECT_EQ(apps.identify({ {}, "Slack", "slack", {} }).bundleIdentifier, QStringLiteral("com.tinyspeck.slackmacgap"));
+    EXPECT_EQ(
+        apps.identify({ {}, "Slack", "slack", {} }).bundleIdentifier, QStringLiteral("com.tinyspeck.slackmacgap"));
     EXPECT_EQ(apps.appDisplayName("org.mozilla.firefox"), QStringLiteral("Firefox ESR"));
     EXPECT_FALSE(apps.appDisplayName("com.tinyspeck.slackmacgap"));
 }

@@ -1,6 +1,7 @@
+#include "platform/X11Workspace.h"
+
 #include "platform/AtSpiAccessibilityClient.h"
 #include "platform/DesktopApplications.h"
-#include "platform/X11Workspace.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -91,7 +92,8 @@ TEST(AtSpiAccessibilityClientTest, WithoutABusTheClientIsUnavailableAndTheProces
         env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--gtest_filter=AtSpiAccessibilityClientTest.WithoutABusTheClientIsUnavailableAndTheProcessLives") });
+            { QStringLiteral(
+                "--gtest_filter=AtSpiAccessibilityClientTest.WithoutABusTheClientIsUnavailableAndTheProcessLives") });
         ASSERT_TRUE(child.waitForFinished(30000));
         EXPECT_EQ(child.exitCode(), 0);
         EXPECT_TRUE(child.readAllStandardOutput().contains("available=0 focus=0")) << bus;

@@ -243,7 +243,8 @@ std::optional<TextMarker> FakeAccessibilityClient::endTextMarker(const Accessibi
     return TextMarker { node->markerText->size() };
 }
 
-std::optional<TextMarker> FakeAccessibilityClient::previousTextMarker(const AccessibilityElement &element, TextMarker marker)
+std::optional<TextMarker> FakeAccessibilityClient::previousTextMarker(
+    const AccessibilityElement &element, TextMarker marker)
 {
     auto *node = reach(element, "previousTextMarker");
     if (!node || !node->markerText)
@@ -252,7 +253,8 @@ std::optional<TextMarker> FakeAccessibilityClient::previousTextMarker(const Acce
     return TextMarker { std::max<qint64>(marker.token - 1, 0) };
 }
 
-std::optional<TextMarker> FakeAccessibilityClient::nextTextMarker(const AccessibilityElement &element, TextMarker marker)
+std::optional<TextMarker> FakeAccessibilityClient::nextTextMarker(
+    const AccessibilityElement &element, TextMarker marker)
 {
     auto *node = reach(element, "nextTextMarker");
     if (!node || !node->markerText)

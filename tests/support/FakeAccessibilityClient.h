@@ -90,7 +90,8 @@ public:
     std::optional<qsizetype> lineForIndex(const AccessibilityElement &element, qsizetype index) override;
     std::optional<TextRange> rangeForLine(const AccessibilityElement &element, qsizetype line) override;
     std::optional<QHash<QString, QString>> attributes(const AccessibilityElement &element) override;
-    std::optional<AccessibilityElement> showingDescendant(const AccessibilityElement &window, const QString &role) override;
+    std::optional<AccessibilityElement> showingDescendant(
+        const AccessibilityElement &window, const QString &role) override;
     TextMarkerSupport textMarkerSupport() override { return markers; }
     std::optional<TextMarkerRange> selectedTextMarkerRange(const AccessibilityElement &element) override;
     bool setSelectedTextMarkerRange(const AccessibilityElement &element, TextMarkerRange range) override;
@@ -98,10 +99,13 @@ public:
     std::optional<TextMarker> endTextMarker(const AccessibilityElement &element) override;
     std::optional<TextMarker> previousTextMarker(const AccessibilityElement &element, TextMarker marker) override;
     std::optional<TextMarker> nextTextMarker(const AccessibilityElement &element, TextMarker marker) override;
-    std::optional<TextMarkerRange> paragraphTextMarkerRange(const AccessibilityElement &element, TextMarker marker) override;
-    std::optional<TextMarkerRange> leftLineTextMarkerRange(const AccessibilityElement &element, TextMarker marker) override;
+    std::optional<TextMarkerRange> paragraphTextMarkerRange(
+        const AccessibilityElement &element, TextMarker marker) override;
+    std::optional<TextMarkerRange> leftLineTextMarkerRange(
+        const AccessibilityElement &element, TextMarker marker) override;
     std::optional<TextMarkerRange> makeTextMarkerRange(TextMarker start, TextMarker end) override;
-    std::optional<QString> stringForTextMarkerRange(const AccessibilityElement &element, TextMarkerRange range) override;
+    std::optional<QString> stringForTextMarkerRange(
+        const AccessibilityElement &element, TextMarkerRange range) override;
     bool enableAccessibility() override;
 
 protected:

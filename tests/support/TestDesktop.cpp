@@ -21,7 +21,8 @@ QString TestDesktop::unavailableReason()
     if (display().isEmpty())
         return QStringLiteral("needs the test display (PELKO_TEST_DISPLAY): run under scripts/with-test-services.sh");
     if (qEnvironmentVariable("PELKO_TEST_ATSPI") != u"1")
-        return QStringLiteral("needs the accessibility bus (PELKO_TEST_ATSPI): run under scripts/with-test-services.sh");
+        return QStringLiteral(
+            "needs the accessibility bus (PELKO_TEST_ATSPI): run under scripts/with-test-services.sh");
     return {};
 }
 
@@ -33,7 +34,7 @@ QString TestDesktop::scriptPath(const QString &name)
 QString TestDesktop::python()
 {
     return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                            : QStringLiteral("python3");
+                                                             : QStringLiteral("python3");
 }
 
 QProcessEnvironment TestDesktop::environment(const QString &onDisplay)
@@ -47,7 +48,8 @@ QProcessEnvironment TestDesktop::environment(const QString &onDisplay)
     return env;
 }
 
-QByteArray TestDesktop::run(const QString &program, const QStringList &arguments, int timeoutMs, const QString &onDisplay)
+QByteArray TestDesktop::run(
+    const QString &program, const QStringList &arguments, int timeoutMs, const QString &onDisplay)
 {
     QProcess process;
     process.setProcessEnvironment(environment(onDisplay));

@@ -30,8 +30,8 @@ public:
     // The focused text element as the independent reader (atspi_focus.py) sees it.
     static QJsonObject atspiFocus();
     // Waits until a window whose title contains `title` exists; its id.
-    static std::optional<quint32> waitForWindow(const QString &title, int timeoutMs = 30000,
-        const QString &onDisplay = display());
+    static std::optional<quint32> waitForWindow(
+        const QString &title, int timeoutMs = 30000, const QString &onDisplay = display());
     // Spins the event loop for about `ms` milliseconds.
     static void settle(int ms);
 };
@@ -52,8 +52,8 @@ private:
 // A program started on the test desktop, ended (terminate, then kill) when this goes.
 class DesktopProgram {
 public:
-    DesktopProgram(const QString &program, const QStringList &arguments, const QString &display = TestDesktop::display(),
-        const QProcessEnvironment &extra = {});
+    DesktopProgram(const QString &program, const QStringList &arguments,
+        const QString &display = TestDesktop::display(), const QProcessEnvironment &extra = {});
     ~DesktopProgram();
     QProcess &process() { return *m_process; }
     qint64 pid() const { return m_process->processId(); }
