@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/SystemWakeMonitor.h"
 #include "platform/UserDefaults.h"
+#include "platform/UuidText.h"
 
 #include <QPointer>
 #include <cmath>
@@ -314,7 +315,7 @@ void AuthenticationManager::updateCrashReportUser(const std::optional<AuthUser> 
         CrashReporting::setUser(std::nullopt);
         return;
     }
-    CrashReporting::setUser(CrashReportUser { user->id.toString(QUuid::WithoutBraces).toUpper(), user->email });
+    CrashReporting::setUser(CrashReportUser { UuidText::of(user->id), user->email });
 }
 
 void AuthenticationManager::configureAuthErrorScope(

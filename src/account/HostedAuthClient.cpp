@@ -2,6 +2,7 @@
 
 #include "account/Pkce.h"
 #include "platform/Clock.h"
+#include "platform/JSONReader.h"
 #include "platform/Keychain.h"
 #include "platform/Log.h"
 
@@ -63,6 +64,20 @@ HostedAuthClientError refusal(int status, const QByteArray &body)
             break;
     }
     return HostedAuthClientError::api(status, code, message);
+}
+
+// A body that is not strict JSON (UTF-8 included) or not an object is a decoding error,
+// never an empty object.
+QJsonObject strictObject(const QByteArray &data)
+{
+    try {
+        const QJsonValue value = JSONReader::parse(data);
+        if (!value.isObject())
+            throw JSONDecodingError(JSONDecodingError::Kind::TypeMismatch, {});
+        return value.toObject();
+    } catch (const JSONDecodingError &error) {
+        throw HostedAuthClientError(HostedAuthClientError::Kind::InvalidResponse, error.toPlatformError());
+    }
 }
 
 // Every name and value percent-encoded on its own, so "&", "=" and "+" inside a value survive.
@@ -137,8 +152,11 @@ QCoro::Task<void> HostedAuthClient::loadStoredSession()
         if (!self)
             co_return;
         if (result.ok()) {
-            const QJsonDocument doc = QJsonDocument::fromJson(result.data);
-            stored = AuthSession::fromJson(doc.object(), now());
+            try {
+                stored = AuthSession::fromJson(strictObject(result.data), now());
+            } catch (const HostedAuthClientError &) {
+                stored.reset();
+            }
             if (!stored)
                 Log::error("loadStoredSession()", u"Stored session could not be read; starting signed out"_s, category);
         } else if (result.status == KeychainResult::Status::Failed) {
@@ -212,13 +230,10 @@ QCoro::Task<QJsonObject> HostedAuthClient::send(
     if (reply->error() != QNetworkReply::NoError)
         throw HostedAuthClientError(HostedAuthClientError::Kind::Network,
             PlatformError::fromNetworkError(reply->error(), reply->errorString()));
-    if (data.trimmed().isEmpty())
+    // Only "No Content" stands for nothing; every other answer must be a JSON object.
+    if (status == 204 && data.isEmpty())
         co_return QJsonObject();
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
-        throw HostedAuthClientError(HostedAuthClientError::Kind::InvalidResponse);
-    co_return doc.object();
+    co_return strictObject(data);
 }
 
 AuthSession HostedAuthClient::sessionFrom(const QJsonObject &json) const

@@ -1,20 +1,17 @@
 #include "app/BatchAnalyticsClient.h"
 
 #include "app/GzipEncoder.h"
-#include "app/UnreadableFile.h"
 #include "platform/Clock.h"
 #include "platform/Env.h"
 #include "platform/Log.h"
+#include "platform/StoredFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace lirwen {
@@ -81,15 +78,11 @@ void BatchAnalyticsClient::loadDistinctID()
     m_distinctID = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (m_distinctIDPath.isEmpty())
         return;
-    // Another file in its place (unreadable or not ours) is kept aside, never written over.
-    if (QFile::exists(m_distinctIDPath))
-        UnreadableFile::moveAside(m_distinctIDPath);
-    QDir().mkpath(QFileInfo(m_distinctIDPath).absolutePath());
-    QSaveFile file(m_distinctIDPath);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(m_distinctID.toUtf8());
-        file.commit();
-    }
+    // Another file in its place (unreadable or not ours) is kept aside, never written over;
+    // when it cannot be kept, the new id lasts for this run only.
+    if (QFile::exists(m_distinctIDPath) && !StoredFile::moveAside(m_distinctIDPath))
+        return;
+    StoredFile::write(m_distinctIDPath, m_distinctID.toUtf8());
 }
 
 void BatchAnalyticsClient::capture(const QString &event, const std::optional<QVariantMap> &properties,

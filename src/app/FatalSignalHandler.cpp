@@ -1,6 +1,6 @@
 #include "app/FatalSignalHandler.h"
 
-#include "app/UnreadableFile.h"
+#include "platform/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -293,7 +293,7 @@ std::optional<CrashEvent> FatalSignalHandler::takePendingReport(const QString &r
         file.close();
     }
     if (!event) {
-        UnreadableFile::moveAside(reportPath);
+        StoredFile::moveAside(reportPath);
         return std::nullopt;
     }
     QFile::remove(reportPath);

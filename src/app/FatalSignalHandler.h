@@ -22,7 +22,7 @@ public:
     static void install(const QString &reportPath, bool uncaughtExceptions);
 
     // Reads and removes the report a crashed run left. A report that cannot be read is moved
-    // aside (to "<path>.unreadable", never over an earlier one) and none is returned.
+    // aside (StoredFile's naming rule, never over an earlier one) and none is returned.
     static std::optional<CrashEvent> takePendingReport(const QString &reportPath);
     // The event of a report's text; none when it is not a report.
     static std::optional<CrashEvent> parseReport(const QByteArray &text);

@@ -1,6 +1,6 @@
 #include "backend/BackendPayloads.h"
 
-#include "backend/JSONReader.h"
+#include "platform/JSONReader.h"
 
 namespace lirwen {
 

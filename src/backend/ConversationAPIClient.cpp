@@ -1,6 +1,7 @@
 #include "backend/ConversationAPIClient.h"
 
 #include "backend/BackendPayloads.h"
+#include "platform/UuidText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,8 +55,7 @@ QCoro::Task<std::unique_ptr<ConversationEventStream>> ConversationAPIClient::str
         }
         messages.append(*json);
     }
-    const QJsonObject body { { QStringLiteral("conversationId"),
-                                 conversationId.toString(QUuid::WithoutBraces).toUpper() },
+    const QJsonObject body { { QStringLiteral("conversationId"), UuidText::of(conversationId) },
         { QStringLiteral("messages"), messages } };
 
     request.setBearer(accessToken);

@@ -1,7 +1,7 @@
 #include "backend/RealtimeProtocol.h"
 
 #include "backend/APIHTTPClient.h"
-#include "backend/JSONReader.h"
+#include "platform/JSONReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "dictation/AppContextCaptureService.h"
 
 #include "dictation/BrowserURLService.h"
-#include "dictionary/UnicodeText.h"
+#include "platform/UnicodeText.h"
 #include "insertion/SelectionHelper.h"
 #include "platform/AccessibilityClient.h"
 #include "platform/DesktopApplications.h"

@@ -1,18 +1,17 @@
 #include "dictionary/DictionaryStore.h"
 
 #include "app/CrashReporting.h"
-#include "dictionary/AsideCopy.h"
 #include "dictionary/DictionaryError.h"
-#include "dictionary/UnicodeText.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/StoredFile.h"
+#include "platform/UnicodeText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace lirwen {
@@ -139,7 +138,7 @@ void DictionaryStore::load()
 void DictionaryStore::keepUnreadableFileAside(const QString &path, const std::optional<QByteArray> &bytes)
 {
     // The next save would replace the file with only what is added from now on.
-    const std::optional<QString> kept = bytes ? AsideCopy::keepFile(path, *bytes) : std::nullopt;
+    const std::optional<QString> kept = bytes ? StoredFile::keepAside(path, *bytes) : std::nullopt;
     if (kept) {
         m_keptAsidePath = *kept;
         Log::error("load()", QStringLiteral("Kept the unreadable dictionary file aside"), systemCategory,
@@ -168,10 +167,8 @@ void DictionaryStore::save()
         if (!QDir().mkpath(folder))
             throw DictionaryError(DictionaryError::Kind::FolderUnavailable, folder);
         const QByteArray bytes = encodeSnapshot({ m_vocabularyTerms, m_replacementRules });
-        // The temporary file replaces the old one only when it is complete.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw DictionaryError(DictionaryError::Kind::WriteFailed, file.errorString());
+        if (const auto written = StoredFile::write(path, bytes); !written)
+            throw DictionaryError(DictionaryError::Kind::WriteFailed, written.error);
     } catch (const DictionaryError &error) {
         Log::error("save()", QStringLiteral("Failed to encode dictionary"), systemCategory,
             { { QStringLiteral("error"), error.description() } });

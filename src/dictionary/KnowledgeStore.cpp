@@ -1,9 +1,9 @@
 #include "dictionary/KnowledgeStore.h"
 
 #include "app/CrashReporting.h"
-#include "dictionary/AsideCopy.h"
 #include "dictionary/DictionaryError.h"
 #include "platform/Log.h"
+#include "platform/StoredFile.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
@@ -63,7 +63,7 @@ void KnowledgeStore::loadEntries()
 void KnowledgeStore::keepUnreadableDataAside(const QByteArray &data)
 {
     // The next change replaces the stored data with the entries added from then on.
-    m_keptAsideKey = defaultsKey + AsideCopy::suffix(data);
+    m_keptAsideKey = defaultsKey + StoredFile::asideSuffix(data);
     if (!m_defaults.contains(m_keptAsideKey))
         m_defaults.set(m_keptAsideKey, data);
     Log::error("loadEntries()", QStringLiteral("Kept the unreadable knowledge entries aside"), QStringLiteral("system"),

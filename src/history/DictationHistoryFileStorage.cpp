@@ -1,5 +1,7 @@
 #include "history/DictationHistoryFileStorage.h"
 
+#include "platform/StoredFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,7 +99,7 @@ bool DictationHistoryFileStorage::writeAtomically(const QString &path, const QBy
     return true;
 }
 
-DictationHistoryStorage::Read DictationHistoryFileStorage::read(const QString &key)
+DictationHistoryListStorage::Read DictationHistoryFileStorage::read(const QString &key)
 {
     QFile file(filePath(key));
     if (!file.exists())
@@ -122,11 +124,7 @@ void DictationHistoryFileStorage::remove(const QString &key)
 
 QString DictationHistoryFileStorage::keepAside(const QString &key, const QByteArray &data)
 {
-    const QString base = filePath(key) + QStringLiteral(".unreadable");
-    QString target = base;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = base + QLatin1Char('-') + QString::number(n);
-    return writeAtomically(target, data, nullptr) ? target : QString();
+    return StoredFile::keepAside(filePath(key), data).value_or(QString());
 }
 
 } // namespace lirwen

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "history/DictationHistoryStorage.h"
+#include "history/DictationHistoryListStorage.h"
 
 namespace lirwen {
 
 // The histories as files of their own, "<folder>/<key>.json", readable by the user alone,
 // so that a dictation rewrites its user's history and nothing else. Each write goes to a
 // temporary file beside the target, is flushed to disk and renamed over it: a write that
-// is interrupted leaves the old file or the complete new one. A copy kept aside is
-// "<key>.json.unreadable" (then "-2", "-3", ...).
-class DictationHistoryFileStorage final : public DictationHistoryStorage {
+// is interrupted leaves the old file or the complete new one. A copy kept aside follows
+// StoredFile's naming rule beside "<key>.json".
+class DictationHistoryFileStorage final : public DictationHistoryListStorage {
 public:
     explicit DictationHistoryFileStorage(QString folder)
         : m_folder(std::move(folder))

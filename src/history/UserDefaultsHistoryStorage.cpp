@@ -1,10 +1,11 @@
 #include "history/UserDefaultsHistoryStorage.h"
 
+#include "platform/StoredFile.h"
 #include "platform/UserDefaults.h"
 
 namespace lirwen {
 
-DictationHistoryStorage::Read UserDefaultsHistoryStorage::read(const QString &key)
+DictationHistoryListStorage::Read UserDefaultsHistoryStorage::read(const QString &key)
 {
     if (!m_defaults.contains(key))
         return {};
@@ -26,11 +27,9 @@ void UserDefaultsHistoryStorage::remove(const QString &key)
 
 QString UserDefaultsHistoryStorage::keepAside(const QString &key, const QByteArray &data)
 {
-    const QString base = key + QStringLiteral(".unreadable");
-    QString target = base;
-    for (int n = 2; m_defaults.contains(target); ++n)
-        target = base + QLatin1Char('-') + QString::number(n);
-    m_defaults.set(target, data);
+    const QString target = key + StoredFile::asideSuffix(data);
+    if (!m_defaults.contains(target))
+        m_defaults.set(target, data);
     return target;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "history/DictationHistoryStorage.h"
+#include "history/DictationHistoryListStorage.h"
 
 namespace lirwen {
 
 class UserDefaults;
 
 // The histories as data values of a UserDefaults; a copy kept aside goes under the key
-// followed by ".unreadable" (and "-2", "-3", ... when that is taken).
-class UserDefaultsHistoryStorage final : public DictationHistoryStorage {
+// followed by StoredFile::asideSuffix() of the data.
+class UserDefaultsHistoryStorage final : public DictationHistoryListStorage {
 public:
     explicit UserDefaultsHistoryStorage(UserDefaults &defaults)
         : m_defaults(defaults)

@@ -1,6 +1,6 @@
 #include "insertion/AccessibilityText.h"
 
-#include "dictionary/UnicodeText.h"
+#include "platform/UnicodeText.h"
 
 #include <QQueue>
 

@@ -1,6 +1,6 @@
 #include "insertion/CanonicalTextSearch.h"
 
-#include "dictionary/UnicodeText.h"
+#include "platform/UnicodeText.h"
 
 namespace lirwen {
 

@@ -1,6 +1,6 @@
 #include "insertion/PrecedingText.h"
 
-#include "dictionary/UnicodeText.h"
+#include "platform/UnicodeText.h"
 #include "insertion/CanonicalTextSearch.h"
 
 namespace lirwen {

@@ -1,6 +1,6 @@
 #include "insertion/RetroactiveEditSelection.h"
 
-#include "dictionary/UnicodeText.h"
+#include "platform/UnicodeText.h"
 #include "insertion/CanonicalTextSearch.h"
 
 namespace lirwen {

@@ -1,4 +1,3 @@
-// libatspi and libdbus first: their headers must come before Qt's "signals" macro.
 #include "platform/AtSpiAccessibilityClient.h"
 
 #include "platform/CodePointOffsets.h"

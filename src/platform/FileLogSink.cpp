@@ -1,9 +1,10 @@
 #include "platform/FileLogSink.h"
 
+#include "platform/StoredFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstring>
 #include <pthread.h>
 #include <string_view>
@@ -284,14 +285,7 @@ bool FileLogSink::append(const QByteArray &line)
         file.close();
         return ok && file.error() == QFileDevice::NoError;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return bool(StoredFile::write(path, bytes));
 }
 
 } // namespace lirwen

@@ -1,14 +1,12 @@
 #include "platform/JsonFileUserDefaults.h"
 
 #include "platform/Log.h"
+#include "platform/StoredFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <cmath>
 
 namespace lirwen {
@@ -135,52 +133,68 @@ void JsonFileUserDefaults::load()
     if (!file.exists())
         return;
     QString problem;
-    QVariantMap values;
+    QByteArray bytes;
+    QJsonObject stored;
     if (!file.open(QIODevice::ReadOnly)) {
         problem = file.errorString();
     } else {
         QJsonParseError parseError {};
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+        bytes = file.readAll();
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
         file.close();
         const QJsonObject root = doc.object();
-        if (parseError.error != QJsonParseError::NoError) {
+        if (parseError.error != QJsonParseError::NoError)
             problem = parseError.errorString();
-        } else if (root.value(QStringLiteral("format")).toString() != formatName
-            || !root.value(QStringLiteral("values")).isObject()) {
+        else if (root.value(QStringLiteral("format")).toString() != formatName
+            || !root.value(QStringLiteral("values")).isObject())
             problem = QStringLiteral("not a user-defaults file");
-        } else {
-            const QJsonObject stored = root.value(QStringLiteral("values")).toObject();
-            for (auto it = stored.begin(); it != stored.end(); ++it) {
-                const QVariant value = decodeValue(it.value());
-                if (!value.isValid()) {
-                    problem = QStringLiteral("unreadable value under ") + it.key();
-                    break;
-                }
-                values.insert(it.key(), value);
-            }
-        }
+        else
+            stored = root.value(QStringLiteral("values")).toObject();
     }
 
-    if (problem.isEmpty()) {
-        replaceAll(std::move(values));
+    if (!problem.isEmpty()) {
+        // Keep what could not be read; the program starts empty and never writes over it.
+        const std::optional<QString> moved = StoredFile::moveAside(m_filePath);
+        m_movedAsidePath = moved.value_or(QString());
+        Log::error("load()",
+            moved ? QStringLiteral("Settings file could not be read; moved it aside and started with empty settings")
+                  : QStringLiteral("Settings file could not be read nor moved aside; changes will not be saved"),
+            QStringLiteral("system"),
+            { { QStringLiteral("path"), m_filePath }, { QStringLiteral("moved_to"), m_movedAsidePath },
+                { QStringLiteral("error"), problem } });
+        if (!moved)
+            m_filePath.clear();
         return;
     }
 
-    // Keep what could not be read; the program starts empty and never writes over it.
-    const QString aside = m_filePath + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = aside;
-    for (int n = 1; QFileInfo::exists(target); ++n)
-        target = aside + QLatin1Char('-') + QString::number(n);
-    const bool moved = QFile::rename(m_filePath, target);
-    m_movedAsidePath = moved ? target : QString();
-    Log::error("load()",
-        moved ? QStringLiteral("Settings file could not be read; moved it aside and started with empty settings")
-              : QStringLiteral("Settings file could not be read nor moved aside; changes will not be saved"),
-        QStringLiteral("system"),
-        { { QStringLiteral("path"), m_filePath }, { QStringLiteral("moved_to"), target },
-            { QStringLiteral("error"), problem } });
-    if (!moved)
+    QVariantMap values;
+    QStringList unreadableKeys;
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        const QVariant value = decodeValue(it.value());
+        if (value.isValid())
+            values.insert(it.key(), value);
+        else
+            unreadableKeys << it.key();
+    }
+    replaceAll(std::move(values));
+    if (!unreadableKeys.isEmpty())
+        keepUnreadableValuesAside(bytes, unreadableKeys);
+}
+
+void JsonFileUserDefaults::keepUnreadableValuesAside(const QByteArray &bytes, const QStringList &keys)
+{
+    // The next save drops the unreadable values, so the file as it was is kept first.
+    const std::optional<QString> kept = StoredFile::keepAside(m_filePath, bytes);
+    for (const QString &key : keys) {
+        Log::error("load()",
+            kept
+                ? QStringLiteral("Settings value could not be read; kept the settings file aside and loaded the others")
+                : QStringLiteral("Settings value could not be read nor kept aside; changes will not be saved"),
+            QStringLiteral("system"),
+            { { QStringLiteral("path"), m_filePath }, { QStringLiteral("key"), key },
+                { QStringLiteral("kept_at"), kept.value_or(QString()) } });
+    }
+    if (!kept)
         m_filePath.clear();
 }
 
@@ -210,14 +224,13 @@ bool JsonFileUserDefaults::sync()
     const QJsonObject root { { QStringLiteral("format"), formatName }, { QStringLiteral("version"), 1 },
         { QStringLiteral("values"), values } };
 
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    if (file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0
-        && file.commit())
+    const StoredFile::WriteResult written
+        = StoredFile::write(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Indented));
+    if (written)
         return true;
     m_dirty = true;
     Log::error("sync()", QStringLiteral("Could not write the settings file"), QStringLiteral("system"),
-        { { QStringLiteral("path"), m_filePath }, { QStringLiteral("error"), file.errorString() } });
+        { { QStringLiteral("path"), m_filePath }, { QStringLiteral("error"), written.error } });
     return false;
 }
 

@@ -9,7 +9,8 @@ namespace lirwen {
 // User defaults kept in one JSON file, every value tagged with its type so that a list of
 // one element or a date reads back as what was stored. The file is written whole and
 // atomically shortly after a change, and at sync() and destruction. A file that cannot be
-// read is moved aside under a new name and never written over.
+// read is moved aside (StoredFile's rule) and never written over; a file with some values
+// that cannot be read loads the others and is copied aside before a save drops those values.
 class JsonFileUserDefaults final : public UserDefaults {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ protected:
 
 private:
     void load();
+    void keepUnreadableValuesAside(const QByteArray &bytes, const QStringList &keys);
 
     QString m_filePath;
     QString m_movedAsidePath;

@@ -1,7 +1,8 @@
 #include "platform/WavFile.h"
 
+#include "platform/StoredFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
 
@@ -128,11 +129,7 @@ bool WavFile::write(const QString &path) const
         qToLittleEndian(value, b);
         bytes.append(b, 4);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return bool(StoredFile::write(path, bytes, StoredFile::Access::Default));
 }
 
 } // namespace lirwen

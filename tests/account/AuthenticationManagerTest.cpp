@@ -1,6 +1,7 @@
 #include "AuthManagerFixture.h"
 #include "app/AppInfo.h"
 #include "platform/Env.h"
+#include "support/TestCase.h"
 
 #include <QSignalSpy>
 
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(States, AuthenticationManagerDerivedTest,
         DerivedCase { "guestAwaitingChoice", true, true, true, false, true },
         DerivedCase { "accountAwaitingChoice", true, false, true, true, true },
         DerivedCase { "noSessionAwaitingChoice", false, std::nullopt, true, false, true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(AuthenticationManagerTest, AnyRunningSignInIsAnActionInProgress)
 {

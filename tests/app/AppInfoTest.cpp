@@ -1,6 +1,7 @@
 #include "app/AppInfo.h"
 
 #include "platform/Env.h"
+#include "support/TestCase.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, AppInfoBaseUrlTest,
         BaseUrlCase { "emptyBoth", "", QVariant(""), {}, false },
         BaseUrlCase { "bundleNotText", {}, QVariant(42), {}, false },
         BaseUrlCase { "localBundle", {}, QVariant("http://127.0.0.1:3000/api"), "http://127.0.0.1:3000/api", true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(AppInfoLocalHostTest, HostOfAUrlMustBeExactlyLocal)
 {

@@ -5,17 +5,22 @@
 #include "platform/Env.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/SerialQueue.h"
+#include "platform/StoredFile.h"
 #include "support/ManualClock.h"
 #include "support/RecordingAnalyticsClient.h"
 #include "support/RecordingHttpServer.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -31,7 +36,7 @@ public:
     std::optional<QString> currentUserEmail() const override { return email; }
 };
 
-QJsonObject batchBody(const test::RecordingHttpServer::Request &request)
+QJsonObject batchBody(const test::RecordedRequest &request)
 {
     return QJsonDocument::fromJson(test::inflate(request.body)).object();
 }
@@ -127,7 +132,7 @@ TEST_F(ProductAnalyticsTest, EventsBeforeSetUpAreHeldThenSentInOrderEvery45Secon
 
     const auto &request = m_server.requests().first();
     EXPECT_EQ(request.path, QStringLiteral("/batch/"));
-    EXPECT_EQ(request.headers.value("content-encoding"), QByteArray("gzip"));
+    EXPECT_EQ(request.header("content-encoding"), QByteArray("gzip"));
     const QJsonObject body = batchBody(request);
     EXPECT_EQ(body.value(QStringLiteral("api_key")).toString(), projectKey);
     const QJsonArray batch = body.value(QStringLiteral("batch")).toArray();
@@ -158,6 +163,30 @@ TEST_F(ProductAnalyticsTest, EventsBeforeSetUpAreHeldThenSentInOrderEvery45Secon
     const auto afterRestart = flushByTimer(3);
     ASSERT_EQ(afterRestart.size(), 3);
     EXPECT_EQ(propertiesOf(afterRestart.at(2), 0).value(QStringLiteral("distinct_id")).toString(), distinctID);
+}
+
+TEST_F(ProductAnalyticsTest, AnIdentifierFileThatIsNotOursIsKeptAsideNeverWrittenOver)
+{
+    const QString path = m_dir.filePath(QStringLiteral("distinct-id"));
+    const QByteArray notOurs("not an identifier");
+    const QString aside = StoredFile::asidePath(path, notOurs);
+    for (const bool asideBlocked : { false, true }) {
+        dropClient();
+        QDir(aside).removeRecursively();
+        QFile::remove(aside);
+        test::writeFile(path, notOurs);
+        if (asideBlocked)
+            QDir().mkpath(aside); // a folder where the copy should go
+        makeClient();
+        setUp();
+        idle();
+        if (asideBlocked) {
+            EXPECT_EQ(test::readFile(path), notOurs);
+        } else {
+            EXPECT_EQ(test::readFile(aside), notOurs);
+            EXPECT_FALSE(QUuid::fromString(QString::fromUtf8(test::readFile(path))).isNull());
+        }
+    }
 }
 
 TEST_F(ProductAnalyticsTest, UnderATestHostEventsBeforeSetUpAreDropped)
@@ -260,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProductAnalyticsEmailTest,
         EmailCase { "EmptyAddress", true, QString(), std::nullopt },
         EmailCase { "OnlyBlanks", true, QStringLiteral(" \t\n "), std::nullopt },
         EmailCase { "BlanksAround", true, QStringLiteral("  ada@example.com\n"), QStringLiteral("ada@example.com") }),
-    [](const testing::TestParamInfo<EmailCase> &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(ProductAnalyticsTest, OriginalOpenedIsSentOncePerDictationAcrossRestarts)
 {

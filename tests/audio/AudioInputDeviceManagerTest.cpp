@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "support/FakeAudioDeviceList.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, FirstStartTest,
     ::testing::Values(FirstStartCase { "MacBook", { usb, macbook }, macbook.uid },
         FirstStartCase { "PulseBuiltIn", { usb, builtInPulse }, builtInPulse.uid },
         FirstStartCase { "UsbOnly", { usb }, std::nullopt }, FirstStartCase { "None", {}, std::nullopt }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(AudioInputDeviceManagerTest, AStoredModeThatIsNoRawValueCountsAsAFirstStart)
 {

@@ -3,6 +3,7 @@
 #include "backend/APIConfiguration.h"
 #include "backend/BackendPayloads.h"
 #include "platform/Env.h"
+#include "support/TestCase.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, APIHTTPClientStatusTest,
         StatusCase { "NoContent", 204, "", "", "" },
         StatusCase {
             "Unauthorized", 401, R"({"error":"Token expired"})", "Token expired", R"({"error":"Token expired"})" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(APIHTTPClientTest, RulesGiveTheMessageAndTheErrorType)
 {
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, APIHTTPClientDecodeTest,
             "The data couldn\u2019t be read because it isn\u2019t in the correct format." },
         DecodeCase { "Huge", QByteArray("{\"exists\":true,\"pad\":\"") + QByteArray(4 * 1024 * 1024, 'p'),
             "The data couldn\u2019t be read because it isn\u2019t in the correct format." }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(APIHTTPClientTest, RefusedConnectionIsAReportedNetworkError)
 {

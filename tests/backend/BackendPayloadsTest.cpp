@@ -1,7 +1,7 @@
 #include "backend/BackendPayloads.h"
 
 #include "backend/APIClientError.h"
-#include "backend/JSONReader.h"
+#include "platform/JSONReader.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

@@ -271,10 +271,10 @@ TEST_F(InferenceKeyServiceTest, OtherChatFailuresLeaveTheCacheAlone)
 
 TEST_F(InferenceKeyServiceTest, RefreshThroughTheRealChatClient)
 {
-    FakeRoutingService routing;
+    FakeRoutingService routing { &backend }; // the key endpoint and the chat on one server
     ManualClock clock;
-    routing.queue(FakeRoutingService::Reply::json(R"({"error":{"message":"User not found."}})", 401));
-    routing.queue(FakeRoutingService::Reply::completion(QStringLiteral("fixed")));
+    routing.queue(FakeReply::rawJson(R"({"error":{"message":"User not found."}})", 401));
+    routing.queue(FakeRoutingService::completion(QStringLiteral("fixed")));
     keychain.setItem(service, alice, "sk-stale");
     backend.setReply(keysPath, keyReply(QStringLiteral("sk-fresh")));
 

@@ -143,6 +143,27 @@ TEST_F(RecordingAPIClientTest, PrecedingTextRules)
     }
 }
 
+// Text that ends in emoji: flags (one after an emoji, two in a row), a ZWJ family and a skin
+// tone. Each shift puts a different kind of character at the cut.
+TEST_F(RecordingAPIClientTest, PrecedingTextIsTheLastFiveHundredWholeCharacters)
+{
+    const QStringList cycle { QString::fromUtf8("\xF0\x9F\x91\x8D"),
+        QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"), QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"),
+        QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"),
+        QString::fromUtf8("\xF0\x9F\x91\x8B\xF0\x9F\x8F\xBF"), QString::fromUtf8("e\xCC\x81") };
+    for (qsizetype shift = 0; shift < cycle.size(); ++shift) {
+        QStringList characters { QStringLiteral("start") };
+        for (qsizetype i = 0; i < 540 + shift; ++i)
+            characters << cycle.at(i % cycle.size());
+        backend.clearRequests();
+        ProcessRecordingRequest r = request();
+        r.precedingText = characters.join(QString());
+        ASSERT_TRUE(outcomeOf(client(&tokens).processRecording(r)).value);
+        EXPECT_EQ(QString::fromUtf8(value(sentParts(), "precedingText")), characters.last(500).join(QString()))
+            << "shift " << shift;
+    }
+}
+
 TEST_F(RecordingAPIClientTest, WithoutTokenTheUploadGoesOutWithoutAuthorization)
 {
     FakeTokenProvider none(std::nullopt);

@@ -1,13 +1,14 @@
 #include "dictionary/DictionaryStore.h"
 
 #include "DictionaryTestData.h"
-#include "dictionary/AsideCopy.h"
 #include "dictionary/DictionaryError.h"
 #include "dictionary/DictionaryFileAddedAt.h"
 #include "platform/Env.h"
+#include "platform/StoredFile.h"
 #include "support/ManualClock.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(DictionaryStore, DictionaryImportTest,
             { { "one more" }, { { "a", "b" }, { "A", "c" }, { "b", "" } } }, { 1, 2, 0, 0 }, true },
         ImportCase { "kindsAreTestedApart", { "teh" }, { { "adn", "and" } }, { { "adn" }, { { "teh", "the" } } },
             { 1, 1, 0, 0 }, true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(DictionaryStoreTest, ImportAddsInInputOrderAndTheBudgetStopsOnlyNewTerms)
 {
@@ -270,7 +271,7 @@ TEST_P(UnreadableDictionaryTest, IsLoggedCapturedAndKeptAsideBeforeTheNextSave)
     ASSERT_EQ(crashReporter.events().size(), 1);
     EXPECT_EQ(crashReporter.events()[0].error.domain, DictionaryError::domain);
 
-    const QString aside = filePath() + AsideCopy::suffix(bytes);
+    const QString aside = filePath() + StoredFile::asideSuffix(bytes);
     EXPECT_EQ(store->keptAsidePath(), aside);
     EXPECT_EQ(test::readFile(aside), bytes);
 
@@ -285,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(DictionaryStore, UnreadableDictionaryTest,
         UnreadableCase { "ruleWithoutId",
             R"({"vocabularyTerms": [{"term": "kept"}], "replacementRules": [{"from": "a", "to": "b"}]})" },
         UnreadableCase { "termsNotArray", R"({"vocabularyTerms": {}, "replacementRules": []})" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(DictionaryStoreTest, TheSameUnreadableFileIsKeptAsideOnce)
 {
@@ -300,7 +301,7 @@ TEST_F(DictionaryStoreTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverWrittenO
 {
     const QByteArray bytes = "not json";
     writeDictionary(bytes);
-    QDir().mkpath(filePath() + AsideCopy::suffix(bytes)); // a folder where the copy should go
+    QDir().mkpath(filePath() + StoredFile::asideSuffix(bytes)); // a folder where the copy should go
     auto store = makeStore();
     EXPECT_TRUE(store->keptAsidePath().isEmpty());
 
@@ -347,7 +348,7 @@ TEST_P(DictionarySaveFailureTest, IsLoggedAndCapturedAndTheListsKeepTheChange)
 
 INSTANTIATE_TEST_SUITE_P(DictionaryStore, DictionarySaveFailureTest,
     ::testing::Values(SaveFailureCase { "folderIsAFile", true }, SaveFailureCase { "fileIsAFolder", false }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(DictionaryStoreTest, AStoreThatDoesNotPersistTouchesNoFile)
 {

@@ -1,9 +1,10 @@
 #include "dictionary/KnowledgeStore.h"
 
-#include "dictionary/AsideCopy.h"
+#include "platform/StoredFile.h"
 #include "platform/UserDefaults.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,7 +86,7 @@ TEST_P(UnreadableKnowledgeTest, IsReportedKeptAsideAndReplacedOnlyAtTheNextChang
     ASSERT_EQ(crashReporter.events().size(), 1);
     EXPECT_TRUE(crashReporter.events()[0].scope.tags.empty());
     EXPECT_EQ(stored(), data);
-    const QString aside = key + AsideCopy::suffix(data);
+    const QString aside = key + StoredFile::asideSuffix(data);
     EXPECT_EQ(store->keptAsideKey(), aside);
     EXPECT_EQ(defaults.dataValue(aside), data);
     EXPECT_TRUE(systemLog.contains(QStringLiteral("Kept the unreadable knowledge entries aside")));
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(KnowledgeStore, UnreadableKnowledgeTest,
         UnreadableCase { "idNotUuid", R"([{"id": "x", "name": "n", "description": "", "value": "v"}])" },
         UnreadableCase { "nameNotString",
             R"([{"id": "6F1C2B9E-0A4D-4C1E-9B7A-3D2E1F0A9B8C", "name": 1, "description": "", "value": "v"}])" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(KnowledgeStoreTest, AssigningTheSameListWritesButNotifiesNoOne)
 {
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(KnowledgeStore, KnowledgeMoveTest,
     ::testing::Values(MoveCase { "firstToTheEnd", { 0 }, 3, "BCA" }, MoveCase { "lastToTheStart", { 2 }, 0, "CAB" },
         MoveCase { "twoKeepTheirOrder", { 0, 2 }, 1, "ACB" }, MoveCase { "ontoItself", { 1 }, 1, "ABC" },
         MoveCase { "firstTwoToTheEnd", { 0, 1 }, 3, "CAB" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(KnowledgeStoreTest, AStoreThatDoesNotPersistNeitherLoadsNorSaves)
 {

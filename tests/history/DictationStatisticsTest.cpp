@@ -49,6 +49,9 @@ TEST(DictationStatisticsTest, WordCount)
         // A combining mark after a space belongs to the space's character.
         { QStringLiteral("a \u0301 b"), 2 },
         { QStringLiteral("\U0001F44B\U0001F3FD hi"), 2 },
+        { QStringLiteral("\U0001F44D\U0001F1E9\U0001F1EA \U0001F468\u200D\U0001F469\u200D\U0001F467"), 2 },
+        { QStringLiteral("\u1100\u1161\u11A8 \uAC00"), 2 },
+        { QStringLiteral("a\u3000\u0301b"), 2 },
         { QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"), 2 },
     };
     for (const Case &c : cases)

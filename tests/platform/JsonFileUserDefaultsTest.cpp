@@ -1,6 +1,8 @@
 #include "platform/JsonFileUserDefaults.h"
 
+#include "platform/StoredFile.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -185,17 +187,97 @@ TEST_P(JsonFileUserDefaultsUnreadableTest, SecondBadFileGetsItsOwnName)
     EXPECT_EQ(test::readFile(second), "second bad file");
 }
 
+TEST_F(JsonFileUserDefaultsTest, AFileThatCannotBeMovedAsideIsNeverWrittenOver)
+{
+    const QByteArray bad("{ this is not json");
+    test::writeFile(path(), bad);
+    QDir().mkpath(StoredFile::asidePath(path(), bad)); // a folder where the copy should go
+    test::RecordingSystemLog systemLog;
+    {
+        JsonFileUserDefaults defaults(path());
+        EXPECT_TRUE(defaults.movedAsidePath().isEmpty());
+        EXPECT_TRUE(systemLog.contains(QStringLiteral("Settings file could not be read nor moved aside")));
+        defaults.set(QStringLiteral("fresh"), true);
+        EXPECT_FALSE(defaults.sync());
+    }
+    EXPECT_EQ(test::readFile(path()), bad);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, JsonFileUserDefaultsUnreadableTest,
     ::testing::Values(UnreadableCase { "notJson", "{ this is not json" }, UnreadableCase { "empty", "" },
         UnreadableCase { "array", "[1, 2, 3]" },
         UnreadableCase { "otherFormat", R"({"format": "something-else", "values": {}})" },
-        UnreadableCase { "valuesNotObject", R"({"format": "pelko-user-defaults", "values": [1]})" },
-        UnreadableCase { "untaggedValue", R"({"format": "pelko-user-defaults", "values": {"a": 1}})" },
-        UnreadableCase { "unknownTag", R"({"format": "pelko-user-defaults", "values": {"a": {"float": 1}}})" },
-        UnreadableCase { "badInteger", R"({"format": "pelko-user-defaults", "values": {"a": {"int": "12x"}}})" },
-        UnreadableCase { "fractionalInteger", R"({"format": "pelko-user-defaults", "values": {"a": {"int": 1.5}}})" },
-        UnreadableCase { "badData", R"({"format": "pelko-user-defaults", "values": {"a": {"data": "***"}}})" },
-        UnreadableCase { "badDate", R"({"format": "pelko-user-defaults", "values": {"a": {"date": "yesterday"}}})" },
-        UnreadableCase {
-            "badListItem", R"({"format": "pelko-user-defaults", "values": {"a": {"list": [{"bool": 1}]}}})" }),
-    [](const auto &info) { return std::string(info.param.name); });
+        UnreadableCase { "valuesNotObject", R"({"format": "pelko-user-defaults", "values": [1]})" }),
+    test::CaseName());
+
+// One damaged or unknown value ("a") between two readable ones.
+class JsonFileUserDefaultsUnreadableValueTest : public JsonFileUserDefaultsTest,
+                                                public ::testing::WithParamInterface<UnreadableCase> {
+protected:
+    QByteArray file() const
+    {
+        return R"({"format": "pelko-user-defaults", "version": 1, "values": {"a": )" + GetParam().contents
+            + R"(, "b": {"string": "kept"}, "c": {"int": 7}}})";
+    }
+};
+
+TEST_P(JsonFileUserDefaultsUnreadableValueTest, OnlyThatValueIsLostAndTheFileIsKeptAsideFirst)
+{
+    const QByteArray original = file();
+    test::writeFile(path(), original);
+    const QString aside = StoredFile::asidePath(path(), original);
+    test::RecordingSystemLog systemLog;
+    {
+        JsonFileUserDefaults defaults(path());
+        EXPECT_EQ(defaults.keys(), (QStringList { "b", "c" }));
+        EXPECT_EQ(defaults.stringValue(QStringLiteral("b")), QStringLiteral("kept"));
+        EXPECT_EQ(defaults.integerValue(QStringLiteral("c")), 7);
+        EXPECT_TRUE(defaults.movedAsidePath().isEmpty());
+        EXPECT_EQ(test::readFile(path()), original) << "loading writes nothing";
+        EXPECT_EQ(test::readFile(aside), original);
+        EXPECT_TRUE(
+            systemLog.contains(QStringLiteral("Settings value could not be read; kept the settings file aside")));
+        EXPECT_TRUE(systemLog.contains(QStringLiteral("key=a")));
+
+        defaults.set(QStringLiteral("fresh"), true);
+        ASSERT_TRUE(defaults.sync());
+    }
+    EXPECT_EQ(test::readFile(aside), original);
+    JsonFileUserDefaults reread(path());
+    EXPECT_EQ(reread.keys(), (QStringList { "b", "c", "fresh" }));
+    EXPECT_EQ(files(), (QStringList { QStringLiteral("defaults.json"), QFileInfo(aside).fileName() }));
+}
+
+TEST_P(JsonFileUserDefaultsUnreadableValueTest, ALoadWithoutSaveKeepsOneCopy)
+{
+    test::writeFile(path(), file());
+    JsonFileUserDefaults(path()).sync();
+    JsonFileUserDefaults(path()).sync();
+    EXPECT_EQ(files(),
+        (QStringList { QStringLiteral("defaults.json"), QFileInfo(StoredFile::asidePath(path(), file())).fileName() }));
+}
+
+TEST_P(JsonFileUserDefaultsUnreadableValueTest, AFileThatCannotBeKeptAsideIsNeverWrittenOver)
+{
+    const QByteArray original = file();
+    test::writeFile(path(), original);
+    QDir().mkpath(StoredFile::asidePath(path(), original)); // a folder where the copy should go
+    test::RecordingSystemLog systemLog;
+    {
+        JsonFileUserDefaults defaults(path());
+        EXPECT_EQ(defaults.stringValue(QStringLiteral("b")), QStringLiteral("kept"));
+        EXPECT_TRUE(systemLog.contains(QStringLiteral("Settings value could not be read nor kept aside")));
+        defaults.set(QStringLiteral("fresh"), true);
+        EXPECT_FALSE(defaults.sync());
+    }
+    EXPECT_EQ(test::readFile(path()), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, JsonFileUserDefaultsUnreadableValueTest,
+    ::testing::Values(UnreadableCase { "untaggedValue", "1" }, UnreadableCase { "unknownTag", R"({"float": 1})" },
+        UnreadableCase { "twoTags", R"({"bool": true, "int": 1})" },
+        UnreadableCase { "badInteger", R"({"int": "12x"})" }, UnreadableCase { "fractionalInteger", R"({"int": 1.5})" },
+        UnreadableCase { "badData", R"({"data": "***"})" }, UnreadableCase { "badDate", R"({"date": "yesterday"})" },
+        UnreadableCase { "badListItem", R"({"list": [{"bool": 1}]})" },
+        UnreadableCase { "badDictionaryValue", R"({"dictionary": {"k": {"string": 2}}})" }),
+    test::CaseName());

@@ -66,6 +66,9 @@ TEST(KeyTest, CharacterKeysAskTheLayout)
         { 48, QStringLiteral("x") }, { 49, QStringLiteral("x") }, { 10, QStringLiteral("x") },
         { 96, QStringLiteral("x") }, // nor keys outside the character range
         { 18, QString() }, // empty: the table
+        { 19, QString::fromUtf8("a\xCC\x88\xCC\x81") }, // a letter with two marks is one character
+        { 20, QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA") }, // emoji and flag: two
+        { 21, QString::fromUtf8("\xE3\x80\x80q\xE3\x80\x80") }, // ideographic spaces trimmed
     });
     const std::pair<qint64, QString> cases[] = {
         { 12, QStringLiteral("A") },
@@ -81,6 +84,9 @@ TEST(KeyTest, CharacterKeysAskTheLayout)
         { 96, QStringLiteral("F5") },
         { 18, QStringLiteral("1") },
         { 0, QStringLiteral("A") },
+        { 19, QString::fromUtf8("A\xCC\x88\xCC\x81") },
+        { 20, QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA") },
+        { 21, QStringLiteral("Q") },
     };
     for (const auto &[code, label] : cases)
         EXPECT_EQ(Key::displayName(code, layout), label) << code;

@@ -1,6 +1,7 @@
 #include "shortcuts/ShortcutIntentEngine.h"
 
 #include "support/QtPrinters.h"
+#include "support/TestCase.h"
 
 #include <QStringList>
 #include <functional>
@@ -296,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Timelines, ShortcutIntentEngineTimelineTest,
                 b.quickFixBinding = ShortcutActivationBinding { chordOf({ M::LeftShift }), Activation::DoubleTap };
                 return b;
             } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(ShortcutIntentEngineTest, PendingStopDeadlineAndReset)
 {
