@@ -1,10 +1,10 @@
 #include "dictation/AppContextCaptureService.h"
 
 #include "dictation/BrowserURLService.h"
-#include "platform/UnicodeText.h"
 #include "insertion/SelectionHelper.h"
 #include "platform/AccessibilityClient.h"
 #include "platform/DesktopApplications.h"
+#include "platform/UnicodeText.h"
 #include "platform/Workspace.h"
 
 namespace lirwen {
@@ -63,13 +63,8 @@ QCoro::Task<AppContext> AppContextCaptureService::captureContext()
 
 std::optional<QString> AppContextCaptureService::focusedWindowTitle()
 {
-    if (!m_client.isAvailable())
-        return std::nullopt;
-    const auto application = m_workspace.frontmostApplication();
-    if (!application)
-        return std::nullopt;
     AccessibilityClient::Operation operation(m_client);
-    const auto window = m_client.focus(*application, m_workspace.windowTitle(application->windowId)).focusedWindow;
+    const auto window = SelectionHelper(m_workspace, m_client).frontmostFocus().focusedWindow;
     if (!window)
         return std::nullopt;
     const auto title = m_client.title(*window);

@@ -1,7 +1,7 @@
 #include "insertion/PrecedingText.h"
 
-#include "platform/UnicodeText.h"
 #include "insertion/CanonicalTextSearch.h"
+#include "platform/UnicodeText.h"
 
 namespace lirwen {
 

@@ -1,7 +1,7 @@
 #include "insertion/RetroactiveEditSelection.h"
 
-#include "platform/UnicodeText.h"
 #include "insertion/CanonicalTextSearch.h"
+#include "platform/UnicodeText.h"
 
 namespace lirwen {
 

@@ -4,15 +4,20 @@
 
 namespace lirwen {
 
-std::optional<AccessibilityElement> SelectionHelper::systemFocusedElement()
+AccessibilityClient::ApplicationFocus SelectionHelper::frontmostFocus()
 {
     if (!m_client.isAvailable())
-        return std::nullopt;
+        return {};
     const auto application = m_workspace.frontmostApplication();
     if (!application)
-        return std::nullopt;
+        return {};
     AccessibilityClient::Operation operation(m_client);
-    return m_client.focus(*application, m_workspace.windowTitle(application->windowId)).focusedElement;
+    return m_client.focus(*application, m_workspace.windowTitle(application->windowId));
+}
+
+std::optional<AccessibilityElement> SelectionHelper::systemFocusedElement()
+{
+    return frontmostFocus().focusedElement;
 }
 
 std::optional<QString> SelectionHelper::selectedTextOfFocusedElement()

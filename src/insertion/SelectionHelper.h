@@ -18,6 +18,8 @@ public:
     {
     }
 
+    // The focused window and element of the frontmost application; none without accessibility.
+    AccessibilityClient::ApplicationFocus frontmostFocus();
     // Not tested for editability here.
     std::optional<AccessibilityElement> systemFocusedElement();
     // Absent for a caret without a selection, an empty or unreadable selection, and always

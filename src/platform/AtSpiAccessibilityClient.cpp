@@ -300,10 +300,7 @@ std::optional<AccessibilityElement> AtSpiAccessibilityClient::activeWindow(const
     if (!windows)
         return std::nullopt;
     for (const AccessibilityElement &window : *windows) {
-        auto *node = reach(window);
-        if (!node)
-            continue;
-        if (const auto bits = states(*node); bits && hasState(*bits, ATSPI_STATE_ACTIVE))
+        if (const auto bits = statesOf(window); bits && hasState(*bits, ATSPI_STATE_ACTIVE))
             return window;
     }
     return std::nullopt;
@@ -428,12 +425,15 @@ std::optional<QString> AtSpiAccessibilityClient::role(const AccessibilityElement
     }
 }
 
-std::optional<bool> AtSpiAccessibilityClient::isEnabled(const AccessibilityElement &element)
+std::optional<qint64> AtSpiAccessibilityClient::statesOf(const AccessibilityElement &element)
 {
     auto *node = reach(element);
-    if (!node)
-        return std::nullopt;
-    const auto bits = states(*node);
+    return node ? states(*node) : std::nullopt;
+}
+
+std::optional<bool> AtSpiAccessibilityClient::isEnabled(const AccessibilityElement &element)
+{
+    const auto bits = statesOf(element);
     if (!bits)
         return std::nullopt;
     return hasState(*bits, ATSPI_STATE_ENABLED) && hasState(*bits, ATSPI_STATE_SENSITIVE);
@@ -471,10 +471,7 @@ std::optional<bool> AtSpiAccessibilityClient::isValueSettable(const Accessibilit
 
 std::optional<bool> AtSpiAccessibilityClient::isSelectedTextRangeSettable(const AccessibilityElement &element)
 {
-    auto *node = reach(element);
-    if (!node)
-        return std::nullopt;
-    const auto bits = states(*node);
+    const auto bits = statesOf(element);
     if (!bits)
         return std::nullopt;
     return hasState(*bits, ATSPI_STATE_EDITABLE);
@@ -687,10 +684,7 @@ std::optional<QList<AccessibilityElement>> AtSpiAccessibilityClient::visibleChil
         return std::nullopt;
     QList<AccessibilityElement> showing;
     for (const AccessibilityElement &child : *all) {
-        auto *node = reach(child);
-        if (!node)
-            continue;
-        if (const auto bits = states(*node); bits && hasState(*bits, ATSPI_STATE_SHOWING))
+        if (const auto bits = statesOf(child); bits && hasState(*bits, ATSPI_STATE_SHOWING))
             showing.append(child);
     }
     return showing;

@@ -77,6 +77,7 @@ private:
     Node *reach(const AccessibilityElement &element);
     void noteFailure(const Node &node, const Call &call);
     std::optional<qint64> states(Node &node);
+    std::optional<qint64> statesOf(const AccessibilityElement &element);
     std::optional<int> atspiRole(Node &node);
     // The element's text up to at least `codePoints` code points (all of it for -1), kept for
     // the rest of the operation.
