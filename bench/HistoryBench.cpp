@@ -64,7 +64,7 @@ struct Setup {
     }
     DictationHistoryStore::Services services()
     {
-        return { &defaults, nullptr, &databases, &SystemClock::shared(), nullptr };
+        return { &defaults, nullptr, &databases, SystemClock::shared(), nullptr };
     }
 
     QTemporaryDir folder;

@@ -252,7 +252,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
     case DictationHistoryStorage::Read::Status::Present:
         break;
     }
-    DecodedItems decoded = decodeEntries(read.entries, m_services.clock->now());
+    DecodedItems decoded = decodeEntries(read.entries, m_services.clock.now());
     if (!decoded.complete)
         reportFailure("decodeItems(_:source:)",
             QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed,
@@ -278,7 +278,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
 DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItems(
     const QByteArray &data, const QString &source) const
 {
-    DecodedItems decoded = decodeItemList(data, m_services.clock->now());
+    DecodedItems decoded = decodeItemList(data, m_services.clock.now());
     if (!decoded.complete)
         reportFailure("decodeItems(_:source:)",
             QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed,
@@ -303,7 +303,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItemList(const 
             decoded.items.append(DictationItem::fromJson(array.at(i), now));
         } catch (const DictationItemCodingError &error) {
             if (failures++ == 0)
-                decoded.error = QStringLiteral("Entry %1: %2").arg(i).arg(error.description());
+                decoded.error = QStringLiteral("Entry %1: %2").arg(i).arg(error.message());
         }
     }
     if (failures > 0) {
@@ -337,7 +337,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
                 try {
                     part.items.append(DictationItem::fromJson(document.object(), now));
                 } catch (const DictationItemCodingError &codingError) {
-                    error = codingError.description();
+                    error = codingError.message();
                 }
             }
             if (!error.isEmpty() && part.failures++ == 0)
@@ -410,7 +410,7 @@ bool DictationHistoryStore::saveHistory(const QList<DictationItem> &items)
     } catch (const DictationItemCodingError &error) {
         m_storedMatchesItems = false;
         reportFailure(
-            "saveHistory(_:)", QStringLiteral("Failed to encode dictation history"), EncodeFailed, error.description());
+            "saveHistory(_:)", QStringLiteral("Failed to encode dictation history"), EncodeFailed, error.message());
         return false;
     }
     const QString key = historyKey(*m_userID);
@@ -440,8 +440,8 @@ void DictationHistoryStore::saveChange(Change change, const QUuid &id, const Dic
             entry = { item->id, encodeItem(*item) };
         } catch (const DictationItemCodingError &error) {
             m_storedMatchesItems = false;
-            reportFailure("saveHistory(_:)", QStringLiteral("Failed to encode dictation history"), EncodeFailed,
-                error.description());
+            reportFailure(
+                "saveHistory(_:)", QStringLiteral("Failed to encode dictation history"), EncodeFailed, error.message());
             return;
         }
     }
@@ -519,7 +519,7 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
     try {
         entries = entriesOf(merged);
     } catch (const DictationItemCodingError &error) {
-        return stop(error.description());
+        return stop(error.message());
     }
     QString writeError;
     if (!m_services.histories->write(accountKey, entries, &writeError))
@@ -535,7 +535,7 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
 DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection()
 {
     DictationHistoryProjection projection
-        = DictationHistoryProjection::make(m_items, m_services.clock->now(), m_services.appNames);
+        = DictationHistoryProjection::make(m_items, m_services.clock.now(), m_services.appNames);
     // Compared here, off the main thread; equal parts become shared copies of the last ones.
     const DictationHistoryProjection &last = m_lastProjection;
     if (projection.items == last.items)

@@ -29,7 +29,7 @@ public:
         // when there is no such suite.
         UserDefaults *groupDefaults = nullptr;
         DictationHistoryStorage *histories = nullptr; // one value per user key
-        const Clock *clock = nullptr;
+        const Clock &clock;
         const AppDisplayNameProvider *appNames = nullptr; // may be null: no application rows
     };
 

@@ -232,7 +232,7 @@ TEST_F(DictationHistoryDatabaseStorageTest, UnreadableRowsAreKeptAsideAndTheRest
         { second.id, DictationHistoryStore::encodeItem(second) } };
     ASSERT_TRUE(storage.write(userKey, rows, nullptr));
 
-    DictationHistoryStore store({ &defaults, nullptr, &storage, &clock, nullptr });
+    DictationHistoryStore store({ &defaults, nullptr, &storage, clock, nullptr });
     EXPECT_EQ(runTask(store.setUser(user, false)).items, (QList<DictationItem> { first, second }));
     const QByteArray whole = "[" + jsonOf(rows).join(',') + "]";
     EXPECT_EQ(test::readFile(StoredFile::asidePath(storage.databasePath(userKey), whole)), whole);

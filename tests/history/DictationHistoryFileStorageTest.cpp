@@ -112,7 +112,7 @@ TEST(DictationHistoryFileStorageTest, TheStoreAdoptsEachUsersFileAndKeepsAMalfor
           R"({"id":"1F8FAD5B-D9CB-469F-A165-70867728950E","timestamp":"yesterday"}])";
     test::writeFile(fileB, fixture);
 
-    DictationHistoryStore store({ &defaults, nullptr, &databases, &clock, nullptr });
+    DictationHistoryStore store({ &defaults, nullptr, &databases, clock, nullptr });
     runTask(store.setUser(userA, false));
     const DictationItem item = makeItem(words(2), clock.now());
     runTask(store.addItem(item));
