@@ -9,11 +9,13 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 using namespace lirwen;
 using namespace lirwen::test;
@@ -203,4 +205,35 @@ TEST_F(AppContextCaptureDesktopTest, FirefoxGivesTheAddressOfItsActiveTab)
     const AppContext second = desktop.captureUntil(
         [&](const AppContext &c) { return c.browserURL == base + QStringLiteral("b.html"); }, 150);
     EXPECT_EQ(second.browserURL, base + QStringLiteral("b.html"));
+}
+
+TEST_F(AppContextCaptureDesktopTest, AHungApplicationCostsTheCaptureOnlyItsTimeOuts)
+{
+    CaptureDesktop desktop(TestDesktop::display());
+    GtkFields fields;
+    ASSERT_TRUE(fields.ready());
+    ASSERT_EQ(fields.command("set first selected words"), u"ok");
+    ASSERT_EQ(fields.command("focus first"), u"ok");
+    ASSERT_EQ(fields.command("select first 0 8"), u"ok");
+    const AppContext before = desktop.captureUntil([](const AppContext &c) { return c.selectedText.has_value(); });
+    ASSERT_EQ(before.selectedText, QStringLiteral("selected"));
+
+    // The application stops answering: each operation of the capture gives up after one
+    // call time-out against it (800 ms here), never one per call.
+    ASSERT_EQ(::kill(pid_t(fields.pid()), SIGSTOP), 0);
+    QElapsedTimer timer;
+    timer.start();
+    const AppContext hung = desktop.captureNow();
+    const qint64 elapsed = timer.elapsed();
+    ::kill(pid_t(fields.pid()), SIGCONT);
+    EXPECT_LT(elapsed, 10000);
+    ASSERT_TRUE(hung.pasteTargetSnapshot);
+    EXPECT_EQ(hung.pasteTargetSnapshot->processIdentifier, fields.pid());
+    EXPECT_FALSE(hung.pasteTargetSnapshot->focusedElement);
+    EXPECT_FALSE(hung.selectedText);
+    EXPECT_EQ(hung.appBundleId, before.appBundleId);
+
+    // Answering again, it is read again.
+    const AppContext after = desktop.captureUntil([](const AppContext &c) { return c.selectedText.has_value(); });
+    EXPECT_EQ(after.selectedText, QStringLiteral("selected"));
 }
