@@ -111,12 +111,12 @@ public:
             : m_client(client)
         {
             if (m_client.m_operationDepth++ == 0)
-                m_client.operationStarted();
+                m_client.operationBoundary();
         }
         ~Operation()
         {
             if (--m_client.m_operationDepth == 0)
-                m_client.operationStarted();
+                m_client.operationBoundary();
         }
         Operation(const Operation &) = delete;
         Operation &operator=(const Operation &) = delete;
@@ -127,8 +127,9 @@ public:
 
 protected:
     bool inOperation() const { return m_operationDepth > 0; }
-    // Forgets the applications that timed out.
-    virtual void operationStarted() = 0;
+    // At the start and the end of an outermost operation: forgets the applications that timed
+    // out and anything read for the operation.
+    virtual void operationBoundary() = 0;
 
 private:
     int m_operationDepth = 0;

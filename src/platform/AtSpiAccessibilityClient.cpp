@@ -193,7 +193,7 @@ void AtSpiAccessibilityClient::dropCachedText()
     m_text = {};
 }
 
-void AtSpiAccessibilityClient::operationStarted()
+void AtSpiAccessibilityClient::operationBoundary()
 {
     m_timedOut.clear();
     dropCachedText();

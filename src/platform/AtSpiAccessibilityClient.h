@@ -70,7 +70,7 @@ public:
     bool enableAccessibility() override;
 
 protected:
-    void operationStarted() override;
+    void operationBoundary() override;
 
 private:
     struct Call;

@@ -95,8 +95,10 @@ TEST_F(AppContextCaptureDesktopTest, MousepadGivesItsDesktopIdentityTitleAndSele
     ASSERT_TRUE(TestDesktop::xdotool({ "type", "--delay", "50", "hello there world" }));
     ASSERT_TRUE(TestDesktop::xdotool({ "key", "--delay", "50", "shift+ctrl+Left" }));
 
-    const AppContext context
-        = desktop.captureUntil([](const AppContext &c) { return c.selectedText == QStringLiteral("world"); });
+    const AppContext context = desktop.captureUntil([&](const AppContext &c) {
+        return c.selectedText == QStringLiteral("world") && c.pasteTargetSnapshot
+            && c.pasteTargetSnapshot->processIdentifier == mousepad.pid();
+    });
     EXPECT_EQ(context.appBundleId, QStringLiteral("desktop:org.xfce.mousepad"));
     EXPECT_EQ(context.appName, QStringLiteral("Mousepad"));
     EXPECT_EQ(context.selectedText, QStringLiteral("world"));
@@ -215,7 +217,10 @@ TEST_F(AppContextCaptureDesktopTest, AHungApplicationCostsTheCaptureOnlyItsTimeO
     ASSERT_EQ(fields.command("set first selected words"), u"ok");
     ASSERT_EQ(fields.command("focus first"), u"ok");
     ASSERT_EQ(fields.command("select first 0 8"), u"ok");
-    const AppContext before = desktop.captureUntil([](const AppContext &c) { return c.selectedText.has_value(); });
+    const auto ours = [&](const AppContext &c) {
+        return c.selectedText && c.pasteTargetSnapshot && c.pasteTargetSnapshot->processIdentifier == fields.pid();
+    };
+    const AppContext before = desktop.captureUntil(ours);
     ASSERT_EQ(before.selectedText, QStringLiteral("selected"));
 
     // The application stops answering: each operation of the capture gives up after one
@@ -234,6 +239,6 @@ TEST_F(AppContextCaptureDesktopTest, AHungApplicationCostsTheCaptureOnlyItsTimeO
     EXPECT_EQ(hung.appBundleId, before.appBundleId);
 
     // Answering again, it is read again.
-    const AppContext after = desktop.captureUntil([](const AppContext &c) { return c.selectedText.has_value(); });
+    const AppContext after = desktop.captureUntil(ours);
     EXPECT_EQ(after.selectedText, QStringLiteral("selected"));
 }

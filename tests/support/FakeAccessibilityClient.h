@@ -109,7 +109,7 @@ public:
     bool enableAccessibility() override;
 
 protected:
-    void operationStarted() override { m_timedOut.clear(); }
+    void operationBoundary() override { m_timedOut.clear(); }
 
 private:
     // The element when the read may go ahead: not failing, not timed out, not after a time-out.

@@ -9,6 +9,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+// libatspi leaves libdbus's pending call behind when a call times out (a hung application
+// under test); the leak is theirs, not ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:_dbus_pending_call_new_unlocked\nleak:libatspi.so\n";
+}
+
 namespace lirwen::test {
 
 QString TestDesktop::display()
