@@ -160,7 +160,7 @@ QCoro::Task<int> run(QStringList arguments)
     }
     std::set<FeatureFlag> flags;
     for (const QString &name : parser.values(featureOption)) {
-        const auto flag = featureFlagFromRawValue(name);
+        const auto flag = fromRawValue<FeatureFlag>(name);
         if (!flag) {
             std::fprintf(stderr, "unknown feature: %s\n", qPrintable(name));
             co_return 2;

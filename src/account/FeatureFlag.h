@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <optional>
+#include "platform/RawValue.h"
 
 namespace lirwen {
 
@@ -9,7 +8,8 @@ namespace lirwen {
 enum class FeatureFlag { Todos, AssistantMode, DictionaryAutoAdd, Knowledge, QuickFix };
 
 // The flag's text in the user's metadata.
-QString featureFlagRawValue(FeatureFlag flag);
-std::optional<FeatureFlag> featureFlagFromRawValue(const QString &text);
+template <> struct RawValues<FeatureFlag> {
+    static std::span<const RawValueEntry<FeatureFlag>> table();
+};
 
 } // namespace lirwen

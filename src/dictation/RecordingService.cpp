@@ -42,8 +42,6 @@ QString localizedDescription(const std::exception &error)
 {
     if (const auto *component = dynamic_cast<const ComponentError *>(&error))
         return component->message();
-    if (const auto *api = dynamic_cast<const APIClientError *>(&error))
-        return api->errorDescription();
     return QString::fromUtf8(error.what());
 }
 
@@ -343,11 +341,6 @@ QString RecordingService::errorTypeName(const std::exception &error)
 
 PlatformError RecordingService::errorObject(const std::exception &error)
 {
-    if (const auto *api = dynamic_cast<const APIClientError *>(&error))
-        return { QStringLiteral("lirwen.APIClientError"), qint64(api->kind()), api->errorDescription(), {}, {} };
-    if (const auto *realtime = dynamic_cast<const RealtimeRecordingTranscriptionError *>(&error))
-        return { QStringLiteral("lirwen.RealtimeRecordingTranscriptionError"), qint64(realtime->kind()),
-            realtime->localizedDescription(), {}, {} };
     return ComponentError::platformErrorOf(error);
 }
 

@@ -1,6 +1,7 @@
 #include "account/HostedAuthClient.h"
 
 #include "account/AuthenticationManager.h"
+#include "account/FeatureFlag.h"
 #include "account/Pkce.h"
 #include "platform/SecretServiceKeychain.h"
 #include "support/FakeAuthService.h"
@@ -122,7 +123,7 @@ TEST_F(HostedAuthClientTest, EveryRequestCarriesThePublishableKey)
     EXPECT_TRUE(logout.header("Authorization").value_or("").startsWith("Bearer access-"));
 }
 
-using AccountEnums = ::testing::Types<HostedAuthClient::Provider, HostedAuthClient::SignOutScope>;
+using AccountEnums = ::testing::Types<HostedAuthClient::Provider, HostedAuthClient::SignOutScope, FeatureFlag>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Account, RawValueRoundTrip, AccountEnums);
 
 TEST_F(HostedAuthClientTest, WrongKeyIsARefusalNotAnOutage)
