@@ -5,6 +5,7 @@
 #include <array>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
+#include <unicode/usearch.h>
 #include <unicode/ustring.h>
 
 namespace lirwen {
@@ -137,6 +138,52 @@ const UCollator *IcuLocaleServices::caseInsensitiveCollator(const QString &local
     else
         ucol_setStrength(collator.get(), UCOL_SECONDARY); // case is a tertiary difference
     return m_collators.emplace(localeIdentifier, std::move(collator)).first->second.get();
+}
+
+void IcuLocaleServices::SearchCloser::operator()(UStringSearch *search) const
+{
+    usearch_close(search);
+}
+
+UCollator *IcuLocaleServices::primaryCollator(const QString &localeIdentifier) const
+{
+    auto it = m_primaryCollators.find(localeIdentifier);
+    if (it != m_primaryCollators.end())
+        return it->second.get();
+    UErrorCode status = U_ZERO_ERROR;
+    CollatorHandle collator(ucol_open(icuIdentifier(localeIdentifier).constData(), &status));
+    if (U_FAILURE(status))
+        collator.reset();
+    else
+        ucol_setStrength(collator.get(), UCOL_PRIMARY); // neither case nor accents count
+    return m_primaryCollators.emplace(localeIdentifier, std::move(collator)).first->second.get();
+}
+
+bool IcuLocaleServices::localizedStandardContains(const QString &text, const QString &query) const
+{
+    if (query.isEmpty() || text.isEmpty())
+        return false;
+    const auto *textUnits = reinterpret_cast<const UChar *>(text.utf16());
+    const QString locale = currentLocaleIdentifier();
+    QMutexLocker lock(&m_searchLock);
+    UErrorCode status = U_ZERO_ERROR;
+    if (m_search.search && m_search.locale == locale && m_search.query == query) {
+        usearch_setText(m_search.search.get(), textUnits, int32_t(text.size()), &status);
+    } else {
+        UCollator *collator = primaryCollator(locale);
+        if (!collator)
+            return text.contains(query, Qt::CaseInsensitive);
+        m_search = { locale, query,
+            std::unique_ptr<UStringSearch, SearchCloser>(
+                usearch_openFromCollator(reinterpret_cast<const UChar *>(query.utf16()), int32_t(query.size()),
+                    textUnits, int32_t(text.size()), collator, nullptr, &status)) };
+    }
+    if (U_FAILURE(status) || !m_search.search) {
+        m_search = {};
+        return text.contains(query, Qt::CaseInsensitive);
+    }
+    const int32_t match = usearch_first(m_search.search.get(), &status);
+    return U_SUCCESS(status) && match != USEARCH_DONE;
 }
 
 int IcuLocaleServices::localizedCaseInsensitiveCompare(const QString &a, const QString &b) const

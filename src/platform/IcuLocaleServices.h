@@ -7,6 +7,7 @@
 #include <memory>
 
 struct UCollator;
+struct UStringSearch;
 
 namespace lirwen {
 
@@ -32,6 +33,7 @@ public:
     QString currentLocaleIdentifier() const override;
     int localizedCaseInsensitiveCompare(const QString &a, const QString &b) const override;
     QString lowercased(const QString &text) const override;
+    bool localizedStandardContains(const QString &text, const QString &query) const override;
 
 private:
     struct CollatorCloser {
@@ -40,10 +42,24 @@ private:
     using CollatorHandle = std::unique_ptr<UCollator, CollatorCloser>;
     // One collator per locale, kept for the life of this object; opening one is costly.
     const UCollator *caseInsensitiveCollator(const QString &localeIdentifier) const;
+    UCollator *primaryCollator(const QString &localeIdentifier) const;
+
+    struct SearchCloser {
+        void operator()(UStringSearch *search) const;
+    };
+    // The search of the last query, kept because a list is searched for one query row by row.
+    struct Search {
+        QString locale;
+        QString query;
+        std::unique_ptr<UStringSearch, SearchCloser> search;
+    };
 
     const Env &m_env;
     mutable QMutex m_collatorsLock;
     mutable std::map<QString, CollatorHandle> m_collators;
+    mutable QMutex m_searchLock;
+    mutable std::map<QString, CollatorHandle> m_primaryCollators;
+    mutable Search m_search;
 };
 
 } // namespace lirwen
