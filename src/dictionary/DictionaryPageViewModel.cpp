@@ -87,8 +87,9 @@ void DictionaryPageViewModel::reload()
 
 void DictionaryPageViewModel::resort()
 {
+    const DictionarySortOrder order = currentSortOrder(); // one order for the whole sort
     std::sort(m_allRows.begin(), m_allRows.end(),
-        [this](const DictionaryListRow &a, const DictionaryListRow &b) { return rowSortsBefore(a, b); });
+        [this, order](const DictionaryListRow &a, const DictionaryListRow &b) { return sortsBefore(order, a, b); });
     refilter();
 }
 
@@ -148,7 +149,13 @@ void DictionaryPageViewModel::selectSortOrder(int index)
 
 bool DictionaryPageViewModel::rowSortsBefore(const DictionaryListRow &a, const DictionaryListRow &b) const
 {
-    switch (currentSortOrder().value()) {
+    return sortsBefore(currentSortOrder(), a, b);
+}
+
+bool DictionaryPageViewModel::sortsBefore(
+    DictionarySortOrder order, const DictionaryListRow &a, const DictionaryListRow &b) const
+{
+    switch (order.value()) {
     case DictionarySortOrder::OldestFirst:
         if (a.addedAt() != b.addedAt())
             return a.addedAt() < b.addedAt();

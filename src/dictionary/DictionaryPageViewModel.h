@@ -134,6 +134,7 @@ private:
     void scheduleReload();
     void reload();
     void resort();
+    bool sortsBefore(DictionarySortOrder order, const DictionaryListRow &a, const DictionaryListRow &b) const;
     void refilter();
     void onDefaultsChanged(const QString &key);
     void setImportSheetPresented(bool presented);

@@ -112,17 +112,26 @@ QString IcuLocaleServices::bcp47Identifier(const QString &localeIdentifier) cons
 QString IcuLocaleServices::currentLocaleIdentifier() const
 {
     // The POSIX order for the language of messages; an empty variable counts as unset.
+    QString value;
     for (const char *name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
-        const auto value = m_env.nonEmptyValue(QString::fromLatin1(name));
-        if (!value)
-            continue;
-        const QString posix = value->section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
-        if (posix == QLatin1String("C") || posix == QLatin1String("POSIX"))
-            return {};
-        const QString bcp47 = bcp47Of(posix);
-        return bcp47 == QLatin1String("und") ? QString() : bcp47;
+        if (const auto set = m_env.nonEmptyValue(QString::fromLatin1(name))) {
+            value = *set;
+            break;
+        }
     }
-    return {};
+    // Lists call this once per comparison: keep the last conversion.
+    QMutexLocker lock(&m_identifierLock);
+    if (m_lastIdentifier && m_lastIdentifier->first == value)
+        return m_lastIdentifier->second;
+    QString identifier;
+    const QString posix = value.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    if (!posix.isEmpty() && posix != QLatin1String("C") && posix != QLatin1String("POSIX")) {
+        const QString bcp47 = bcp47Of(posix);
+        if (bcp47 != QLatin1String("und"))
+            identifier = bcp47;
+    }
+    m_lastIdentifier = { value, identifier };
+    return identifier;
 }
 
 const UCollator *IcuLocaleServices::caseInsensitiveCollator(const QString &localeIdentifier) const

@@ -5,6 +5,8 @@
 #include <QMutex>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 struct UCollator;
 struct UStringSearch;
@@ -55,6 +57,8 @@ private:
     };
 
     const Env &m_env;
+    mutable QMutex m_identifierLock;
+    mutable std::optional<std::pair<QString, QString>> m_lastIdentifier; // variable's value, identifier
     mutable QMutex m_collatorsLock;
     mutable std::map<QString, CollatorHandle> m_collators;
     mutable QMutex m_searchLock;
