@@ -4,6 +4,7 @@
 #include "platform/UnicodeText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lirwen {
 
@@ -140,8 +141,9 @@ void DictionaryEntrySheet::setShowingReplacementHelp(bool shown)
 
 void DictionaryEntrySheet::primary()
 {
-    if (!primaryEnabled())
+    if (m_finished || !primaryEnabled())
         return;
+    m_finished = true;
     switch (kind()) {
     case Kind::Add:
         if (m_addReplacement)
@@ -167,6 +169,8 @@ void DictionaryEntrySheet::primary()
 
 void DictionaryEntrySheet::cancel()
 {
+    if (std::exchange(m_finished, true))
+        return;
     if (m_onClose)
         m_onClose();
 }

@@ -84,6 +84,7 @@ private:
     QString m_toText;
     QString m_edited;
     bool m_showingReplacementHelp = false;
+    bool m_finished = false; // Return and a click may both reach a closing sheet
 };
 
 } // namespace lirwen
