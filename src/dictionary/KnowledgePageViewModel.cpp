@@ -25,6 +25,15 @@ template <typename T> QList<T> without(QList<T> list, qsizetype index)
     return list;
 }
 
+// The index of the one element `before` lost to become `after`, or -1.
+qsizetype removedIndex(const QList<QUuid> &before, const QList<QUuid> &after)
+{
+    if (after.size() + 1 != before.size())
+        return -1;
+    const qsizetype index = std::mismatch(after.begin(), after.end(), before.begin()).first - after.begin();
+    return without(before, index) == after ? index : -1;
+}
+
 } // namespace
 
 KnowledgePageViewModel::KnowledgePageViewModel(KnowledgeStore &store, QObject *parent)
@@ -123,8 +132,7 @@ void KnowledgePageViewModel::syncFromStore()
         beginInsertRows({}, int(before.size()), int(before.size()));
         m_entries = next;
         endInsertRows();
-    } else if (const auto removed = std::mismatch(after.begin(), after.end(), before.begin()).second - before.begin();
-               after.size() + 1 == before.size() && without(before, removed) == after) {
+    } else if (const qsizetype removed = removedIndex(before, after); removed >= 0) {
         beginRemoveRows({}, int(removed), int(removed));
         m_entries = next;
         endRemoveRows();

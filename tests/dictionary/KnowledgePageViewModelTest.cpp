@@ -124,5 +124,17 @@ TEST_F(KnowledgePageTest, DraggingTheLastRowToTheTopMovesIt)
     EXPECT_EQ(storedNames(), names());
 }
 
+TEST_F(KnowledgePageTest, AWholeNewListIsTakenAtOnce)
+{
+    const QList<KnowledgeEntry> entries { { QUuid::createUuid(), "a", "", "" }, { QUuid::createUuid(), "b", "", "" },
+        { QUuid::createUuid(), "c", "", "" } };
+    store.setEntries(entries);
+    EXPECT_EQ(names(), (QStringList { "a", "b", "c" }));
+    store.setEntries({ entries.at(2) });
+    EXPECT_EQ(names(), QStringList { "c" });
+    store.setEntries({});
+    EXPECT_TRUE(page.isEmpty());
+}
+
 } // namespace
 } // namespace lirwen

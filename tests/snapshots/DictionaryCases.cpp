@@ -46,6 +46,7 @@ public:
                  "ellipsis before the buttons",
                 false, 7) });
         store.setReplacementRules({ rule("teh", "the", 2), rule("gonna", "going to", 4), rule("um", "", 6) });
+        QCoreApplication::processEvents(); // the page re-reads the store
     }
 
     MapEnv env;

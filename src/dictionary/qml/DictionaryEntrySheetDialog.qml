@@ -34,9 +34,10 @@ Dialog {
     }
 
     contentItem: Item {
-        implicitWidth: Math.max(loader.implicitWidth, !dialog.sheet ? 0
+        // The sheets' widths; long texts wrap within them.
+        implicitWidth: !dialog.sheet ? 0
             : dialog.sheet.kind === DictionaryEntrySheet.Add ? 400
-            : dialog.sheet.kind === DictionaryEntrySheet.EditReplacement ? 420 : 360)
+            : dialog.sheet.kind === DictionaryEntrySheet.EditReplacement ? 420 : 360
         implicitHeight: Math.max(loader.implicitHeight,
             !dialog.sheet || dialog.sheet.kind === DictionaryEntrySheet.Add ? 0 : dialog.deleting ? 128 : 120)
 

@@ -17,6 +17,7 @@ Dialog {
     padding: 20
     closePolicy: Popup.CloseOnEscape
     onRejected: viewModel.closeImportSheet()
+    height: Math.max(340, implicitHeight) // at least 300 points of content
 
     background: Rectangle {
         radius: 12
@@ -30,7 +31,6 @@ Dialog {
 
     contentItem: ColumnLayout {
         implicitWidth: 360
-        implicitHeight: Math.max(300, childrenRect.height)
         spacing: 16
 
         RowLayout {
@@ -88,6 +88,7 @@ Dialog {
         }
         Item {
             Layout.fillHeight: true
+            Layout.minimumHeight: 0
         }
     }
 }

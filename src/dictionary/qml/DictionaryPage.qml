@@ -38,16 +38,22 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        RowLayout {
+        Item {
+            objectName: "header"
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             Layout.topMargin: 24
             Layout.bottomMargin: 16
-            spacing: 16
+            implicitHeight: Math.max(titleColumn.implicitHeight, pills.height)
 
             ColumnLayout {
-                Layout.fillWidth: true
+                id: titleColumn
+
+                anchors.left: parent.left
+                anchors.right: pills.left
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
 
                 Text {
@@ -69,6 +75,10 @@ Item {
                 }
             }
             Row {
+                id: pills
+
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
 
                 PillLoader {

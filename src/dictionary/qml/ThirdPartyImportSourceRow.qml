@@ -12,7 +12,7 @@ T.Button {
     property string actionLabel
 
     implicitWidth: 320
-    implicitHeight: content.implicitHeight + 24
+    implicitHeight: contentItem.implicitHeight + 24
     padding: 0
     hoverEnabled: true
     Accessible.name: title + ", " + actionLabel.toLowerCase()
@@ -33,52 +33,56 @@ T.Button {
         }
     }
     contentItem: Item {
-        RowLayout {
-            id: content
+        implicitHeight: Math.max(texts.implicitHeight, action.height)
 
-            anchors.fill: parent
+        ColumnLayout {
+            id: texts
+
+            anchors.left: parent.left
             anchors.leftMargin: 14
-            anchors.rightMargin: 14
-            spacing: 16
+            anchors.right: action.left
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
 
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 4
-
-                Text {
-                    text: row.title
-                    textFormat: Text.PlainText
-                    color: Palette.labelPrimary
-                    font.family: Typography.family
-                    font.pixelSize: Typography.bodySize
-                    font.weight: Font.Medium
-                }
-                Text {
-                    Layout.fillWidth: true
-                    visible: row.subtitle.length > 0
-                    text: row.subtitle
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
-                    color: Palette.labelSecondary
-                    font: Typography.caption
-                }
+            Text {
+                text: row.title
+                textFormat: Text.PlainText
+                color: Palette.labelPrimary
+                font.family: Typography.family
+                font.pixelSize: Typography.bodySize
+                font.weight: Font.Medium
             }
-            Row {
-                spacing: 6
+            Text {
+                Layout.fillWidth: true
+                visible: row.subtitle.length > 0
+                text: row.subtitle
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: Palette.labelSecondary
+                font: Typography.caption
+            }
+        }
+        Row {
+            id: action
 
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.actionLabel
-                    textFormat: Text.PlainText
-                    color: Palette.labelSecondary
-                    font: Typography.callout
-                }
-                SymbolIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "chevron.right"
-                    pixelSize: 14
-                    color: Palette.labelSecondary
-                }
+            anchors.right: parent.right
+            anchors.rightMargin: 14
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.actionLabel
+                textFormat: Text.PlainText
+                color: Palette.labelSecondary
+                font: Typography.callout
+            }
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "chevron.right"
+                pixelSize: 14
+                color: Palette.labelSecondary
             }
         }
     }
