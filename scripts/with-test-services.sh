@@ -45,6 +45,13 @@ if command -v pulseaudio >/dev/null; then
         --log-target=file:"$scratch/pulse.log" >/dev/null 2>&1
     if wait_for 10 pactl info; then
         pids+=("$(cat "$XDG_RUNTIME_DIR/pulse/pid")")
+        # Output ducking: "speakers" is the default sink, so a lowered volume never reaches
+        # the sink that feeds the virtual microphone; virtmic is the default source. Set up
+        # before the feeder starts: done later, the first seconds of capture are lost again.
+        pactl load-module module-null-sink sink_name=speakers \
+            sink_properties=device.description=Speakers >/dev/null 2>&1
+        pactl set-default-sink speakers >/dev/null 2>&1
+        pactl set-default-source virtmic >/dev/null 2>&1
         # A silent feeder keeps the null sink warm; a cold one loses the first seconds of capture.
         pacat --playback -d virtmic_sink --latency-msec=20 /dev/zero >/dev/null 2>&1 &
         pids+=($!)

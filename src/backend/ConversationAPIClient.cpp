@@ -76,7 +76,7 @@ QCoro::Task<ConnectorLinkResult> ConversationAPIClient::createConnectorLink(
     const APIHTTPClient http = m_http;
     const QString accessToken = co_await requireAccessToken(m_tokenProvider);
     const QString path = QStringLiteral("/connectors/link");
-    const QJsonObject body { { QStringLiteral("provider"), connectorProviderRawValue(provider) } };
+    const QJsonObject body { { QStringLiteral("provider"), rawValue(provider) } };
     auto message = errorMemberOr(QStringLiteral("Failed to create connector link"));
     co_return co_await http.postJSON<ConnectorLinkResult>(
         path, body, accessToken, std::move(message), {}, std::move(token));

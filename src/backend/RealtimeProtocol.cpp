@@ -11,8 +11,8 @@ namespace lirwen {
 
 QJsonObject ProcessRealtimeFinishRequest::toJSON() const
 {
-    QJsonObject o { { QStringLiteral("type"), QStringLiteral("finish") },
-        { QStringLiteral("mode"), recordingModeRawValue(mode) }, { QStringLiteral("isEmailApp"), isEmailApp },
+    QJsonObject o { { QStringLiteral("type"), QStringLiteral("finish") }, { QStringLiteral("mode"), rawValue(mode) },
+        { QStringLiteral("isEmailApp"), isEmailApp },
         { QStringLiteral("conversationPanelOpen"), conversationPanelOpen },
         { QStringLiteral("formatLists"), formatLists }, { QStringLiteral("formatParagraphs"), formatParagraphs },
         { QStringLiteral("clientPlatform"), QStringLiteral("mac") } };

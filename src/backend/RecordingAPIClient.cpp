@@ -109,7 +109,7 @@ QByteArray RecordingAPIClient::multipartBody(
         w.field("contextText", r.contextText->trimmed().toUtf8());
     if (r.precedingText && !r.precedingText->trimmed().isEmpty())
         w.field("precedingText", UnicodeText::graphemeSuffix(*r.precedingText, precedingTextLimit).toUtf8());
-    w.field("mode", recordingModeRawValue(r.mode).toUtf8());
+    w.field("mode", rawValue(r.mode).toUtf8());
     w.field("isEmailApp", boolText(r.isEmailApp));
     w.field("conversationPanelOpen", boolText(r.conversationPanelOpen));
     w.field("clientPlatform", "mac");

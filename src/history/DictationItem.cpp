@@ -192,7 +192,7 @@ DictationItem DictationItem::fromJson(const QJsonValue &json, const QDateTime &n
     item.duration = optionalNumber(QStringLiteral("duration"));
 
     if (const auto statusText = optionalString(QStringLiteral("processingStatus"))) {
-        const auto status = dictationProcessingStatus(*statusText);
+        const auto status = fromRawValue<DictationProcessingStatus>(*statusText);
         if (!status)
             throw DictationItemCodingError(Kind::InvalidProcessingStatus, QStringLiteral("processingStatus"));
         item.processingStatus = *status;

@@ -34,13 +34,22 @@ qint64 DictationStatistics::wordCount(QStringView text)
 {
     qint64 words = 0;
     bool inWord = false;
-    const QList<qsizetype> boundaries = UnicodeText::graphemeBoundaries(text);
-    for (qsizetype i = 0; i + 1 < boundaries.size(); ++i) {
-        const bool separator = UnicodeText::isWhitespace(text.sliced(boundaries[i], boundaries[i + 1] - boundaries[i]));
+    auto step = [&](QStringView character) {
+        const bool separator = UnicodeText::isWhitespace(character);
         if (!separator && !inWord)
             ++words;
         inWord = !separator;
+    };
+    // Every change of a long history counts all of its texts: most need no segmentation, as
+    // each code unit is a character there (a CR LF pair is two separators either way).
+    if (UnicodeText::isSimpleLatin(text)) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            step(text.sliced(i, 1));
+        return words;
     }
+    const QList<qsizetype> boundaries = UnicodeText::graphemeBoundaries(text);
+    for (qsizetype i = 0; i + 1 < boundaries.size(); ++i)
+        step(text.sliced(boundaries[i], boundaries[i + 1] - boundaries[i]));
     return words;
 }
 
@@ -75,11 +84,15 @@ DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(const QList<Dictat
     double speedSeconds = 0;
     QHash<QString, qint64> totals;
     QStringList keyOrder;
+    // Every item counts for all time: the list is shared, not copied item by item.
+    if (!start)
+        snapshot.filteredItems = items;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const DictationItem &item = items[i];
         if (start && item.timestamp < *start)
             continue;
-        snapshot.filteredItems.append(item);
+        if (start)
+            snapshot.filteredItems.append(item);
         const qint64 itemWords = words[i];
         snapshot.totalWords += itemWords;
         if (itemWords >= minimumWordsForSpeed && item.duration && *item.duration > minimumSecondsForSpeed) {

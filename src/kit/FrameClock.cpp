@@ -21,8 +21,11 @@ FrameClock::FrameClock(Clock &clock, QObject *parent)
 
 FrameClock *FrameClock::create(QQmlEngine *engine, QJSEngine *)
 {
+    // The clock is required: an engine that prepareViewEngine() did not set up is a fault.
     auto *clock = static_cast<Clock *>(engine->property(clockProperty).value<void *>());
-    return new FrameClock(clock ? *clock : static_cast<Clock &>(SystemClock::shared()));
+    if (!clock)
+        qFatal("FrameClock: the QML engine has no Clock; set one with FrameClock::setClock()");
+    return new FrameClock(*clock);
 }
 
 void FrameClock::setClock(QQmlEngine &engine, Clock &clock)

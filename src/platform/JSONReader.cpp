@@ -21,62 +21,30 @@ bool isValidUtf8(const QByteArray &bytes)
     return !decoder.hasError();
 }
 
+bool isMissing(JSONDecodingError::Kind kind)
+{
+    return kind == JSONDecodingError::Kind::KeyNotFound || kind == JSONDecodingError::Kind::ValueNotFound;
+}
+
 } // namespace
 
 JSONDecodingError::JSONDecodingError(Kind kind, QString keyPath)
-    : m_kind(kind)
+    : ComponentError(coderDomain, isMissing(kind) ? valueNotFoundCode : readCorruptCode,
+        isMissing(kind) ? QStringLiteral("The data couldn\u2019t be read because it is missing.")
+                        : QStringLiteral("The data couldn\u2019t be read because it isn\u2019t in the correct format."))
+    , m_kind(kind)
     , m_keyPath(std::move(keyPath))
 {
-}
-
-QString JSONDecodingError::localizedDescription() const
-{
-    return QString::fromUtf8(what());
-}
-
-const char *JSONDecodingError::what() const noexcept
-{
-    switch (m_kind) {
-    case Kind::KeyNotFound:
-    case Kind::ValueNotFound:
-        return "The data couldn\u2019t be read because it is missing.";
-    case Kind::DataCorrupted:
-    case Kind::TypeMismatch:
-        break;
-    }
-    return "The data couldn\u2019t be read because it isn\u2019t in the correct format.";
-}
-
-PlatformError JSONDecodingError::toPlatformError() const
-{
-    PlatformError e;
-    e.domain = coderDomain;
-    e.code = (m_kind == Kind::KeyNotFound || m_kind == Kind::ValueNotFound) ? valueNotFoundCode : readCorruptCode;
-    e.localizedDescription = localizedDescription();
     if (!m_keyPath.isEmpty())
-        e.userInfo.insert(QStringLiteral("keyPath"), m_keyPath);
-    return e;
+        addUserInfo(QStringLiteral("keyPath"), m_keyPath);
 }
 
-QString JSONEncodingError::localizedDescription() const
+JSONEncodingError::JSONEncodingError(QString keyPath)
+    : ComponentError(coderDomain, invalidValueCode,
+        QStringLiteral("The data couldn\u2019t be written because it isn\u2019t in the correct format."))
 {
-    return QString::fromUtf8(what());
-}
-
-const char *JSONEncodingError::what() const noexcept
-{
-    return "The data couldn\u2019t be written because it isn\u2019t in the correct format.";
-}
-
-PlatformError JSONEncodingError::toPlatformError() const
-{
-    PlatformError e;
-    e.domain = coderDomain;
-    e.code = invalidValueCode;
-    e.localizedDescription = localizedDescription();
-    if (!m_keyPath.isEmpty())
-        e.userInfo.insert(QStringLiteral("keyPath"), m_keyPath);
-    return e;
+    if (!keyPath.isEmpty())
+        addUserInfo(QStringLiteral("keyPath"), keyPath);
 }
 
 JSONReader::JSONReader(const QJsonValue &value, QString keyPath)

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "platform/PlatformError.h"
+#include "platform/ComponentError.h"
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
-#include <exception>
 #include <optional>
 
 namespace lirwen {
 
 // A JSON body that does not have the shape a payload needs. The message is the decoder's
 // fixed text; the key path is kept for debugging only.
-class JSONDecodingError : public std::exception {
+// Crash reports carry it in the coder's read-error domain and codes.
+class JSONDecodingError : public ComponentError {
 public:
     enum class Kind { DataCorrupted, KeyNotFound, ValueNotFound, TypeMismatch };
 
@@ -22,10 +22,6 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString &keyPath() const { return m_keyPath; }
-    QString localizedDescription() const;
-    const char *what() const noexcept override;
-    // The error as crash reports carry it (the coder's read-error domain and codes).
-    PlatformError toPlatformError() const;
 
 private:
     Kind m_kind;
@@ -33,21 +29,12 @@ private:
 };
 
 // A value that JSON cannot carry (a number that is not finite).
-class JSONEncodingError : public std::exception {
+class JSONEncodingError : public ComponentError {
 public:
     enum class Kind { InvalidValue };
 
-    explicit JSONEncodingError(QString keyPath)
-        : m_keyPath(std::move(keyPath))
-    {
-    }
+    explicit JSONEncodingError(QString keyPath);
     Kind kind() const { return Kind::InvalidValue; }
-    QString localizedDescription() const;
-    const char *what() const noexcept override;
-    PlatformError toPlatformError() const;
-
-private:
-    QString m_keyPath;
 };
 
 // Strict reads of one JSON object, as a payload decoder needs them: a required member that is

@@ -1,11 +1,13 @@
 #include "account/HostedAuthClient.h"
 
 #include "account/AuthenticationManager.h"
+#include "account/FeatureFlag.h"
 #include "account/Pkce.h"
 #include "platform/SecretServiceKeychain.h"
 #include "support/FakeAuthService.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
+#include "support/RawValueRoundTrip.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestCase.h"
 #include "support/TestEnvironment.h"
@@ -33,9 +35,8 @@ protected:
         options.storageService = service;
         options.storageKey = AuthenticationManager::storageKey(options.serviceURL);
         options.network = &network;
-        options.clock = &clock;
         options.requestTimeoutMs = 1000; // what a stalled request costs a test
-        return std::make_unique<HostedAuthClient>(options);
+        return std::make_unique<HostedAuthClient>(options, clock);
     }
 
     QString storageKey() const { return AuthenticationManager::storageKey(fake.url()); }
@@ -56,7 +57,7 @@ protected:
     ManualClock clock;
     InMemoryKeychain keychain;
     QNetworkAccessManager network;
-    FakeAuthService fake { &clock };
+    FakeAuthService fake { clock };
 };
 
 TEST_F(HostedAuthClientTest, FirstAnnouncementIsTheStoredSessionOrNone)
@@ -122,13 +123,16 @@ TEST_F(HostedAuthClientTest, EveryRequestCarriesThePublishableKey)
     EXPECT_TRUE(logout.header("Authorization").value_or("").startsWith("Bearer access-"));
 }
 
+using AccountEnums = ::testing::Types<HostedAuthClient::Provider, HostedAuthClient::SignOutScope, FeatureFlag>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Account, RawValueRoundTrip, AccountEnums);
+
 TEST_F(HostedAuthClientTest, WrongKeyIsARefusalNotAnOutage)
 {
     HostedAuthClient::Options options;
     options.serviceURL = fake.url();
     options.publishableKey = QStringLiteral("wrong");
     options.network = &network;
-    HostedAuthClient client(options);
+    HostedAuthClient client(options, clock);
     const auto error = failure(client.signInAnonymously({}));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), HostedAuthClientError::Kind::Api);
@@ -146,7 +150,7 @@ TEST_F(HostedAuthClientTest, RejectedPasswordThrowsTheServiceCode)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->status(), 400);
     EXPECT_EQ(error->errorCode(), QStringLiteral("invalid_credentials"));
-    EXPECT_EQ(error->serviceMessage(), QStringLiteral("Invalid login credentials"));
+    EXPECT_EQ(error->message(), QStringLiteral("Invalid login credentials"));
     EXPECT_EQ(error->platformError().domain, HostedAuthClientError::domain);
     EXPECT_EQ(stream->pendingCount(), 0);
     EXPECT_FALSE(client->currentSession());
@@ -507,7 +511,8 @@ TEST(HostedAuthClientSecretServiceTest, SessionSurvivesARestart)
         GTEST_SKIP() << "needs the Secret Service of scripts/with-test-services.sh";
     SecretServiceKeychain keychain;
     QNetworkAccessManager network;
-    FakeAuthService fake;
+    ManualClock clock;
+    FakeAuthService fake { clock };
     HostedAuthClient::Options options;
     options.serviceURL = fake.url();
     options.publishableKey = QString::fromLatin1(FakeAuthService::publishableKey);
@@ -519,16 +524,16 @@ TEST(HostedAuthClientSecretServiceTest, SessionSurvivesARestart)
     fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"));
     AuthSession session;
     {
-        HostedAuthClient client(options);
+        HostedAuthClient client(options, clock);
         session = runTask(client.signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
     }
     {
-        HostedAuthClient restarted(options);
+        HostedAuthClient restarted(options, clock);
         ASSERT_TRUE(waitUntil([&] { return restarted.hasLoadedStoredSession(); }));
         EXPECT_EQ(restarted.currentSession(), session);
         runTask(restarted.signOut(HostedAuthClient::SignOutScope::Local));
     }
-    HostedAuthClient signedOut(options);
+    HostedAuthClient signedOut(options, clock);
     ASSERT_TRUE(waitUntil([&] { return signedOut.hasLoadedStoredSession(); }));
     EXPECT_FALSE(signedOut.currentSession());
 }

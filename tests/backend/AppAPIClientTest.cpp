@@ -38,7 +38,7 @@ TEST_F(AppAPIClientTest, VersionPolicyErrorStatusUsesTheErrorMember)
     backend.setReply(QStringLiteral("/app/version-policy"), FakeReply::json({ { "error", "maintenance" } }, 503));
     const auto out = outcomeOf(client().fetchVersionPolicy());
     ASSERT_TRUE(out.error);
-    EXPECT_EQ(out.error->errorDescription(), "API error (503): maintenance");
+    EXPECT_EQ(out.error->message(), "API error (503): maintenance");
 }
 
 TEST_F(AppAPIClientTest, CheckUserPostsOnlyTheAddressWithoutToken)
@@ -89,7 +89,7 @@ TEST_P(AppAPIClientDeleteTest, FailuresCarryTheRulesMessageAndReport)
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::HttpError);
     EXPECT_EQ(out.error->statusCode(), c.status);
-    EXPECT_EQ(out.error->message(), c.message);
+    EXPECT_EQ(out.error->detail(), c.message);
     const auto report = onlyReport();
     EXPECT_EQ(tag(report, "api_endpoint"), deletePath);
     EXPECT_EQ(tag(report, "api_stage"), c.stage);

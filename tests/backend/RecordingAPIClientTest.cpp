@@ -170,7 +170,7 @@ TEST_F(RecordingAPIClientTest, WithoutTokenTheUploadGoesOutWithoutAuthorization)
     backend.setReply("/process", FakeReply::json({ { "error", "no" } }, 401));
     const auto out = outcomeOf(client(&none).processRecording(request()));
     ASSERT_TRUE(out.error);
-    EXPECT_EQ(out.error->errorDescription(), "API error (401): Authentication required. Please sign in.");
+    EXPECT_EQ(out.error->message(), "API error (401): Authentication required. Please sign in.");
     EXPECT_FALSE(backend.requests("/process").value(0).hasHeader("Authorization"));
     EXPECT_EQ(tag(onlyReport(), "api_error_type"), "auth_required");
 
@@ -183,12 +183,12 @@ TEST_F(RecordingAPIClientTest, WithoutTokenTheUploadGoesOutWithoutAuthorization)
 TEST_F(RecordingAPIClientTest, ErrorStatusesAndUnreadableFile)
 {
     backend.setReply("/process", FakeReply::text(QByteArray("\xff\xfe", 2), 500));
-    EXPECT_EQ(outcomeOf(client(&tokens).processRecording(request())).error->errorDescription(),
-        "API error (500): Unknown error");
+    EXPECT_EQ(
+        outcomeOf(client(&tokens).processRecording(request())).error->message(), "API error (500): Unknown error");
     backend.setReply("/process", FakeReply::text("", 204));
     EXPECT_EQ(outcomeOf(client(&tokens).processRecording(request())).error->statusCode(), 204);
     backend.setReply("/process", FakeReply::text("Busy", 503));
-    EXPECT_EQ(outcomeOf(client(&tokens).processRecording(request())).error->message(), "Busy");
+    EXPECT_EQ(outcomeOf(client(&tokens).processRecording(request())).error->detail(), "Busy");
 
     backend.clearRequests();
     const auto before = reporter.events().size();
@@ -197,7 +197,7 @@ TEST_F(RecordingAPIClientTest, ErrorStatusesAndUnreadableFile)
     const auto out = outcomeOf(client(&tokens).processRecording(missing));
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::NetworkError);
-    EXPECT_TRUE(out.error->message().startsWith("Failed to read audio file: ")) << out.error->what();
+    EXPECT_TRUE(out.error->detail().startsWith("Failed to read audio file: ")) << out.error->what();
     EXPECT_TRUE(backend.requests().isEmpty());
     const auto report = reporter.events().value(before);
     EXPECT_EQ(tag(report, "api_stage"), "read_audio_file");
@@ -234,7 +234,7 @@ TEST_F(RecordingAPIClientTest, RealtimeSocketNeedsATokenAndOpensWithTheBearer)
     FakeTokenProvider none(std::nullopt);
     const auto noToken = outcomeOf(client(&none).makeRealtimeWebSocket());
     ASSERT_TRUE(noToken.error);
-    EXPECT_EQ(noToken.error->errorDescription(), "API error (401): Authentication required");
+    EXPECT_EQ(noToken.error->message(), "API error (401): Authentication required");
     const auto noProvider = outcomeOf(client(nullptr).makeRealtimeWebSocket());
     EXPECT_EQ(noProvider.error->statusCode(), 401);
     EXPECT_TRUE(backend.requests().isEmpty());

@@ -1,6 +1,8 @@
 #include "history/DictationStatistics.h"
 
 #include "HistoryTestSupport.h"
+#include "history/DictationProcessingStatus.h"
+#include "support/RawValueRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -258,11 +260,5 @@ TEST(DictationStatisticsTest, EmptyHistoryGivesEmptyFigures)
     EXPECT_EQ(DictationStatistics::activityStreak({}, now), 0);
 }
 
-TEST(DictationStatisticsTest, PeriodRawValues)
-{
-    EXPECT_EQ(rawValue(StatsPeriod::SevenDays), QStringLiteral("7 days"));
-    EXPECT_EQ(rawValue(StatsPeriod::ThirtyDays), QStringLiteral("30 days"));
-    EXPECT_EQ(rawValue(StatsPeriod::AllTime), QStringLiteral("All time"));
-    EXPECT_EQ(statsPeriod(QStringLiteral("30 days")), StatsPeriod::ThirtyDays);
-    EXPECT_EQ(statsPeriod(QStringLiteral("7 Days")), std::nullopt);
-}
+using HistoryEnums = ::testing::Types<StatsPeriod, DictationProcessingStatus>;
+INSTANTIATE_TYPED_TEST_SUITE_P(History, RawValueRoundTrip, HistoryEnums);

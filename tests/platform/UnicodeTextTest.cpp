@@ -234,5 +234,11 @@ INSTANTIATE_TEST_SUITE_P(UnicodeText, CharacterClassTest,
         ClassCase { "flag", germanFlag, false, false, false, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(UnicodeTextTest, WhitespaceBelowCombiningMarksIsUnicodesOwn)
+{
+    for (char16_t unit = 0; unit < 0x300; ++unit)
+        EXPECT_EQ(UnicodeText::isWhitespace(QStringView(&unit, 1)), bool(u_isUWhiteSpace(UChar32(unit)))) << int(unit);
+}
+
 } // namespace
 } // namespace lirwen

@@ -3,6 +3,7 @@
 #include "shortcuts/ModifierKey.h"
 #include "shortcuts/Shortcut.h"
 #include "support/FakeKeyboardLayout.h"
+#include "support/RawValueRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,8 @@ TEST(KeyTest, FunctionKeysMediaKeysAndAliases)
     EXPECT_EQ(Key::equivalentKeyCodes(129), (std::set<qint64> { 129 })); // an alias is no F key itself
 }
 
+INSTANTIATE_TYPED_TEST_SUITE_P(Shortcuts, RawValueRoundTrip, ModifierKey);
+
 TEST(ModifierKeyTest, KeyCodesNamesAndSides)
 {
     struct Case {
@@ -147,15 +150,12 @@ TEST(ModifierKeyTest, KeyCodesNamesAndSides)
         EXPECT_EQ(ModifierKeys::fromKeyCode(c.code), c.key);
         EXPECT_EQ(ModifierKeys::displayName(c.key), QLatin1String(c.displayName));
         EXPECT_EQ(ModifierKeys::nameInShortcutText(c.key), QLatin1String(c.textName));
-        EXPECT_EQ(ModifierKeys::caseName(c.key), QLatin1String(c.caseName));
-        EXPECT_EQ(ModifierKeys::fromCaseName(QLatin1String(c.caseName)), c.key);
+        EXPECT_EQ(rawValue(c.key), QLatin1String(c.caseName));
         EXPECT_EQ(ModifierKeys::isRightSide(c.key), c.right);
     }
     EXPECT_EQ(ModifierKeys::allCases(), ordinal);
     for (qint64 code : { 0, 36, 53, 64, 65, 100, -1 })
         EXPECT_FALSE(ModifierKeys::fromKeyCode(code)) << code;
-    EXPECT_FALSE(ModifierKeys::fromCaseName(QStringLiteral("RightOption")));
-    EXPECT_FALSE(ModifierKeys::fromCaseName(QStringLiteral("fn")));
 
     EXPECT_TRUE(Shortcut::usesOnlyRightSideModifiers({}));
     EXPECT_TRUE(Shortcut::usesOnlyRightSideModifiers({ ModifierKey::RightOption, ModifierKey::RightCommand }));

@@ -21,7 +21,7 @@ QString challengeOf(const QString &verifier)
 }
 } // namespace
 
-FakeAuthService::FakeAuthService(Clock *clock, FakeBackend *backend)
+FakeAuthService::FakeAuthService(Clock &clock, FakeBackend *backend)
     : m_clock(clock)
     , m_ownBackend(backend ? nullptr : std::make_unique<FakeBackend>())
     , m_backend(backend ? backend : m_ownBackend.get())
@@ -134,7 +134,7 @@ FakeAuthService::Reply FakeAuthService::answer(const Request &request)
 
 double FakeAuthService::nowSeconds() const
 {
-    const QDateTime now = m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_clock.now();
     return double(now.toMSecsSinceEpoch()) / 1000.0;
 }
 

@@ -45,8 +45,8 @@ public:
     static inline const QByteArray publishableKey = "sb_publishable_test";
 
     // On a fake backend of its own, or on a shared one when one is given.
-    // The clock sets "expires_at"; without one the real wall clock does.
-    explicit FakeAuthService(Clock *clock = nullptr, FakeBackend *backend = nullptr);
+    // The clock sets "expires_at".
+    explicit FakeAuthService(Clock &clock, FakeBackend *backend = nullptr);
     ~FakeAuthService();
 
     // The service's address: "http://<ref>.localhost:<port>" style hosts do not resolve, so
@@ -135,7 +135,7 @@ private:
     static void write(QHttpServerResponder &responder, const Reply &reply);
     static Reply error(int status, const QString &code, const QString &message);
 
-    Clock *m_clock;
+    Clock &m_clock;
     std::unique_ptr<FakeBackend> m_ownBackend;
     FakeBackend *m_backend;
     QHash<QUuid, User> m_users;

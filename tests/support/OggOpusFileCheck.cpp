@@ -1,4 +1,4 @@
-#include "audio/OggOpusFileCheck.h"
+#include "support/OggOpusFileCheck.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "audio/RecorderRig.h"
+#include "support/RecorderRig.h"
 
-#include "audio/OggOpusFileCheck.h"
+#include "support/OggOpusFileCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
