@@ -1,3 +1,4 @@
+#include "account/FeatureFlagProviding.h"
 #include "dictionary/DictionaryPageViewModel.h"
 #include "dictionary/DictionaryStore.h"
 #include "platform/AppFolders.h"
@@ -20,6 +21,11 @@ namespace {
 
 using namespace lirwen;
 
+class AllFlags final : public FeatureFlagProviding {
+public:
+    bool hasFeatureFlag(FeatureFlag) const override { return true; }
+};
+
 class NoChooser final : public FileChooser {
 public:
     void choose(const FileChoiceRequest &, std::function<void(std::optional<QString>)> done) override
@@ -35,7 +41,7 @@ struct Page {
         , folders(env)
         , locale(env)
         , store(folders, clock, persist)
-        , page(store, defaults, locale, chooser, dir.path(), [] { return true; }, {})
+        , page(store, defaults, locale, chooser, dir.path(), flags, {})
     {
     }
 
@@ -47,6 +53,7 @@ struct Page {
     DictionaryStore store;
     UserDefaults defaults;
     NoChooser chooser;
+    AllFlags flags;
     DictionaryPageViewModel page;
 };
 

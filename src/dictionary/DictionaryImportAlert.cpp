@@ -2,7 +2,6 @@
 
 #include "dictionary/DictionaryStore.h"
 #include "platform/ComponentError.h"
-#include "platform/JSONReader.h"
 
 namespace lirwen {
 
@@ -31,8 +30,6 @@ QString importFailureMessage(const std::exception &error)
 {
     if (const auto *component = dynamic_cast<const ComponentError *>(&error))
         return component->message();
-    if (const auto *json = dynamic_cast<const JSONDecodingError *>(&error))
-        return json->localizedDescription();
     return QString::fromUtf8(error.what());
 }
 

@@ -1,5 +1,6 @@
 #include "dictionary/DictionaryPageViewModel.h"
 
+#include "account/FeatureFlagProviding.h"
 #include "dictionary/DictionaryCSV.h"
 #include "dictionary/DictionaryEntrySheet.h"
 #include "dictionary/DictionaryImportAlert.h"
@@ -28,15 +29,15 @@ enum class ImportSource { CSV, WisprFlow, WillowVoice, Superwhisper };
 } // namespace
 
 DictionaryPageViewModel::DictionaryPageViewModel(DictionaryStore &store, UserDefaults &defaults,
-    const LocaleServices &locale, FileChooser &fileChooser, QString homeFolder, std::function<bool()> hasAutoAddFlag,
-    std::function<void()> acknowledgePromotion, QObject *parent)
+    const LocaleServices &locale, FileChooser &fileChooser, QString homeFolder,
+    const FeatureFlagProviding &featureFlags, std::function<void()> acknowledgePromotion, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_defaults(defaults)
     , m_locale(locale)
     , m_fileChooser(fileChooser)
     , m_homeFolder(std::move(homeFolder))
-    , m_hasAutoAddFlag(std::move(hasAutoAddFlag))
+    , m_featureFlags(featureFlags)
     , m_acknowledgePromotion(std::move(acknowledgePromotion))
     , m_rowsModel(new DictionaryRowsModel(this))
 {
@@ -127,24 +128,24 @@ void DictionaryPageViewModel::setSearchText(const QString &text)
 DictionarySortOrder DictionaryPageViewModel::currentSortOrder() const
 {
     const std::optional<QString> raw = m_defaults.stringValue(sortOrderKey);
-    return (raw ? DictionarySortOrder::fromRawValue(*raw) : std::nullopt).value_or(DictionarySortOrder::NewestFirst);
+    return (raw ? fromRawValue<DictionarySortOrder>(*raw) : std::nullopt).value_or(DictionarySortOrder::NewestFirst);
 }
 
 QStringList DictionaryPageViewModel::sortMenuItems() const
 {
     const DictionarySortOrder current = currentSortOrder();
     QStringList items;
-    for (const DictionarySortOrder order : DictionarySortOrder::allCases())
-        items << (order == current ? QStringLiteral("\u2713 ") + order.title() : order.title());
+    for (const auto &[order, word] : RawValues<DictionarySortOrder>::table())
+        items << (order == current ? QStringLiteral("\u2713 ") : QString()) + lirwen::sortOrderTitle(order);
     return items;
 }
 
 void DictionaryPageViewModel::selectSortOrder(int index)
 {
-    const auto &orders = DictionarySortOrder::allCases();
-    if (index < 0 || index >= orders.size())
+    const auto orders = RawValues<DictionarySortOrder>::table();
+    if (index < 0 || size_t(index) >= orders.size())
         return;
-    m_defaults.set(sortOrderKey, orders.at(index).rawValue());
+    m_defaults.set(sortOrderKey, rawValue(orders[size_t(index)].value));
 }
 
 bool DictionaryPageViewModel::rowSortsBefore(const DictionaryListRow &a, const DictionaryListRow &b) const
@@ -155,7 +156,7 @@ bool DictionaryPageViewModel::rowSortsBefore(const DictionaryListRow &a, const D
 bool DictionaryPageViewModel::sortsBefore(
     DictionarySortOrder order, const DictionaryListRow &a, const DictionaryListRow &b) const
 {
-    switch (order.value()) {
+    switch (order) {
     case DictionarySortOrder::OldestFirst:
         if (a.addedAt() != b.addedAt())
             return a.addedAt() < b.addedAt();
@@ -186,7 +187,7 @@ void DictionaryPageViewModel::onDefaultsChanged(const QString &key)
 
 bool DictionaryPageViewModel::showsAutoAddSection() const
 {
-    return m_hasAutoAddFlag && m_hasAutoAddFlag();
+    return m_featureFlags.hasFeatureFlag(FeatureFlag::DictionaryAutoAdd);
 }
 
 bool DictionaryPageViewModel::autoAddEnabled() const

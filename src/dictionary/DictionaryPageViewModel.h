@@ -17,6 +17,7 @@
 namespace lirwen {
 
 class DictionaryStore;
+class FeatureFlagProviding;
 class FileChooser;
 class LocaleServices;
 class UserDefaults;
@@ -51,10 +52,10 @@ public:
     static inline const QString sortOrderKey = QStringLiteral("dictionary.sortOrder");
     static inline const QString autoAddKey = QStringLiteral("dictionary.autoAdd");
 
-    // `hasAutoAddFlag` tells whether the user has the "dictionary_auto_add" flag;
-    // `acknowledgePromotion` marks the dictionary promotion seen (the main window's store).
+    // The auto-add section needs the user's "dictionary_auto_add" flag; `acknowledgePromotion`
+    // marks the dictionary promotion seen (the main window's store, above this library).
     DictionaryPageViewModel(DictionaryStore &store, UserDefaults &defaults, const LocaleServices &locale,
-        FileChooser &fileChooser, QString homeFolder, std::function<bool()> hasAutoAddFlag,
+        FileChooser &fileChooser, QString homeFolder, const FeatureFlagProviding &featureFlags,
         std::function<void()> acknowledgePromotion, QObject *parent = nullptr);
     ~DictionaryPageViewModel() override;
 
@@ -71,7 +72,7 @@ public:
 
     // The stored order, newest first when the stored value is none of the three.
     DictionarySortOrder currentSortOrder() const;
-    QString sortOrderTitle() const { return currentSortOrder().title(); }
+    QString sortOrderTitle() const { return lirwen::sortOrderTitle(currentSortOrder()); }
     // The menu's items, the current one with "✓ " before its title.
     QStringList sortMenuItems() const;
     Q_INVOKABLE void selectSortOrder(int index);
@@ -146,7 +147,7 @@ private:
     const LocaleServices &m_locale;
     FileChooser &m_fileChooser;
     QString m_homeFolder;
-    std::function<bool()> m_hasAutoAddFlag;
+    const FeatureFlagProviding &m_featureFlags;
     std::function<void()> m_acknowledgePromotion;
 
     DictionaryRowsModel *m_rowsModel;

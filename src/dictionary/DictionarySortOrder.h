@@ -1,33 +1,20 @@
 #pragma once
 
-#include <QList>
+#include "platform/RawValue.h"
+
 #include <QString>
-#include <optional>
 
 namespace lirwen {
 
 // The orders of the dictionary page's list, in the order its menu lists them; stored under
 // "dictionary.sortOrder" by raw value.
-class DictionarySortOrder {
-public:
-    enum Value { NewestFirst, OldestFirst, AlphabeticalAZ };
+enum class DictionarySortOrder { NewestFirst, OldestFirst, AlphabeticalAZ };
 
-    constexpr DictionarySortOrder(Value value)
-        : m_value(value)
-    {
-    }
-    Value value() const { return m_value; }
-
-    QString rawValue() const;
-    QString title() const;
-    // Exactly the three raw values, case-sensitive.
-    static std::optional<DictionarySortOrder> fromRawValue(const QString &rawValue);
-    static const QList<DictionarySortOrder> &allCases();
-
-    friend bool operator==(DictionarySortOrder, DictionarySortOrder) = default;
-
-private:
-    Value m_value;
+template <> struct RawValues<DictionarySortOrder> {
+    static std::span<const RawValueEntry<DictionarySortOrder>> table();
 };
+
+// The menu's text of an order.
+QString sortOrderTitle(DictionarySortOrder order);
 
 } // namespace lirwen

@@ -11,6 +11,7 @@
 #include "platform/UuidText.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeLocaleServices.h"
+#include "support/FixedFeatureFlags.h"
 #include "support/ManualClock.h"
 #include "support/TestCase.h"
 #include "support/TestEnvironment.h"
@@ -49,8 +50,7 @@ protected:
     {
         if (!m_page)
             m_page = std::make_unique<DictionaryPageViewModel>(
-                store, defaults, locale, chooser, dir.filePath("home"), [this] { return hasFlag; },
-                [this] { ++acknowledged; });
+                store, defaults, locale, chooser, dir.filePath("home"), flags, [this] { ++acknowledged; });
         return *m_page;
     }
     QStringList visibleIds()
@@ -82,7 +82,7 @@ protected:
     UserDefaults defaults;
     test::FakeLocaleServices locale;
     test::FakeFileChooser chooser;
-    bool hasFlag = false;
+    test::FixedFeatureFlags flags;
     int acknowledged = 0;
     std::unique_ptr<DictionaryPageViewModel> m_page;
 };
@@ -358,7 +358,7 @@ TEST_F(DictionaryPageTest, TheAutoAddSwitchNeedsTheFlag)
     defaults.set("dictionary.autoAdd", true);
     EXPECT_FALSE(page().showsAutoAddSection());
     EXPECT_EQ(defaults.boolValue("dictionary.autoAdd"), true) << "a value stored earlier is left alone";
-    hasFlag = true;
+    flags.flags.insert(FeatureFlag::DictionaryAutoAdd);
     page().notifyFeatureFlagsChanged();
     EXPECT_TRUE(page().showsAutoAddSection());
     QSignalSpy changed(&page(), &DictionaryPageViewModel::autoAddEnabledChanged);

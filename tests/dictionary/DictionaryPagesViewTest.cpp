@@ -7,6 +7,7 @@
 #include "platform/Env.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeLocaleServices.h"
+#include "support/FixedFeatureFlags.h"
 #include "support/ManualClock.h"
 #include "support/snapshot/ViewSnapshot.h"
 
@@ -57,8 +58,8 @@ protected:
     UserDefaults defaults;
     test::FakeLocaleServices locale;
     DialogFileChooser chooser;
-    DictionaryPageViewModel page { store, defaults, locale, chooser, QStringLiteral("/nonexistent"), [] { return true; },
-        {} };
+    test::FixedFeatureFlags flags { FeatureFlag::DictionaryAutoAdd };
+    DictionaryPageViewModel page { store, defaults, locale, chooser, QStringLiteral("/nonexistent"), flags, {} };
     std::unique_ptr<test::ViewSnapshot> view;
 };
 

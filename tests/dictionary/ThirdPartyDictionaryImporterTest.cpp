@@ -31,8 +31,6 @@ template <typename F> QString failureOf(F &&run)
         run();
     } catch (const ComponentError &error) {
         return error.message();
-    } catch (const JSONDecodingError &error) {
-        return error.localizedDescription();
     }
     return QStringLiteral("(no failure)");
 }

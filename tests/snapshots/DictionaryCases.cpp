@@ -7,6 +7,7 @@
 #include "platform/Env.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeLocaleServices.h"
+#include "support/FixedFeatureFlags.h"
 #include "support/snapshot/SnapshotCatalog.h"
 
 namespace lirwen::test {
@@ -19,9 +20,9 @@ public:
     DictionaryPageFixture(SnapshotCaseContext &context, bool autoAddFlag)
         : QObject(context.owner)
         , folders(env)
+        , flags(autoAddFlag ? FixedFeatureFlags { FeatureFlag::DictionaryAutoAdd } : FixedFeatureFlags {})
         , store(folders, context.clock, false)
-        , page(store, defaults, locale, chooser, QStringLiteral("/nonexistent"), [autoAddFlag] { return autoAddFlag; },
-              {})
+        , page(store, defaults, locale, chooser, QStringLiteral("/nonexistent"), flags, {})
     {
     }
 
@@ -41,7 +42,8 @@ public:
             return ReplacementRule { QUuid::createUuid(), QString::fromUtf8(from), QString::fromUtf8(to),
                 now.addSecs(-60 * minutes) };
         };
-        store.setVocabularyTerms({ term("Kubernetes", false, 1), term("Anthropic", true, 3), term("Café Mélange", false, 5),
+        store.setVocabularyTerms({ term("Kubernetes", false, 1), term("Anthropic", true, 3),
+            term("Café Mélange", false, 5),
             term("A rather long company name that will not fit on one line of the list at this width, so it ends in an "
                  "ellipsis before the buttons",
                 false, 7) });
@@ -51,6 +53,7 @@ public:
 
     MapEnv env;
     AppFolders folders;
+    FixedFeatureFlags flags;
     DictionaryStore store;
     UserDefaults defaults;
     FakeLocaleServices locale;
