@@ -134,38 +134,25 @@ QString IcuLocaleServices::currentLocaleIdentifier() const
     return identifier;
 }
 
-const UCollator *IcuLocaleServices::caseInsensitiveCollator(const QString &localeIdentifier) const
+UCollator *IcuLocaleServices::collator(const QString &localeIdentifier, int strength) const
 {
     QMutexLocker lock(&m_collatorsLock);
-    auto it = m_collators.find(localeIdentifier);
+    const auto key = std::make_pair(localeIdentifier, strength);
+    auto it = m_collators.find(key);
     if (it != m_collators.end())
         return it->second.get();
     UErrorCode status = U_ZERO_ERROR;
-    CollatorHandle collator(ucol_open(icuIdentifier(localeIdentifier).constData(), &status));
+    CollatorHandle opened(ucol_open(icuIdentifier(localeIdentifier).constData(), &status));
     if (U_FAILURE(status))
-        collator.reset();
+        opened.reset();
     else
-        ucol_setStrength(collator.get(), UCOL_SECONDARY); // case is a tertiary difference
-    return m_collators.emplace(localeIdentifier, std::move(collator)).first->second.get();
+        ucol_setStrength(opened.get(), UCollationStrength(strength));
+    return m_collators.emplace(key, std::move(opened)).first->second.get();
 }
 
 void IcuLocaleServices::SearchCloser::operator()(UStringSearch *search) const
 {
     usearch_close(search);
-}
-
-UCollator *IcuLocaleServices::primaryCollator(const QString &localeIdentifier) const
-{
-    auto it = m_primaryCollators.find(localeIdentifier);
-    if (it != m_primaryCollators.end())
-        return it->second.get();
-    UErrorCode status = U_ZERO_ERROR;
-    CollatorHandle collator(ucol_open(icuIdentifier(localeIdentifier).constData(), &status));
-    if (U_FAILURE(status))
-        collator.reset();
-    else
-        ucol_setStrength(collator.get(), UCOL_PRIMARY); // neither case nor accents count
-    return m_primaryCollators.emplace(localeIdentifier, std::move(collator)).first->second.get();
 }
 
 bool IcuLocaleServices::localizedStandardContains(const QString &text, const QString &query) const
@@ -179,13 +166,13 @@ bool IcuLocaleServices::localizedStandardContains(const QString &text, const QSt
     if (m_search.search && m_search.locale == locale && m_search.query == query) {
         usearch_setText(m_search.search.get(), textUnits, int32_t(text.size()), &status);
     } else {
-        UCollator *collator = primaryCollator(locale);
-        if (!collator)
+        UCollator *primary = collator(locale, UCOL_PRIMARY); // neither case nor accents count
+        if (!primary)
             return text.contains(query, Qt::CaseInsensitive);
         m_search = { locale, query,
             std::unique_ptr<UStringSearch, SearchCloser>(
                 usearch_openFromCollator(reinterpret_cast<const UChar *>(query.utf16()), int32_t(query.size()),
-                    textUnits, int32_t(text.size()), collator, nullptr, &status)) };
+                    textUnits, int32_t(text.size()), primary, nullptr, &status)) };
     }
     if (U_FAILURE(status) || !m_search.search) {
         m_search = {};
@@ -197,10 +184,11 @@ bool IcuLocaleServices::localizedStandardContains(const QString &text, const QSt
 
 int IcuLocaleServices::localizedCaseInsensitiveCompare(const QString &a, const QString &b) const
 {
-    const UCollator *collator = caseInsensitiveCollator(currentLocaleIdentifier());
-    if (!collator)
+    // Case is a tertiary difference, accents a secondary one.
+    const UCollator *secondary = collator(currentLocaleIdentifier(), UCOL_SECONDARY);
+    if (!secondary)
         return QString::compare(a, b, Qt::CaseInsensitive);
-    const auto order = ucol_strcoll(collator, reinterpret_cast<const UChar *>(a.utf16()), int32_t(a.size()),
+    const auto order = ucol_strcoll(secondary, reinterpret_cast<const UChar *>(a.utf16()), int32_t(a.size()),
         reinterpret_cast<const UChar *>(b.utf16()), int32_t(b.size()));
     return order == UCOL_LESS ? -1 : order == UCOL_GREATER ? 1 : 0;
 }

@@ -42,9 +42,9 @@ private:
         void operator()(UCollator *collator) const;
     };
     using CollatorHandle = std::unique_ptr<UCollator, CollatorCloser>;
-    // One collator per locale, kept for the life of this object; opening one is costly.
-    const UCollator *caseInsensitiveCollator(const QString &localeIdentifier) const;
-    UCollator *primaryCollator(const QString &localeIdentifier) const;
+    // One collator per locale and strength, kept for the life of this object; opening one is
+    // costly. Null when the locale has none.
+    UCollator *collator(const QString &localeIdentifier, int strength) const;
 
     struct SearchCloser {
         void operator()(UStringSearch *search) const;
@@ -60,9 +60,8 @@ private:
     mutable QMutex m_identifierLock;
     mutable std::optional<std::pair<QString, QString>> m_lastIdentifier; // variable's value, identifier
     mutable QMutex m_collatorsLock;
-    mutable std::map<QString, CollatorHandle> m_collators;
+    mutable std::map<std::pair<QString, int>, CollatorHandle> m_collators;
     mutable QMutex m_searchLock;
-    mutable std::map<QString, CollatorHandle> m_primaryCollators;
     mutable Search m_search;
 };
 
