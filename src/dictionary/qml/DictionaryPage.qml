@@ -16,7 +16,12 @@ Item {
     required property Component pillButton
     required property Component pillChrome
 
+    // Each time the page is shown.
     Component.onCompleted: viewModel.pageShown()
+    onVisibleChanged: {
+        if (visible)
+            viewModel.pageShown();
+    }
 
     component PillLoader: Loader {
         id: pill

@@ -2,15 +2,15 @@ import Lirwen.Kit
 import Lirwen.Dictionary
 import QtQuick
 
-// The dictionary page in the main window's right pane, with the pill controls the window
-// hands in.
+// The dictionary page in the main window's right pane (white), with the pill controls the
+// window hands in.
 Rectangle {
     id: stage
 
     required property DictionaryPageViewModel viewModel
     required property DialogFileChooser fileChooser
 
-    color: Palette.appPageBackground
+    color: Palette.appSurface
 
     DictionaryPage {
         anchors.fill: parent
