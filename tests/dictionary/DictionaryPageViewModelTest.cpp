@@ -2,6 +2,7 @@
 
 #include "DictionaryTestData.h"
 #include "SQLiteFixtures.h"
+#include "dictionary/DialogFileChooser.h"
 #include "dictionary/DictionaryImportAlert.h"
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/ThirdPartyDictionaryImporter.h"
@@ -535,6 +536,33 @@ TEST_F(DictionaryImportFlowTest, TheAutomaticSourcesReadAfterTheSheetCloses)
     EXPECT_EQ(page().alertTitle(), "Import complete");
     EXPECT_EQ(
         page().alertMessage(), "Nothing new was added (empty export or everything was already in your dictionary).");
+}
+
+TEST(DialogFileChooserTest, OpensTheDialogAndAnswersOnce)
+{
+    DialogFileChooser chooser;
+    QSignalSpy opened(&chooser, &DialogFileChooser::chooseRequested);
+    QList<std::optional<QString>> answers;
+    const auto record = [&answers](std::optional<QString> path) { answers.append(path); };
+
+    chooser.choose({ "Import dictionary CSV", "", "Import", false, { "*.csv *.CSV" }, "/home/ada" }, record);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(chooser.title(), "Import dictionary CSV");
+    EXPECT_EQ(chooser.prompt(), "Import");
+    EXPECT_EQ(chooser.nameFilters(), QStringList { "Comma-separated text (*.csv *.CSV)" });
+    EXPECT_EQ(chooser.startFolder(), QUrl::fromLocalFile("/home/ada"));
+    chooser.accept(QUrl::fromLocalFile("/home/ada/words.csv"));
+    chooser.accept(QUrl::fromLocalFile("/home/ada/again.csv"));
+    EXPECT_EQ(answers, (QList<std::optional<QString>> { QStringLiteral("/home/ada/words.csv") })) << "once";
+
+    chooser.choose({ "Import from Superwhisper", "", "Import", true, {}, "" }, record);
+    EXPECT_TRUE(chooser.choosesFolders());
+    chooser.choose({ "Import dictionary CSV", "", "Import", false, {}, "" }, record);
+    EXPECT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers.last(), std::nullopt) << "a panel still open counts as cancelled";
+    chooser.cancel();
+    EXPECT_EQ(answers.last(), std::nullopt);
+    EXPECT_EQ(answers.size(), 3);
 }
 
 } // namespace
