@@ -13,6 +13,9 @@ namespace lirwen {
 namespace {
 
 constexpr int endWatchIntervalMs = 10;
+// Qt fills the stream at the pace of playback and the server starts once the buffer is full:
+// a short buffer makes a short wait before the sound.
+constexpr qint64 bufferMicroseconds = 100000;
 // The played time stops short of the duration when the stream drained early: end anyway.
 constexpr int maxStalledChecks = 50;
 
@@ -67,6 +70,7 @@ QtWavPlayer::QtWavPlayer(QByteArray wav, const std::function<QString()> &default
     if (device.isNull())
         throw WavPlayerError::noOutputDevice();
     m_sink = std::make_unique<QAudioSink>(device, m_format);
+    m_sink->setBufferSize(m_format.bytesForDuration(bufferMicroseconds));
     m_endWatch.setInterval(endWatchIntervalMs);
     m_endWatch.setTimerType(Qt::PreciseTimer);
     connect(&m_endWatch, &QTimer::timeout, this, &QtWavPlayer::watchForEnd);
@@ -122,8 +126,11 @@ bool QtWavPlayer::play()
 void QtWavPlayer::pause()
 {
     m_endWatch.stop(); // a paused sink's time stands still
-    if (isRunning())
+    if (isRunning()) {
+        // Taken before suspending: the played time of a suspended stream is not always kept.
+        m_pausedAt = currentTime();
         m_sink->suspend();
+    }
 }
 
 void QtWavPlayer::stop()
@@ -138,6 +145,8 @@ double QtWavPlayer::currentTime() const
 {
     if (m_sink->state() == QAudio::StoppedState)
         return m_startOffset;
+    if (m_sink->state() == QAudio::SuspendedState)
+        return m_pausedAt;
     return std::min(duration(), m_startOffset + double(m_sink->processedUSecs()) / 1e6);
 }
 

@@ -46,6 +46,7 @@ private:
     QAudioFormat m_format;
     qint64 m_frameCount = 0;
     double m_startOffset = 0.0; // seconds where the sink was last started
+    double m_pausedAt = 0.0;
     std::unique_ptr<QAudioSink> m_sink;
     // The sink goes idle once the buffer is handed over, about 0.1 s before the sound ends:
     // the end is when the played time reaches the duration.
