@@ -13,9 +13,6 @@ namespace lirwen {
 namespace {
 
 constexpr int endWatchIntervalMs = 10;
-// Qt fills the stream at the pace of playback and the server starts once the buffer is full:
-// a short buffer makes a short wait before the sound.
-constexpr qint64 bufferMicroseconds = 100000;
 // The played time stops short of the duration when the stream drained early: end anyway.
 constexpr int maxStalledChecks = 50;
 
@@ -70,7 +67,6 @@ QtWavPlayer::QtWavPlayer(QByteArray wav, const std::function<QString()> &default
     if (device.isNull())
         throw WavPlayerError::noOutputDevice();
     m_sink = std::make_unique<QAudioSink>(device, m_format);
-    m_sink->setBufferSize(m_format.bytesForDuration(bufferMicroseconds));
     m_endWatch.setInterval(endWatchIntervalMs);
     m_endWatch.setTimerType(Qt::PreciseTimer);
     connect(&m_endWatch, &QTimer::timeout, this, &QtWavPlayer::watchForEnd);
