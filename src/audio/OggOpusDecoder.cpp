@@ -107,8 +107,9 @@ public:
                     granule = ogg_page_granulepos(&page);
         }
         ogg_sync_clear(&sync);
+        // Room for the last packet's padding too: growing past the end would copy everything.
         if (granule > 0)
-            m_samples.reserve(size_t(std::min<qint64>(granule, maxFrames + m_preSkip + OggOpusDecoder::maxPacketFrames))
+            m_samples.reserve(size_t(std::min<qint64>(granule, maxFrames + m_preSkip) + OggOpusDecoder::maxPacketFrames)
                 * m_channelCount);
     }
 
@@ -128,7 +129,6 @@ public:
             throw OggOpusDecoderError::emptyAudio();
         if (qint64(m_samples.size()) / m_channelCount > maxFrames)
             throw tooLong();
-        m_samples.shrink_to_fit();
         return { std::move(m_samples), m_channelCount, double(OggOpusDecoder::sampleRate) };
     }
 
