@@ -74,11 +74,13 @@ TEST(PelkoPlaybackTest, PlaysToTheEnd)
 {
     if (qEnvironmentVariableIsEmpty("PELKO_TEST_PULSE"))
         GTEST_SKIP() << "no test sound server (run under scripts/with-test-services.sh)";
+    test::SoundServerLock lock;
+    test::TestSink sink(test::uniqueName(QStringLiteral("pelko_tool_sink"))); // not a microphone others hear
+    ASSERT_TRUE(sink.isReady());
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("r.opus"));
     test::writeRecording(file, test::sine(440.0, 48000.0, 12000, 1, 0.3f));
-    const ToolRun run = runTool(
-        playback, { file, QStringLiteral("--play"), QStringLiteral("--sink"), QStringLiteral("virtmic_sink") });
+    const ToolRun run = runTool(playback, { file, QStringLiteral("--play"), QStringLiteral("--sink"), sink.name() });
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 2);
     EXPECT_EQ(run.lines.last(), (QJsonObject { { QStringLiteral("event"), QStringLiteral("finished") } }));
@@ -90,6 +92,7 @@ TEST(PelkoMicLevelTest, ReportsTheMeterWithSecondsSinceTheStart)
 {
     if (qEnvironmentVariableIsEmpty("PELKO_TEST_PULSE"))
         GTEST_SKIP() << "no test sound server (run under scripts/with-test-services.sh)";
+    test::SoundServerLock lock;
     const ToolRun run
         = runTool(QStringLiteral(PELKO_MIC_LEVEL_PATH), { QStringLiteral("--seconds"), QStringLiteral("1") });
     EXPECT_EQ(run.exitCode, 0);

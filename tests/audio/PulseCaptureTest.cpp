@@ -73,6 +73,7 @@ protected:
         return m_streamedFrames;
     }
 
+    test::SoundServerLock m_lock; // another test's default-source switch would cut the capture
     QTemporaryDir m_dir;
     MapEnv m_env;
     AppFolders m_folders { m_env };

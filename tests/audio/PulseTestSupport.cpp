@@ -2,10 +2,19 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace lirwen::test {
+
+QString uniqueName(const QString &base)
+{
+    return base + QLatin1Char('_') + QString::number(QCoreApplication::applicationPid());
+}
 
 bool runProgram(const QString &program, const QStringList &arguments, QByteArray *output)
 {
@@ -16,6 +25,22 @@ bool runProgram(const QString &program, const QStringList &arguments, QByteArray
     if (output != nullptr)
         *output = process.readAllStandardOutput();
     return ok;
+}
+
+SoundServerLock::SoundServerLock()
+{
+    const QByteArray path = (qEnvironmentVariable("XDG_RUNTIME_DIR", QStringLiteral("/tmp"))
+        + QStringLiteral("/pelko-test-sound-server.lock"))
+                                .toLocal8Bit();
+    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd >= 0)
+        ::flock(m_fd, LOCK_EX);
+}
+
+SoundServerLock::~SoundServerLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // releases the lock
 }
 
 LoadedModule::LoadedModule(const QStringList &arguments)
