@@ -12,7 +12,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,12 +44,8 @@ QCoro::Task<int> play(const QString &path, const QString &sink)
         co_return fail(QStringLiteral("The recording could not be prepared for playback."));
     if (!player.isPlaying())
         co_return fail(QStringLiteral("Playback could not start."));
-    while (player.isPlaying()) {
-        QTimer tick;
-        tick.setSingleShot(true);
-        tick.start(20);
-        co_await qCoro(&tick, &QTimer::timeout);
-    }
+    while (player.isPlaying())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     printLine({ { QStringLiteral("event"), QStringLiteral("finished") } });
     co_return 0;
 }
