@@ -1,8 +1,9 @@
 // The history with 10,000 stored dictations of realistic size: loading it, one add with its
-// save, one statistics pass, and the main thread's share of an add (the call itself and
-// publishing the returned projection; encoding and writing happen on the store's thread).
+// save (and at 10 dictations, which should cost about the same), one statistics pass, and the
+// main thread's share of an add (the call itself and publishing the returned projection;
+// encoding and writing happen on the store's thread).
 #include "history/DictationHistory.h"
-#include "history/DictationHistoryFileStorage.h"
+#include "history/DictationHistoryDatabaseStorage.h"
 #include "history/DictationStatistics.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
@@ -42,47 +43,109 @@ DictationItem realisticItem(int n, const QDateTime &now)
     return item;
 }
 
-QList<DictationItem> realisticHistory(const QDateTime &now)
+QList<DictationItem> realisticHistory(const QDateTime &now, int count = storedDictations)
 {
     QList<DictationItem> items;
-    items.reserve(storedDictations);
-    for (int n = 0; n < storedDictations; ++n)
+    items.reserve(count);
+    for (int n = 0; n < count; ++n)
         items.append(realisticItem(n, now));
     return items;
 }
 
-// A store over real files with the history already on disk.
+// A store over a real database with the history already on disk.
 struct Setup {
-    QTemporaryDir folder;
-    UserDefaults defaults;
-    DictationHistoryFileStorage files { folder.path() };
-    const QUuid user = QUuid::createUuid();
-    QList<DictationItem> items = realisticHistory(SystemClock::shared().now());
-
-    Setup()
+    explicit Setup(int count = storedDictations)
+        : items(realisticHistory(SystemClock::shared().now(), count))
     {
-        files.write(DictationHistoryStore::historyKey(user), DictationHistoryStore::encodeItems(items), nullptr);
+        QList<DictationHistoryStorage::Entry> entries;
+        for (const DictationItem &item : items)
+            entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
+        DictationHistoryDatabaseStorage(folder.path()).write(DictationHistoryStore::historyKey(user), entries, nullptr);
     }
     DictationHistoryStore::Services services()
     {
-        return { &defaults, nullptr, &files, &SystemClock::shared(), nullptr };
+        return { &defaults, nullptr, &databases, SystemClock::shared(), nullptr };
     }
+
+    QTemporaryDir folder;
+    UserDefaults defaults;
+    DictationHistoryDatabaseStorage databases { folder.path() };
+    const QUuid user = QUuid::createUuid();
+    QList<DictationItem> items;
 };
 
 void BM_Load(benchmark::State &state)
 {
     Setup setup;
     for (auto _ : state) {
-        DictationHistoryStore store(setup.services());
+        // A storage of its own each time, so that the database is opened and read again.
+        DictationHistoryDatabaseStorage databases(setup.folder.path());
+        auto services = setup.services();
+        services.histories = &databases;
+        DictationHistoryStore store(services);
         const auto projection = QCoro::waitFor(store.setUser(setup.user, false));
         benchmark::DoNotOptimize(projection.items.size());
     }
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
-void BM_AddAndSave(benchmark::State &state)
+// The storage's part of a load: the rows read and decoded, without the projection.
+void BM_ReadAndDecode(benchmark::State &state)
 {
     Setup setup;
+    const QString key = DictationHistoryStore::historyKey(setup.user);
+    for (auto _ : state) {
+        DictationHistoryDatabaseStorage databases(setup.folder.path());
+        const auto decoded
+            = DictationHistoryStore::decodeEntries(databases.read(key).entries, SystemClock::shared().now());
+        benchmark::DoNotOptimize(decoded.items.size());
+    }
+}
+BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond);
+
+// One dictation encoded and saved by the storage alone (no projection): added first, replaced
+// (the oldest, the far end of the list) or removed, at 10 and at 10,000 stored dictations.
+enum class SavedChange { Add, Replace, Remove };
+
+void BM_SaveOneChange(benchmark::State &state)
+{
+    Setup setup(int(state.range(0)));
+    const auto change = SavedChange(state.range(1));
+    const QString key = DictationHistoryStore::historyKey(setup.user);
+    DictationItem oldest = setup.items.last();
+    state.SetLabel(change == SavedChange::Add ? "add" : change == SavedChange::Replace ? "replace" : "remove");
+    int n = 0;
+    for (auto _ : state) {
+        bool saved = false;
+        switch (change) {
+        case SavedChange::Add: {
+            const DictationItem item = realisticItem(--n, SystemClock::shared().now());
+            saved = setup.databases.insertFirst(key, { item.id, DictationHistoryStore::encodeItem(item) }, nullptr);
+            break;
+        }
+        case SavedChange::Replace:
+            oldest.enhancedText += QLatin1Char('!');
+            saved = setup.databases.replaceFirst(
+                key, oldest.id, { oldest.id, DictationHistoryStore::encodeItem(oldest) }, nullptr);
+            break;
+        case SavedChange::Remove:
+            saved = setup.databases.removeAll(key, setup.items[n++ % setup.items.size()].id, nullptr);
+            break;
+        }
+        if (!saved)
+            state.SkipWithError("the change was not saved");
+    }
+}
+BENCHMARK(BM_SaveOneChange)
+    ->ArgNames({ "stored", "change" })
+    ->ArgsProduct(
+        { { 10, storedDictations }, { int(SavedChange::Add), int(SavedChange::Replace), int(SavedChange::Remove) } })
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_AddAndSave(benchmark::State &state)
+{
+    Setup setup(int(state.range(0)));
     DictationHistoryStore store(setup.services());
     QCoro::waitFor(store.setUser(setup.user, false));
     int n = 0;
@@ -91,7 +154,7 @@ void BM_AddAndSave(benchmark::State &state)
         benchmark::DoNotOptimize(projection.items.size());
     }
 }
-BENCHMARK(BM_AddAndSave)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAndSave)->Arg(10)->Arg(storedDictations)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_StatisticsPass(benchmark::State &state)
 {

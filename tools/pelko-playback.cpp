@@ -3,10 +3,11 @@
 // Prepares a recording as a history row's player does and prints one JSON line:
 // {"channelCount","sampleRate","sampleCount","decodedDuration"}, with "levels" (64) when asked.
 // --wav writes the WAV bytes the player plays; --play plays them through the dictation player
-// on the sound server's sink NAME (default: Qt's default output) and prints {"event":"finished"}
+// on the sound server's sink NAME (default: its default sink) and prints {"event":"finished"}
 // at the end. On failure: {"error":"<message>"} and exit status 1.
 
 #include "audio/DictationAudioPlayer.h"
+#include "platform/PulseAudioSystemVolume.h"
 #include "platform/QtWavPlayer.h"
 #include "platform/StoredFile.h"
 
@@ -38,7 +39,9 @@ int fail(const QString &message)
 
 QCoro::Task<int> play(const QString &path, const QString &sink)
 {
-    DictationAudioPlayer player(path, std::nullopt, 0.0, false, QtWavPlayer::factory([sink] { return sink; }));
+    PulseAudioSystemVolume volume;
+    auto sinkName = [sink, &volume] { return sink.isEmpty() ? volume.defaultOutputSink().value_or(QString()) : sink; };
+    DictationAudioPlayer player(path, std::nullopt, 0.0, false, QtWavPlayer::factory(sinkName));
     co_await player.togglePlayback();
     if (player.loadFailed())
         co_return fail(QStringLiteral("The recording could not be prepared for playback."));

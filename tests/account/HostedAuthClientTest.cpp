@@ -1,11 +1,13 @@
 #include "account/HostedAuthClient.h"
 
 #include "account/AuthenticationManager.h"
+#include "account/FeatureFlag.h"
 #include "account/Pkce.h"
 #include "platform/SecretServiceKeychain.h"
 #include "support/FakeAuthService.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
+#include "support/RawValueRoundTrip.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestCase.h"
 #include "support/TestEnvironment.h"
@@ -33,9 +35,8 @@ protected:
         options.storageService = service;
         options.storageKey = AuthenticationManager::storageKey(options.serviceURL);
         options.network = &network;
-        options.clock = &clock;
         options.requestTimeoutMs = 1000; // what a stalled request costs a test
-        return std::make_unique<HostedAuthClient>(options);
+        return std::make_unique<HostedAuthClient>(options, clock);
     }
 
     QString storageKey() const { return AuthenticationManager::storageKey(fake.url()); }
@@ -56,7 +57,7 @@ protected:
     ManualClock clock;
     InMemoryKeychain keychain;
     QNetworkAccessManager network;
-    FakeAuthService fake { &clock };
+    FakeAuthService fake { clock };
 };
 
 TEST_F(HostedAuthClientTest, FirstAnnouncementIsTheStoredSessionOrNone)
@@ -122,13 +123,16 @@ TEST_F(HostedAuthClientTest, EveryRequestCarriesThePublishableKey)
     EXPECT_TRUE(logout.header("Authorization").value_or("").startsWith("Bearer access-"));
 }
 
+using AccountEnums = ::testing::Types<HostedAuthClient::Provider, HostedAuthClient::SignOutScope, FeatureFlag>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Account, RawValueRoundTrip, AccountEnums);
+
 TEST_F(HostedAuthClientTest, WrongKeyIsARefusalNotAnOutage)
 {
     HostedAuthClient::Options options;
     options.serviceURL = fake.url();
     options.publishableKey = QStringLiteral("wrong");
     options.network = &network;
-    HostedAuthClient client(options);
+    HostedAuthClient client(options, clock);
     const auto error = failure(client.signInAnonymously({}));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), HostedAuthClientError::Kind::Api);
@@ -146,9 +150,52 @@ TEST_F(HostedAuthClientTest, RejectedPasswordThrowsTheServiceCode)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->status(), 400);
     EXPECT_EQ(error->errorCode(), QStringLiteral("invalid_credentials"));
-    EXPECT_EQ(error->serviceMessage(), QStringLiteral("Invalid login credentials"));
+    EXPECT_EQ(error->message(), QStringLiteral("Invalid login credentials"));
     EXPECT_EQ(error->platformError().domain, HostedAuthClientError::domain);
     EXPECT_EQ(stream->pendingCount(), 0);
+    EXPECT_FALSE(client->currentSession());
+}
+
+// A 200 answer that is not strict JSON, or not an object, fails as a decoding error: never an
+// empty object, and never a session whose token was read with a replacement character.
+TEST_F(HostedAuthClientTest, AnswerThatDoesNotParseIsADecodingError)
+{
+    const QByteArray sessionWithBrokenUtf8
+        = "{\"access_token\":\"tok\xC3\",\"refresh_token\":\"r\",\"expires_in\":3600,"
+          "\"user\":{\"id\":\"e621e1f8-c36c-495a-93fc-0c247a3e6e5f\"}}";
+    struct Case {
+        const char *name;
+        const char *endpoint;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        { "tokenNotJson", "token", "<html>Bad Gateway</html>" },
+        { "tokenBrokenUtf8", "token", sessionWithBrokenUtf8 },
+        { "tokenArray", "token", "[]" },
+        { "tokenEmpty", "token", "" },
+        { "recoverEmpty", "recover", "" },
+        { "recoverCut", "recover", "{\"a\":" },
+    };
+    fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("secret-pw"));
+    auto client = makeClient();
+    auto stream = client->stateChanges();
+    next(*stream);
+    for (const Case &c : cases) {
+        fake.answerNextRaw(QString::fromLatin1(c.endpoint), 200, c.body);
+        const auto error = QLatin1String(c.endpoint) == QLatin1String("token")
+            ? failure(client->signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("secret-pw")))
+            : failure(client->resetPasswordForEmail(QStringLiteral("ada@example.com")));
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->kind(), HostedAuthClientError::Kind::InvalidResponse) << c.name;
+        const PlatformError platform = error->platformError();
+        ASSERT_TRUE(platform.underlying) << c.name;
+        EXPECT_EQ(platform.underlying->domain, QStringLiteral("NSCocoaErrorDomain")) << c.name;
+        EXPECT_FALSE(client->currentSession()) << c.name;
+    }
+    EXPECT_EQ(stream->pendingCount(), 0);
+    // Sign-out's "No Content" is no decoding error.
+    signIn(*client);
+    runTask(client->signOut(HostedAuthClient::SignOutScope::Global));
     EXPECT_FALSE(client->currentSession());
 }
 
@@ -464,7 +511,8 @@ TEST(HostedAuthClientSecretServiceTest, SessionSurvivesARestart)
         GTEST_SKIP() << "needs the Secret Service of scripts/with-test-services.sh";
     SecretServiceKeychain keychain;
     QNetworkAccessManager network;
-    FakeAuthService fake;
+    ManualClock clock;
+    FakeAuthService fake { clock };
     HostedAuthClient::Options options;
     options.serviceURL = fake.url();
     options.publishableKey = QString::fromLatin1(FakeAuthService::publishableKey);
@@ -476,16 +524,16 @@ TEST(HostedAuthClientSecretServiceTest, SessionSurvivesARestart)
     fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"));
     AuthSession session;
     {
-        HostedAuthClient client(options);
+        HostedAuthClient client(options, clock);
         session = runTask(client.signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
     }
     {
-        HostedAuthClient restarted(options);
+        HostedAuthClient restarted(options, clock);
         ASSERT_TRUE(waitUntil([&] { return restarted.hasLoadedStoredSession(); }));
         EXPECT_EQ(restarted.currentSession(), session);
         runTask(restarted.signOut(HostedAuthClient::SignOutScope::Local));
     }
-    HostedAuthClient signedOut(options);
+    HostedAuthClient signedOut(options, clock);
     ASSERT_TRUE(waitUntil([&] { return signedOut.hasLoadedStoredSession(); }));
     EXPECT_FALSE(signedOut.currentSession());
 }

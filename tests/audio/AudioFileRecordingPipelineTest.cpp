@@ -3,9 +3,9 @@
 #include "audio/AudioSampleConverterError.h"
 #include "audio/AudioSampleWriterError.h"
 #include "audio/ErrorCases.h"
-#include "audio/OggOpusFileCheck.h"
 #include "audio/OggOpusSampleWriter.h"
 #include "platform/WavFile.h"
+#include "support/OggOpusFileCheck.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 

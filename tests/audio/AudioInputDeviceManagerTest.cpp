@@ -3,6 +3,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeAudioDeviceList.h"
+#include "support/RawValueRoundTrip.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestCase.h"
 
@@ -175,6 +176,8 @@ TEST_F(AudioInputDeviceManagerTest, ANewDefaultIsPickedUpAfterItsNotification)
     EXPECT_EQ(manager->effectiveDevice(), device(headset));
     EXPECT_TRUE(m_log.contains(QStringLiteral("Default input device changed")));
 }
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Audio, RawValueRoundTrip, DeviceSelectionMode);
 
 } // namespace
 } // namespace lirwen

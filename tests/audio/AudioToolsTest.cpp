@@ -1,8 +1,9 @@
 // pelko-playback and pelko-mic-level, run as the programs they are.
 #include "audio/OggOpusDecoder.h"
-#include "audio/OggOpusFileCheck.h"
 #include "audio/PulseTestSupport.h"
 #include "audio/RecordingFiles.h"
+#include "support/OggOpusFileCheck.h"
+#include "support/PulseOutput.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonArray>
@@ -74,7 +75,7 @@ TEST(PelkoPlaybackTest, PlaysToTheEnd)
 {
     if (qEnvironmentVariableIsEmpty("PELKO_TEST_PULSE"))
         GTEST_SKIP() << "no test sound server (run under scripts/with-test-services.sh)";
-    test::SoundServerLock lock;
+    test::PulseOutput server; // one test at a time on the shared server
     test::TestSink sink(test::uniqueName(QStringLiteral("pelko_tool_sink"))); // not a microphone others hear
     ASSERT_TRUE(sink.isReady());
     QTemporaryDir dir;
@@ -92,7 +93,7 @@ TEST(PelkoMicLevelTest, ReportsTheMeterWithSecondsSinceTheStart)
 {
     if (qEnvironmentVariableIsEmpty("PELKO_TEST_PULSE"))
         GTEST_SKIP() << "no test sound server (run under scripts/with-test-services.sh)";
-    test::SoundServerLock lock;
+    test::PulseOutput server; // one test at a time on the shared server
     const ToolRun run
         = runTool(QStringLiteral(PELKO_MIC_LEVEL_PATH), { QStringLiteral("--seconds"), QStringLiteral("1") });
     EXPECT_EQ(run.exitCode, 0);

@@ -1,8 +1,8 @@
 #include "audio/BackgroundAudioRecorder.h"
 
 #include "audio/OggOpusDecoder.h"
-#include "audio/OggOpusFileCheck.h"
-#include "audio/RecorderRig.h"
+#include "support/OggOpusFileCheck.h"
+#include "support/RecorderRig.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "audio/DictationPlaybackCoordinator.h"
 #include "audio/OggOpusDecoder.h"
 #include "audio/OggOpusDecoderError.h"
-#include "audio/OggOpusFileCheck.h"
 #include "audio/RecordingFiles.h"
 #include "support/FakeWavPlayer.h"
+#include "support/OggOpusFileCheck.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 

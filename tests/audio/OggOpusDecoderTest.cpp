@@ -2,10 +2,10 @@
 
 #include "audio/ErrorCases.h"
 #include "audio/OggOpusDecoderError.h"
-#include "audio/OggOpusFileCheck.h"
 #include "audio/OggOpusPageWriter.h"
 #include "audio/RecordingFiles.h"
 #include "platform/WavFile.h"
+#include "support/OggOpusFileCheck.h"
 #include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 

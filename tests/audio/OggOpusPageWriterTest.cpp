@@ -2,7 +2,7 @@
 
 #include "audio/AudioSampleWriterError.h"
 #include "audio/ErrorCases.h"
-#include "audio/OggOpusFileCheck.h"
+#include "support/OggOpusFileCheck.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>

@@ -2,7 +2,6 @@
 // "virtmic_sink" a test plays into. Runs only under scripts/with-test-services.sh.
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/AudioRecorder.h"
-#include "audio/OggOpusFileCheck.h"
 #include "audio/PulseTestSupport.h"
 #include "audio/RealtimePCMEncoder.h"
 #include "platform/AppFolders.h"
@@ -14,6 +13,8 @@
 #include "platform/QtMicrophoneAccess.h"
 #include "platform/UserDefaults.h"
 #include "platform/WavFile.h"
+#include "support/OggOpusFileCheck.h"
+#include "support/PulseOutput.h"
 #include "support/TestEnvironment.h"
 
 #include <QMutex>
@@ -73,7 +74,7 @@ protected:
         return m_streamedFrames;
     }
 
-    test::SoundServerLock m_lock; // another test's default-source switch would cut the capture
+    test::PulseOutput m_server; // another test's default-source switch would cut the capture
     QTemporaryDir m_dir;
     MapEnv m_env;
     AppFolders m_folders { m_env };

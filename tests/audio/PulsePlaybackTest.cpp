@@ -5,7 +5,6 @@
 #include "audio/DictationPlaybackCoordinator.h"
 #include "audio/MicrophoneInputLevelMonitor.h"
 #include "audio/OggOpusDecoder.h"
-#include "audio/OggOpusFileCheck.h"
 #include "audio/PulseTestSupport.h"
 #include "audio/RecordingFiles.h"
 #include "platform/NotificationCenter.h"
@@ -14,6 +13,8 @@
 #include "platform/QtMicrophoneAccess.h"
 #include "platform/QtWavPlayer.h"
 #include "platform/UserDefaults.h"
+#include "support/OggOpusFileCheck.h"
+#include "support/PulseOutput.h"
 #include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
@@ -74,7 +75,7 @@ protected:
         return std::accumulate(stretches.begin(), stretches.end(), 0.0);
     }
 
-    test::SoundServerLock m_lock; // first: the sinks below are made under it
+    test::PulseOutput m_server; // first: one test at a time on the shared server
     QTemporaryDir m_dir;
     test::TestSink m_sink { test::uniqueName(QStringLiteral("pelko_playback_sink")) };
 };
@@ -209,7 +210,7 @@ protected:
         });
     }
 
-    test::SoundServerLock m_lock; // first: the modules below are loaded under it
+    test::PulseOutput m_server; // first: its default-source switch would cut other captures
     QTemporaryDir m_dir;
     const QString micA = test::uniqueName(QStringLiteral("pelko_meter_mic_a"));
     const QString micB = test::uniqueName(QStringLiteral("pelko_meter_mic_b"));

@@ -1,13 +1,11 @@
 #include "audio/PulseTestSupport.h"
 
+#include "support/PulseOutput.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace lirwen::test {
 
@@ -27,27 +25,10 @@ bool runProgram(const QString &program, const QStringList &arguments, QByteArray
     return ok;
 }
 
-SoundServerLock::SoundServerLock()
-{
-    const QByteArray path = (qEnvironmentVariable("XDG_RUNTIME_DIR", QStringLiteral("/tmp"))
-        + QStringLiteral("/pelko-test-sound-server.lock"))
-                                .toLocal8Bit();
-    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd >= 0)
-        ::flock(m_fd, LOCK_EX);
-}
-
-SoundServerLock::~SoundServerLock()
-{
-    if (m_fd >= 0)
-        ::close(m_fd); // releases the lock
-}
-
 LoadedModule::LoadedModule(const QStringList &arguments)
 {
-    QByteArray index;
-    if (runProgram(QStringLiteral("pactl"), QStringList { QStringLiteral("load-module") } + arguments, &index))
-        m_index = QString::fromUtf8(index.trimmed());
+    if (const auto index = PulseOutput::pactl(QStringList { QStringLiteral("load-module") } + arguments))
+        m_index = index->trimmed();
 }
 
 LoadedModule::~LoadedModule()
@@ -58,7 +39,7 @@ LoadedModule::~LoadedModule()
 void LoadedModule::unload()
 {
     if (!m_index.isEmpty())
-        runProgram(QStringLiteral("pactl"), { QStringLiteral("unload-module"), m_index });
+        PulseOutput::pactl({ QStringLiteral("unload-module"), m_index });
     m_index.clear();
 }
 
@@ -68,7 +49,7 @@ TestSink::TestSink(const QString &name)
 {
     if (!m_sink.isLoaded())
         return;
-    runProgram(QStringLiteral("pactl"), { QStringLiteral("set-sink-volume"), name, QStringLiteral("100%") });
+    PulseOutput::setVolumePercent(name, 100);
     m_feeder.setStandardInputFile(QStringLiteral("/dev/zero"));
     m_feeder.start(QStringLiteral("pacat"),
         { QStringLiteral("--playback"), QStringLiteral("-d"), name, QStringLiteral("--latency-msec=20") });

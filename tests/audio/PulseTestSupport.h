@@ -15,20 +15,6 @@ QString uniqueName(const QString &base);
 // Runs a program to its end (30 s at most); true when it exited with status 0.
 bool runProgram(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
 
-// Holds the test sound server for one test at a time, across the test processes ctest runs
-// side by side: changing the default source or loading modules disturbs captures running on
-// the same server. Blocks until the server is free.
-class SoundServerLock {
-public:
-    SoundServerLock();
-    ~SoundServerLock();
-    SoundServerLock(const SoundServerLock &) = delete;
-    SoundServerLock &operator=(const SoundServerLock &) = delete;
-
-private:
-    int m_fd = -1;
-};
-
 // A sound-server module loaded for one test and unloaded after it.
 class LoadedModule {
 public:

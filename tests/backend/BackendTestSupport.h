@@ -4,6 +4,7 @@
 #include "backend/APIClientError.h"
 #include "backend/APIHTTPClient.h"
 #include "support/FakeBackend.h"
+#include "support/FakeTokenProvider.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/TestEnvironment.h"
 
@@ -32,22 +33,6 @@ inline Outcome<Done> outcomeOf(QCoro::Task<void> task)
 {
     return test::outcomeOf<APIClientError>(std::move(task));
 }
-
-// A token source that answers a fixed token (or none) and counts the calls.
-class FakeTokenProvider : public QObject, public APIAccessTokenProviding {
-public:
-    explicit FakeTokenProvider(std::optional<QString> answer = QStringLiteral("tok"))
-        : token(std::move(answer))
-    {
-    }
-    QCoro::Task<std::optional<QString>> getValidAccessToken() override
-    {
-        ++calls;
-        co_return token;
-    }
-    std::optional<QString> token;
-    int calls = 0;
-};
 
 // A fake backend, a crash-report recorder and a session of the test's own.
 class BackendTest : public ::testing::Test {

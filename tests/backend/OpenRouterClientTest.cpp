@@ -358,6 +358,27 @@ TEST(OpenRouterErrorInfoTest, MetadataFieldsAreTrimmedCutAndTypeChecked)
         << "cut by characters, never inside one";
 }
 
+// The 80-character cut of the metadata and the 64-character cut of "Retry-After" fall right
+// after a flag that follows an emoji, or inside a ZWJ sequence; a White_Space border goes first.
+TEST(OpenRouterErrorInfoTest, CutsKeepFlagsAndSequencesWhole)
+{
+    const QString thumbsFlag = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+    const QString family
+        = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    const QString ideographicSpace = QString::fromUtf8("\xE3\x80\x80");
+    auto providerName = [](const QString &name) {
+        QJsonObject metadata { { QStringLiteral("provider_name"), name } };
+        const QJsonObject body { { QStringLiteral("error"),
+            QJsonObject { { QStringLiteral("metadata"), metadata } } } };
+        return OpenRouterClient::errorInfo(QJsonDocument(body).toJson(), std::nullopt).providerName;
+    };
+    EXPECT_EQ(providerName(ideographicSpace + QString(78, u'b') + thumbsFlag + QStringLiteral("z")),
+        QString(78, u'b') + thumbsFlag);
+    EXPECT_EQ(providerName(QString(79, u'b') + family + family), QString(79, u'b') + family);
+    EXPECT_EQ(OpenRouterClient::errorInfo("", QString(62, u'r') + thumbsFlag + QStringLiteral("x")).retryAfter,
+        QString(62, u'r') + thumbsFlag);
+}
+
 TEST_F(OpenRouterClientTest, ErrorInformationTravelsWithTheStatus)
 {
     service.queue(Reply::rawJson(R"({"error":{"metadata":{"provider_name":" Groq ","provider_code":429}}})", 401)

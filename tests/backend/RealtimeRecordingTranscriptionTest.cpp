@@ -316,7 +316,7 @@ TEST_F(RealtimeSessionTest, NoTokenFailsStartWithoutAConnection)
     tokens.token.reset();
     const Failure f = startSession();
     ASSERT_TRUE(f.api);
-    EXPECT_EQ(f.api->errorDescription(), "API error (401): Authentication required");
+    EXPECT_EQ(f.api->message(), "API error (401): Authentication required");
     EXPECT_EQ(peer.connectionCount(), 0);
 }
 

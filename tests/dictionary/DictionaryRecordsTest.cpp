@@ -81,8 +81,8 @@ TEST_P(RecordReadingTest, AcceptsOrRefusesTheObject)
             VocabularyTerm::fromJson(value);
         EXPECT_FALSE(c.failure.has_value()) << "read, but should fail";
     } catch (const DictionaryError &error) {
-        ASSERT_TRUE(c.failure.has_value()) << error.description().toStdString();
-        EXPECT_EQ(error.kind(), *c.failure) << error.description().toStdString();
+        ASSERT_TRUE(c.failure.has_value()) << error.message().toStdString();
+        EXPECT_EQ(error.kind(), *c.failure) << error.message().toStdString();
     }
 }
 

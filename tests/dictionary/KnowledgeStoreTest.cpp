@@ -150,7 +150,7 @@ TEST_F(KnowledgeStoreTest, EntriesSurviveASaveAndALoadUnchanged)
     EXPECT_EQ(makeStore()->entries(), store->entries());
     EXPECT_EQ(
         store->entries()[0].payload(), (KnowledgePayload { "address", "say \"home\"\n", store->entries()[0].value }));
-    EXPECT_EQ(store->entries()[1].payload().toJson().keys(), (QStringList { "description", "name", "value" }));
+    EXPECT_EQ(store->entries()[1].payload().toJSON().keys(), (QStringList { "description", "name", "value" }));
 }
 
 struct MoveCase {

@@ -55,7 +55,7 @@ public:
         ShortcutKeyEvent event;
         event.previousModifiers = m_modifiers;
         event.previousKeys = m_keys;
-        if (const auto m = ModifierKeys::fromCaseName(what)) {
+        if (const auto m = fromRawValue<ModifierKey>(what)) {
             event.kind = down ? ShortcutKeyEvent::Kind::ModifierDown : ShortcutKeyEvent::Kind::ModifierUp;
             event.modifier = *m;
             down ? void(m_modifiers.insert(*m)) : void(m_modifiers.erase(*m));

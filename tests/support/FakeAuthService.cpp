@@ -21,7 +21,7 @@ QString challengeOf(const QString &verifier)
 }
 } // namespace
 
-FakeAuthService::FakeAuthService(Clock *clock, FakeBackend *backend)
+FakeAuthService::FakeAuthService(Clock &clock, FakeBackend *backend)
     : m_clock(clock)
     , m_ownBackend(backend ? nullptr : std::make_unique<FakeBackend>())
     , m_backend(backend ? backend : m_ownBackend.get())
@@ -71,6 +71,9 @@ void FakeAuthService::handle(const QString &endpoint, const RecordedRequest &htt
         switch (script.action) {
         case Script::Action::Fail:
             write(responder, { script.status, script.body });
+            return;
+        case Script::Action::Raw:
+            responder.write(script.rawBody, "application/json", QHttpServerResponder::StatusCode(script.status));
             return;
         case Script::Action::Stall: {
             auto parked = std::make_shared<QHttpServerResponder>(std::move(responder));
@@ -131,7 +134,7 @@ FakeAuthService::Reply FakeAuthService::answer(const Request &request)
 
 double FakeAuthService::nowSeconds() const
 {
-    const QDateTime now = m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_clock.now();
     return double(now.toMSecsSinceEpoch()) / 1000.0;
 }
 
@@ -190,6 +193,11 @@ int FakeAuthService::liveSessionCount() const
 void FakeAuthService::failNext(const QString &endpoint, int status, QJsonObject body, int times)
 {
     m_scripts[endpoint].append({ Script::Action::Fail, status, std::move(body), times });
+}
+
+void FakeAuthService::answerNextRaw(const QString &endpoint, int status, QByteArray body, int times)
+{
+    m_scripts[endpoint].append({ Script::Action::Raw, status, {}, times, std::move(body) });
 }
 
 void FakeAuthService::setDropping(const QString &endpoint, bool dropping)

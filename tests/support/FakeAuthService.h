@@ -45,8 +45,8 @@ public:
     static inline const QByteArray publishableKey = "sb_publishable_test";
 
     // On a fake backend of its own, or on a shared one when one is given.
-    // The clock sets "expires_at"; without one the real wall clock does.
-    explicit FakeAuthService(Clock *clock = nullptr, FakeBackend *backend = nullptr);
+    // The clock sets "expires_at".
+    explicit FakeAuthService(Clock &clock, FakeBackend *backend = nullptr);
     ~FakeAuthService();
 
     // The service's address: "http://<ref>.localhost:<port>" style hosts do not resolve, so
@@ -69,6 +69,8 @@ public:
 
     // Failure scripts, each for the next `times` requests to the endpoint.
     void failNext(const QString &endpoint, int status, QJsonObject body, int times = 1);
+    // The next answers carry these bytes as they are, labelled JSON, whether or not they are.
+    void answerNextRaw(const QString &endpoint, int status, QByteArray body, int times = 1);
     // Closes every connection to the endpoint unanswered until turned off (Qt resends a
     // request once on a closed keep-alive connection, so one drop would go unnoticed).
     void setDropping(const QString &endpoint, bool dropping);
@@ -94,10 +96,11 @@ private:
         bool expired = false;
     };
     struct Script {
-        enum class Action { Fail, Stall } action;
+        enum class Action { Fail, Stall, Raw } action;
         int status = 0;
         QJsonObject body;
         int remaining = 1;
+        QByteArray rawBody;
     };
     struct Reply {
         int status = 200;
@@ -132,7 +135,7 @@ private:
     static void write(QHttpServerResponder &responder, const Reply &reply);
     static Reply error(int status, const QString &code, const QString &message);
 
-    Clock *m_clock;
+    Clock &m_clock;
     std::unique_ptr<FakeBackend> m_ownBackend;
     FakeBackend *m_backend;
     QHash<QUuid, User> m_users;
