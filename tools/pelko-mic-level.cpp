@@ -5,6 +5,7 @@
 // the start: {"seconds","powerLevel","isMonitoring","authorizationDenied"}. On failure:
 // {"error":"<message>"} and exit status 1.
 
+#include "ToolSupport.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/MicrophoneInputLevelMonitor.h"
 #include "platform/NotificationCenter.h"
@@ -23,17 +24,6 @@
 
 using namespace lirwen;
 
-namespace {
-
-void printLine(const QJsonObject &object)
-{
-    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -47,14 +37,14 @@ int main(int argc, char **argv)
     bool ok = false;
     const double seconds = parser.value(secondsOption).toDouble(&ok);
     if (!ok || !(seconds > 0.0)) {
-        printLine({ { QStringLiteral("error"), QStringLiteral("--seconds must be a positive number.") } });
+        printJSONLine({ { QStringLiteral("error"), QStringLiteral("--seconds must be a positive number.") } });
         return 1;
     }
 
     NotificationCenter center;
     PulseAudioDeviceList devices(center);
     if (!devices.isConnected()) {
-        printLine({ { QStringLiteral("error"), QStringLiteral("The sound server is not reachable.") } });
+        printJSONLine({ { QStringLiteral("error"), QStringLiteral("The sound server is not reachable.") } });
         return 1;
     }
     UserDefaults defaults; // the system default input, whatever the program's settings choose
@@ -66,7 +56,7 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     auto report = [&] {
-        printLine({ { QStringLiteral("seconds"), double(clock.elapsed()) / 1000.0 },
+        printJSONLine({ { QStringLiteral("seconds"), double(clock.elapsed()) / 1000.0 },
             { QStringLiteral("powerLevel"), monitor.powerLevel() },
             { QStringLiteral("isMonitoring"), monitor.isMonitoring() },
             { QStringLiteral("authorizationDenied"), monitor.authorizationDenied() } });

@@ -6,6 +6,7 @@
 // on the sound server's sink NAME (default: its default sink) and prints {"event":"finished"}
 // at the end. On failure: {"error":"<message>"} and exit status 1.
 
+#include "ToolSupport.h"
 #include "audio/DictationAudioPlayer.h"
 #include "platform/PulseAudioSystemVolume.h"
 #include "platform/QtWavPlayer.h"
@@ -24,16 +25,9 @@ using namespace lirwen;
 
 namespace {
 
-void printLine(const QJsonObject &object)
-{
-    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
-}
-
 int fail(const QString &message)
 {
-    printLine({ { QStringLiteral("error"), message } });
+    printJSONLine({ { QStringLiteral("error"), message } });
     return 1;
 }
 
@@ -49,7 +43,7 @@ QCoro::Task<int> play(const QString &path, const QString &sink)
         co_return fail(QStringLiteral("Playback could not start."));
     while (player.isPlaying())
         co_await QCoro::sleepFor(std::chrono::milliseconds(20));
-    printLine({ { QStringLiteral("event"), QStringLiteral("finished") } });
+    printJSONLine({ { QStringLiteral("event"), QStringLiteral("finished") } });
     co_return 0;
 }
 
@@ -89,7 +83,7 @@ QCoro::Task<int> run(QStringList arguments)
             if (!written)
                 co_return fail(QStringLiteral("Cannot write %1: %2").arg(parser.value(wavOption), written.error));
         }
-        printLine(line);
+        printJSONLine(line);
     } catch (const std::exception &error) {
         co_return fail(QString::fromUtf8(error.what()));
     }
@@ -103,13 +97,5 @@ QCoro::Task<int> run(QStringList arguments)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int status = 1;
-    QTimer::singleShot(0, &app, [&] {
-        [](QStringList arguments, int &out) -> QCoro::Task<void> {
-            out = co_await run(std::move(arguments));
-            QCoreApplication::exit(out);
-        }(app.arguments(), status);
-    });
-    app.exec();
-    return status;
+    return runToolTask(app, run);
 }

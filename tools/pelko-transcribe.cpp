@@ -6,6 +6,7 @@
 // JSON object. On failure: the error's message on standard error and exit status 1.
 
 #include "EnvironmentToken.h"
+#include "ToolSupport.h"
 #include "app/AppInfo.h"
 #include "audio/OggOpusDecoder.h"
 #include "audio/RealtimePCMEncoder.h"
@@ -122,8 +123,7 @@ QCoro::Task<int> run(QStringList arguments)
         } else {
             result = co_await streamFile(client, path, *mode);
         }
-        std::fputs(QJsonDocument(result.toJSON()).toJson(QJsonDocument::Compact).constData(), stdout);
-        std::fputs("\n", stdout);
+        printJSONLine(result.toJSON());
         co_return 0;
     } catch (const CancellationError &) {
         std::fputs("cancelled\n", stderr);
@@ -138,13 +138,5 @@ QCoro::Task<int> run(QStringList arguments)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int status = 1;
-    QTimer::singleShot(0, &app, [&] {
-        [](QStringList arguments, int &out) -> QCoro::Task<void> {
-            out = co_await run(std::move(arguments));
-            QCoreApplication::exit(out);
-        }(app.arguments(), status);
-    });
-    app.exec();
-    return status;
+    return runToolTask(app, run);
 }
