@@ -14,6 +14,7 @@
 #include "platform/UuidText.h"
 
 #include <QCoroSignal>
+#include <QJsonArray>
 #include <QPointer>
 #include <cmath>
 
@@ -772,6 +773,19 @@ QCoro::Task<void> AuthenticationManager::waitUntilSessionInitialized(Cancellatio
         co_await qCoro(&wake, &OneShotSignal::fired);
         token.removeCallback(callbackId);
     }
+}
+
+// MARK: feature flags
+
+bool AuthenticationManager::hasFeatureFlag(FeatureFlag flag) const
+{
+    if (!m_currentUser)
+        return false;
+    const QJsonObject &metadata = m_currentUser->userMetadata;
+    if (metadata.value(QStringLiteral("full_access")) == QJsonValue(true))
+        return true;
+    const QJsonValue granted = metadata.value(QStringLiteral("feature_flags"));
+    return granted.isArray() && granted.toArray().contains(QJsonValue(rawValue(flag)));
 }
 
 // MARK: platform records

@@ -2,6 +2,7 @@
 
 #include "account/AuthSession.h"
 #include "account/AuthStateChange.h"
+#include "account/FeatureFlagProviding.h"
 #include "account/HostedAuthClient.h"
 #include "app/CrashReporting.h"
 #include "backend/APIAccessTokenProviding.h"
@@ -31,7 +32,7 @@ class UserDefaults;
 // authentication service, and the source of access tokens for every backend client. It
 // refreshes the session itself: on demand, in a background loop, after the machine wakes and,
 // at launch, under a time-out. Lives on the GUI thread.
-class AuthenticationManager final : public QObject, public APIAccessTokenProviding {
+class AuthenticationManager final : public QObject, public APIAccessTokenProviding, public FeatureFlagProviding {
     Q_OBJECT
     Q_PROPERTY(bool isInitializingSession READ isInitializingSession NOTIFY isInitializingSessionChanged)
     Q_PROPERTY(bool isRefreshingSession READ isRefreshingSession NOTIFY isRefreshingSessionChanged)
@@ -134,6 +135,10 @@ public:
     QCoro::Task<void> waitUntilSessionInitialized(CancellationToken token = CancellationToken());
     // "provider" (the app metadata's, else "unknown"), "has_email" and "is_guest".
     static QVariantMap authAnalyticsProperties(const AuthUser &user);
+
+    // The user's metadata: "full_access" true grants every feature, else "feature_flags"
+    // names them; no user has none.
+    bool hasFeatureFlag(FeatureFlag flag) const override;
 
     // Platform records in the user metadata.
     QCoro::Task<void> recordPlatformIfNeeded(AuthUser user);
