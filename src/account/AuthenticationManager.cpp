@@ -163,9 +163,11 @@ AuthenticationManager::AuthenticationManager(std::unique_ptr<HostedAuthClient> c
 }
 
 std::unique_ptr<AuthenticationManager> AuthenticationManager::create(const AppInfo &info, Keychain &keychain,
-    QNetworkAccessManager *network, UserDefaults &defaults, Clock &clock, QObject *parent)
+    QNetworkAccessManager *network, UserDefaults &defaults, Clock &clock, const QUrl &serviceURL,
+    const QString &publishableKey, QObject *parent)
 {
-    std::unique_ptr<HostedAuthClient> client = makeClient(info, keychain, network, clock);
+    auto client = std::make_unique<HostedAuthClient>(
+        clientOptions(serviceURL, publishableKey, info, &keychain, network), clock);
     AppAPIClient apiClient(APIHTTPClient(APIConfiguration::resolveBaseURLString(std::nullopt, info), network));
     QUrl redirectURL = resolveOAuthRedirectURL(info);
     return std::make_unique<AuthenticationManager>(

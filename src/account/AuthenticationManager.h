@@ -61,11 +61,13 @@ public:
         Clock &clock, QUrl oauthRedirectURL, QObject *parent = nullptr);
     ~AuthenticationManager() override;
 
-    // The program's manager, in the order of the set-up: the client over the Keychain, the
+    // The program's manager, in the order of the set-up: the client of the service (the build
+    // settings hostedBackendURL() and publishableKey() in the program) over the Keychain, the
     // backend client at the configured base URL and the redirect URL. Stops the program when
     // the base URL or the redirect URL is not configured.
     static std::unique_ptr<AuthenticationManager> create(const AppInfo &info, Keychain &keychain,
-        QNetworkAccessManager *network, UserDefaults &defaults, Clock &clock, QObject *parent = nullptr);
+        QNetworkAccessManager *network, UserDefaults &defaults, Clock &clock, const QUrl &serviceURL,
+        const QString &publishableKey, QObject *parent = nullptr);
 
     // The one instance of the process, installed by the application state (null before).
     static AuthenticationManager *shared();
