@@ -762,16 +762,7 @@ QCoro::Task<void> AuthenticationManager::waitUntilSessionInitialized(Cancellatio
         const std::unique_ptr<ClockTimer> timer = m_clock.makeTimer();
         fireOnTimeout(*timer, wake);
         timer->start(left, false);
-        QPointer<OneShotSignal> guard(&wake);
-        const auto callbackId = token.onCancel([guard] {
-            QMetaObject::invokeMethod(
-                guard,
-                [guard] {
-                    if (guard)
-                        guard->fire(false);
-                },
-                Qt::QueuedConnection);
-        });
+        const auto callbackId = fireOnCancel(token, wake);
         co_await qCoro(&wake, &OneShotSignal::fired);
         token.removeCallback(callbackId);
     }
@@ -797,13 +788,32 @@ QString AuthenticationManager::firstSeenText(const QDateTime &time)
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
 }
 
-void AuthenticationManager::takeUpdatedUser(const AuthUser &updated, const char *source)
+QCoro::Task<void> AuthenticationManager::sendPlatformRecord(
+    QJsonObject metadata, const char *source, QString recorded, QString failed)
 {
-    if (!m_session || m_session->user.id != updated.id) {
-        Log::debug(source, QStringLiteral("User update answered after the session changed; dropped"), category);
-        return;
+    QPointer<AuthenticationManager> self(this);
+    std::optional<AuthUser> updated;
+    QString failure;
+    try {
+        updated = co_await m_supabase->updateUser(metadata);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     }
-    setCurrentUser(updated);
+    if (!self)
+        co_return;
+    LogMetadata metadataLogged { { QStringLiteral("platform"), platformName } };
+    if (!updated) {
+        metadataLogged.emplace(QStringLiteral("error"), failure);
+        Log::error(source, failed, category, metadataLogged);
+        co_return;
+    }
+    // The answer belongs to the account the record was made for: a session that ended or
+    // changed hands meanwhile keeps its own user.
+    if (m_session && m_session->user.id == updated->id)
+        setCurrentUser(*updated);
+    else
+        Log::debug(source, QStringLiteral("User update answered after the session changed; dropped"), category);
+    Log::info(source, recorded, category, metadataLogged);
 }
 
 QCoro::Task<void> AuthenticationManager::recordPlatformIfNeeded(AuthUser user)
@@ -818,25 +828,13 @@ QCoro::Task<void> AuthenticationManager::recordPlatformIfNeeded(AuthUser user)
     platforms.insert(platformName, QJsonObject { { QStringLiteral("first_seen_at"), firstSeenText(m_clock.now()) } });
     const QJsonObject metadata { { QStringLiteral("platforms"), platforms } };
 
+    // The texts are bound first: g++ 12 rejects QStringLiteral inside a co_await expression.
+    const QString recorded = QStringLiteral("Recorded platform");
+    const QString failed = QStringLiteral("Failed to record platform");
     m_isRecordingPlatform = true;
-    std::optional<AuthUser> updated;
-    QString failure;
-    try {
-        updated = co_await m_supabase->updateUser(metadata);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return;
-    if (updated) {
-        takeUpdatedUser(*updated, "recordPlatformIfNeeded(for:)");
-        Log::info("recordPlatformIfNeeded(for:)", QStringLiteral("Recorded platform"), category,
-            { { QStringLiteral("platform"), platformName } });
-    } else {
-        Log::error("recordPlatformIfNeeded(for:)", QStringLiteral("Failed to record platform"), category,
-            { { QStringLiteral("error"), failure }, { QStringLiteral("platform"), platformName } });
-    }
-    m_isRecordingPlatform = false;
+    co_await sendPlatformRecord(metadata, "recordPlatformIfNeeded(for:)", recorded, failed);
+    if (self)
+        m_isRecordingPlatform = false;
 }
 
 bool AuthenticationManager::needsSignupPlatformRecord(const AuthUser &user)
@@ -849,29 +847,14 @@ bool AuthenticationManager::needsSignupPlatformRecord(const AuthUser &user)
 
 QCoro::Task<void> AuthenticationManager::recordSignupPlatformIfNeeded(AuthUser user, bool fromGuest)
 {
-    QPointer<AuthenticationManager> self(this);
     if (!needsSignupPlatformRecord(user))
         co_return;
     QJsonObject metadata { { QStringLiteral("signup_platform"), platformName } };
     if (fromGuest)
         metadata.insert(QStringLiteral("signup_from_guest"), true);
-    std::optional<AuthUser> updated;
-    QString failure;
-    try {
-        updated = co_await m_supabase->updateUser(metadata);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return;
-    if (updated) {
-        takeUpdatedUser(*updated, "recordSignupPlatformIfNeeded(for:fromGuest:)");
-        Log::info("recordSignupPlatformIfNeeded(for:fromGuest:)", QStringLiteral("Recorded signup platform"), category,
-            { { QStringLiteral("platform"), platformName } });
-    } else {
-        Log::error("recordSignupPlatformIfNeeded(for:fromGuest:)", QStringLiteral("Failed to record signup platform"),
-            category, { { QStringLiteral("error"), failure }, { QStringLiteral("platform"), platformName } });
-    }
+    const QString recorded = QStringLiteral("Recorded signup platform");
+    const QString failed = QStringLiteral("Failed to record signup platform");
+    co_await sendPlatformRecord(metadata, "recordSignupPlatformIfNeeded(for:fromGuest:)", recorded, failed);
 }
 
 } // namespace lirwen

@@ -193,8 +193,9 @@ private:
     void dropInitialSessionRefreshTimeout();
     void seedLastLoginMethod(const AuthUser &user);
     void startPlatformRecord(const AuthUser &user);
-    // The update's answer is taken only while the session still belongs to that account.
-    void takeUpdatedUser(const AuthUser &updated, const char *source);
+    // Sends a metadata update and logs its outcome; the answer is taken as currentUser only
+    // while the session still belongs to that account. Never throws.
+    QCoro::Task<void> sendPlatformRecord(QJsonObject metadata, const char *source, QString recorded, QString failed);
 
     void setFlag(bool &field, bool value, void (AuthenticationManager::*changed)());
     void updateDerived();

@@ -176,26 +176,17 @@ protected:
 
     QString storageKey() const { return AuthenticationManager::storageKey(fake.url()); }
 
-    // The session item as secret-tool finds it (binary items are kept in base64): empty when
-    // there is none.
-    QByteArray sessionItem() const
+    QByteArray secretTool(const QString &command) const
     {
         QProcess tool;
         tool.start(QStringLiteral("secret-tool"),
-            { QStringLiteral("lookup"), QStringLiteral("server"), bundleIdentifier, QStringLiteral("user"),
-                storageKey() });
+            { command, QStringLiteral("server"), bundleIdentifier, QStringLiteral("user"), storageKey() });
         tool.waitForFinished(30'000);
-        return QByteArray::fromBase64(tool.readAllStandardOutput().trimmed());
+        return tool.readAllStandardOutput().trimmed();
     }
-    bool sessionItemListed() const
-    {
-        QProcess tool;
-        tool.start(QStringLiteral("secret-tool"),
-            { QStringLiteral("search"), QStringLiteral("server"), bundleIdentifier, QStringLiteral("user"),
-                storageKey() });
-        tool.waitForFinished(30'000);
-        return !tool.readAllStandardOutput().trimmed().isEmpty();
-    }
+    // The session item as secret-tool finds it (binary items are kept in base64).
+    QByteArray sessionItem() const { return QByteArray::fromBase64(secretTool(QStringLiteral("lookup"))); }
+    bool sessionItemListed() const { return !secretTool(QStringLiteral("search")).isEmpty(); }
 
     QList<QJsonObject> platformUpdates() const
     {
