@@ -15,6 +15,7 @@
 #include "dictation/RecordingService.h"
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/KnowledgeStore.h"
+#include "history/DesktopAppDisplayNameProvider.h"
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "history/UserDefaultsHistoryStorage.h"
@@ -60,12 +61,14 @@ AppState::AppState(Services services)
 
     // 1. The history, each user's in a database of its own below the application support
     // folder; the settings file keeps only what earlier versions left there, until adopted.
+    if (s.applications)
+        m_appNames = std::make_unique<DesktopAppDisplayNameProvider>(*s.applications);
     m_historyDefaultsForm = std::make_unique<UserDefaultsHistoryStorage>(s.defaults);
     m_historyStorage = std::make_unique<DictationHistoryDatabaseStorage>(
         QDir(s.folders.applicationSupport()).filePath(QStringLiteral("History")),
         std::vector<DictationHistoryListStorage *> { m_historyDefaultsForm.get() });
     m_dictationHistory = std::make_unique<DictationHistory>(
-        DictationHistoryStore::Services { &s.defaults, nullptr, m_historyStorage.get(), s.clock, s.appNames });
+        DictationHistoryStore::Services { &s.defaults, nullptr, m_historyStorage.get(), s.clock, m_appNames.get() });
 
     // 3-4. The dictionary and the knowledge, each loaded at once.
     m_dictionaryStore = std::make_unique<DictionaryStore>(s.folders, s.clock);

@@ -12,7 +12,6 @@
 namespace lirwen {
 
 class AccessibilityTrust;
-class AppDisplayNameProvider;
 class AppFolders;
 class AppInfo;
 class AudioInputDeviceManager;
@@ -20,6 +19,8 @@ class AuthenticationManager;
 class AuthorizationManager;
 class Clock;
 class ConversationAPIClient;
+class DesktopAppDisplayNameProvider;
+class DesktopApplications;
 class DictationHistory;
 class DictationHistoryDatabaseStorage;
 class DictionaryStore;
@@ -62,7 +63,7 @@ public:
         const LocaleServices &locales;
         AccessibilityTrust &accessibilityTrust;
         SettingsOpener &settingsOpener;
-        const AppDisplayNameProvider *appNames = nullptr; // none: no application rows
+        const DesktopApplications *applications = nullptr; // the history's application names; none: no rows
         // The hosted authentication service; build settings unless a test points elsewhere.
         QUrl authServiceURL;
         QString authPublishableKey;
@@ -103,6 +104,7 @@ public:
 
 private:
     Services m_services;
+    std::unique_ptr<DesktopAppDisplayNameProvider> m_appNames;
     std::unique_ptr<UserDefaultsHistoryStorage> m_historyDefaultsForm;
     std::unique_ptr<DictationHistoryDatabaseStorage> m_historyStorage;
     std::unique_ptr<DictationHistory> m_dictationHistory;

@@ -7,6 +7,7 @@
 #include "audio/AudioInputDeviceManager.h"
 #include "history/DictationHistory.h"
 #include "platform/AppFolders.h"
+#include "platform/DesktopApplications.h"
 #include "platform/Env.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/NotificationCenter.h"
@@ -77,6 +78,7 @@ protected:
             .locales = locales,
             .accessibilityTrust = accessibility,
             .settingsOpener = settings,
+            .applications = &applications,
             .authServiceURL = fake.url(),
             .authPublishableKey = QString::fromLatin1(FakeAuthService::publishableKey),
             .cleanupExpiredRecordings = std::move(cleanup),
@@ -108,6 +110,7 @@ protected:
     FakeLocaleServices locales;
     FakeAccessibilityTrust accessibility;
     FakeSettingsOpener settings;
+    DesktopApplications applications { { home.filePath(QStringLiteral("data")) } };
     QNetworkAccessManager network;
     FakeAuthService fake { clock };
     RecordingAnalyticsClient analytics;
