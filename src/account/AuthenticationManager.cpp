@@ -236,13 +236,6 @@ HostedAuthClient::Options AuthenticationManager::clientOptions(
     return options;
 }
 
-std::unique_ptr<HostedAuthClient> AuthenticationManager::makeClient(
-    const AppInfo &info, Keychain &keychain, QNetworkAccessManager *network, Clock &clock)
-{
-    return std::make_unique<HostedAuthClient>(
-        clientOptions(hostedBackendURL(), publishableKey(), info, &keychain, network), clock);
-}
-
 std::optional<QUrl> AuthenticationManager::findOAuthRedirectURL(const AppInfo &info)
 {
     if (const auto fromEnv = info.env().value(QStringLiteral("OAUTH_REDIRECT_URL")))

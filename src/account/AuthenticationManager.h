@@ -54,9 +54,8 @@ public:
     static constexpr std::chrono::seconds initialSessionRefreshTimeout { 8 };
     static constexpr std::chrono::seconds sessionInitializationWait { 10 };
 
-    // The client is made by makeClient() in the program and pointed at a fake in tests. The
-    // constructor starts following the client's announcements, the auto-refresh loop and the
-    // wake check.
+    // create() makes the program's; tests point the client at a fake. The constructor starts
+    // following the client's announcements, the auto-refresh loop and the wake check.
     AuthenticationManager(std::unique_ptr<HostedAuthClient> client, AppAPIClient apiClient, UserDefaults &defaults,
         Clock &clock, QUrl oauthRedirectURL, QObject *parent = nullptr);
     ~AuthenticationManager() override;
@@ -86,8 +85,6 @@ public:
     static QString storageKey(const QUrl &serviceURL);
     static HostedAuthClient::Options clientOptions(const QUrl &serviceURL, const QString &publishableKey,
         const AppInfo &info, Keychain *keychain, QNetworkAccessManager *network);
-    static std::unique_ptr<HostedAuthClient> makeClient(
-        const AppInfo &info, Keychain &keychain, QNetworkAccessManager *network, Clock &clock);
     // "OAUTH_REDIRECT_URL" when it parses as a URL, else the bundle's "OAuthRedirectURL".
     static std::optional<QUrl> findOAuthRedirectURL(const AppInfo &info);
     // The same, stopping the program when neither is usable: it cannot sign in without one.
