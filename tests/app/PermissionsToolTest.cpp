@@ -1,9 +1,9 @@
 #include "support/TestCase.h"
 #include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -11,26 +11,15 @@ using namespace lirwen::test;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
 // The tool with the test services' display as its own, the way a desktop session sets it.
 ToolRun permissionsTool(const QStringList &args, const QString &display)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (display.isEmpty())
         env.remove(QStringLiteral("DISPLAY"));
     else
         env.insert(QStringLiteral("DISPLAY"), display);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(PELKO_PERMISSIONS_TOOL), args);
-    process.waitForFinished(60'000);
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-        QString::fromUtf8(process.readAllStandardError()) };
+    return runTool(QStringLiteral(PELKO_PERMISSIONS_TOOL), args, env);
 }
 
 bool servicesRunning()

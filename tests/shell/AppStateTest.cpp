@@ -2,6 +2,7 @@
 
 #include "account/AuthenticationManager.h"
 #include "account/AuthorizationManager.h"
+#include "backend/ConversationAPIClient.h"
 #include "app/AppInfo.h"
 #include "app/PermissionChecker.h"
 #include "audio/AudioInputDeviceManager.h"
@@ -127,6 +128,10 @@ TEST_F(AppStateFixture, BuildsTheStoresAndInstallsTheSharedInstances)
     EXPECT_EQ(AuthorizationManager::shared(), &state->authorizationManager());
     EXPECT_EQ(PermissionChecker::shared(), &state->permissionChecker());
     EXPECT_EQ(state->authenticationManager().authorizationHandler(), &state->authorizationManager());
+    // The set-up resolved the backend's base URL and the redirect URL once.
+    EXPECT_EQ(state->authenticationManager().apiClient().http().baseURL(), QStringLiteral("http://127.0.0.1:9"));
+    EXPECT_EQ(state->authenticationManager().oauthRedirectURL(), QUrl(QStringLiteral("pelko://auth/callback")));
+    EXPECT_EQ(state->conversationAPIClient().http().baseURL(), QStringLiteral("http://127.0.0.1:9"));
     EXPECT_FALSE(state->dictationHistory().userID());
     EXPECT_FALSE(state->onboardingGmailDemoActive());
     // No clean-up routine: no task.
