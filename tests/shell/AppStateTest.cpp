@@ -2,10 +2,10 @@
 
 #include "account/AuthenticationManager.h"
 #include "account/AuthorizationManager.h"
-#include "backend/ConversationAPIClient.h"
 #include "app/AppInfo.h"
 #include "app/PermissionChecker.h"
 #include "audio/AudioInputDeviceManager.h"
+#include "backend/ConversationAPIClient.h"
 #include "history/DictationHistory.h"
 #include "platform/AppFolders.h"
 #include "platform/DesktopApplications.h"
