@@ -331,14 +331,14 @@ bool ShortcutEventMonitor::handleRecord(const KeyRecord &record)
         }
     }
     m_source.answer(record.id, swallow);
+    if (event)
+        emit eventHandled(*event, swallow);
     if (event && m_recorderHandler) {
         const Listener recorder = m_recorderHandler; // it may clear its own slot
         recorder(*event);
     }
     if (evaluated && m_eventHandler && m_eventHandler->dispatch)
         m_eventHandler->dispatch();
-    if (event)
-        emit eventHandled(*event, swallow);
     return swallow;
 }
 
