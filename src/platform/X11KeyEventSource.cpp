@@ -18,10 +18,15 @@ using SteadyClock = std::chrono::steady_clock;
 
 const QString systemCategory = QStringLiteral("system");
 
-// Errors on our connection (a grab on a keycode that vanished) are reported by status;
-// Xlib's default handler would end the process.
-int ignoreXError(Display *, XErrorEvent *)
+// Xlib's default handler would end the process. A grab that another client holds fails
+// with BadAccess on the source's connection; that is counted.
+std::atomic<Display *> g_sourceDisplay { nullptr };
+std::atomic<int> g_refusedGrabs { 0 };
+
+int noteXError(Display *display, XErrorEvent *error)
 {
+    if (display == g_sourceDisplay && error->error_code == BadAccess)
+        ++g_refusedGrabs;
     return 0;
 }
 
@@ -67,7 +72,7 @@ bool X11KeyEventSource::start()
 {
     if (isRunning())
         return true;
-    XSetErrorHandler(ignoreXError);
+    XSetErrorHandler(noteXError);
     m_display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
     if (!m_display)
         return false;
@@ -79,6 +84,7 @@ bool X11KeyEventSource::start()
         return false;
     }
     g_serverGone = false;
+    g_sourceDisplay = m_display;
     XSetIOErrorExitHandler(m_display, serverGone, &g_serverGone);
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         Log::info("start()",
@@ -227,6 +233,7 @@ void X11KeyEventSource::run()
         Log::error(
             "run()", QStringLiteral("The X server closed the connection; no more keys are seen"), systemCategory);
     }
+    g_sourceDisplay = nullptr;
     XCloseDisplay(m_display);
     m_display = nullptr;
 }
@@ -270,11 +277,9 @@ void X11KeyEventSource::handleRaw(const void *data, bool press)
     const int keycode = raw->detail;
     const auto time = quint32(raw->time);
     if (press) {
-        // Raw presses come once per key; forget the ones no grab event will ask for.
+        // Forget the presses no grab event asked for.
         for (auto it = m_pendingPresses.begin(); it != m_pendingPresses.end();)
-            it = time - it->first.second > 10000 ? m_pendingPresses.erase(it) : std::next(it);
-        if (m_pendingPresses.count({ keycode, time }))
-            return;
+            it = time - it->first.second > 2000 ? m_pendingPresses.erase(it) : std::next(it);
     }
     const bool synthetic = m_xtestDevices.count(raw->sourceid) > 0;
     const bool ours = synthetic && m_ledger && m_ledger->takeMatching(keycode, press);
@@ -299,7 +304,7 @@ void X11KeyEventSource::handleGrabbedPress(const void *data)
     if (m_wholeKeyboardApplied || m_activeGrabKeycode)
         return;
     if (event->flags & XIKeyRepeat) {
-        XIAllowEvents(m_display, device, XIReplayDevice, time);
+        XIAllowEvents(m_display, device, XIReplayDevice, CurrentTime);
         return;
     }
     const auto frozenAt = SteadyClock::now();
@@ -325,7 +330,8 @@ void X11KeyEventSource::handleGrabbedPress(const void *data)
         timedOut = true;
     if (pending != m_pendingPresses.end())
         m_pendingPresses.erase(pending);
-    XIAllowEvents(m_display, device, swallow ? XIAsyncDevice : XIReplayDevice, time);
+    // CurrentTime is never earlier than the grab, which the server would ignore.
+    XIAllowEvents(m_display, device, swallow ? XIAsyncDevice : XIReplayDevice, CurrentTime);
     XFlush(m_display);
     m_lastFrozenUs = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - frozenAt).count();
     if (swallow)
@@ -395,9 +401,11 @@ void X11KeyEventSource::applyGrabs()
         if (m_appliedGrabs.keys.count(grab))
             continue;
         auto modifiers = variants(grab.modifiers);
+        const int refusedBefore = g_refusedGrabs;
         const int failed = XIGrabKeycode(m_display, m_keyboard, grab.keycode, root, XIGrabModeSync, XIGrabModeAsync,
             False, &mask, int(modifiers.size()), modifiers.data());
-        if (failed != 0 && m_reportedRefusals.insert(grab.owner).second)
+        XSync(m_display, False); // a refusal comes as an error
+        if ((failed != 0 || g_refusedGrabs != refusedBefore) && m_reportedRefusals.insert(grab.owner).second)
             Log::error("applyGrabs()",
                 QStringLiteral("Another program holds the key of a shortcut; it is seen but not swallowed"),
                 systemCategory, { { QStringLiteral("shortcut"), grab.owner } });

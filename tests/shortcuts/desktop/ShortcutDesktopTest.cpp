@@ -11,6 +11,7 @@
 #include "shortcuts/ShortcutEventMonitor.h"
 #include "shortcuts/ShortcutStore.h"
 #include "shortcuts/X11KeyboardLayout.h"
+#include "support/RecordingSystemLog.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 #include "support/TestWindowManager.h"
@@ -391,4 +392,41 @@ TEST_F(ShortcutDesktopTest, TheKeysToolPrintsRecordsAndHandlerCalls)
         QJsonObject({ { "kind", "modifierDown" }, { "modifier", "rightOption" }, { "previousModifiers", QJsonArray {} },
             { "currentModifiers", QJsonArray { "rightOption" } }, { "previousKeys", QJsonArray {} },
             { "currentKeys", QJsonArray {} }, { "swallowed", true } }));
+}
+
+TEST_F(ShortcutDesktopTest, KeysHeldByAnotherProgramAreStillObserved)
+{
+    test::RecordingSystemLog log;
+    // A menu or a screen locker: another client grabs the whole keyboard.
+    Display *other = XOpenDisplay(TestDesktop::display().toUtf8().constData());
+    ASSERT_TRUE(other);
+    Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(other, window);
+    XSync(other, False);
+    TestDesktop::settle(300);
+    ASSERT_EQ(
+        XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    XSync(other, False);
+    // Another program (a second copy of ours) holds Right Alt, the dictation shortcut.
+    X11KeyEventSource otherSource(nullptr, TestDesktop::display().toUtf8());
+    ASSERT_TRUE(otherSource.start());
+    KeyGrabSet rightAlt;
+    rightAlt.keys.insert({ 108, 0, QStringLiteral("other") });
+    otherSource.setGrabs(rightAlt);
+    TestDesktop::settle(300);
+    startShortcuts();
+    EXPECT_TRUE(log.contains(QStringLiteral("Another program holds the key of a shortcut; it is seen but not "
+                                            "swallowed shortcut=dictation")));
+    QList<qint64> recorded;
+    monitor.setRecorderHandler([&](const ShortcutKeyEvent &event) {
+        if (event.kind == ShortcutKeyEvent::Kind::KeyDown)
+            recorded << event.keyCode;
+    });
+    TestDesktop::settle(300);
+    EXPECT_TRUE(log.contains(QStringLiteral("Another program holds the keyboard")));
+    ASSERT_TRUE(xdotool({ "key", "38" }));
+    EXPECT_TRUE(waitUntil([&] { return recorded == QList<qint64> { 0 }; }));
+    monitor.clearRecorderHandler();
+    XUngrabKeyboard(other, CurrentTime);
+    XCloseDisplay(other);
 }
