@@ -2,7 +2,12 @@
 """Flags two coroutine patterns that g++ 12 miscompiles, so they never reach a build:
 a lambda written inside a co_await statement (its captures are destroyed twice) and a
 co_await inside an if/while condition (the program resumes a freed frame). Bind the lambda,
-or the awaited value, to a local first."""
+or the awaited value, to a local first.
+
+In views (.qml under a qml/ folder) it refuses a Text, Label, TextEdit or TextArea without its
+own textFormat (QML's default renders markup found in outside text, and rich text loads
+images), and an `import Lirwen.Kit` after `import QtQuick` (QtQuick's own Palette type would
+then hide the kit's Palette)."""
 import pathlib
 import re
 import sys
@@ -35,10 +40,48 @@ def statement_after(text, start):
     return text[start:i]
 
 
+TEXT_ITEM = re.compile(r'\b(Text|Label|TextEdit|TextArea)\s*\{')
+KIT_IMPORT = re.compile(r'^import\s+Lirwen\.Kit\s*$', re.M)
+QTQUICK_IMPORT = re.compile(r'^import\s+QtQuick\s*$', re.M)
+
+
+def qml_problems(path):
+    text = strip_comments(path.read_text(errors='replace'))
+    problems = []
+    for m in TEXT_ITEM.finditer(text):
+        # The item's own properties are those at depth 1 of its block.
+        depth = 0
+        own = []
+        i = m.end() - 1
+        while i < len(text):
+            c = text[i]
+            if c == '{':
+                depth += 1
+            elif c == '}':
+                depth -= 1
+                if depth == 0:
+                    break
+            elif depth == 1:
+                own.append(c)
+            i += 1
+        if not re.search(r'\btextFormat\s*:', ''.join(own)):
+            line = text.count('\n', 0, m.start()) + 1
+            problems.append(f'{path}:{line}: {m.group(1)} without textFormat')
+    kit = KIT_IMPORT.search(text)
+    quick = QTQUICK_IMPORT.search(text)
+    if kit and quick and quick.start() < kit.start():
+        line = text.count('\n', 0, kit.start()) + 1
+        problems.append(f'{path}:{line}: import Lirwen.Kit must come before import QtQuick')
+    return problems
+
+
 def main(roots):
     problems = []
     for root in roots:
         for path in sorted(pathlib.Path(root).rglob('*')):
+            if path.suffix == '.qml' and 'qml' in path.parts:
+                problems += qml_problems(path)
+                continue
             if path.suffix not in ('.cpp', '.h'):
                 continue
             text = strip_comments(path.read_text(errors='replace'))

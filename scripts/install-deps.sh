@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs every Debian package Pelko needs to build, run and test. Does nothing when all are there.
+# Installs the Debian packages Pelko needs to build and run; with --tests also the programs only
+# the tests use (the test services, their X server and sound server, the command-line tools the
+# tests drive or read back with). Does nothing when all are there.
 set -euo pipefail
 
+# Building and running.
 packages=(
-  cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-websockets-dev qt6-httpserver-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
   libopus-dev libogg-dev libsoxr-dev libicu-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
@@ -12,10 +15,28 @@ packages=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-templates qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-window
-  libsecret-1-0 gnome-keyring dbus-daemon dbus-x11 at-spi2-core
-  pulseaudio pulseaudio-utils espeak-ng sox opus-tools sqlite3 xvfb xauth x11-utils xdotool xclip jq
-  fonts-dejavu-core python3 clang-format
+  qml6-module-qtquick-shapes fonts-inter fonts-material-design-icons-iconfont
+  libsecret-1-0 at-spi2-core
 )
+
+# Only the tests: the test and benchmark libraries, the private services of
+# scripts/with-test-services.sh and the programs the tests run.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-utils xdotool xclip libgl1-mesa-dri
+  pulseaudio pulseaudio-utils
+  dbus-daemon dbus-x11 gnome-keyring
+  espeak-ng sox opus-tools sqlite3 jq fonts-dejavu-core python3 clang-format
+  unicode-data
+  openbox mousepad zenity xterm firefox-esr python3-gi gir1.2-gtk-3.0 python3-pyatspi gir1.2-atspi-2.0
+  x11-xkb-utils wmctrl
+)
+
+case "${1:-}" in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what Pelko needs, builds it with its tests and runs every test, headless, with the
-# services the tests talk to started privately for this run.
+# Installs what Pelko and its tests need, builds it with its tests and runs every test,
+# headless, with the services the tests talk to started privately for this run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${PELKO_TEST_PRESET:-ci}"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 python3 scripts/check-sources.py
+python3 scripts/check-links.py
 bash scripts/check-format.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"

@@ -1,4 +1,5 @@
 #include "app/AppInfo.h"
+#include "kit/ViewSetup.h"
 #include "platform/FileLogSink.h"
 #include "platform/Log.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    lirwen::prepareViewRendering();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Pelko"));
     QGuiApplication::setOrganizationName(QStringLiteral("Lirwen"));
@@ -17,6 +19,7 @@ int main(int argc, char *argv[])
     lirwen::Log::setSubsystem(
         info.bundleIdentifier() == QLatin1String("Unknown") ? QString() : info.bundleIdentifier());
     lirwen::Log::ensureFileSink();
+    lirwen::loadKitFontsOrLog();
     lirwen::Log::info("main(_:_:)", QStringLiteral("Application finished launching"), QStringLiteral("system"),
         { { QStringLiteral("version"), QGuiApplication::applicationVersion() } });
 

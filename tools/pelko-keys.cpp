@@ -39,7 +39,7 @@ QJsonArray modifierNames(const ModifierSet &modifiers)
 {
     QJsonArray out;
     for (const ModifierKey m : modifiers)
-        out.append(ModifierKeys::caseName(m));
+        out.append(rawValue(m));
     return out;
 }
 
@@ -65,7 +65,7 @@ QJsonObject describe(const ShortcutKeyEvent &event, bool swallowed)
     if (event.kind == Kind::KeyDown || event.kind == Kind::KeyUp)
         out.insert("key", event.keyCode);
     else
-        out.insert("modifier", ModifierKeys::caseName(event.modifier));
+        out.insert("modifier", rawValue(event.modifier));
     out.insert("previousModifiers", modifierNames(event.previousModifiers));
     out.insert("currentModifiers", modifierNames(event.currentModifiers));
     out.insert("previousKeys", keyCodes(event.previousKeys));

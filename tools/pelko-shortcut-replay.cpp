@@ -143,7 +143,7 @@ int run(const QStringList &args)
         ShortcutKeyEvent event;
         event.previousModifiers = modifiers;
         event.previousKeys = keys;
-        if (const auto modifier = ModifierKeys::fromCaseName(parts[2])) {
+        if (const auto modifier = fromRawValue<ModifierKey>(parts[2])) {
             event.kind = down ? ShortcutKeyEvent::Kind::ModifierDown : ShortcutKeyEvent::Kind::ModifierUp;
             event.modifier = *modifier;
             down ? void(modifiers.insert(*modifier)) : void(modifiers.erase(*modifier));

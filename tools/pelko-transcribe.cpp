@@ -5,6 +5,7 @@
 // API_BASE_URL with the bearer token from PELKO_ACCESS_TOKEN, and prints the result as one
 // JSON object. On failure: the error's message on standard error and exit status 1.
 
+#include "EnvironmentToken.h"
 #include "app/AppInfo.h"
 #include "audio/RealtimePCMEncoder.h"
 #include "backend/APIConfiguration.h"
@@ -36,15 +37,6 @@ public:
 
 private:
     QByteArray m_message;
-};
-
-class EnvironmentToken final : public APIAccessTokenProviding {
-public:
-    QCoro::Task<std::optional<QString>> getValidAccessToken() override
-    {
-        const QString token = qEnvironmentVariable("PELKO_ACCESS_TOKEN");
-        co_return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
-    }
 };
 
 quint32 le32(const QByteArray &b, qsizetype at)
@@ -209,7 +201,7 @@ QCoro::Task<int> run(QStringList arguments)
     try {
         if (parser.positionalArguments().size() != 1)
             throw ToolError(QStringLiteral("Give exactly one audio file"));
-        const auto mode = recordingModeFromRawValue(parser.value(modeOption));
+        const auto mode = fromRawValue<RecordingMode>(parser.value(modeOption));
         if (!mode)
             throw ToolError(QStringLiteral("--mode must be dictation or assistant"));
         const auto base = APIConfiguration::configuredBaseURLString(std::nullopt, AppInfo::main());

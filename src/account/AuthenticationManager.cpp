@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/SystemWakeMonitor.h"
 #include "platform/UserDefaults.h"
+#include "platform/UuidText.h"
 
 #include <QPointer>
 #include <cmath>
@@ -147,8 +148,8 @@ QString AuthenticationManager::storageKey(const QUrl &serviceURL)
     return QStringLiteral("sb-") + projectReference + QStringLiteral("-auth-token");
 }
 
-HostedAuthClient::Options AuthenticationManager::clientOptions(const QUrl &serviceURL, const QString &key,
-    const AppInfo &info, Keychain *keychain, QNetworkAccessManager *network, Clock *clock)
+HostedAuthClient::Options AuthenticationManager::clientOptions(
+    const QUrl &serviceURL, const QString &key, const AppInfo &info, Keychain *keychain, QNetworkAccessManager *network)
 {
     HostedAuthClient::Options options;
     options.serviceURL = serviceURL;
@@ -160,7 +161,6 @@ HostedAuthClient::Options AuthenticationManager::clientOptions(const QUrl &servi
         options.storageService = bundleIdentifier;
     options.storageKey = storageKey(serviceURL);
     options.network = network;
-    options.clock = clock;
     return options;
 }
 
@@ -168,7 +168,7 @@ std::unique_ptr<HostedAuthClient> AuthenticationManager::makeClient(
     const AppInfo &info, Keychain &keychain, QNetworkAccessManager *network, Clock &clock)
 {
     return std::make_unique<HostedAuthClient>(
-        clientOptions(hostedBackendURL(), publishableKey(), info, &keychain, network, &clock));
+        clientOptions(hostedBackendURL(), publishableKey(), info, &keychain, network), clock);
 }
 
 std::optional<QUrl> AuthenticationManager::findOAuthRedirectURL(const AppInfo &info)
@@ -314,7 +314,7 @@ void AuthenticationManager::updateCrashReportUser(const std::optional<AuthUser> 
         CrashReporting::setUser(std::nullopt);
         return;
     }
-    CrashReporting::setUser(CrashReportUser { user->id.toString(QUuid::WithoutBraces).toUpper(), user->email });
+    CrashReporting::setUser(CrashReportUser { UuidText::of(user->id), user->email });
 }
 
 void AuthenticationManager::configureAuthErrorScope(
@@ -343,10 +343,8 @@ PlatformError AuthenticationManager::platformError(const std::exception_ptr &err
 {
     try {
         std::rethrow_exception(error);
-    } catch (const HostedAuthClientError &e) {
+    } catch (const ComponentError &e) {
         return e.platformError();
-    } catch (const CancellationError &) {
-        return PlatformError::url(PlatformError::Cancelled);
     } catch (const std::exception &e) {
         PlatformError unknown;
         unknown.domain = QStringLiteral("lirwen.UnknownError");

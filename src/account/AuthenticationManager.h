@@ -60,7 +60,7 @@ public:
     // "sb-" + the first label of the service's host name + "-auth-token".
     static QString storageKey(const QUrl &serviceURL);
     static HostedAuthClient::Options clientOptions(const QUrl &serviceURL, const QString &publishableKey,
-        const AppInfo &info, Keychain *keychain, QNetworkAccessManager *network, Clock *clock);
+        const AppInfo &info, Keychain *keychain, QNetworkAccessManager *network);
     static std::unique_ptr<HostedAuthClient> makeClient(
         const AppInfo &info, Keychain &keychain, QNetworkAccessManager *network, Clock &clock);
     // "OAUTH_REDIRECT_URL" when it parses as a URL, else the bundle's "OAuthRedirectURL".

@@ -2,6 +2,7 @@
 
 #include "account/Pkce.h"
 #include "platform/Clock.h"
+#include "platform/JSONReader.h"
 #include "platform/Keychain.h"
 #include "platform/Log.h"
 
@@ -31,24 +32,6 @@ HostedAuthClientError clientGone()
     return HostedAuthClientError(HostedAuthClientError::Kind::Network, PlatformError::url(PlatformError::Cancelled));
 }
 
-QString scopeWord(HostedAuthClient::SignOutScope scope)
-{
-    switch (scope) {
-    case HostedAuthClient::SignOutScope::Local:
-        return u"local"_s;
-    case HostedAuthClient::SignOutScope::Global:
-        return u"global"_s;
-    case HostedAuthClient::SignOutScope::Others:
-        return u"others"_s;
-    }
-    return u"local"_s;
-}
-
-QString providerWord(HostedAuthClient::Provider provider)
-{
-    return provider == HostedAuthClient::Provider::Apple ? u"apple"_s : u"google"_s;
-}
-
 // The service answers refusals in two shapes: {"error_code","msg"} and OAuth's {"error","error_description"}.
 HostedAuthClientError refusal(int status, const QByteArray &body)
 {
@@ -65,6 +48,20 @@ HostedAuthClientError refusal(int status, const QByteArray &body)
     return HostedAuthClientError::api(status, code, message);
 }
 
+// A body that is not strict JSON (UTF-8 included) or not an object is a decoding error,
+// never an empty object.
+QJsonObject strictObject(const QByteArray &data)
+{
+    try {
+        const QJsonValue value = JSONReader::parse(data);
+        if (!value.isObject())
+            throw JSONDecodingError(JSONDecodingError::Kind::TypeMismatch, {});
+        return value.toObject();
+    } catch (const JSONDecodingError &error) {
+        throw HostedAuthClientError(HostedAuthClientError::Kind::InvalidResponse, error.platformError());
+    }
+}
+
 // Every name and value percent-encoded on its own, so "&", "=" and "+" inside a value survive.
 QString encodedQuery(const QList<QPair<QString, QString>> &items)
 {
@@ -76,15 +73,29 @@ QString encodedQuery(const QList<QPair<QString, QString>> &items)
 
 } // namespace
 
-struct HostedAuthClient::RefreshFlight {
-    bool done = false;
-    std::optional<AuthSession> session;
-    std::exception_ptr error;
-};
+std::span<const RawValueEntry<HostedAuthClient::Provider>> RawValues<HostedAuthClient::Provider>::table()
+{
+    static constexpr RawValueEntry<HostedAuthClient::Provider> entries[] = {
+        { HostedAuthClient::Provider::Apple, "apple" },
+        { HostedAuthClient::Provider::Google, "google" },
+    };
+    return entries;
+}
 
-HostedAuthClient::HostedAuthClient(Options options, QObject *parent)
+std::span<const RawValueEntry<HostedAuthClient::SignOutScope>> RawValues<HostedAuthClient::SignOutScope>::table()
+{
+    static constexpr RawValueEntry<HostedAuthClient::SignOutScope> entries[] = {
+        { HostedAuthClient::SignOutScope::Local, "local" },
+        { HostedAuthClient::SignOutScope::Global, "global" },
+        { HostedAuthClient::SignOutScope::Others, "others" },
+    };
+    return entries;
+}
+
+HostedAuthClient::HostedAuthClient(Options options, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
+    , m_clock(clock)
     , m_network(m_options.network)
 {
     if (!m_network) {
@@ -108,7 +119,7 @@ QString HostedAuthClient::storageService() const
 
 QDateTime HostedAuthClient::now() const
 {
-    return m_options.clock ? m_options.clock->now() : QDateTime::currentDateTimeUtc();
+    return m_clock.now();
 }
 
 std::unique_ptr<AuthStateChangeStream> HostedAuthClient::stateChanges()
@@ -137,8 +148,11 @@ QCoro::Task<void> HostedAuthClient::loadStoredSession()
         if (!self)
             co_return;
         if (result.ok()) {
-            const QJsonDocument doc = QJsonDocument::fromJson(result.data);
-            stored = AuthSession::fromJson(doc.object(), now());
+            try {
+                stored = AuthSession::fromJson(strictObject(result.data), now());
+            } catch (const HostedAuthClientError &) {
+                stored.reset();
+            }
             if (!stored)
                 Log::error("loadStoredSession()", u"Stored session could not be read; starting signed out"_s, category);
         } else if (result.status == KeychainResult::Status::Failed) {
@@ -212,13 +226,10 @@ QCoro::Task<QJsonObject> HostedAuthClient::send(
     if (reply->error() != QNetworkReply::NoError)
         throw HostedAuthClientError(HostedAuthClientError::Kind::Network,
             PlatformError::fromNetworkError(reply->error(), reply->errorString()));
-    if (data.trimmed().isEmpty())
+    // Only "No Content" stands for nothing; every other answer must be a JSON object.
+    if (status == 204 && data.isEmpty())
         co_return QJsonObject();
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
-        throw HostedAuthClientError(HostedAuthClientError::Kind::InvalidResponse);
-    co_return doc.object();
+    co_return strictObject(data);
 }
 
 AuthSession HostedAuthClient::sessionFrom(const QJsonObject &json) const
@@ -271,28 +282,19 @@ QCoro::Task<void> HostedAuthClient::persist()
 
 QCoro::Task<AuthSession> HostedAuthClient::refreshSession()
 {
-    QPointer<HostedAuthClient> self(this);
     co_await ensureLoaded();
-    std::shared_ptr<RefreshFlight> flight = m_refresh;
+    std::shared_ptr<OneShotSignal::Outcome<AuthSession>> flight = m_refresh;
     if (!flight) {
-        flight = std::make_shared<RefreshFlight>();
+        flight = std::make_shared<OneShotSignal::Outcome<AuthSession>>();
         m_refresh = flight;
         runRefresh(flight);
     }
-    while (!flight->done) {
-        co_await qCoro(this, &HostedAuthClient::refreshSettled);
-        if (!self && !flight->done)
-            throw clientGone();
-    }
-    if (flight->error)
-        std::rethrow_exception(flight->error);
-    // A copy: QCoro moves out of what co_return names, and every joined caller reads this one.
-    AuthSession session = *flight->session;
+    AuthSession session = co_await OneShotSignal::Outcome<AuthSession>::wait(flight);
     co_return session;
 }
 
 // Runs detached; every outcome lands in the flight, which all joined callers read.
-QCoro::Task<AuthSession> HostedAuthClient::runRefresh(std::shared_ptr<RefreshFlight> flight)
+QCoro::Task<AuthSession> HostedAuthClient::runRefresh(std::shared_ptr<OneShotSignal::Outcome<AuthSession>> flight)
 {
     QPointer<HostedAuthClient> self(this);
     const QueryItems query { { u"grant_type"_s, u"refresh_token"_s } };
@@ -312,16 +314,12 @@ QCoro::Task<AuthSession> HostedAuthClient::runRefresh(std::shared_ptr<RefreshFli
         } else {
             co_await applySession(session, AuthChangeEvent::TokenRefreshed);
         }
-        flight->session = session;
+        flight->resolve(session);
     } catch (...) {
-        flight->error = std::current_exception();
+        flight->fail(std::current_exception());
     }
-    flight->done = true;
-    if (self) {
-        if (m_refresh == flight)
-            m_refresh.reset();
-        emit refreshSettled();
-    }
+    if (self && m_refresh == flight)
+        m_refresh.reset();
     co_return AuthSession();
 }
 
@@ -391,7 +389,7 @@ QCoro::Task<QUrl> HostedAuthClient::signInURL(Provider provider, QUrl redirectTo
 {
     co_await ensureLoaded();
     const QString challenge = co_await startCodeFlow();
-    QueryItems query { { u"provider"_s, providerWord(provider) } };
+    QueryItems query { { u"provider"_s, rawValue(provider) } };
     if (redirectTo.isValid() && !redirectTo.isEmpty())
         query.append({ u"redirect_to"_s, redirectTo.toString() });
     query.append({ u"code_challenge"_s, challenge });
@@ -467,11 +465,11 @@ QCoro::Task<void> HostedAuthClient::signOut(SignOutScope scope)
     }
     co_await applySession(std::nullopt, AuthChangeEvent::SignedOut);
     try {
-        const QueryItems query { { u"scope"_s, scopeWord(scope) } };
+        const QueryItems query { { u"scope"_s, rawValue(scope) } };
         co_await send(httpPost, u"logout"_s, query, QJsonObject(), ended->accessToken);
     } catch (const HostedAuthClientError &error) {
         Log::notice("signOut(scope:)", u"Session revoke failed; signed out on this device"_s, category,
-            { { u"error"_s, error.serviceMessage() } });
+            { { u"error"_s, error.message() } });
     }
 }
 

@@ -3,6 +3,8 @@
 #include "account/AuthSession.h"
 #include "account/AuthStateChangeStream.h"
 #include "account/HostedAuthClientError.h"
+#include "platform/OneShotSignal.h"
+#include "platform/RawValue.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -33,7 +35,6 @@ public:
         QString storageService; // Keychain service; empty means defaultStorageService
         QString storageKey; // Keychain account of the session
         QNetworkAccessManager *network = nullptr; // shared manager; null makes our own
-        Clock *clock = nullptr; // wall time for "expires_in"; null: the system clock
         // Per request; a stalled connection fails as timed out, which counts as offline.
         int requestTimeoutMs = 30000;
     };
@@ -50,7 +51,8 @@ public:
 
     static inline const QString defaultStorageService = QStringLiteral("lirwen");
 
-    explicit HostedAuthClient(Options options, QObject *parent = nullptr);
+    // `clock` gives the wall time for "expires_in".
+    HostedAuthClient(Options options, Clock &clock, QObject *parent = nullptr);
     ~HostedAuthClient() override;
 
     // A new stream whose first announcement is the initial session (the stored one, or
@@ -83,15 +85,12 @@ public:
 
 signals:
     void storedSessionLoaded();
-    void refreshSettled();
     void persisted();
 
 private:
-    struct RefreshFlight;
-
     QCoro::Task<void> loadStoredSession();
     QCoro::Task<void> ensureLoaded();
-    QCoro::Task<AuthSession> runRefresh(std::shared_ptr<RefreshFlight> flight);
+    QCoro::Task<AuthSession> runRefresh(std::shared_ptr<OneShotSignal::Outcome<AuthSession>> flight);
     QUrl endpointURL(const QString &endpoint, const QueryItems &query) const;
     QCoro::Task<QJsonObject> send(QByteArray method, QString endpoint, QueryItems query, QJsonObject body,
         std::optional<QString> bearer = std::nullopt);
@@ -104,6 +103,7 @@ private:
     QDateTime now() const;
 
     Options m_options;
+    Clock &m_clock;
     QNetworkAccessManager *m_network;
     std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
     std::optional<AuthSession> m_session;
@@ -112,8 +112,16 @@ private:
     bool m_persisting = false;
     bool m_persistAgain = false;
     std::optional<QString> m_codeVerifier;
-    std::shared_ptr<RefreshFlight> m_refresh;
+    std::shared_ptr<OneShotSignal::Outcome<AuthSession>> m_refresh; // the refresh in flight, which callers join
     QList<QPointer<AuthStateChangeStream>> m_streams;
+};
+
+// The service's words for them.
+template <> struct RawValues<HostedAuthClient::Provider> {
+    static std::span<const RawValueEntry<HostedAuthClient::Provider>> table();
+};
+template <> struct RawValues<HostedAuthClient::SignOutScope> {
+    static std::span<const RawValueEntry<HostedAuthClient::SignOutScope>> table();
 };
 
 } // namespace lirwen

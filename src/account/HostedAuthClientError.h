@@ -1,15 +1,14 @@
 #pragma once
 
-#include "platform/PlatformError.h"
+#include "platform/ComponentError.h"
 
 #include <QString>
-#include <exception>
 
 namespace lirwen {
 
 // A failed call of HostedAuthClient. Readable as a platform error: network failures keep the
 // URL-loading error as the underlying error, so offline checks see through the wrapper.
-class HostedAuthClientError : public std::exception {
+class HostedAuthClientError : public ComponentError {
 public:
     enum class Kind {
         Network, // the service could not be reached; see underlying()
@@ -22,24 +21,19 @@ public:
     static inline const QString domain = QStringLiteral("lirwen.HostedAuthClientError");
 
     HostedAuthClientError(Kind kind, PlatformError underlying = {});
-    // A refusal: the HTTP status, the service's error code ("invalid_grant") and its message.
+    // A refusal: the HTTP status, the service's error code ("invalid_grant") and its message,
+    // which becomes the error's message (the fixed one when the service gave none).
     static HostedAuthClientError api(int status, QString errorCode, QString message);
 
-    Kind kind() const { return m_kind; }
+    Kind kind() const { return static_cast<Kind>(code()); }
     int status() const { return m_status; }
     const QString &errorCode() const { return m_errorCode; }
-    // The service's own words for a refusal, else the fixed message.
-    const QString &serviceMessage() const { return m_serviceMessage; }
-
-    PlatformError platformError() const;
-    const char *what() const noexcept override;
 
 private:
-    Kind m_kind;
-    PlatformError m_underlying;
+    HostedAuthClientError(Kind kind, PlatformError underlying, int status, QString errorCode, QString message);
+
     int m_status = 0;
     QString m_errorCode;
-    QString m_serviceMessage;
 };
 
 } // namespace lirwen

@@ -11,13 +11,8 @@ namespace lirwen {
 
 namespace {
 
-struct KeyName {
-    AppInfo::Key key;
-    const char *name;
-};
-
 // The update framework's own key names, as our updater reads them.
-constexpr KeyName keyNames[] = {
+constexpr RawValueEntry<AppInfo::Key> keyNames[] = {
     { AppInfo::Key::Version, "CFBundleShortVersionString" },
     { AppInfo::Key::Build, "CFBundleVersion" },
     { AppInfo::Key::ApiBaseURL, "APIBaseURL" },
@@ -33,20 +28,9 @@ constexpr KeyName keyNames[] = {
 
 } // namespace
 
-QString AppInfo::rawValue(Key key)
+std::span<const RawValueEntry<AppInfo::Key>> RawValues<AppInfo::Key>::table()
 {
-    for (const auto &entry : keyNames)
-        if (entry.key == key)
-            return QString::fromLatin1(entry.name);
-    return {};
-}
-
-std::optional<AppInfo::Key> AppInfo::fromRawValue(const QString &raw)
-{
-    for (const auto &entry : keyNames)
-        if (raw == QLatin1String(entry.name))
-            return entry.key;
-    return std::nullopt;
+    return keyNames;
 }
 
 const QList<AppInfo::Key> &AppInfo::allKeys()
@@ -54,7 +38,7 @@ const QList<AppInfo::Key> &AppInfo::allKeys()
     static const QList<Key> keys = [] {
         QList<Key> out;
         for (const auto &entry : keyNames)
-            out << entry.key;
+            out << entry.value;
         return out;
     }();
     return keys;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RawValue.h"
+
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -28,8 +30,6 @@ public:
         UpdateFeedURL,
         UpdatePublicKey,
     };
-    static QString rawValue(Key key);
-    static std::optional<Key> fromRawValue(const QString &raw);
     static const QList<Key> &allKeys();
 
     AppInfo(QVariantMap bundle, const Env &env);
@@ -55,6 +55,10 @@ public:
 private:
     QVariantMap m_bundle;
     const Env &m_env;
+};
+
+template <> struct RawValues<AppInfo::Key> {
+    static std::span<const RawValueEntry<AppInfo::Key>> table();
 };
 
 } // namespace lirwen

@@ -9,6 +9,7 @@
 #include "platform/Env.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
+#include "platform/UuidText.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -110,7 +111,7 @@ void ProductAnalytics::captureWithUserEmail(const QString &event, QVariantMap pr
 void ProductAnalytics::trackDictationOriginalOpened(const QUuid &dictationID,
     const std::optional<QString> &sourceAppBundleId, const AppDisplayNameLookup &appDisplayName)
 {
-    const QString id = dictationID.toString(QUuid::WithoutBraces).toUpper();
+    const QString id = UuidText::of(dictationID);
     const auto unknown = QStringLiteral("unknown");
     std::optional<QString> appName = appDisplayName ? appDisplayName(sourceAppBundleId) : std::nullopt;
     const QVariantMap properties {

@@ -1,6 +1,7 @@
 #include "app/SignInRecords.h"
 
 #include "platform/UserDefaults.h"
+#include "platform/UuidText.h"
 
 namespace lirwen {
 
@@ -18,11 +19,6 @@ const QStringList &SignInRecords::loginMethodNames()
 {
     static const QStringList names = { QStringLiteral("google"), QStringLiteral("apple"), QStringLiteral("email") };
     return names;
-}
-
-QString SignInRecords::canonicalUUIDText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
 void SignInRecords::recordLastLogin(const QString &method, const std::optional<QString> &email)
@@ -70,7 +66,7 @@ void SignInRecords::removePendingLoginMethod()
 void SignInRecords::storePendingGuestEmailSignup(const QUuid &guestID, const QString &email)
 {
     m_defaults.set(pendingGuestEmailSignupKey,
-        QVariantMap { { guestIdMember, canonicalUUIDText(guestID) }, { emailMember, email.toLower() } });
+        QVariantMap { { guestIdMember, UuidText::of(guestID) }, { emailMember, email.toLower() } });
 }
 
 std::optional<QVariantMap> SignInRecords::pendingGuestEmailSignup() const
@@ -89,7 +85,7 @@ bool SignInRecords::consumePendingGuestEmailSignup(const QUuid &guestID, const s
     const auto record = pendingGuestEmailSignup();
     if (!record)
         return false;
-    if (!record->contains(guestIdMember) || record->value(guestIdMember).toString() != canonicalUUIDText(guestID))
+    if (!record->contains(guestIdMember) || record->value(guestIdMember).toString() != UuidText::of(guestID))
         return false;
     if (!userEmail)
         return false;

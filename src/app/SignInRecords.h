@@ -24,8 +24,6 @@ public:
 
     // The only methods ever remembered: "google", "apple" and "email".
     static const QStringList &loginMethodNames();
-    // The canonical text of an identifier: upper-case hexadecimal with hyphens.
-    static QString canonicalUUIDText(const QUuid &id);
 
     void recordLastLogin(const QString &method, const std::optional<QString> &email);
     void finalizePendingLoginMethod();

@@ -33,7 +33,7 @@ AudioInputDeviceManager::AudioInputDeviceManager(
 
     // Set directly and written once at the end: storing the mode alone would drop the stored UID.
     const auto storedMode = m_defaults.stringValue(selectionModeKey);
-    if (const auto mode = storedMode ? deviceSelectionModeFromRaw(*storedMode) : std::nullopt) {
+    if (const auto mode = storedMode ? fromRawValue<DeviceSelectionMode>(*storedMode) : std::nullopt) {
         m_selectionMode = *mode;
         m_selectedDeviceUID = m_defaults.stringValue(selectedDeviceUIDKey);
     } else {

@@ -2,18 +2,13 @@
 
 namespace lirwen {
 
-QString rawValue(DeviceSelectionMode mode)
+std::span<const RawValueEntry<DeviceSelectionMode>> RawValues<DeviceSelectionMode>::table()
 {
-    return mode == DeviceSelectionMode::Specific ? QStringLiteral("specific") : QStringLiteral("system_default");
-}
-
-std::optional<DeviceSelectionMode> deviceSelectionModeFromRaw(const QString &raw)
-{
-    if (raw == QLatin1String("system_default"))
-        return DeviceSelectionMode::SystemDefault;
-    if (raw == QLatin1String("specific"))
-        return DeviceSelectionMode::Specific;
-    return std::nullopt;
+    static constexpr RawValueEntry<DeviceSelectionMode> entries[] = {
+        { DeviceSelectionMode::SystemDefault, "system_default" },
+        { DeviceSelectionMode::Specific, "specific" },
+    };
+    return entries;
 }
 
 } // namespace lirwen

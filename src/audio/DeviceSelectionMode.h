@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <optional>
+#include "platform/RawValue.h"
 
 namespace lirwen {
 
 enum class DeviceSelectionMode { SystemDefault, Specific };
 
-// The stored raw values "system_default" and "specific"; any other text is no mode.
-QString rawValue(DeviceSelectionMode mode);
-std::optional<DeviceSelectionMode> deviceSelectionModeFromRaw(const QString &raw);
+template <> struct RawValues<DeviceSelectionMode> {
+    static std::span<const RawValueEntry<DeviceSelectionMode>> table();
+};
 
 } // namespace lirwen

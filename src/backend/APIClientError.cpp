@@ -2,13 +2,37 @@
 
 namespace lirwen {
 
-APIClientError::APIClientError(Kind kind, int statusCode, QString message, std::optional<PlatformError> cause)
-    : m_kind(kind)
+namespace {
+
+QString messageOf(APIClientError::Kind kind, int statusCode, const QString &detail)
+{
+    using Kind = APIClientError::Kind;
+    switch (kind) {
+    case Kind::HttpError:
+        return QStringLiteral("API error (") + QString::number(statusCode) + QStringLiteral("): ") + detail;
+    case Kind::DecodingError:
+        return QStringLiteral("Failed to decode response: ") + detail;
+    case Kind::NetworkError:
+        return detail;
+    case Kind::InvalidURL:
+        return QStringLiteral("Invalid API URL");
+    case Kind::InvalidResponse:
+        return QStringLiteral("Invalid response from server");
+    }
+    return {};
+}
+
+} // namespace
+
+APIClientError::APIClientError(Kind kind, int statusCode, QString detail, std::optional<PlatformError> cause)
+    : ComponentError(
+        QStringLiteral("lirwen.APIClientError"), static_cast<int>(kind), messageOf(kind, statusCode, detail))
     , m_statusCode(statusCode)
-    , m_message(std::move(message))
+    , m_detail(std::move(detail))
     , m_cause(std::move(cause))
 {
-    m_what = errorDescription().toUtf8();
+    if (m_cause)
+        setUnderlying(*m_cause);
 }
 
 APIClientError APIClientError::httpError(int statusCode, QString message)
@@ -34,23 +58,6 @@ APIClientError APIClientError::invalidURL()
 APIClientError APIClientError::invalidResponse()
 {
     return { Kind::InvalidResponse, 0, {}, std::nullopt };
-}
-
-QString APIClientError::errorDescription() const
-{
-    switch (m_kind) {
-    case Kind::HttpError:
-        return QStringLiteral("API error (") + QString::number(m_statusCode) + QStringLiteral("): ") + m_message;
-    case Kind::DecodingError:
-        return QStringLiteral("Failed to decode response: ") + m_message;
-    case Kind::NetworkError:
-        return m_message;
-    case Kind::InvalidURL:
-        return QStringLiteral("Invalid API URL");
-    case Kind::InvalidResponse:
-        return QStringLiteral("Invalid response from server");
-    }
-    return {};
 }
 
 } // namespace lirwen

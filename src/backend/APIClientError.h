@@ -1,16 +1,14 @@
 #pragma once
 
-#include "platform/PlatformError.h"
+#include "platform/ComponentError.h"
 
-#include <QByteArray>
 #include <QString>
-#include <exception>
 #include <optional>
 
 namespace lirwen {
 
-// The error of every backend client; what() is the text shown to the user.
-class APIClientError : public std::exception {
+// The error of every backend client; message() is the text shown to the user.
+class APIClientError : public ComponentError {
 public:
     enum class Kind { HttpError, DecodingError, NetworkError, InvalidURL, InvalidResponse };
 
@@ -21,22 +19,18 @@ public:
     static APIClientError invalidURL();
     static APIClientError invalidResponse();
 
-    Kind kind() const { return m_kind; }
+    Kind kind() const { return static_cast<Kind>(code()); }
     int statusCode() const { return m_statusCode; }
     // The payload text: the HTTP message, the decoding or network description.
-    const QString &message() const { return m_message; }
+    const QString &detail() const { return m_detail; }
     const std::optional<PlatformError> &cause() const { return m_cause; }
-    QString errorDescription() const;
-    const char *what() const noexcept override { return m_what.constData(); }
 
 private:
-    APIClientError(Kind kind, int statusCode, QString message, std::optional<PlatformError> cause);
+    APIClientError(Kind kind, int statusCode, QString detail, std::optional<PlatformError> cause);
 
-    Kind m_kind;
     int m_statusCode = 0;
-    QString m_message;
+    QString m_detail;
     std::optional<PlatformError> m_cause;
-    QByteArray m_what;
 };
 
 } // namespace lirwen

@@ -147,16 +147,16 @@ QCoro::Task<QByteArray> APIHTTPClient::exchange(APIRequest request, QString endp
 
 APIClientError APIHTTPClient::decodingFailure(const JSONDecodingError &error, const QString &endpoint)
 {
-    reportFailure(error.toPlatformError(), endpoint, QStringLiteral("decode_response"),
-        QStringLiteral("decoding_failed"), std::nullopt, error.localizedDescription());
-    return APIClientError::decodingError(error.localizedDescription());
+    reportFailure(error.platformError(), endpoint, QStringLiteral("decode_response"), QStringLiteral("decoding_failed"),
+        std::nullopt, error.message());
+    return APIClientError::decodingError(error.message());
 }
 
 APIClientError APIHTTPClient::encodingFailure(const JSONEncodingError &error, const QString &endpoint)
 {
-    reportFailure(error.toPlatformError(), endpoint, QStringLiteral("encode_request"),
-        QStringLiteral("encoding_failed"), std::nullopt, error.localizedDescription());
-    return APIClientError::networkError(QStringLiteral("Failed to encode request: ") + error.localizedDescription());
+    reportFailure(error.platformError(), endpoint, QStringLiteral("encode_request"), QStringLiteral("encoding_failed"),
+        std::nullopt, error.message());
+    return APIClientError::networkError(QStringLiteral("Failed to encode request: ") + error.message());
 }
 
 QString APIHTTPClient::bodyText(const QByteArray &body)

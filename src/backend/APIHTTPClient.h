@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backend/APIClientError.h"
-#include "backend/JSONReader.h"
 #include "platform/CancellationToken.h"
+#include "platform/JSONReader.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>

@@ -1,7 +1,6 @@
 #include "backend/AppAPIClient.h"
 
-#include <QTextBoundaryFinder>
-#include <unicode/uchar.h>
+#include "platform/UnicodeText.h"
 
 namespace lirwen {
 
@@ -52,25 +51,15 @@ QCoro::Task<void> AppAPIClient::deleteAccount(QString accessToken, CancellationT
 
 namespace {
 
-// A character counts as numeric by its first code point's Unicode numeric type.
-bool isNumericCharacter(QStringView character)
-{
-    if (character.isEmpty())
-        return false;
-    const char32_t first = QStringView(character).toUcs4().value(0);
-    return u_getIntPropertyValue(UChar32(first), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
-}
-
 qint64 componentValue(QStringView piece)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece.toString());
+    // A character counts as numeric by its first code point's Unicode numeric type.
+    const QList<qsizetype> boundaries = UnicodeText::graphemeBoundaries(piece);
     qsizetype runEnd = 0;
-    qsizetype start = 0;
-    for (qsizetype next = finder.toNextBoundary(); next != -1; next = finder.toNextBoundary()) {
-        if (!isNumericCharacter(piece.mid(start, next - start)))
+    for (qsizetype i = 0; i + 1 < boundaries.size(); ++i) {
+        if (!UnicodeText::isNumber(piece.sliced(boundaries[i], boundaries[i + 1] - boundaries[i])))
             break;
-        runEnd = next;
-        start = next;
+        runEnd = boundaries[i + 1];
     }
     const QStringView run = piece.left(runEnd);
     if (run.isEmpty())

@@ -1,6 +1,6 @@
 #include "backend/BackendPayloads.h"
 
-#include "backend/JSONReader.h"
+#include "platform/JSONReader.h"
 
 namespace lirwen {
 
@@ -100,25 +100,20 @@ QJsonObject KnowledgePayload::toJSON() const
         { QStringLiteral("value"), value } };
 }
 
-QString recordingModeRawValue(RecordingMode mode)
+std::span<const RawValueEntry<RecordingMode>> RawValues<RecordingMode>::table()
 {
-    return mode == RecordingMode::Assistant ? QStringLiteral("assistant") : QStringLiteral("dictation");
-}
-
-std::optional<RecordingMode> recordingModeFromRawValue(const QString &raw)
-{
-    if (raw == u"assistant")
-        return RecordingMode::Assistant;
-    if (raw == u"dictation")
-        return RecordingMode::Dictation;
-    return std::nullopt;
+    static constexpr RawValueEntry<RecordingMode> entries[] = {
+        { RecordingMode::Dictation, "dictation" },
+        { RecordingMode::Assistant, "assistant" },
+    };
+    return entries;
 }
 
 RecordingMode recordingModeFromJSON(const QJsonValue &json)
 {
     if (!json.isString())
         throw JSONDecodingError(JSONDecodingError::Kind::TypeMismatch, {});
-    const auto mode = recordingModeFromRawValue(json.toString());
+    const auto mode = fromRawValue<RecordingMode>(json.toString());
     if (!mode)
         throw JSONDecodingError(JSONDecodingError::Kind::DataCorrupted, {});
     return *mode;

@@ -55,9 +55,6 @@ struct KnowledgePayload {
     friend bool operator==(const KnowledgePayload &, const KnowledgePayload &) = default;
 };
 
-QString recordingModeRawValue(RecordingMode mode);
-// Case-sensitive: "Dictation" gives none.
-std::optional<RecordingMode> recordingModeFromRawValue(const QString &raw);
 // A bare JSON string; any other value throws JSONDecodingError.
 RecordingMode recordingModeFromJSON(const QJsonValue &json);
 

@@ -1,28 +1,17 @@
 #include "backend/ConnectorPayloads.h"
 
-#include "backend/JSONReader.h"
+#include "platform/JSONReader.h"
 
 namespace lirwen {
 
-QString connectorProviderRawValue(ConnectorProvider provider)
+std::span<const RawValueEntry<ConnectorProvider>> RawValues<ConnectorProvider>::table()
 {
-    switch (provider) {
-    case ConnectorProvider::Gmail:
-        return QStringLiteral("gmail");
-    case ConnectorProvider::Outlook:
-        return QStringLiteral("outlook");
-    case ConnectorProvider::GoogleCalendar:
-        return QStringLiteral("googlecalendar");
-    }
-    return {};
-}
-
-std::optional<ConnectorProvider> connectorProviderFromRawValue(const QString &raw)
-{
-    for (ConnectorProvider p : allConnectorProviders())
-        if (connectorProviderRawValue(p) == raw)
-            return p;
-    return std::nullopt;
+    static constexpr RawValueEntry<ConnectorProvider> entries[] = {
+        { ConnectorProvider::Gmail, "gmail" },
+        { ConnectorProvider::Outlook, "outlook" },
+        { ConnectorProvider::GoogleCalendar, "googlecalendar" },
+    };
+    return entries;
 }
 
 const QList<ConnectorProvider> &allConnectorProviders()
@@ -35,7 +24,7 @@ const QList<ConnectorProvider> &allConnectorProviders()
 ConnectorStatus ConnectorStatus::fromJSON(const QJsonValue &json)
 {
     const JSONReader r(json);
-    const auto provider = connectorProviderFromRawValue(r.string(QStringLiteral("provider")));
+    const auto provider = fromRawValue<ConnectorProvider>(r.string(QStringLiteral("provider")));
     if (!provider)
         throw JSONDecodingError(JSONDecodingError::Kind::DataCorrupted, r.keyPath(QStringLiteral("provider")));
     return { *provider, r.boolean(QStringLiteral("isConnected")),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RawValue.h"
+
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -10,8 +12,9 @@ namespace lirwen {
 
 // The outside accounts the assistant may act on; the raw value is the wire word and the id.
 enum class ConnectorProvider { Gmail, Outlook, GoogleCalendar };
-QString connectorProviderRawValue(ConnectorProvider provider);
-std::optional<ConnectorProvider> connectorProviderFromRawValue(const QString &raw);
+template <> struct RawValues<ConnectorProvider> {
+    static std::span<const RawValueEntry<ConnectorProvider>> table();
+};
 const QList<ConnectorProvider> &allConnectorProviders();
 
 struct ConnectorStatus {

@@ -1,6 +1,7 @@
 #include "backend/ConversationAPIClient.h"
 
 #include "backend/BackendPayloads.h"
+#include "platform/UuidText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,8 +55,7 @@ QCoro::Task<std::unique_ptr<ConversationEventStream>> ConversationAPIClient::str
         }
         messages.append(*json);
     }
-    const QJsonObject body { { QStringLiteral("conversationId"),
-                                 conversationId.toString(QUuid::WithoutBraces).toUpper() },
+    const QJsonObject body { { QStringLiteral("conversationId"), UuidText::of(conversationId) },
         { QStringLiteral("messages"), messages } };
 
     request.setBearer(accessToken);
@@ -76,7 +76,7 @@ QCoro::Task<ConnectorLinkResult> ConversationAPIClient::createConnectorLink(
     const APIHTTPClient http = m_http;
     const QString accessToken = co_await requireAccessToken(m_tokenProvider);
     const QString path = QStringLiteral("/connectors/link");
-    const QJsonObject body { { QStringLiteral("provider"), connectorProviderRawValue(provider) } };
+    const QJsonObject body { { QStringLiteral("provider"), rawValue(provider) } };
     auto message = errorMemberOr(QStringLiteral("Failed to create connector link"));
     co_return co_await http.postJSON<ConnectorLinkResult>(
         path, body, accessToken, std::move(message), {}, std::move(token));

@@ -1,26 +1,24 @@
 #pragma once
 
 #include "backend/ConversationStreamEvent.h"
+#include "platform/ComponentError.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <exception>
 #include <optional>
 
 namespace lirwen {
 
-// The data of a known event did not fit its payload. what() is the text a user sees; detail()
+// The data of a known event did not fit its payload. message() is the text a user sees; detail()
 // says what was wrong, for logs and reports.
-class ConversationDecodingError : public std::exception {
+class ConversationDecodingError : public ComponentError {
 public:
     explicit ConversationDecodingError(QString detail)
-        : m_detail(std::move(detail))
+        : ComponentError(QStringLiteral("DecodingError"), 0,
+            QStringLiteral("The data couldn’t be read because it isn’t in the correct format."))
+        , m_detail(std::move(detail))
     {
-    }
-    const char *what() const noexcept override
-    {
-        return "The data couldn’t be read because it isn’t in the correct format.";
     }
     const QString &detail() const { return m_detail; }
 

@@ -21,10 +21,10 @@ void reportStreamFailure(const std::exception_ptr &error)
         std::rethrow_exception(error);
     } catch (const APIClientError &e) {
         platformError = e.cause();
-        details = e.errorDescription();
+        details = e.message();
     } catch (const ConversationDecodingError &e) {
-        platformError = PlatformError { QStringLiteral("DecodingError"), 0, QString::fromUtf8(e.what()), {}, {} };
-        details = QString::fromUtf8(e.what()) + QStringLiteral(" ") + e.detail();
+        platformError = e.platformError();
+        details = e.message() + QStringLiteral(" ") + e.detail();
     } catch (const std::exception &e) {
         details = QString::fromUtf8(e.what());
     }

@@ -1,8 +1,9 @@
 #include "backend/OpenRouterClient.h"
 
 #include "app/BuildSettings.h"
-#include "backend/JSONReader.h"
+#include "platform/JSONReader.h"
 #include "platform/Log.h"
+#include "platform/UnicodeText.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -13,7 +14,6 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -48,26 +48,13 @@ bool isTransferError(QNetworkReply::NetworkError error, bool hasStatus)
     return int(error) < 200 || !hasStatus;
 }
 
-// The first `count` characters as a reader sees them (grapheme clusters).
-QString leadingCharacters(const QString &text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-    }
-    return text.left(end);
-}
-
+// Trimmed and cut to `limit` characters as a reader sees them; none when nothing is left.
 std::optional<QString> trimmedText(const QString &text, int limit)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    QString cut = UnicodeText::trimmedAndCut(text, limit);
+    if (cut.isEmpty())
         return std::nullopt;
-    return leadingCharacters(trimmed, limit);
+    return cut;
 }
 
 std::optional<QString> metadataField(const QJsonObject &metadata, const QString &key)

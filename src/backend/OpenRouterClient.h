@@ -33,7 +33,7 @@ public:
     static constexpr int maxAttempts = 3;
     static constexpr double maxRetryDelaySeconds = 2.0;
 
-    OpenRouterClient(QNetworkAccessManager *session, QUrl endpoint, Clock &clock = SystemClock::shared());
+    OpenRouterClient(QNetworkAccessManager *session, QUrl endpoint, Clock &clock);
     // Tests shorten the limits.
     OpenRouterClient(QNetworkAccessManager *session, QUrl endpoint, Clock &clock, Limits limits);
 

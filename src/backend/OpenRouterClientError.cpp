@@ -2,6 +2,32 @@
 
 namespace lirwen {
 
+namespace {
+
+const char *messageOf(OpenRouterClientError::Kind kind)
+{
+    using Kind = OpenRouterClientError::Kind;
+    switch (kind) {
+    case Kind::HttpStatus:
+        return "The chat-completion service answered with an error status";
+    case Kind::InvalidResponse:
+        return "The chat-completion service gave an invalid response";
+    case Kind::EmptyCompletion:
+        return "The chat-completion service gave an empty completion";
+    case Kind::TransferFailed:
+        return "The chat-completion request failed";
+    }
+    return "The chat-completion request failed";
+}
+
+} // namespace
+
+OpenRouterClientError::OpenRouterClientError(Kind kind)
+    : ComponentError(
+        QStringLiteral("lirwen.OpenRouterClientError"), static_cast<int>(kind), QString::fromUtf8(messageOf(kind)))
+{
+}
+
 OpenRouterClientError OpenRouterClientError::httpStatus(int statusCode, OpenRouterHTTPErrorInfo info)
 {
     OpenRouterClientError e(Kind::HttpStatus);
@@ -23,28 +49,14 @@ OpenRouterClientError OpenRouterClientError::emptyCompletion()
 OpenRouterClientError OpenRouterClientError::transferFailed(PlatformError error)
 {
     OpenRouterClientError e(Kind::TransferFailed);
+    e.setUnderlying(error);
     e.m_transferError = std::move(error);
     return e;
 }
 
-const char *OpenRouterClientError::what() const noexcept
-{
-    switch (m_kind) {
-    case Kind::HttpStatus:
-        return "The chat-completion service answered with an error status";
-    case Kind::InvalidResponse:
-        return "The chat-completion service gave an invalid response";
-    case Kind::EmptyCompletion:
-        return "The chat-completion service gave an empty completion";
-    case Kind::TransferFailed:
-        return "The chat-completion request failed";
-    }
-    return "The chat-completion request failed";
-}
-
 bool operator==(const OpenRouterClientError &a, const OpenRouterClientError &b)
 {
-    if (a.m_kind != b.m_kind || a.m_statusCode != b.m_statusCode || !(a.m_info == b.m_info))
+    if (a.kind() != b.kind() || a.m_statusCode != b.m_statusCode || !(a.m_info == b.m_info))
         return false;
     if (a.m_transferError.has_value() != b.m_transferError.has_value())
         return false;

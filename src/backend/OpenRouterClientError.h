@@ -1,16 +1,15 @@
 #pragma once
 
 #include "backend/OpenRouterHTTPErrorInfo.h"
-#include "platform/PlatformError.h"
+#include "platform/ComponentError.h"
 
-#include <exception>
 #include <optional>
 
 namespace lirwen {
 
-// A failed chat completion. The caller words its own messages; what() is a fixed text for
+// A failed chat completion. The caller words its own messages; message() is a fixed text for
 // logs and debugging only.
-class OpenRouterClientError : public std::exception {
+class OpenRouterClientError : public ComponentError {
 public:
     enum class Kind {
         HttpStatus, // a status other than 200, not retried or out of retries
@@ -24,21 +23,16 @@ public:
     static OpenRouterClientError emptyCompletion();
     static OpenRouterClientError transferFailed(PlatformError error);
 
-    Kind kind() const { return m_kind; }
+    Kind kind() const { return static_cast<Kind>(code()); }
     int statusCode() const { return m_statusCode; }
     const OpenRouterHTTPErrorInfo &info() const { return m_info; }
     const std::optional<PlatformError> &transferError() const { return m_transferError; }
-    const char *what() const noexcept override;
 
     friend bool operator==(const OpenRouterClientError &a, const OpenRouterClientError &b);
 
 private:
-    explicit OpenRouterClientError(Kind kind)
-        : m_kind(kind)
-    {
-    }
+    explicit OpenRouterClientError(Kind kind);
 
-    Kind m_kind;
     int m_statusCode = 0;
     OpenRouterHTTPErrorInfo m_info;
     std::optional<PlatformError> m_transferError;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/JSONReader.h"
+#include "platform/JSONReader.h"
 
 namespace lirwen {
 

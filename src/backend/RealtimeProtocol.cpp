@@ -1,7 +1,7 @@
 #include "backend/RealtimeProtocol.h"
 
 #include "backend/APIHTTPClient.h"
-#include "backend/JSONReader.h"
+#include "platform/JSONReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,8 +11,8 @@ namespace lirwen {
 
 QJsonObject ProcessRealtimeFinishRequest::toJSON() const
 {
-    QJsonObject o { { QStringLiteral("type"), QStringLiteral("finish") },
-        { QStringLiteral("mode"), recordingModeRawValue(mode) }, { QStringLiteral("isEmailApp"), isEmailApp },
+    QJsonObject o { { QStringLiteral("type"), QStringLiteral("finish") }, { QStringLiteral("mode"), rawValue(mode) },
+        { QStringLiteral("isEmailApp"), isEmailApp },
         { QStringLiteral("conversationPanelOpen"), conversationPanelOpen },
         { QStringLiteral("formatLists"), formatLists }, { QStringLiteral("formatParagraphs"), formatParagraphs },
         { QStringLiteral("clientPlatform"), QStringLiteral("mac") } };

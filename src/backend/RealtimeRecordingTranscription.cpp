@@ -5,18 +5,11 @@
 #include "platform/SerialQueue.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QPointer>
 
 namespace lirwen {
 
 namespace {
-
-class WaiterSignal final : public QObject {
-    Q_OBJECT
-signals:
-    void done();
-};
 
 const QString category = QStringLiteral("recording");
 
@@ -37,39 +30,6 @@ QString descriptionOf(std::exception_ptr error)
 }
 
 } // namespace
-
-// A one-shot waiter: resumed or failed exactly once, on the main thread.
-template <typename T> struct RealtimeRecordingTranscription::Waiter {
-    WaiterSignal signal;
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-
-    void resume(T v)
-    {
-        if (done)
-            return;
-        done = true;
-        value = std::move(v);
-        emit signal.done();
-    }
-    void fail(std::exception_ptr e)
-    {
-        if (done)
-            return;
-        done = true;
-        error = std::move(e);
-        emit signal.done();
-    }
-    static QCoro::Task<T> wait(std::shared_ptr<Waiter> waiter)
-    {
-        if (!waiter->done)
-            co_await qCoro(&waiter->signal, &WaiterSignal::done);
-        if (waiter->error)
-            std::rethrow_exception(waiter->error);
-        co_return std::move(*waiter->value);
-    }
-};
 
 // What the send queue owns: the encoder, the ready flag and the audio held back before it.
 struct RealtimeRecordingTranscription::SendState {
@@ -149,7 +109,7 @@ struct RealtimeRecordingTranscription::Core {
 struct RealtimeRecordingTranscription::Outbound {
     QList<QByteArray> audio; // sent as frames of the socket `generation`
     quint64 generation = 0;
-    std::shared_ptr<Waiter<TranscriptionResult>> finishWaiter; // set for the finish frame
+    std::shared_ptr<OneShotSignal::Outcome<TranscriptionResult>> finishWaiter; // set for the finish frame
     std::optional<ProcessRealtimeFinishRequest> finishRequest;
 };
 
@@ -222,7 +182,7 @@ QCoro::Task<void> RealtimeRecordingTranscription::start(StartOptions options, Ca
         connect(socket.get(), &RealtimeSocket::failed, this, &RealtimeRecordingTranscription::receiveFailed),
     };
 
-    auto waiter = std::make_shared<Waiter<bool>>();
+    auto waiter = std::make_shared<OneShotSignal::Outcome<bool>>();
     m_readyWaiter = waiter;
     const auto cancelId = token.onCancel([self] {
         QMetaObject::invokeMethod(
@@ -236,7 +196,7 @@ QCoro::Task<void> RealtimeRecordingTranscription::start(StartOptions options, Ca
     sendStartMessage(std::move(options), waiter);
     limitReadyWait(waiter, m_attempt);
     try {
-        co_await Waiter<bool>::wait(waiter);
+        co_await OneShotSignal::Outcome<bool>::wait(waiter);
     } catch (...) {
         token.removeCallback(cancelId);
         throw;
@@ -245,7 +205,7 @@ QCoro::Task<void> RealtimeRecordingTranscription::start(StartOptions options, Ca
 }
 
 QCoro::Task<void> RealtimeRecordingTranscription::sendStartMessage(
-    StartOptions options, std::shared_ptr<Waiter<bool>> waiter)
+    StartOptions options, std::shared_ptr<OneShotSignal::Outcome<bool>> waiter)
 {
     QPointer<RealtimeRecordingTranscription> self(this);
     const QJsonObject frame = RealtimeProtocol::startFrame(
@@ -261,7 +221,7 @@ QCoro::Task<void> RealtimeRecordingTranscription::sendStartMessage(
 }
 
 QCoro::Task<void> RealtimeRecordingTranscription::limitReadyWait(
-    std::shared_ptr<Waiter<bool>> waiter, CancellationToken attempt)
+    std::shared_ptr<OneShotSignal::Outcome<bool>> waiter, CancellationToken attempt)
 {
     QPointer<RealtimeRecordingTranscription> self(this);
     Clock *clock = &m_clock;
@@ -290,7 +250,7 @@ void RealtimeRecordingTranscription::enqueueAudio(const QList<QByteArray> &chunk
 }
 
 void RealtimeRecordingTranscription::enqueueFinish(
-    std::shared_ptr<Waiter<TranscriptionResult>> waiter, ProcessRealtimeFinishRequest request)
+    std::shared_ptr<OneShotSignal::Outcome<TranscriptionResult>> waiter, ProcessRealtimeFinishRequest request)
 {
     m_resultWaiter = waiter;
     m_outbound.push_back(Outbound { {}, 0, std::move(waiter), std::move(request) });
@@ -339,7 +299,7 @@ QCoro::Task<TranscriptionResult> RealtimeRecordingTranscription::finish(
     ProcessRealtimeFinishRequest request, CancellationToken token)
 {
     QPointer<RealtimeRecordingTranscription> self(this);
-    auto waiter = std::make_shared<Waiter<TranscriptionResult>>();
+    auto waiter = std::make_shared<OneShotSignal::Outcome<TranscriptionResult>>();
     const auto cancelId = token.onCancel([self] {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -365,7 +325,7 @@ QCoro::Task<TranscriptionResult> RealtimeRecordingTranscription::finish(
         });
     });
     try {
-        TranscriptionResult result = co_await Waiter<TranscriptionResult>::wait(waiter);
+        TranscriptionResult result = co_await OneShotSignal::Outcome<TranscriptionResult>::wait(waiter);
         token.removeCallback(cancelId);
         co_return result;
     } catch (...) {
@@ -383,7 +343,7 @@ void RealtimeRecordingTranscription::handleServerMessage(const RealtimeServerMes
         postToSendQueue([generation](SendState &s) { s.markReadyAndFlushBufferedAudio(generation); });
         startWatchdog();
         if (const auto waiter = std::exchange(m_readyWaiter, nullptr))
-            waiter->resume(true);
+            waiter->resolve(true);
         return;
     }
     case Kind::Transcript:
@@ -400,7 +360,7 @@ void RealtimeRecordingTranscription::handleServerMessage(const RealtimeServerMes
             disconnect(c);
         m_receiveConnections.clear();
         if (const auto waiter = std::exchange(m_resultWaiter, nullptr))
-            waiter->resume(*message.result);
+            waiter->resolve(*message.result);
         if (m_socket)
             m_socket->close(closeNormal);
         return;
@@ -515,5 +475,3 @@ void RealtimeRecordingTranscription::tearDown(bool keepBufferedAudio)
 }
 
 } // namespace lirwen
-
-#include "RealtimeRecordingTranscription.moc"

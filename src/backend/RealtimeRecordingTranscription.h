@@ -4,6 +4,7 @@
 #include "backend/RealtimeProtocol.h"
 #include "backend/RecordingAPIClient.h"
 #include "platform/Clock.h"
+#include "platform/OneShotSignal.h"
 
 #include <QObject>
 #include <deque>
@@ -55,18 +56,18 @@ public:
     bool isConnected() const { return bool(m_socket); }
 
     struct SendState;
-    template <typename T> struct Waiter;
 
 private:
     struct Core;
     struct Outbound;
 
-    QCoro::Task<void> sendStartMessage(StartOptions options, std::shared_ptr<Waiter<bool>> waiter);
-    QCoro::Task<void> limitReadyWait(std::shared_ptr<Waiter<bool>> waiter, CancellationToken attempt);
+    QCoro::Task<void> sendStartMessage(StartOptions options, std::shared_ptr<OneShotSignal::Outcome<bool>> waiter);
+    QCoro::Task<void> limitReadyWait(std::shared_ptr<OneShotSignal::Outcome<bool>> waiter, CancellationToken attempt);
     QCoro::Task<void> sendJSON(QJsonObject frame);
     QCoro::Task<void> pumpOutbound();
     void enqueueAudio(const QList<QByteArray> &chunks, quint64 generation);
-    void enqueueFinish(std::shared_ptr<Waiter<TranscriptionResult>> waiter, ProcessRealtimeFinishRequest request);
+    void enqueueFinish(
+        std::shared_ptr<OneShotSignal::Outcome<TranscriptionResult>> waiter, ProcessRealtimeFinishRequest request);
     void handleServerMessage(const RealtimeServerMessage &message);
     void receiveFailed(const PlatformError &error);
     void startWatchdog();
@@ -84,8 +85,8 @@ private:
     quint64 m_generation = 0; // of the current socket; sends and messages of older ones are dropped
     QList<QMetaObject::Connection> m_receiveConnections;
     bool m_receivedResult = false;
-    std::shared_ptr<Waiter<bool>> m_readyWaiter;
-    std::shared_ptr<Waiter<TranscriptionResult>> m_resultWaiter;
+    std::shared_ptr<OneShotSignal::Outcome<bool>> m_readyWaiter;
+    std::shared_ptr<OneShotSignal::Outcome<TranscriptionResult>> m_resultWaiter;
     std::deque<Outbound> m_outbound;
     bool m_pumping = false;
     Duration m_lastServerMessageAt; // continuous clock: never set back, counts time asleep

@@ -2,26 +2,32 @@
 
 namespace lirwen {
 
-RealtimeRecordingTranscriptionError::RealtimeRecordingTranscriptionError(Kind kind, QString serverMessage)
-    : m_kind(kind)
+namespace {
+
+QString messageOf(RealtimeRecordingTranscriptionError::Kind kind, QString serverMessage)
 {
+    using Kind = RealtimeRecordingTranscriptionError::Kind;
     switch (kind) {
     case Kind::ServerError:
-        m_what = serverMessage.toUtf8();
-        break;
+        return serverMessage;
     case Kind::NotConnected:
-        m_what = "Realtime transcription is not connected";
-        break;
+        return QStringLiteral("Realtime transcription is not connected");
     case Kind::ConnectionLost:
-        m_what = "Realtime connection lost";
-        break;
+        return QStringLiteral("Realtime connection lost");
     case Kind::InvalidResponse:
-        m_what = "Invalid realtime transcription response";
-        break;
+        return QStringLiteral("Invalid realtime transcription response");
     case Kind::MissedAudio:
-        m_what = "Realtime transcription missed the start of the recording";
-        break;
+        return QStringLiteral("Realtime transcription missed the start of the recording");
     }
+    return {};
+}
+
+} // namespace
+
+RealtimeRecordingTranscriptionError::RealtimeRecordingTranscriptionError(Kind kind, QString serverMessage)
+    : ComponentError(QStringLiteral("lirwen.RealtimeRecordingTranscriptionError"), static_cast<int>(kind),
+        messageOf(kind, std::move(serverMessage)))
+{
 }
 
 } // namespace lirwen

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/ComponentError.h"
+
 #include <QString>
-#include <exception>
 
 namespace lirwen {
 
-// The realtime session's own failures; what() is the text the user may see.
-class RealtimeRecordingTranscriptionError : public std::exception {
+// The realtime session's own failures; message() is the text the user may see.
+class RealtimeRecordingTranscriptionError : public ComponentError {
 public:
     enum class Kind {
         ServerError, // the server's "error" text
@@ -19,13 +19,7 @@ public:
 
     explicit RealtimeRecordingTranscriptionError(Kind kind, QString serverMessage = {});
 
-    Kind kind() const { return m_kind; }
-    QString localizedDescription() const { return QString::fromUtf8(m_what); }
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    Kind m_kind;
-    QByteArray m_what;
+    Kind kind() const { return static_cast<Kind>(code()); }
 };
 
 } // namespace lirwen

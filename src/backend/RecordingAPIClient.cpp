@@ -1,12 +1,13 @@
 #include "backend/RecordingAPIClient.h"
 
 #include "backend/WebSocketRealtimeSocket.h"
+#include "platform/UnicodeText.h"
+#include "platform/UuidText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTextBoundaryFinder>
 #include <QUuid>
 
 namespace lirwen {
@@ -14,23 +15,6 @@ namespace lirwen {
 namespace {
 
 constexpr qsizetype precedingTextLimit = 500; // user-perceived characters
-
-// The last `limit` grapheme clusters of the text.
-QString lastCharacters(const QString &text, qsizetype limit)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.toEnd();
-    qsizetype count = 0;
-    qsizetype position = text.size();
-    while (count < limit) {
-        const qsizetype previous = finder.toPreviousBoundary();
-        if (previous < 0)
-            return text;
-        position = previous;
-        ++count;
-    }
-    return text.mid(position);
-}
 
 class MultipartWriter {
 public:
@@ -124,8 +108,8 @@ QByteArray RecordingAPIClient::multipartBody(
     if (r.contextText && !r.contextText->trimmed().isEmpty())
         w.field("contextText", r.contextText->trimmed().toUtf8());
     if (r.precedingText && !r.precedingText->trimmed().isEmpty())
-        w.field("precedingText", lastCharacters(*r.precedingText, precedingTextLimit).toUtf8());
-    w.field("mode", recordingModeRawValue(r.mode).toUtf8());
+        w.field("precedingText", UnicodeText::graphemeSuffix(*r.precedingText, precedingTextLimit).toUtf8());
+    w.field("mode", rawValue(r.mode).toUtf8());
     w.field("isEmailApp", boolText(r.isEmailApp));
     w.field("conversationPanelOpen", boolText(r.conversationPanelOpen));
     w.field("clientPlatform", "mac");
@@ -151,7 +135,7 @@ QCoro::Task<TranscriptionResult> RecordingAPIClient::processRecording(
     const WeakTokenProvider provider = m_tokenProvider;
     const QString endpoint = QStringLiteral("/process");
     APIRequest upload = http.makeRequest(endpoint, "POST");
-    const QString boundary = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString boundary = UuidText::of(QUuid::createUuid());
     upload.setHeader("Content-Type", "multipart/form-data; boundary=" + boundary.toUtf8());
     if (APIAccessTokenProviding *source = provider.get()) {
         const std::optional<QString> accessToken = co_await source->getValidAccessToken();

@@ -2,25 +2,14 @@
 
 namespace lirwen {
 
-QString toString(ToolApprovalStatus status)
+std::span<const RawValueEntry<ToolApprovalStatus>> RawValues<ToolApprovalStatus>::table()
 {
-    switch (status) {
-    case ToolApprovalStatus::Pending:
-        return QStringLiteral("pending");
-    case ToolApprovalStatus::Approved:
-        return QStringLiteral("approved");
-    case ToolApprovalStatus::Denied:
-        return QStringLiteral("denied");
-    }
-    return QStringLiteral("pending");
-}
-
-std::optional<ToolApprovalStatus> toolApprovalStatusFromString(const QString &text)
-{
-    for (auto s : { ToolApprovalStatus::Pending, ToolApprovalStatus::Approved, ToolApprovalStatus::Denied })
-        if (toString(s) == text)
-            return s;
-    return std::nullopt;
+    static constexpr RawValueEntry<ToolApprovalStatus> entries[] = {
+        { ToolApprovalStatus::Pending, "pending" },
+        { ToolApprovalStatus::Approved, "approved" },
+        { ToolApprovalStatus::Denied, "denied" },
+    };
+    return entries;
 }
 
 std::optional<ToolApproval> ToolApproval::fromJson(const JSONValue &json)
@@ -38,7 +27,7 @@ std::optional<ToolApproval> ToolApproval::fromJson(const JSONValue &json)
     const auto statusText = text("status");
     if (!approvalId || !toolCallId || !toolName || !input || !statusText)
         return std::nullopt;
-    const auto status = toolApprovalStatusFromString(*statusText);
+    const auto status = fromRawValue<ToolApprovalStatus>(*statusText);
     if (!status)
         return std::nullopt;
     return ToolApproval { *approvalId, *toolCallId, *toolName, *input, *status };
@@ -50,7 +39,7 @@ JSONValue ToolApproval::toJson() const
         { QStringLiteral("toolCallId"), JSONValue::string(toolCallId) },
         { QStringLiteral("toolName"), JSONValue::string(toolName) },
         { QStringLiteral("inputJSONString"), JSONValue::string(inputJSONString) },
-        { QStringLiteral("status"), JSONValue::string(toString(status)) } });
+        { QStringLiteral("status"), JSONValue::string(rawValue(status)) } });
 }
 
 size_t qHash(const ToolApproval &approval, size_t seed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/JSONValue.h"
+#include "platform/RawValue.h"
 
 #include <QHashFunctions>
 #include <QString>
@@ -10,8 +11,9 @@ namespace lirwen {
 
 enum class ToolApprovalStatus { Pending, Approved, Denied };
 
-QString toString(ToolApprovalStatus status);
-std::optional<ToolApprovalStatus> toolApprovalStatusFromString(const QString &text);
+template <> struct RawValues<ToolApprovalStatus> {
+    static std::span<const RawValueEntry<ToolApprovalStatus>> table();
+};
 
 // An action the assistant wants to run, waiting for the user's decision.
 struct ToolApproval {

@@ -1,7 +1,6 @@
 #include "dictation/DictationInsertionFormatting.h"
 
-#include "dictation/TextCharacter.h"
-#include "insertion/GraphemeText.h"
+#include "platform/UnicodeText.h"
 
 namespace lirwen {
 
@@ -16,8 +15,7 @@ bool endsWithLast(const QStringList &text, const QStringList &suffix, qsizetype 
     if (count > text.size() || count > suffix.size())
         return false;
     for (qsizetype i = 1; i <= count; ++i) {
-        if (text.at(text.size() - i).normalized(QString::NormalizationForm_C)
-            != suffix.at(suffix.size() - i).normalized(QString::NormalizationForm_C))
+        if (!UnicodeText::canonicallyEqual(text.at(text.size() - i), suffix.at(suffix.size() - i)))
             return false;
     }
     return true;
@@ -25,12 +23,12 @@ bool endsWithLast(const QStringList &text, const QStringList &suffix, qsizetype 
 
 bool endsInNonWhitespace(const std::optional<QStringList> &characters)
 {
-    return characters && !characters->isEmpty() && !TextCharacter::isWhitespace(characters->last());
+    return characters && !characters->isEmpty() && !UnicodeText::isWhitespace(characters->last());
 }
 
 bool beginsWithAnyOf(const QString &text, std::initializer_list<QStringView> characters)
 {
-    const QStringList clusters = GraphemeText::clusters(text);
+    const QStringList clusters = UnicodeText::graphemeClusters(text);
     if (clusters.isEmpty())
         return false;
     for (const QStringView c : characters) {
@@ -43,20 +41,25 @@ bool beginsWithAnyOf(const QString &text, std::initializer_list<QStringView> cha
 // Blanks removed at both ends; line breaks stay.
 QString trimmedOfBlanks(const QString &text)
 {
-    const QStringList clusters = GraphemeText::clusters(text);
+    const QStringList clusters = UnicodeText::graphemeClusters(text);
     qsizetype start = 0;
     qsizetype end = clusters.size();
-    while (start < end && TextCharacter::isBlank(clusters.at(start)))
+    while (start < end && UnicodeText::isBlank(clusters.at(start)))
         ++start;
-    while (end > start && TextCharacter::isBlank(clusters.at(end - 1)))
+    while (end > start && UnicodeText::isBlank(clusters.at(end - 1)))
         --end;
     return clusters.mid(start, end - start).join(QString());
+}
+
+bool isSpaceOrTab(const QString &character)
+{
+    return character == u" " || character == u"\t";
 }
 
 qsizetype leadingSpacesAndTabs(const QStringList &clusters, qsizetype from = 0)
 {
     qsizetype i = from;
-    while (i < clusters.size() && TextCharacter::isSpaceOrTab(clusters.at(i)))
+    while (i < clusters.size() && isSpaceOrTab(clusters.at(i)))
         ++i;
     return i - from;
 }
@@ -76,7 +79,7 @@ const QStringList &DictationInsertionFormatting::seamPunctuation()
 
 QString DictationInsertionFormatting::trimLeadingSpacesAndTabs(const QString &text)
 {
-    const QStringList clusters = GraphemeText::clusters(text);
+    const QStringList clusters = UnicodeText::graphemeClusters(text);
     return clusters.mid(leadingSpacesAndTabs(clusters)).join(QString());
 }
 
@@ -86,11 +89,12 @@ Plan DictationInsertionFormatting::insertionPlan(const QString &text, std::optio
 {
     std::optional<QStringList> caret;
     if (textBeforeCaret)
-        caret = GraphemeText::clusters(*textBeforeCaret);
+        caret = UnicodeText::graphemeClusters(*textBeforeCaret);
     const bool afterNonWhitespace = endsInNonWhitespace(caret);
 
     if (retroactiveEdit) {
-        const QStringList edited = GraphemeText::clusters(retroactiveEdit->target + retroactiveEdit->suffixAfter);
+        const QStringList edited
+            = UnicodeText::graphemeClusters(retroactiveEdit->target + retroactiveEdit->suffixAfter);
         if (!hasSelection && !edited.isEmpty() && caret && endsWithLast(*caret, edited, edited.size()))
             return { 0, retroactiveEdit->replacement, retroactiveEdit };
         return joined(retroactiveEdit->replacement, afterNonWhitespace);
@@ -107,7 +111,7 @@ Plan DictationInsertionFormatting::insertionPlan(const QString &text, std::optio
     }
 
     if (*deleteBefore <= maximumDeletion && !hasSelection && sentPrecedingContext && caret) {
-        const QStringList sent = GraphemeText::clusters(*sentPrecedingContext);
+        const QStringList sent = UnicodeText::graphemeClusters(*sentPrecedingContext);
         if (sent.size() >= *deleteBefore && endsWithLast(*caret, sent, std::min(sent.size(), deletionCheckWindow)))
             return { int(*deleteBefore), text, std::nullopt };
     }
@@ -121,7 +125,7 @@ Plan DictationInsertionFormatting::insertionPlan(const QString &text, std::optio
 DictationInsertionFormatting::LeadingSeam DictationInsertionFormatting::splitLeadingSeam(const QString &text)
 {
     const LeadingSeam noSeam { QString(), trimmedOfBlanks(text) };
-    const QStringList clusters = GraphemeText::clusters(text);
+    const QStringList clusters = UnicodeText::graphemeClusters(text);
     const qsizetype leading = leadingSpacesAndTabs(clusters);
     if (leading == clusters.size())
         return noSeam;
@@ -130,7 +134,7 @@ DictationInsertionFormatting::LeadingSeam DictationInsertionFormatting::splitLea
     while (afterPunctuation < clusters.size() && seamPunctuation().contains(clusters.at(afterPunctuation)))
         ++afterPunctuation;
     if (afterPunctuation == leading || afterPunctuation == clusters.size()
-        || !TextCharacter::isWhitespace(clusters.at(afterPunctuation)))
+        || !UnicodeText::isWhitespace(clusters.at(afterPunctuation)))
         return noSeam;
 
     const qsizetype restStart = afterPunctuation + leadingSpacesAndTabs(clusters, afterPunctuation);

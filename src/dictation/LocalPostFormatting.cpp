@@ -1,9 +1,8 @@
 #include "dictation/LocalPostFormatting.h"
 
 #include "dictation/TargetCategories.h"
-#include "dictation/TextCharacter.h"
-#include "insertion/GraphemeText.h"
 #include "platform/LocaleServices.h"
+#include "platform/UnicodeText.h"
 #include "platform/UserDefaults.h"
 
 namespace lirwen {
@@ -58,11 +57,11 @@ QString LocalPostFormatting::applyQuestionExclamationSpacing(const QString &text
 QString LocalPostFormatting::removeSpacesBeforeQuestionAndExclamation(const QString &text)
 {
     QStringList output;
-    const QStringList characters = GraphemeText::clusters(text);
+    const QStringList characters = UnicodeText::graphemeClusters(text);
     output.reserve(characters.size());
     for (const QString &c : characters) {
         if (c == QLatin1String("?") || c == QLatin1String("!")) {
-            while (!output.isEmpty() && TextCharacter::isBlank(output.last()))
+            while (!output.isEmpty() && UnicodeText::isBlank(output.last()))
                 output.removeLast();
         }
         output.append(c);

@@ -2,15 +2,12 @@
 
 namespace lirwen {
 
-DictionaryError::DictionaryError(Kind kind, QString where)
-    : m_kind(kind)
-    , m_where(std::move(where))
-{
-}
+namespace {
 
-const char *DictionaryError::what() const noexcept
+const char *fixedMessage(DictionaryError::Kind kind)
 {
-    switch (m_kind) {
+    using Kind = DictionaryError::Kind;
+    switch (kind) {
     case Kind::FileUnreadable:
         return "The file could not be read.";
     case Kind::NotJSON:
@@ -29,19 +26,18 @@ const char *DictionaryError::what() const noexcept
     return "Unknown dictionary error.";
 }
 
-QString DictionaryError::description() const
+QString messageOf(DictionaryError::Kind kind, const QString &where)
 {
-    const QString message = QString::fromLatin1(what());
-    return m_where.isEmpty() ? message : message + QStringLiteral(" (") + m_where + QLatin1Char(')');
+    const QString message = QString::fromLatin1(fixedMessage(kind));
+    return where.isEmpty() ? message : message + QStringLiteral(" (") + where + QLatin1Char(')');
 }
 
-PlatformError DictionaryError::toPlatformError() const
+} // namespace
+
+DictionaryError::DictionaryError(Kind kind, QString where)
+    : ComponentError(domain, static_cast<int>(kind), messageOf(kind, where))
+    , m_where(std::move(where))
 {
-    PlatformError error;
-    error.domain = domain;
-    error.code = qint64(m_kind);
-    error.localizedDescription = description();
-    return error;
 }
 
 } // namespace lirwen

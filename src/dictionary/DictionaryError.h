@@ -1,15 +1,14 @@
 #pragma once
 
-#include "platform/PlatformError.h"
+#include "platform/ComponentError.h"
 
 #include <QString>
-#include <exception>
 
 namespace lirwen {
 
-// A failure reading or writing the dictionary or the knowledge entries. what() is the fixed
-// message of the kind; `where` names the key or the file concerned.
-class DictionaryError : public std::exception {
+// A failure reading or writing the dictionary or the knowledge entries. The message is the
+// fixed text of the kind with the key or file concerned (`where`), as logs show it.
+class DictionaryError : public ComponentError {
 public:
     enum class Kind {
         FileUnreadable,
@@ -23,17 +22,12 @@ public:
 
     DictionaryError(Kind kind, QString where);
 
-    Kind kind() const { return m_kind; }
+    Kind kind() const { return static_cast<Kind>(code()); }
     QString where() const { return m_where; }
-    const char *what() const noexcept override;
-    // The message with the key or file it concerns, as logs show it.
-    QString description() const;
-    PlatformError toPlatformError() const;
 
     static inline const QString domain = QStringLiteral("lirwen.DictionaryError");
 
 private:
-    Kind m_kind;
     QString m_where;
 };
 

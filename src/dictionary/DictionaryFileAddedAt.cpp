@@ -1,5 +1,7 @@
 #include "dictionary/DictionaryFileAddedAt.h"
 
+#include "platform/ReferenceDate.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -62,12 +64,6 @@ QDateTime DictionaryFileAddedAt::distantPast()
     return value;
 }
 
-QDateTime DictionaryFileAddedAt::referenceDate()
-{
-    static const QDateTime value(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return value;
-}
-
 DictionaryFileAddedAt::AddedAtJSONValue DictionaryFileAddedAt::AddedAtJSONValue::read(const QJsonValue &value)
 {
     if (value.isString()) {
@@ -83,7 +79,7 @@ DictionaryFileAddedAt::AddedAtJSONValue DictionaryFileAddedAt::AddedAtJSONValue:
         const double seconds = value.toDouble();
         if (!std::isfinite(seconds) || std::abs(seconds) > 1e14)
             return { distantPast() };
-        return { referenceDate().addMSecs(qint64(std::llround(seconds * 1000.0))) };
+        return { ReferenceDate::fromSeconds(seconds) };
     }
     return { distantPast() };
 }

@@ -25,9 +25,6 @@ public:
     static QDateTime read(const QJsonObject &object, const QString &key);
     // Null for the distant past, else "yyyy-MM-dd HH:mm:ss" in UTC (the fraction dropped).
     static QJsonValue write(const QDateTime &date);
-
-    // Seconds are counted from this instant when a date is stored as a number.
-    static QDateTime referenceDate();
 };
 
 } // namespace lirwen

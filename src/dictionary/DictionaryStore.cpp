@@ -2,10 +2,10 @@
 
 #include "app/CrashReporting.h"
 #include "dictionary/DictionaryError.h"
-#include "dictionary/UnicodeText.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/StoredFile.h"
+#include "platform/UnicodeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,8 +129,8 @@ void DictionaryStore::load()
         setReplacementRules(snapshot.replacementRules);
     } catch (const DictionaryError &error) {
         Log::error("load()", QStringLiteral("Failed to decode dictionary"), systemCategory,
-            { { QStringLiteral("error"), error.description() } });
-        CrashReporting::captureError(error.toPlatformError());
+            { { QStringLiteral("error"), error.message() } });
+        CrashReporting::captureError(error.platformError());
         keepUnreadableFileAside(path, bytes);
     }
 }
@@ -171,8 +171,8 @@ void DictionaryStore::save()
             throw DictionaryError(DictionaryError::Kind::WriteFailed, written.error);
     } catch (const DictionaryError &error) {
         Log::error("save()", QStringLiteral("Failed to encode dictionary"), systemCategory,
-            { { QStringLiteral("error"), error.description() } });
-        CrashReporting::captureError(error.toPlatformError());
+            { { QStringLiteral("error"), error.message() } });
+        CrashReporting::captureError(error.platformError());
     }
 }
 

@@ -1,7 +1,8 @@
 #include "dictionary/KnowledgeEntry.h"
 
 #include "dictionary/RecordFields.h"
-#include "dictionary/UnicodeText.h"
+#include "platform/UnicodeText.h"
+#include "platform/UuidText.h"
 
 namespace lirwen {
 
@@ -14,7 +15,7 @@ KnowledgeEntry KnowledgeEntry::fromJson(const QJsonValue &value)
 
 QJsonObject KnowledgeEntry::toJson() const
 {
-    return { { QStringLiteral("id"), RecordFields::uuidText(id) }, { QStringLiteral("name"), name },
+    return { { QStringLiteral("id"), UuidText::of(id) }, { QStringLiteral("name"), name },
         { QStringLiteral("description"), description }, { QStringLiteral("value"), value } };
 }
 

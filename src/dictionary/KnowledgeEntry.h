@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dictionary/KnowledgePayload.h"
+#include "backend/BackendPayloads.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -55,7 +55,7 @@ void KnowledgeStore::loadEntries()
     try {
         setEntries(decodeEntries(*data));
     } catch (const DictionaryError &error) {
-        CrashReporting::captureError(error.toPlatformError());
+        CrashReporting::captureError(error.platformError());
         keepUnreadableDataAside(*data);
     }
 }

@@ -1,42 +1,45 @@
 #include "dictionary/RecordFields.h"
 
 #include "dictionary/DictionaryError.h"
+#include "platform/UuidText.h"
 
 namespace lirwen {
 
-RecordFields::RecordFields(const QJsonValue &value, QString recordName)
-    : m_recordName(std::move(recordName))
+namespace {
+
+// A read through the strict reader; its failures become the dictionary's own. Only a
+// missing key is KeyMissing: a null where a value is required is of the wrong type.
+template <typename Read> auto reading(Read read) -> decltype(read())
 {
-    if (!value.isObject())
-        throw DictionaryError(DictionaryError::Kind::WrongType, m_recordName);
-    m_object = value.toObject();
+    try {
+        return read();
+    } catch (const JSONDecodingError &error) {
+        const auto kind = error.kind() == JSONDecodingError::Kind::KeyNotFound ? DictionaryError::Kind::KeyMissing
+                                                                               : DictionaryError::Kind::WrongType;
+        throw DictionaryError(kind, error.keyPath());
+    }
 }
 
-QString RecordFields::where(const QString &key) const
+} // namespace
+
+RecordFields::RecordFields(const QJsonValue &value, const QString &recordName)
+    : m_reader(reading([&] { return JSONReader(value, recordName); }))
 {
-    return m_recordName + QLatin1Char('.') + key;
 }
 
 QString RecordFields::requiredString(const QString &key) const
 {
-    const auto it = m_object.constFind(key);
-    if (it == m_object.constEnd())
-        throw DictionaryError(DictionaryError::Kind::KeyMissing, where(key));
-    if (!it->isString())
-        throw DictionaryError(DictionaryError::Kind::WrongType, where(key));
-    return it->toString();
+    return reading([&] { return m_reader.string(key); });
 }
 
 std::optional<QUuid> RecordFields::optionalUuid(const QString &key) const
 {
-    const auto it = m_object.constFind(key);
-    if (it == m_object.constEnd() || it->isNull())
+    const std::optional<QString> text = reading([&] { return m_reader.optionalString(key); });
+    if (!text)
         return std::nullopt;
-    if (!it->isString())
-        throw DictionaryError(DictionaryError::Kind::WrongType, where(key));
-    const std::optional<QUuid> id = parseUuid(it->toString());
+    const std::optional<QUuid> id = UuidText::parse(*text);
     if (!id)
-        throw DictionaryError(DictionaryError::Kind::InvalidIdentifier, where(key));
+        throw DictionaryError(DictionaryError::Kind::InvalidIdentifier, m_reader.keyPath(key));
     return id;
 }
 
@@ -44,34 +47,13 @@ QUuid RecordFields::requiredUuid(const QString &key) const
 {
     const std::optional<QUuid> id = optionalUuid(key);
     if (!id)
-        throw DictionaryError(DictionaryError::Kind::KeyMissing, where(key));
+        throw DictionaryError(DictionaryError::Kind::KeyMissing, m_reader.keyPath(key));
     return *id;
 }
 
 std::optional<bool> RecordFields::optionalBool(const QString &key) const
 {
-    const auto it = m_object.constFind(key);
-    if (it == m_object.constEnd() || it->isNull())
-        return std::nullopt;
-    if (!it->isBool())
-        throw DictionaryError(DictionaryError::Kind::WrongType, where(key));
-    return it->toBool();
-}
-
-QString RecordFields::uuidText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
-std::optional<QUuid> RecordFields::parseUuid(const QString &text)
-{
-    if (text.size() != 36)
-        return std::nullopt;
-    const QUuid id = QUuid::fromString(text);
-    // QUuid answers null for bad text, but the all-zero UUID is a valid one.
-    if (id.isNull() && text != QStringLiteral("00000000-0000-0000-0000-000000000000"))
-        return std::nullopt;
-    return id;
+    return reading([&] { return m_reader.optionalBoolean(key); });
 }
 
 } // namespace lirwen

@@ -1,8 +1,7 @@
 #include "dictionary/ReplacementApplier.h"
 
-#include "dictionary/CharacterClass.h"
 #include "dictionary/ReplacementTextIndex.h"
-#include "dictionary/UnicodeText.h"
+#include "platform/UnicodeText.h"
 
 #include <optional>
 
@@ -30,18 +29,18 @@ struct PreparedRule {
 
     explicit PreparedRule(const ReplacementRule &r)
         : rule(r)
-        , ignoreCase(CharacterClass::isWrittenInLowerCase(r.from))
-        , adaptCase(CharacterClass::isWrittenInLowerCase(r.to))
-        , wordMode(CharacterClass::isAllWordCharacters(r.from))
+        , ignoreCase(UnicodeText::isWrittenInLowerCase(r.from))
+        , adaptCase(UnicodeText::isWrittenInLowerCase(r.to))
+        , wordMode(UnicodeText::isAllWordCharacters(r.from))
         , key(ReplacementTextIndex::matchKey(r.from, ignoreCase))
     {
         if (wordMode)
             return;
         const QList<qsizetype> boundaries = UnicodeText::graphemeBoundaries(r.from);
         const QStringView from(r.from);
-        firstIsWordCharacter = CharacterClass::isWordCharacter(from.first(boundaries[1]));
+        firstIsWordCharacter = UnicodeText::isWordCharacter(from.first(boundaries[1]));
         const qsizetype lastStart = boundaries[boundaries.size() - 2];
-        lastIsWordCharacter = CharacterClass::isWordCharacter(from.sliced(lastStart));
+        lastIsWordCharacter = UnicodeText::isWordCharacter(from.sliced(lastStart));
     }
 };
 
@@ -62,7 +61,7 @@ bool isSentenceStart(QStringView text, qsizetype position)
 
 QString capitalizedFirstLetter(const QString &text)
 {
-    const CharacterClass::Span letter = CharacterClass::firstLetter(text);
+    const UnicodeText::Span letter = UnicodeText::firstLetter(text);
     if (letter.start < 0)
         return text;
     const QStringView view(text);
@@ -78,10 +77,10 @@ QString replacement(const PreparedRule &prepared, QStringView text, qsizetype po
     const QString &to = prepared.rule.to;
     if (!prepared.adaptCase)
         return to;
-    const CharacterClass::Span letter = CharacterClass::firstLetter(matched);
-    if (letter.start < 0 || !CharacterClass::isUpperCase(matched.sliced(letter.start, letter.end - letter.start)))
+    const UnicodeText::Span letter = UnicodeText::firstLetter(matched);
+    if (letter.start < 0 || !UnicodeText::isUpperCase(matched.sliced(letter.start, letter.end - letter.start)))
         return to;
-    if (!CharacterClass::areAllLettersUpperCase(matched) || isSentenceStart(text, position))
+    if (!UnicodeText::areAllLettersUpperCase(matched) || isSentenceStart(text, position))
         return capitalizedFirstLetter(to);
     return to;
 }
@@ -120,9 +119,9 @@ std::optional<Outcome> applyPhrase(const PreparedRule &prepared, ReplacementText
         if (!found)
             break;
         const bool startHolds = !prepared.firstIsWordCharacter || found->start == 0
-            || !CharacterClass::isWordCharacter(index.characterBefore(found->start));
+            || !UnicodeText::isWordCharacter(index.characterBefore(found->start));
         const bool endHolds = !prepared.lastIsWordCharacter || found->end == text.size()
-            || !CharacterClass::isWordCharacter(index.characterAt(found->end));
+            || !UnicodeText::isWordCharacter(index.characterAt(found->end));
         if (startHolds && endHolds) {
             if (outcome.edits.empty())
                 result.reserve(text.size());

@@ -2,7 +2,8 @@
 
 #include "dictionary/DictionaryFileAddedAt.h"
 #include "dictionary/RecordFields.h"
-#include "dictionary/UnicodeText.h"
+#include "platform/UnicodeText.h"
+#include "platform/UuidText.h"
 
 namespace lirwen {
 
@@ -19,8 +20,8 @@ ReplacementRule ReplacementRule::fromJson(const QJsonValue &value)
 
 QJsonObject ReplacementRule::toJson() const
 {
-    return { { QStringLiteral("id"), RecordFields::uuidText(id) }, { QStringLiteral("from"), from },
-        { QStringLiteral("to"), to }, { QStringLiteral("addedAt"), DictionaryFileAddedAt::write(addedAt) } };
+    return { { QStringLiteral("id"), UuidText::of(id) }, { QStringLiteral("from"), from }, { QStringLiteral("to"), to },
+        { QStringLiteral("addedAt"), DictionaryFileAddedAt::write(addedAt) } };
 }
 
 bool operator==(const ReplacementRule &a, const ReplacementRule &b)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dictionary/UnicodeText.h"
+#include "platform/UnicodeText.h"
 
 #include <QString>
 #include <optional>

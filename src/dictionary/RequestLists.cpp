@@ -1,6 +1,6 @@
 #include "dictionary/RequestLists.h"
 
-#include "dictionary/UnicodeText.h"
+#include "platform/UnicodeText.h"
 
 #include <QSet>
 

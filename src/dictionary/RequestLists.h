@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dictionary/DictionaryReplacementPayload.h"
+#include "backend/BackendPayloads.h"
 #include "dictionary/ReplacementRule.h"
 #include "dictionary/VocabularyTerm.h"
 

@@ -2,7 +2,8 @@
 
 #include "dictionary/DictionaryFileAddedAt.h"
 #include "dictionary/RecordFields.h"
-#include "dictionary/UnicodeText.h"
+#include "platform/UnicodeText.h"
+#include "platform/UuidText.h"
 
 namespace lirwen {
 
@@ -19,7 +20,7 @@ VocabularyTerm VocabularyTerm::fromJson(const QJsonValue &value)
 
 QJsonObject VocabularyTerm::toJson() const
 {
-    return { { QStringLiteral("id"), RecordFields::uuidText(id) }, { QStringLiteral("term"), term },
+    return { { QStringLiteral("id"), UuidText::of(id) }, { QStringLiteral("term"), term },
         { QStringLiteral("learnedAutomatically"), learnedAutomatically },
         { QStringLiteral("addedAt"), DictionaryFileAddedAt::write(addedAt) } };
 }

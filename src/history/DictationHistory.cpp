@@ -10,7 +10,7 @@ DictationHistory::DictationHistory(DictationHistoryStore::Services services, QOb
     : QObject(parent)
     , m_store(std::make_unique<DictationHistoryStore>(services))
 {
-    const DictationHistoryProjection initial = DictationHistoryProjection::empty(services.clock->now());
+    const DictationHistoryProjection initial = DictationHistoryProjection::empty(services.clock.now());
     m_items = initial.items;
     m_homeSummary = initial.homeSummary;
     m_statsSnapshots = initial.statsSnapshots;

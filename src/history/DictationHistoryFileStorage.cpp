@@ -99,7 +99,7 @@ bool DictationHistoryFileStorage::writeAtomically(const QString &path, const QBy
     return true;
 }
 
-DictationHistoryStorage::Read DictationHistoryFileStorage::read(const QString &key)
+DictationHistoryListStorage::Read DictationHistoryFileStorage::read(const QString &key)
 {
     QFile file(filePath(key));
     if (!file.exists())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/DictationHistoryStorage.h"
+#include "history/DictationHistoryListStorage.h"
 
 namespace lirwen {
 
@@ -9,7 +9,7 @@ namespace lirwen {
 // temporary file beside the target, is flushed to disk and renamed over it: a write that
 // is interrupted leaves the old file or the complete new one. A copy kept aside follows
 // StoredFile's naming rule beside "<key>.json".
-class DictationHistoryFileStorage final : public DictationHistoryStorage {
+class DictationHistoryFileStorage final : public DictationHistoryListStorage {
 public:
     explicit DictationHistoryFileStorage(QString folder)
         : m_folder(std::move(folder))

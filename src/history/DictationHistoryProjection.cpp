@@ -22,6 +22,7 @@ DictationHistoryProjection DictationHistoryProjection::make(
     const QList<DictationItem> &storedItems, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     DictationHistoryProjection projection;
+    projection.items.reserve(storedItems.size());
     for (const DictationItem &item : storedItems) {
         if (item.processingStatus != DictationProcessingStatus::Processing)
             projection.items.append(item);

@@ -10,7 +10,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
 #include <algorithm>
+#include <future>
+#include <vector>
 
 namespace lirwen {
 
@@ -40,6 +43,16 @@ const QString unscopedKeySource = QStringLiteral("unscoped key");
 const QString legacyKeySource = QStringLiteral("legacy key");
 const QString guestKeySource = QStringLiteral("guest key");
 const QString accountKeySource = QStringLiteral("account key");
+
+// The entries of a list; throws DictationItemCodingError.
+QList<DictationHistoryStorage::Entry> entriesOf(const QList<DictationItem> &items)
+{
+    QList<DictationHistoryStorage::Entry> entries;
+    entries.reserve(items.size());
+    for (const DictationItem &item : items)
+        entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
+    return entries;
+}
 
 } // namespace
 
@@ -95,7 +108,7 @@ QCoro::Task<DictationHistoryProjection> DictationHistoryStore::addItem(Dictation
 {
     auto work = [this, item = std::move(item)] {
         m_items.prepend(item);
-        saveHistory(m_items);
+        saveChange(Change::InsertFirst, item.id, &item);
         return isolatedMakeProjection();
     };
     co_return co_await m_queue.run(std::move(work));
@@ -105,7 +118,7 @@ QCoro::Task<DictationHistoryProjection> DictationHistoryStore::removeItem(QUuid 
 {
     auto work = [this, id] {
         m_items.removeIf([&id](const DictationItem &item) { return item.id == id; });
-        saveHistory(m_items);
+        saveChange(Change::RemoveAll, id, nullptr);
         return isolatedMakeProjection();
     };
     co_return co_await m_queue.run(std::move(work));
@@ -151,6 +164,8 @@ DictationHistoryProjection DictationHistoryStore::isolatedLoadHistory()
 
 void DictationHistoryStore::loadCurrentUser()
 {
+    // What is stored is what was read; a rewrite on the way that fails says otherwise.
+    m_storedMatchesItems = true;
     m_items = m_userID ? loadItems(historyKey(*m_userID)).items : QList<DictationItem>();
 }
 
@@ -222,6 +237,9 @@ void DictationHistoryStore::removeLegacyKeys(const std::optional<QByteArray> &un
 DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QString &key, const QString &source)
 {
     const DictationHistoryStorage::Read read = m_services.histories->read(key);
+    for (const QString &kept : read.keptAside)
+        reportFailure("decodeItems(_:source:)",
+            QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed, kept);
     switch (read.status) {
     case DictationHistoryStorage::Read::Status::Absent:
         return {};
@@ -234,9 +252,15 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
     case DictationHistoryStorage::Read::Status::Present:
         break;
     }
-    DecodedItems decoded = decodeItems(read.data, source);
+    DecodedItems decoded = decodeEntries(read.entries, m_services.clock.now());
+    if (!decoded.complete)
+        reportFailure("decodeItems(_:source:)",
+            QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed,
+            decoded.error);
     if (!decoded.complete && !m_protectedKeys.contains(key)) {
-        const QString aside = m_services.histories->keepAside(key, read.data);
+        // The whole list as one JSON array, as it would be read back.
+        const QByteArray data = '[' + read.entries.join(',') + ']';
+        const QString aside = m_services.histories->keepAside(key, data);
         if (aside.isEmpty()) {
             m_protectedKeys.insert(key);
             Log::error(historySite("decodeItems(_:source:)"),
@@ -254,7 +278,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
 DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItems(
     const QByteArray &data, const QString &source) const
 {
-    DecodedItems decoded = decodeItemList(data, m_services.clock->now());
+    DecodedItems decoded = decodeItemList(data, m_services.clock.now());
     if (!decoded.complete)
         reportFailure("decodeItems(_:source:)",
             QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed,
@@ -279,7 +303,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItemList(const 
             decoded.items.append(DictationItem::fromJson(array.at(i), now));
         } catch (const DictationItemCodingError &error) {
             if (failures++ == 0)
-                decoded.error = QStringLiteral("Entry %1: %2").arg(i).arg(error.description());
+                decoded.error = QStringLiteral("Entry %1: %2").arg(i).arg(error.message());
         }
     }
     if (failures > 0) {
@@ -290,6 +314,74 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItemList(const 
     return decoded;
 }
 
+DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
+    const QList<QByteArray> &entries, const QDateTime &now)
+{
+    struct Part {
+        QList<DictationItem> items;
+        qsizetype failures = 0;
+        QString firstError; // of the part's first failing entry
+    };
+    auto decodePart = [&entries, &now](qsizetype begin, qsizetype end) {
+        Part part;
+        part.items.reserve(end - begin);
+        for (qsizetype i = begin; i < end; ++i) {
+            QJsonParseError parseError {};
+            const QJsonDocument document = QJsonDocument::fromJson(entries[i], &parseError);
+            QString error;
+            if (parseError.error != QJsonParseError::NoError) {
+                error = QStringLiteral("The data is not JSON: ") + parseError.errorString();
+            } else if (!document.isObject()) {
+                error = QStringLiteral("The entry is not a JSON object.");
+            } else {
+                try {
+                    part.items.append(DictationItem::fromJson(document.object(), now));
+                } catch (const DictationItemCodingError &codingError) {
+                    error = codingError.message();
+                }
+            }
+            if (!error.isEmpty() && part.failures++ == 0)
+                part.firstError = QStringLiteral("Entry %1: %2").arg(i).arg(error);
+        }
+        return part;
+    };
+
+    // A long history is decoded in parts on several threads; each entry stands alone.
+    constexpr qsizetype entriesPerPart = 1000;
+    const qsizetype threads
+        = std::clamp<qsizetype>(entries.size() / entriesPerPart, 1, std::max(1, QThread::idealThreadCount()));
+    const qsizetype partSize = (entries.size() + threads - 1) / threads;
+    std::vector<std::future<Part>> others;
+    for (qsizetype t = 1; t < threads; ++t)
+        others.push_back(
+            std::async(std::launch::async, decodePart, t * partSize, std::min(entries.size(), (t + 1) * partSize)));
+    std::vector<Part> parts;
+    parts.push_back(decodePart(0, std::min(entries.size(), partSize)));
+    for (std::future<Part> &other : others)
+        parts.push_back(other.get());
+
+    DecodedItems decoded;
+    decoded.items.reserve(entries.size());
+    qsizetype failures = 0;
+    for (Part &part : parts) {
+        decoded.items.append(std::move(part.items));
+        if (failures == 0)
+            decoded.error = part.firstError;
+        failures += part.failures;
+    }
+    if (failures > 0) {
+        decoded.complete = false;
+        decoded.error
+            = QStringLiteral("%1 of %2 entries could not be read. ").arg(failures).arg(entries.size()) + decoded.error;
+    }
+    return decoded;
+}
+
+QByteArray DictationHistoryStore::encodeItem(const DictationItem &item)
+{
+    return QJsonDocument(item.toJson()).toJson(QJsonDocument::Compact);
+}
+
 QByteArray DictationHistoryStore::encodeItems(const QList<DictationItem> &items)
 {
     QJsonArray array;
@@ -298,31 +390,81 @@ QByteArray DictationHistoryStore::encodeItems(const QList<DictationItem> &items)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
+bool DictationHistoryStore::canSave(const QString &key)
+{
+    if (!m_protectedKeys.contains(key))
+        return true;
+    Log::error(historySite("saveHistory(_:)"),
+        QStringLiteral("Not saving dictation history over stored data that could not be read"), logCategory,
+        { { QStringLiteral("key"), key } });
+    return false;
+}
+
 bool DictationHistoryStore::saveHistory(const QList<DictationItem> &items)
 {
     if (!m_userID)
         return false;
-    QByteArray data;
+    QList<DictationHistoryStorage::Entry> entries;
     try {
-        data = encodeItems(items);
+        entries = entriesOf(items);
     } catch (const DictationItemCodingError &error) {
+        m_storedMatchesItems = false;
         reportFailure(
-            "saveHistory(_:)", QStringLiteral("Failed to encode dictation history"), EncodeFailed, error.description());
+            "saveHistory(_:)", QStringLiteral("Failed to encode dictation history"), EncodeFailed, error.message());
         return false;
     }
     const QString key = historyKey(*m_userID);
-    if (m_protectedKeys.contains(key)) {
-        Log::error(historySite("saveHistory(_:)"),
-            QStringLiteral("Not saving dictation history over stored data that could not be read"), logCategory,
-            { { QStringLiteral("key"), key } });
+    if (!canSave(key))
         return false;
-    }
     QString writeError;
-    if (!m_services.histories->write(key, data, &writeError)) {
+    if (!m_services.histories->write(key, entries, &writeError)) {
+        m_storedMatchesItems = false;
         reportFailure("saveHistory(_:)", QStringLiteral("Failed to save dictation history"), WriteFailed, writeError);
         return false;
     }
+    m_storedMatchesItems = true;
     return true;
+}
+
+void DictationHistoryStore::saveChange(Change change, const QUuid &id, const DictationItem *item)
+{
+    if (!m_userID)
+        return;
+    if (!m_storedMatchesItems) {
+        saveHistory(m_items);
+        return;
+    }
+    DictationHistoryStorage::Entry entry;
+    if (item) {
+        try {
+            entry = { item->id, encodeItem(*item) };
+        } catch (const DictationItemCodingError &error) {
+            m_storedMatchesItems = false;
+            reportFailure(
+                "saveHistory(_:)", QStringLiteral("Failed to encode dictation history"), EncodeFailed, error.message());
+            return;
+        }
+    }
+    const QString key = historyKey(*m_userID);
+    if (!canSave(key))
+        return;
+    QString writeError;
+    bool saved = false;
+    switch (change) {
+    case Change::InsertFirst:
+        saved = m_services.histories->insertFirst(key, entry, &writeError);
+        break;
+    case Change::ReplaceFirst:
+        saved = m_services.histories->replaceFirst(key, id, entry, &writeError);
+        break;
+    case Change::RemoveAll:
+        saved = m_services.histories->removeAll(key, id, &writeError);
+        break;
+    }
+    if (!saved) {
+        m_storedMatchesItems = false;
+        reportFailure("saveHistory(_:)", QStringLiteral("Failed to save dictation history"), WriteFailed, writeError);
+    }
 }
 
 DictationHistoryProjection DictationHistoryStore::isolatedMarkInterruptedItemsFailed()
@@ -344,7 +486,7 @@ DictationHistoryProjection DictationHistoryStore::isolatedReplaceItem(const QUui
     const auto it = std::find_if(m_items.begin(), m_items.end(), [&id](const DictationItem &e) { return e.id == id; });
     if (it != m_items.end()) {
         *it = item;
-        saveHistory(m_items);
+        saveChange(Change::ReplaceFirst, id, &item);
     }
     return isolatedMakeProjection();
 }
@@ -373,25 +515,27 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
     QSet<QUuid> seen;
     merged = uniqueByID(merged, seen);
     sortNewestFirst(merged);
-    QByteArray data;
+    QList<DictationHistoryStorage::Entry> entries;
     try {
-        data = encodeItems(merged);
+        entries = entriesOf(merged);
     } catch (const DictationItemCodingError &error) {
-        return stop(error.description());
+        return stop(error.message());
     }
     QString writeError;
-    if (!m_services.histories->write(accountKey, data, &writeError))
+    if (!m_services.histories->write(accountKey, entries, &writeError))
         return stop(writeError);
     m_services.histories->remove(guestKey);
-    if (m_userID == accountID)
+    if (m_userID == accountID) {
         m_items = merged;
+        m_storedMatchesItems = true;
+    }
     return isolatedMakeProjection();
 }
 
 DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection()
 {
     DictationHistoryProjection projection
-        = DictationHistoryProjection::make(m_items, m_services.clock->now(), m_services.appNames);
+        = DictationHistoryProjection::make(m_items, m_services.clock.now(), m_services.appNames);
     // Compared here, off the main thread; equal parts become shared copies of the last ones.
     const DictationHistoryProjection &last = m_lastProjection;
     if (projection.items == last.items)

@@ -29,7 +29,7 @@ public:
         // when there is no such suite.
         UserDefaults *groupDefaults = nullptr;
         DictationHistoryStorage *histories = nullptr; // one value per user key
-        const Clock *clock = nullptr;
+        const Clock &clock;
         const AppDisplayNameProvider *appNames = nullptr; // may be null: no application rows
     };
 
@@ -67,6 +67,10 @@ public:
     static QByteArray encodeItems(const QList<DictationItem> &items);
     // Entry by entry: one malformed entry costs that entry, not the list.
     static DecodedItems decodeItemList(const QByteArray &data, const QDateTime &now);
+    // The same for entries stored one by one, each a JSON object.
+    static DecodedItems decodeEntries(const QList<QByteArray> &entries, const QDateTime &now);
+    // The compact JSON object; throws DictationItemCodingError.
+    static QByteArray encodeItem(const DictationItem &item);
     static QList<DictationItem> uniqueByID(const QList<DictationItem> &items, QSet<QUuid> &seen);
     static void sortNewestFirst(QList<DictationItem> &items);
 
@@ -89,7 +93,13 @@ private:
     // could be neither read nor kept aside is never written again in this run.
     DecodedItems readUserKey(const QString &key, const QString &source);
     DecodedItems decodeItems(const QByteArray &data, const QString &source) const;
+    // Writes the whole list; true once it is stored.
     bool saveHistory(const QList<DictationItem> &items);
+    // Stores one change of `m_items` (already made) by the storage's own operation for it, or
+    // the whole list when an earlier save failed.
+    enum class Change { InsertFirst, ReplaceFirst, RemoveAll };
+    void saveChange(Change change, const QUuid &id, const DictationItem *item);
+    bool canSave(const QString &key);
     void removeLegacyKeys(const std::optional<QByteArray> &unscoped, bool unscopedComplete,
         const std::optional<QByteArray> &group, bool groupComplete);
 
@@ -100,6 +110,9 @@ private:
     QList<DictationItem> m_items;
     QSet<QUuid> m_loadedUserIDs;
     QSet<QString> m_protectedKeys; // unreadable data nobody could keep a copy of
+    // False once a save of the current user's list failed: the stored list may then differ
+    // from m_items, and the next change writes the list whole.
+    bool m_storedMatchesItems = true;
     DictationHistoryProjection m_lastProjection;
     // Last, so it stops (finishing posted work) before the state above goes.
     SerialQueue m_queue;

@@ -1,6 +1,9 @@
 #include "history/DictationItem.h"
 
 #include "history/DictationItemCodingError.h"
+#include "platform/JSONReader.h"
+#include "platform/ReferenceDate.h"
+#include "platform/UuidText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,33 +24,15 @@ bool isPresentAndNotEmpty(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-// A value that is missing or null counts as absent.
-std::optional<QJsonValue> presentValue(const QJsonObject &object, const QString &key)
+// A read of the record through the strict reader; its failures become the record's own.
+template <typename Read> auto reading(Read read) -> decltype(read())
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<QString> optionalString(const QJsonObject &object, const QString &key)
-{
-    const auto value = presentValue(object, key);
-    if (!value)
-        return std::nullopt;
-    if (!value->isString())
-        throw DictationItemCodingError(Kind::WrongType, key);
-    return value->toString();
-}
-
-std::optional<double> optionalNumber(const QJsonObject &object, const QString &key)
-{
-    const auto value = presentValue(object, key);
-    if (!value)
-        return std::nullopt;
-    if (!value->isDouble())
-        throw DictationItemCodingError(Kind::WrongType, key);
-    return value->toDouble();
+    try {
+        return read();
+    } catch (const JSONDecodingError &error) {
+        throw DictationItemCodingError(
+            error.keyPath().isEmpty() ? Kind::NotAnObject : Kind::WrongType, error.keyPath());
+    }
 }
 
 void insertIfPresent(QJsonObject &object, const QString &key, const std::optional<QString> &value)
@@ -56,28 +41,12 @@ void insertIfPresent(QJsonObject &object, const QString &key, const std::optiona
         object.insert(key, *value);
 }
 
-// The canonical 8-4-4-4-12 form, in either case; braces and other forms are refused.
-std::optional<QUuid> parseUuid(const QString &text)
-{
-    if (text.size() != 36)
-        return std::nullopt;
-    const QUuid uuid = QUuid::fromString(text);
-    if (uuid.toString(QUuid::WithoutBraces).compare(text, Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    return uuid;
-}
-
 template <typename T> size_t hashOptional(const std::optional<T> &value, size_t seed)
 {
     return value ? qHashMulti(seed, true, *value) : ::qHash(false, seed);
 }
 
 } // namespace
-
-QDateTime DictationItem::referenceDate()
-{
-    return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-}
 
 bool DictationItem::hasConnectedContext() const
 {
@@ -144,7 +113,7 @@ DictationItem DictationItem::withStatus(DictationProcessingStatus status) const
 QJsonObject DictationItem::toJson() const
 {
     QJsonObject object;
-    object.insert(QStringLiteral("id"), id.toString(QUuid::WithoutBraces).toUpper());
+    object.insert(QStringLiteral("id"), UuidText::of(id));
     object.insert(QStringLiteral("originalText"), originalText);
     object.insert(QStringLiteral("enhancedText"), enhancedText);
     insertIfPresent(object, QStringLiteral("precedingContext"), precedingContext);
@@ -152,8 +121,8 @@ QJsonObject DictationItem::toJson() const
     insertIfPresent(object, QStringLiteral("connectedDeletedText"), connectedDeletedText);
     insertIfPresent(object, QStringLiteral("connectedSeamText"), connectedSeamText);
     insertIfPresent(object, QStringLiteral("connectedFollowingText"), connectedFollowingText);
-    const double seconds = double(referenceDate().msecsTo(timestamp)) / 1000.0;
-    if (!timestamp.isValid() || !std::isfinite(seconds))
+    const double seconds = ReferenceDate::secondsSince(timestamp);
+    if (!std::isfinite(seconds))
         throw DictationItemCodingError(Kind::NonFiniteNumber, QStringLiteral("timestamp"));
     object.insert(QStringLiteral("timestamp"), seconds);
     insertIfPresent(object, QStringLiteral("sourceAppBundleId"), sourceAppBundleId);
@@ -176,13 +145,13 @@ QJsonObject DictationItem::toJson() const
 
 DictationItem DictationItem::fromJson(const QJsonValue &json, const QDateTime &now)
 {
-    if (!json.isObject())
-        throw DictationItemCodingError(Kind::NotAnObject, QString());
-    const QJsonObject object = json.toObject();
+    const JSONReader record = reading([&] { return JSONReader(json); });
+    const auto optionalString = [&](const QString &key) { return reading([&] { return record.optionalString(key); }); };
+    const auto optionalNumber = [&](const QString &key) { return reading([&] { return record.optionalNumber(key); }); };
     DictationItem item;
 
-    if (const auto idText = optionalString(object, QStringLiteral("id"))) {
-        const auto uuid = parseUuid(*idText);
+    if (const auto idText = optionalString(QStringLiteral("id"))) {
+        const auto uuid = UuidText::parse(*idText);
         if (!uuid)
             throw DictationItemCodingError(Kind::InvalidIdentifier, QStringLiteral("id"));
         item.id = *uuid;
@@ -190,9 +159,9 @@ DictationItem DictationItem::fromJson(const QJsonValue &json, const QDateTime &n
         item.id = QUuid::createUuid();
     }
 
-    const auto original = optionalString(object, QStringLiteral("originalText"));
-    const auto enhanced = optionalString(object, QStringLiteral("enhancedText"));
-    const auto legacyText = optionalString(object, QStringLiteral("text"));
+    const auto original = optionalString(QStringLiteral("originalText"));
+    const auto enhanced = optionalString(QStringLiteral("enhancedText"));
+    const auto legacyText = optionalString(QStringLiteral("text"));
     if (original && enhanced) {
         item.originalText = *original;
         item.enhancedText = *enhanced;
@@ -201,29 +170,29 @@ DictationItem DictationItem::fromJson(const QJsonValue &json, const QDateTime &n
         item.enhancedText = *legacyText;
     }
 
-    item.precedingContext = optionalString(object, QStringLiteral("precedingContext"));
-    item.connectedPrecedingText = optionalString(object, QStringLiteral("connectedPrecedingText"));
-    item.connectedDeletedText = optionalString(object, QStringLiteral("connectedDeletedText"));
-    item.connectedSeamText = optionalString(object, QStringLiteral("connectedSeamText"));
-    item.connectedFollowingText = optionalString(object, QStringLiteral("connectedFollowingText"));
+    item.precedingContext = optionalString(QStringLiteral("precedingContext"));
+    item.connectedPrecedingText = optionalString(QStringLiteral("connectedPrecedingText"));
+    item.connectedDeletedText = optionalString(QStringLiteral("connectedDeletedText"));
+    item.connectedSeamText = optionalString(QStringLiteral("connectedSeamText"));
+    item.connectedFollowingText = optionalString(QStringLiteral("connectedFollowingText"));
 
-    if (const auto seconds = optionalNumber(object, QStringLiteral("timestamp")))
-        item.timestamp = referenceDate().addMSecs(qint64(std::llround(*seconds * 1000.0)));
+    if (const auto seconds = optionalNumber(QStringLiteral("timestamp")))
+        item.timestamp = ReferenceDate::fromSeconds(*seconds);
     else
         item.timestamp = now;
 
-    item.sourceAppBundleId = optionalString(object, QStringLiteral("sourceAppBundleId"));
-    item.sourceURL = optionalString(object, QStringLiteral("sourceURL"));
-    if (const auto urlText = optionalString(object, QStringLiteral("audioFileURL"))) {
+    item.sourceAppBundleId = optionalString(QStringLiteral("sourceAppBundleId"));
+    item.sourceURL = optionalString(QStringLiteral("sourceURL"));
+    if (const auto urlText = optionalString(QStringLiteral("audioFileURL"))) {
         const QUrl url(*urlText, QUrl::StrictMode);
         if (urlText->isEmpty() || !url.isValid())
             throw DictationItemCodingError(Kind::InvalidAudioFileURL, QStringLiteral("audioFileURL"));
         item.audioFileURL = url;
     }
-    item.duration = optionalNumber(object, QStringLiteral("duration"));
+    item.duration = optionalNumber(QStringLiteral("duration"));
 
-    if (const auto statusText = optionalString(object, QStringLiteral("processingStatus"))) {
-        const auto status = dictationProcessingStatus(*statusText);
+    if (const auto statusText = optionalString(QStringLiteral("processingStatus"))) {
+        const auto status = fromRawValue<DictationProcessingStatus>(*statusText);
         if (!status)
             throw DictationItemCodingError(Kind::InvalidProcessingStatus, QStringLiteral("processingStatus"));
         item.processingStatus = *status;

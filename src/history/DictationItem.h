@@ -51,11 +51,9 @@ struct DictationItem {
     // not finite.
     QJsonObject toJson() const;
     // Reads one record; missing and null keys get their defaults (`now` for a missing
-    // timestamp), a value of the wrong type throws DictationItemCodingError.
+    // timestamp), a value of the wrong type throws DictationItemCodingError. Dates in the JSON
+    // are seconds since the reference date (ReferenceDate).
     static DictationItem fromJson(const QJsonValue &json, const QDateTime &now);
-
-    // Dates in the JSON are seconds since this moment.
-    static QDateTime referenceDate();
 };
 
 size_t qHash(const DictationItem &item, size_t seed = 0);

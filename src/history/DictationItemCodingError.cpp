@@ -2,9 +2,12 @@
 
 namespace lirwen {
 
-const char *DictationItemCodingError::what() const noexcept
+namespace {
+
+const char *fixedMessage(DictationItemCodingError::Kind kind)
 {
-    switch (m_kind) {
+    using Kind = DictationItemCodingError::Kind;
+    switch (kind) {
     case Kind::NotAnObject:
         return "The dictation record is not a JSON object.";
     case Kind::WrongType:
@@ -21,10 +24,18 @@ const char *DictationItemCodingError::what() const noexcept
     return "The dictation record could not be coded.";
 }
 
-QString DictationItemCodingError::description() const
+QString messageOf(DictationItemCodingError::Kind kind, const QString &key)
 {
-    const QString message = QString::fromUtf8(what());
-    return m_key.isEmpty() ? message : message + QStringLiteral(" (") + m_key + QLatin1Char(')');
+    const QString message = QString::fromUtf8(fixedMessage(kind));
+    return key.isEmpty() ? message : message + QStringLiteral(" (") + key + QLatin1Char(')');
+}
+
+} // namespace
+
+DictationItemCodingError::DictationItemCodingError(Kind kind, QString key)
+    : ComponentError(QStringLiteral("lirwen.DictationItemCodingError"), static_cast<int>(kind), messageOf(kind, key))
+    , m_key(std::move(key))
+{
 }
 
 } // namespace lirwen

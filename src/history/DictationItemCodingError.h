@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/ComponentError.h"
+
 #include <QString>
-#include <exception>
 
 namespace lirwen {
 
 // Why one stored dictation record could not be read or written.
-class DictationItemCodingError final : public std::exception {
+class DictationItemCodingError final : public ComponentError {
 public:
     enum class Kind {
         NotAnObject,
@@ -17,21 +18,14 @@ public:
         NonFiniteNumber
     };
 
-    DictationItemCodingError(Kind kind, QString key)
-        : m_kind(kind)
-        , m_key(std::move(key))
-    {
-    }
+    // The message is the kind's text with the key at fault, as logs show it.
+    DictationItemCodingError(Kind kind, QString key);
 
-    Kind kind() const { return m_kind; }
+    Kind kind() const { return static_cast<Kind>(code()); }
     // The JSON key at fault; empty for NotAnObject.
     QString key() const { return m_key; }
-    const char *what() const noexcept override;
-    // The message with the key, for logs.
-    QString description() const;
 
 private:
-    Kind m_kind;
     QString m_key;
 };
 

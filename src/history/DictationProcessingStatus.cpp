@@ -2,27 +2,14 @@
 
 namespace lirwen {
 
-QString rawValue(DictationProcessingStatus status)
+std::span<const RawValueEntry<DictationProcessingStatus>> RawValues<DictationProcessingStatus>::table()
 {
-    switch (status) {
-    case DictationProcessingStatus::Completed:
-        return QStringLiteral("completed");
-    case DictationProcessingStatus::Failed:
-        return QStringLiteral("failed");
-    case DictationProcessingStatus::Processing:
-        return QStringLiteral("processing");
-    }
-    return {};
-}
-
-std::optional<DictationProcessingStatus> dictationProcessingStatus(const QString &raw)
-{
-    for (auto status : { DictationProcessingStatus::Completed, DictationProcessingStatus::Failed,
-             DictationProcessingStatus::Processing }) {
-        if (rawValue(status) == raw)
-            return status;
-    }
-    return std::nullopt;
+    static constexpr RawValueEntry<DictationProcessingStatus> entries[] = {
+        { DictationProcessingStatus::Completed, "completed" },
+        { DictationProcessingStatus::Failed, "failed" },
+        { DictationProcessingStatus::Processing, "processing" },
+    };
+    return entries;
 }
 
 } // namespace lirwen

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QString>
-#include <optional>
+#include "platform/RawValue.h"
 
 namespace lirwen {
 
 // Where a dictation stands; stored as its raw string.
 enum class DictationProcessingStatus { Completed, Failed, Processing };
 
-QString rawValue(DictationProcessingStatus status);
-// None for any text other than the three raw values.
-std::optional<DictationProcessingStatus> dictationProcessingStatus(const QString &rawValue);
+template <> struct RawValues<DictationProcessingStatus> {
+    static std::span<const RawValueEntry<DictationProcessingStatus>> table();
+};
 
 } // namespace lirwen

@@ -3,22 +3,15 @@
 #include "history/AppDisplayNameProvider.h"
 #include "history/DictationSource.h"
 #include "history/WebsiteDisplayName.h"
+#include "platform/UnicodeText.h"
 
 #include <QHash>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <array>
 
 namespace lirwen {
 
 namespace {
-
-// Below U+0300 every character is one code unit (CR LF aside, two separators anyway), so
-// the grapheme walk is needed only for texts with later characters.
-bool needsGraphemeWalk(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x300; });
-}
 
 QDate localDate(const QDateTime &moment)
 {
@@ -41,27 +34,22 @@ qint64 DictationStatistics::wordCount(QStringView text)
 {
     qint64 words = 0;
     bool inWord = false;
-    auto step = [&](char32_t firstCodePoint) {
-        const bool separator = QChar::isSpace(firstCodePoint);
+    auto step = [&](QStringView character) {
+        const bool separator = UnicodeText::isWhitespace(character);
         if (!separator && !inWord)
             ++words;
         inWord = !separator;
     };
-    if (!needsGraphemeWalk(text)) {
-        for (const QChar c : text)
-            step(c.unicode());
+    // Every change of a long history counts all of its texts: most need no segmentation, as
+    // each code unit is a character there (a CR LF pair is two separators either way).
+    if (UnicodeText::isSimpleLatin(text)) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            step(text.sliced(i, 1));
         return words;
     }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
-        const QChar first = text[start];
-        char32_t codePoint = first.unicode();
-        if (first.isHighSurrogate() && start + 1 < end && text[start + 1].isLowSurrogate())
-            codePoint = QChar::surrogateToUcs4(first, text[start + 1]);
-        step(codePoint);
-        start = end;
-    }
+    const QList<qsizetype> boundaries = UnicodeText::graphemeBoundaries(text);
+    for (qsizetype i = 0; i + 1 < boundaries.size(); ++i)
+        step(text.sliced(boundaries[i], boundaries[i + 1] - boundaries[i]));
     return words;
 }
 
@@ -96,11 +84,15 @@ DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(const QList<Dictat
     double speedSeconds = 0;
     QHash<QString, qint64> totals;
     QStringList keyOrder;
+    // Every item counts for all time: the list is shared, not copied item by item.
+    if (!start)
+        snapshot.filteredItems = items;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const DictationItem &item = items[i];
         if (start && item.timestamp < *start)
             continue;
-        snapshot.filteredItems.append(item);
+        if (start)
+            snapshot.filteredItems.append(item);
         const qint64 itemWords = words[i];
         snapshot.totalWords += itemWords;
         if (itemWords >= minimumWordsForSpeed && item.duration && *item.duration > minimumSecondsForSpeed) {

@@ -2,26 +2,14 @@
 
 namespace lirwen {
 
-QString rawValue(StatsPeriod period)
+std::span<const RawValueEntry<StatsPeriod>> RawValues<StatsPeriod>::table()
 {
-    switch (period) {
-    case StatsPeriod::SevenDays:
-        return QStringLiteral("7 days");
-    case StatsPeriod::ThirtyDays:
-        return QStringLiteral("30 days");
-    case StatsPeriod::AllTime:
-        return QStringLiteral("All time");
-    }
-    return {};
-}
-
-std::optional<StatsPeriod> statsPeriod(const QString &raw)
-{
-    for (const StatsPeriod period : allStatsPeriods) {
-        if (rawValue(period) == raw)
-            return period;
-    }
-    return std::nullopt;
+    static constexpr RawValueEntry<StatsPeriod> entries[] = {
+        { StatsPeriod::SevenDays, "7 days" },
+        { StatsPeriod::ThirtyDays, "30 days" },
+        { StatsPeriod::AllTime, "All time" },
+    };
+    return entries;
 }
 
 } // namespace lirwen

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RawValue.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -12,7 +14,8 @@ enum class StatsPeriod { SevenDays, ThirtyDays, AllTime };
 inline constexpr std::array<StatsPeriod, 3> allStatsPeriods { StatsPeriod::SevenDays, StatsPeriod::ThirtyDays,
     StatsPeriod::AllTime };
 
-QString rawValue(StatsPeriod period);
-std::optional<StatsPeriod> statsPeriod(const QString &rawValue);
+template <> struct RawValues<StatsPeriod> {
+    static std::span<const RawValueEntry<StatsPeriod>> table();
+};
 
 } // namespace lirwen

@@ -5,7 +5,7 @@
 
 namespace lirwen {
 
-DictationHistoryStorage::Read UserDefaultsHistoryStorage::read(const QString &key)
+DictationHistoryListStorage::Read UserDefaultsHistoryStorage::read(const QString &key)
 {
     if (!m_defaults.contains(key))
         return {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/DictationHistoryStorage.h"
+#include "history/DictationHistoryListStorage.h"
 
 namespace lirwen {
 
@@ -8,7 +8,7 @@ class UserDefaults;
 
 // The histories as data values of a UserDefaults; a copy kept aside goes under the key
 // followed by StoredFile::asideSuffix() of the data.
-class UserDefaultsHistoryStorage final : public DictationHistoryStorage {
+class UserDefaultsHistoryStorage final : public DictationHistoryListStorage {
 public:
     explicit UserDefaultsHistoryStorage(UserDefaults &defaults)
         : m_defaults(defaults)

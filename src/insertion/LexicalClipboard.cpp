@@ -1,6 +1,6 @@
 #include "insertion/LexicalClipboard.h"
 
-#include "insertion/GraphemeText.h"
+#include "platform/UnicodeText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,7 +12,7 @@ QStringList tokensLongestFirst(const QStringList &tokens)
 {
     QList<QPair<qsizetype, QString>> sized;
     for (const QString &t : tokens)
-        sized.append({ GraphemeText::count(t), t });
+        sized.append({ UnicodeText::graphemeCount(t), t });
     std::stable_sort(sized.begin(), sized.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QStringList out;
     for (const auto &s : sized)
@@ -114,7 +114,7 @@ QJsonArray inlineNodes(const QString &line, const QStringList &sortedTokens, con
         if (tokens.contains(t))
             known << t;
     QJsonArray out;
-    for (const auto &piece : GraphemeText::splitAtTokens(line, known))
+    for (const auto &piece : UnicodeText::splitAtTokens(line, known))
         out.append(piece.isToken ? tokens.value(piece.text) : textNode(piece.text));
     return out;
 }
@@ -124,7 +124,7 @@ std::optional<QString> serialize(const QString &text, const QString &namespaceNa
 {
     const QStringList sorted = tokensLongestFirst(tokens.keys());
     for (const QString &token : sorted)
-        if (!GraphemeText::contains(text, token))
+        if (!UnicodeText::canonicallyContains(text, token))
             return std::nullopt;
 
     QJsonArray nodes;

@@ -1,8 +1,8 @@
 #include "insertion/SlackTexty.h"
 
-#include "insertion/GraphemeText.h"
 #include "insertion/LexicalClipboard.h"
 #include "platform/InlineMarkdown.h"
+#include "platform/UnicodeText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -249,7 +249,7 @@ void insertOps(
         return;
     }
     // A token's operation goes back exactly as stored, not in the segment's style.
-    for (const auto &piece : GraphemeText::splitAtTokens(segment.text, sortedTokens))
+    for (const auto &piece : UnicodeText::splitAtTokens(segment.text, sortedTokens))
         ops.append(piece.isToken ? tokens.value(piece.text) : insertOp(piece.text, segment.style));
 }
 

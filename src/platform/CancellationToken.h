@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/ComponentError.h"
+
 #include <QString>
-#include <exception>
 #include <functional>
 #include <memory>
 
@@ -9,9 +10,13 @@ namespace lirwen {
 
 // Thrown by operations that stop because their token was cancelled. Callers treat it as the
 // user's (or the program's) own decision, never as a failure to show.
-class CancellationError : public std::exception {
+// As a platform error it is the URL-loading cancellation.
+class CancellationError : public ComponentError {
 public:
-    const char *what() const noexcept override { return "cancelled"; }
+    CancellationError()
+        : ComponentError(PlatformError::urlErrorDomain, PlatformError::Cancelled, QStringLiteral("cancelled"))
+    {
+    }
 };
 
 // A shared cancellation flag: copies share one state. Cancelling runs the registered

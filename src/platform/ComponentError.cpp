@@ -2,12 +2,17 @@
 
 namespace lirwen {
 
-ComponentError::ComponentError(QString domain, int code, QString message)
+ComponentError::ComponentError(QString domain, qint64 code, QString message)
     : m_domain(std::move(domain))
     , m_code(code)
     , m_message(std::move(message))
     , m_utf8(m_message.toUtf8())
 {
+}
+
+void ComponentError::setUnderlying(PlatformError underlying)
+{
+    m_underlying = std::make_shared<const PlatformError>(std::move(underlying));
 }
 
 PlatformError ComponentError::platformError() const
@@ -16,6 +21,8 @@ PlatformError ComponentError::platformError() const
     error.domain = m_domain;
     error.code = m_code;
     error.localizedDescription = m_message;
+    error.underlying = m_underlying;
+    error.userInfo = m_userInfo;
     return error;
 }
 

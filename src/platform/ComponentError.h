@@ -4,14 +4,18 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 #include <exception>
 
 namespace lirwen {
 
-// The base of a component's exception class: the component's error domain, the case number
-// of its Kind enum and the fixed English message, which is also what().
+// The base of every exception class of the program: the component's error domain, a code
+// (the case number of its Kind enum unless the domain has codes of its own), the message,
+// which is also what(), and what a crash report carries besides: an underlying error and
+// user info. Subclasses only give these to the constructor.
 class ComponentError : public std::exception {
 public:
+    // The error's text, as users, logs and crash reports see it.
     QString message() const { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
     // The shared error model, as crash reports and logs take it.
@@ -20,14 +24,18 @@ public:
     static PlatformError platformErrorOf(const std::exception &error);
 
 protected:
-    ComponentError(QString domain, int code, QString message);
-    int code() const { return m_code; }
+    ComponentError(QString domain, qint64 code, QString message);
+    qint64 code() const { return m_code; }
+    void setUnderlying(PlatformError underlying);
+    void addUserInfo(const QString &key, const QVariant &value) { m_userInfo.insert(key, value); }
 
 private:
     QString m_domain;
-    int m_code;
+    qint64 m_code;
     QString m_message;
     QByteArray m_utf8;
+    std::shared_ptr<const PlatformError> m_underlying;
+    QVariantMap m_userInfo;
 };
 
 } // namespace lirwen

@@ -1,8 +1,8 @@
 #include "shortcuts/Key.h"
 
+#include "platform/UnicodeText.h"
 #include "shortcuts/ShortcutDecodingError.h"
 
-#include <QTextBoundaryFinder>
 #include <limits>
 
 namespace lirwen {
@@ -45,21 +45,15 @@ bool isCharacterKey(qint64 code)
     return (code >= 0 && code <= 9) || (code >= 11 && code <= 35) || (code >= 37 && code <= 47) || code == 50;
 }
 
-bool isSingleCharacter(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    return finder.toNextBoundary() == text.size();
-}
-
 } // namespace
 
 QString Key::displayName(qint64 keyCode, const KeyboardLayout &layout)
 {
     if (isCharacterKey(keyCode)) {
         if (const auto text = layout.textForKey(keyCode)) {
-            const QString trimmed = text->trimmed();
+            const QString trimmed = UnicodeText::trimmed(*text);
             if (!trimmed.isEmpty())
-                return isSingleCharacter(trimmed) ? trimmed.toUpper() : trimmed;
+                return UnicodeText::isSingleGrapheme(trimmed) ? trimmed.toUpper() : trimmed;
         }
     }
     const auto &labels = fixedLabels();

@@ -9,21 +9,20 @@ struct Entry {
     qint64 keyCode;
     const char *displayName;
     const char *nameInShortcutText;
-    const char *caseName;
 };
 
 // In ordinal order.
 constexpr Entry entries[] = {
-    { ModifierKey::LeftOption, 58, "Left Option", "Left Option", "leftOption" },
-    { ModifierKey::RightOption, 61, "Right Option", "Right Option", "rightOption" },
-    { ModifierKey::LeftCommand, 55, "Left Cmd", "Left Cmd", "leftCommand" },
-    { ModifierKey::RightCommand, 54, "Right Cmd", "Right Cmd", "rightCommand" },
-    { ModifierKey::LeftShift, 56, "Left Shift", "Left Shift", "leftShift" },
-    { ModifierKey::RightShift, 60, "Right Shift", "Right Shift", "rightShift" },
-    { ModifierKey::LeftControl, 59, "Control", "Control", "leftControl" },
-    { ModifierKey::RightControl, 62, "Right Ctrl", "Right Ctrl", "rightControl" },
-    { ModifierKey::Function, 63, "Fn", "fn", "function" },
-    { ModifierKey::CapsLock, 57, "Caps Lock", "Caps Lock", "capsLock" },
+    { ModifierKey::LeftOption, 58, "Left Option", "Left Option" },
+    { ModifierKey::RightOption, 61, "Right Option", "Right Option" },
+    { ModifierKey::LeftCommand, 55, "Left Cmd", "Left Cmd" },
+    { ModifierKey::RightCommand, 54, "Right Cmd", "Right Cmd" },
+    { ModifierKey::LeftShift, 56, "Left Shift", "Left Shift" },
+    { ModifierKey::RightShift, 60, "Right Shift", "Right Shift" },
+    { ModifierKey::LeftControl, 59, "Control", "Control" },
+    { ModifierKey::RightControl, 62, "Right Ctrl", "Right Ctrl" },
+    { ModifierKey::Function, 63, "Fn", "fn" },
+    { ModifierKey::CapsLock, 57, "Caps Lock", "Caps Lock" },
 };
 
 const Entry &entryOf(ModifierKey key)
@@ -75,19 +74,6 @@ QString nameInShortcutText(ModifierKey key)
     return QString::fromLatin1(entryOf(key).nameInShortcutText);
 }
 
-QString caseName(ModifierKey key)
-{
-    return QString::fromLatin1(entryOf(key).caseName);
-}
-
-std::optional<ModifierKey> fromCaseName(const QString &name)
-{
-    for (const auto &e : entries)
-        if (name == QLatin1String(e.caseName))
-            return e.key;
-    return std::nullopt;
-}
-
 bool isRightSide(ModifierKey key)
 {
     return key == ModifierKey::RightOption || key == ModifierKey::RightCommand || key == ModifierKey::RightShift
@@ -95,3 +81,24 @@ bool isRightSide(ModifierKey key)
 }
 
 } // namespace lirwen::ModifierKeys
+
+namespace lirwen {
+
+std::span<const RawValueEntry<ModifierKey>> RawValues<ModifierKey>::table()
+{
+    static constexpr RawValueEntry<ModifierKey> entries[] = {
+        { ModifierKey::LeftOption, "leftOption" },
+        { ModifierKey::RightOption, "rightOption" },
+        { ModifierKey::LeftCommand, "leftCommand" },
+        { ModifierKey::RightCommand, "rightCommand" },
+        { ModifierKey::LeftShift, "leftShift" },
+        { ModifierKey::RightShift, "rightShift" },
+        { ModifierKey::LeftControl, "leftControl" },
+        { ModifierKey::RightControl, "rightControl" },
+        { ModifierKey::Function, "function" },
+        { ModifierKey::CapsLock, "capsLock" },
+    };
+    return entries;
+}
+
+} // namespace lirwen

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RawValue.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -36,13 +38,14 @@ qint64 keyCode(ModifierKey key);
 // The key-cap label ("Control", "Fn") and the name inside shortcut texts ("Control", "fn").
 QString displayName(ModifierKey key);
 QString nameInShortcutText(ModifierKey key);
-// The case name of the stored form ("rightOption") and back.
-QString caseName(ModifierKey key);
-std::optional<ModifierKey> fromCaseName(const QString &name);
-
 // Right Option, Right Command, Right Shift and Right Control; Fn and Caps Lock have no side.
 bool isRightSide(ModifierKey key);
 
 } // namespace ModifierKeys
+
+// The case names of the stored form ("rightOption").
+template <> struct RawValues<ModifierKey> {
+    static std::span<const RawValueEntry<ModifierKey>> table();
+};
 
 } // namespace lirwen

@@ -20,7 +20,7 @@ ModifierKey decodeModifier(const QJsonValue &json)
     int recognised = 0;
     for (auto it = object.begin(); it != object.end(); ++it) {
         // Members of other names are ignored.
-        if (const auto key = ModifierKeys::fromCaseName(it.key())) {
+        if (const auto key = fromRawValue<ModifierKey>(it.key())) {
             ++recognised;
             found = key;
             if (!it.value().isObject())
@@ -62,7 +62,7 @@ QByteArray Shortcut::toJson() const
 {
     QJsonArray mods;
     for (ModifierKey m : modifiers) // ordinal order
-        mods.append(QJsonObject { { ModifierKeys::caseName(m), QJsonObject() } });
+        mods.append(QJsonObject { { rawValue(m), QJsonObject() } });
     QJsonObject root { { QStringLiteral("modifiers"), mods } };
     if (key)
         root.insert(QStringLiteral("key"), key->toJson());

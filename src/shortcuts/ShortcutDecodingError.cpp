@@ -2,9 +2,12 @@
 
 namespace lirwen {
 
-const char *ShortcutDecodingError::what() const noexcept
+namespace {
+
+const char *messageOf(ShortcutDecodingError::Kind kind)
 {
-    switch (m_kind) {
+    using Kind = ShortcutDecodingError::Kind;
+    switch (kind) {
     case Kind::NotJson:
         return "The data is not valid JSON.";
     case Kind::MissingModifiers:
@@ -15,6 +18,14 @@ const char *ShortcutDecodingError::what() const noexcept
         return "A value is not of the expected type.";
     }
     return "The data is not a stored shortcut.";
+}
+
+} // namespace
+
+ShortcutDecodingError::ShortcutDecodingError(Kind kind)
+    : ComponentError(
+        QStringLiteral("lirwen.ShortcutDecodingError"), static_cast<int>(kind), QString::fromUtf8(messageOf(kind)))
+{
 }
 
 } // namespace lirwen

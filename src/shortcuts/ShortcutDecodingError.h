@@ -1,11 +1,11 @@
 #pragma once
 
-#include <exception>
+#include "platform/ComponentError.h"
 
 namespace lirwen {
 
 // A stored shortcut (or key, or modifier) that is not in the stored JSON form.
-class ShortcutDecodingError : public std::exception {
+class ShortcutDecodingError : public ComponentError {
 public:
     enum class Kind {
         NotJson, // the data is no JSON text
@@ -14,15 +14,8 @@ public:
         TypeMismatch, // a member of the wrong JSON type
     };
 
-    explicit ShortcutDecodingError(Kind kind)
-        : m_kind(kind)
-    {
-    }
-    Kind kind() const { return m_kind; }
-    const char *what() const noexcept override;
-
-private:
-    Kind m_kind;
+    explicit ShortcutDecodingError(Kind kind);
+    Kind kind() const { return static_cast<Kind>(code()); }
 };
 
 } // namespace lirwen

@@ -29,9 +29,8 @@ protected:
         options.storageService = service;
         options.storageKey = AuthenticationManager::storageKey(fake.url());
         options.network = &network;
-        options.clock = &clock;
         options.requestTimeoutMs = 1000;
-        return std::make_unique<HostedAuthClient>(options);
+        return std::make_unique<HostedAuthClient>(options, clock);
     }
 
     AuthenticationManager &makeManager()
@@ -67,7 +66,7 @@ protected:
     InMemoryKeychain keychain;
     UserDefaults defaults;
     QNetworkAccessManager network;
-    FakeAuthService fake { &clock };
+    FakeAuthService fake { clock };
     std::unique_ptr<AuthenticationManager> manager;
 };
 

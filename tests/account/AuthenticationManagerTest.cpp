@@ -1,6 +1,7 @@
 #include "AuthManagerFixture.h"
 #include "app/AppInfo.h"
 #include "platform/Env.h"
+#include "support/TestCase.h"
 
 #include <QSignalSpy>
 
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(States, AuthenticationManagerDerivedTest,
         DerivedCase { "guestAwaitingChoice", true, true, true, false, true },
         DerivedCase { "accountAwaitingChoice", true, false, true, true, true },
         DerivedCase { "noSessionAwaitingChoice", false, std::nullopt, true, false, true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(AuthenticationManagerTest, AnyRunningSignInIsAnActionInProgress)
 {
@@ -156,18 +157,18 @@ TEST_F(AuthenticationManagerTest, ClientIsConfiguredForTheBundleAndTheProject)
     const QUrl url(QStringLiteral("https://abcdefgh.supabase.co"));
     const auto options = AuthenticationManager::clientOptions(url, QStringLiteral("key"),
         AppInfo({ { QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.lirwen.pelko") } }, env), &keychain,
-        &network, &clock);
+        &network);
     EXPECT_EQ(options.storageService, QStringLiteral("app.lirwen.pelko"));
     EXPECT_EQ(options.storageKey, QStringLiteral("sb-abcdefgh-auth-token"));
     EXPECT_EQ(options.publishableKey, QStringLiteral("key"));
     EXPECT_EQ(options.serviceURL, url);
 
     // No identifier in the bundle: the storage's own default service.
-    const auto bare = AuthenticationManager::clientOptions(url, {}, AppInfo({}, env), &keychain, &network, &clock);
+    const auto bare = AuthenticationManager::clientOptions(url, {}, AppInfo({}, env), &keychain, &network);
     EXPECT_TRUE(bare.storageService.isEmpty());
     HostedAuthClient::Options stored = bare;
     stored.keychain = nullptr;
-    EXPECT_EQ(HostedAuthClient(stored).storageService(), HostedAuthClient::defaultStorageService);
+    EXPECT_EQ(HostedAuthClient(stored, clock).storageService(), HostedAuthClient::defaultStorageService);
 }
 
 TEST(AuthenticationManagerSetupTest, RedirectURLComesFromTheEnvironmentThenTheBundle)

@@ -1,12 +1,15 @@
 #include "account/HostedAuthClient.h"
 
 #include "account/AuthenticationManager.h"
+#include "account/FeatureFlag.h"
 #include "account/Pkce.h"
 #include "platform/SecretServiceKeychain.h"
 #include "support/FakeAuthService.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
+#include "support/RawValueRoundTrip.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonDocument>
@@ -32,28 +35,17 @@ protected:
         options.storageService = service;
         options.storageKey = AuthenticationManager::storageKey(options.serviceURL);
         options.network = &network;
-        options.clock = &clock;
         options.requestTimeoutMs = 1000; // what a stalled request costs a test
-        return std::make_unique<HostedAuthClient>(options);
+        return std::make_unique<HostedAuthClient>(options, clock);
     }
 
     QString storageKey() const { return AuthenticationManager::storageKey(fake.url()); }
 
     static AuthStateChange next(AuthStateChangeStream &stream) { return runTask(stream.next()).value(); }
 
-    // Caught inside a coroutine: QCoro::waitFor never returns when its task throws.
-    template <typename T> static QCoro::Task<std::optional<HostedAuthClientError>> catching(QCoro::Task<T> task)
-    {
-        try {
-            co_await std::move(task);
-        } catch (const HostedAuthClientError &e) {
-            co_return e;
-        }
-        co_return std::nullopt;
-    }
     template <typename T> static std::optional<HostedAuthClientError> failure(QCoro::Task<T> task)
     {
-        return runTask(catching(std::move(task)));
+        return outcomeOf<HostedAuthClientError>(std::move(task)).error;
     }
 
     AuthSession signIn(HostedAuthClient &client)
@@ -65,7 +57,7 @@ protected:
     ManualClock clock;
     InMemoryKeychain keychain;
     QNetworkAccessManager network;
-    FakeAuthService fake { &clock };
+    FakeAuthService fake { clock };
 };
 
 TEST_F(HostedAuthClientTest, FirstAnnouncementIsTheStoredSessionOrNone)
@@ -118,18 +110,21 @@ TEST_F(HostedAuthClientTest, EveryRequestCarriesThePublishableKey)
     runTask(client->signOut(HostedAuthClient::SignOutScope::Global));
     ASSERT_EQ(fake.requests().size(), 5);
     for (const auto &request : fake.requests())
-        EXPECT_EQ(request.apiKey, FakeAuthService::publishableKey) << request.endpoint.toStdString();
+        EXPECT_EQ(request.header("apikey"), FakeAuthService::publishableKey) << request.path.toStdString();
 
     const auto recover = fake.requests(QStringLiteral("recover")).first();
-    EXPECT_EQ(recover.body.value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.com"));
-    EXPECT_EQ(recover.body.value(QStringLiteral("code_challenge_method")).toString(), QStringLiteral("s256"));
+    EXPECT_EQ(recover.json().value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.com"));
+    EXPECT_EQ(recover.json().value(QStringLiteral("code_challenge_method")).toString(), QStringLiteral("s256"));
     EXPECT_FALSE(recover.query.hasQueryItem(QStringLiteral("redirect_to")));
     const auto resend = fake.requests(QStringLiteral("resend")).first();
-    EXPECT_EQ(resend.body.value(QStringLiteral("type")).toString(), QStringLiteral("signup"));
+    EXPECT_EQ(resend.json().value(QStringLiteral("type")).toString(), QStringLiteral("signup"));
     const auto logout = fake.requests(QStringLiteral("logout")).first();
     EXPECT_EQ(logout.query.queryItemValue(QStringLiteral("scope")), QStringLiteral("global"));
-    EXPECT_TRUE(logout.authorization.startsWith("Bearer access-"));
+    EXPECT_TRUE(logout.header("Authorization").value_or("").startsWith("Bearer access-"));
 }
+
+using AccountEnums = ::testing::Types<HostedAuthClient::Provider, HostedAuthClient::SignOutScope, FeatureFlag>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Account, RawValueRoundTrip, AccountEnums);
 
 TEST_F(HostedAuthClientTest, WrongKeyIsARefusalNotAnOutage)
 {
@@ -137,7 +132,7 @@ TEST_F(HostedAuthClientTest, WrongKeyIsARefusalNotAnOutage)
     options.serviceURL = fake.url();
     options.publishableKey = QStringLiteral("wrong");
     options.network = &network;
-    HostedAuthClient client(options);
+    HostedAuthClient client(options, clock);
     const auto error = failure(client.signInAnonymously({}));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), HostedAuthClientError::Kind::Api);
@@ -155,9 +150,52 @@ TEST_F(HostedAuthClientTest, RejectedPasswordThrowsTheServiceCode)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->status(), 400);
     EXPECT_EQ(error->errorCode(), QStringLiteral("invalid_credentials"));
-    EXPECT_EQ(error->serviceMessage(), QStringLiteral("Invalid login credentials"));
+    EXPECT_EQ(error->message(), QStringLiteral("Invalid login credentials"));
     EXPECT_EQ(error->platformError().domain, HostedAuthClientError::domain);
     EXPECT_EQ(stream->pendingCount(), 0);
+    EXPECT_FALSE(client->currentSession());
+}
+
+// A 200 answer that is not strict JSON, or not an object, fails as a decoding error: never an
+// empty object, and never a session whose token was read with a replacement character.
+TEST_F(HostedAuthClientTest, AnswerThatDoesNotParseIsADecodingError)
+{
+    const QByteArray sessionWithBrokenUtf8
+        = "{\"access_token\":\"tok\xC3\",\"refresh_token\":\"r\",\"expires_in\":3600,"
+          "\"user\":{\"id\":\"e621e1f8-c36c-495a-93fc-0c247a3e6e5f\"}}";
+    struct Case {
+        const char *name;
+        const char *endpoint;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        { "tokenNotJson", "token", "<html>Bad Gateway</html>" },
+        { "tokenBrokenUtf8", "token", sessionWithBrokenUtf8 },
+        { "tokenArray", "token", "[]" },
+        { "tokenEmpty", "token", "" },
+        { "recoverEmpty", "recover", "" },
+        { "recoverCut", "recover", "{\"a\":" },
+    };
+    fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("secret-pw"));
+    auto client = makeClient();
+    auto stream = client->stateChanges();
+    next(*stream);
+    for (const Case &c : cases) {
+        fake.answerNextRaw(QString::fromLatin1(c.endpoint), 200, c.body);
+        const auto error = QLatin1String(c.endpoint) == QLatin1String("token")
+            ? failure(client->signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("secret-pw")))
+            : failure(client->resetPasswordForEmail(QStringLiteral("ada@example.com")));
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->kind(), HostedAuthClientError::Kind::InvalidResponse) << c.name;
+        const PlatformError platform = error->platformError();
+        ASSERT_TRUE(platform.underlying) << c.name;
+        EXPECT_EQ(platform.underlying->domain, QStringLiteral("NSCocoaErrorDomain")) << c.name;
+        EXPECT_FALSE(client->currentSession()) << c.name;
+    }
+    EXPECT_EQ(stream->pendingCount(), 0);
+    // Sign-out's "No Content" is no decoding error.
+    signIn(*client);
+    runTask(client->signOut(HostedAuthClient::SignOutScope::Global));
     EXPECT_FALSE(client->currentSession());
 }
 
@@ -171,7 +209,7 @@ TEST_F(HostedAuthClientTest, RefreshRotatesTheStoredSession)
     EXPECT_NE(refreshed.refreshToken, first.refreshToken);
     EXPECT_GT(refreshed.expiresAt, first.expiresAt);
     EXPECT_EQ(refreshed.user, first.user);
-    EXPECT_EQ(fake.requests(QStringLiteral("token")).last().body.value(QStringLiteral("refresh_token")).toString(),
+    EXPECT_EQ(fake.requests(QStringLiteral("token")).last().json().value(QStringLiteral("refresh_token")).toString(),
         first.refreshToken);
     const auto stored
         = AuthSession::fromJson(QJsonDocument::fromJson(keychain.item(service, storageKey())).object(), clock.now());
@@ -226,13 +264,13 @@ TEST_F(HostedAuthClientTest, RefreshLandingAfterSignOutDoesNotRestoreTheSession)
     auto client = makeClient();
     signIn(*client);
     fake.stallNext(QStringLiteral("token"));
-    auto refresh = catching(client->refreshSession());
+    auto refresh = captureOutcome<HostedAuthClientError>(client->refreshSession());
     ASSERT_TRUE(waitUntil([&] { return fake.stalledCount() == 1; }));
     // The revoke fails, so the service still renews the old session when the refresh lands.
     fake.failNext(QStringLiteral("logout"), 500, {});
     runTask(client->signOut(HostedAuthClient::SignOutScope::Local));
     fake.releaseStalled();
-    const auto error = runTask(std::move(refresh));
+    const auto error = runTask(std::move(refresh)).error;
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), HostedAuthClientError::Kind::SessionMissing);
     EXPECT_FALSE(client->currentSession());
@@ -269,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, HostedAuthClientNetworkTest,
             PlatformError::NetworkConnectionLost },
         NetworkFailureCase {
             "stalled", [](FakeAuthService &f) { f.stallNext(QStringLiteral("token")); }, PlatformError::TimedOut }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(HostedAuthClientTest, UnreachableServiceIsOffline)
 {
@@ -318,7 +356,7 @@ TEST_F(HostedAuthClientTest, AnonymousSignInSendsMetadataOnly)
     EXPECT_FALSE(session.user.email);
     EXPECT_EQ(session.user.userMetadata.value(QStringLiteral("device_id")).toString(), QStringLiteral("d-1"));
     const auto request = fake.requests(QStringLiteral("signup")).first();
-    EXPECT_EQ(request.body.keys(), QStringList { QStringLiteral("data") });
+    EXPECT_EQ(request.json().keys(), QStringList { QStringLiteral("data") });
 }
 
 TEST_F(HostedAuthClientTest, SignUpWithConfirmationGivesTheUserAlone)
@@ -335,9 +373,9 @@ TEST_F(HostedAuthClientTest, SignUpWithConfirmationGivesTheUserAlone)
     EXPECT_EQ(stream->pendingCount(), 0);
     const auto request = fake.requests(QStringLiteral("signup")).first();
     EXPECT_EQ(request.query.queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded), redirect.toString());
-    EXPECT_EQ(request.body.value(QStringLiteral("data")).toObject().value(QStringLiteral("full_name")).toString(),
+    EXPECT_EQ(request.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("full_name")).toString(),
         QStringLiteral("New"));
-    EXPECT_EQ(request.body.value(QStringLiteral("code_challenge_method")).toString(), QStringLiteral("s256"));
+    EXPECT_EQ(request.json().value(QStringLiteral("code_challenge_method")).toString(), QStringLiteral("s256"));
 
     fake.setRequiresEmailConfirmation(false);
     const auto direct
@@ -400,7 +438,7 @@ TEST_F(HostedAuthClientTest, UpdateUserKeepsOtherMetadataMembers)
     EXPECT_TRUE(user.userMetadata.contains(QStringLiteral("platforms")));
     EXPECT_EQ(user.userMetadata.value(QStringLiteral("first_name")).toString(), QStringLiteral("Ada"));
     EXPECT_EQ(client->currentSession()->user, user);
-    EXPECT_EQ(fake.requests(QStringLiteral("user")).first().body.keys(), QStringList { QStringLiteral("data") });
+    EXPECT_EQ(fake.requests(QStringLiteral("user")).first().json().keys(), QStringList { QStringLiteral("data") });
 
     runTask(client->signOut(HostedAuthClient::SignOutScope::Local));
     const auto error = failure(client->updateUser({}));
@@ -473,7 +511,8 @@ TEST(HostedAuthClientSecretServiceTest, SessionSurvivesARestart)
         GTEST_SKIP() << "needs the Secret Service of scripts/with-test-services.sh";
     SecretServiceKeychain keychain;
     QNetworkAccessManager network;
-    FakeAuthService fake;
+    ManualClock clock;
+    FakeAuthService fake { clock };
     HostedAuthClient::Options options;
     options.serviceURL = fake.url();
     options.publishableKey = QString::fromLatin1(FakeAuthService::publishableKey);
@@ -485,16 +524,16 @@ TEST(HostedAuthClientSecretServiceTest, SessionSurvivesARestart)
     fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"));
     AuthSession session;
     {
-        HostedAuthClient client(options);
+        HostedAuthClient client(options, clock);
         session = runTask(client.signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
     }
     {
-        HostedAuthClient restarted(options);
+        HostedAuthClient restarted(options, clock);
         ASSERT_TRUE(waitUntil([&] { return restarted.hasLoadedStoredSession(); }));
         EXPECT_EQ(restarted.currentSession(), session);
         runTask(restarted.signOut(HostedAuthClient::SignOutScope::Local));
     }
-    HostedAuthClient signedOut(options);
+    HostedAuthClient signedOut(options, clock);
     ASSERT_TRUE(waitUntil([&] { return signedOut.hasLoadedStoredSession(); }));
     EXPECT_FALSE(signedOut.currentSession());
 }

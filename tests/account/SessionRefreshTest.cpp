@@ -1,4 +1,5 @@
 #include "AuthManagerFixture.h"
+#include "support/TestCase.h"
 
 #include <QSignalSpy>
 
@@ -54,7 +55,7 @@ TEST_P(AccessTokenThresholdTest, RefreshesWhenFewerThanThirtySecondsAreLeft)
 INSTANTIATE_TEST_SUITE_P(Thresholds, AccessTokenThresholdTest,
     ::testing::Values(ThresholdCase { "thirtyOne", 31, false }, ThresholdCase { "exactlyThirty", 30, false },
         ThresholdCase { "twentyNinePointNine", 29.9, true }, ThresholdCase { "expired", -600, true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(SessionRefreshTest, OnDemandRefreshReplacesSessionAndUser)
 {

@@ -1,6 +1,8 @@
 #include "app/AppInfo.h"
 
 #include "platform/Env.h"
+#include "support/RawValueRoundTrip.h"
+#include "support/TestCase.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +26,13 @@ TEST(AppInfoTest, KeysAreTheBundleKeysInOrder)
         "TermsOfServiceURL", "PrivacyPolicyURL", "SUScheduledCheckInterval", "SUEnableAutomaticChecks",
         "SUAutomaticallyUpdate", "SUFeedURL", "SUPublicEDKey" };
     QStringList actual;
-    for (Key key : AppInfo::allKeys()) {
-        actual << AppInfo::rawValue(key);
-        EXPECT_EQ(AppInfo::fromRawValue(AppInfo::rawValue(key)), key);
-    }
+    for (Key key : AppInfo::allKeys())
+        actual << rawValue(key);
     EXPECT_EQ(actual, expected);
-    EXPECT_FALSE(AppInfo::fromRawValue(QStringLiteral("CFBundleIdentifier")));
-    EXPECT_FALSE(AppInfo::fromRawValue(QStringLiteral("apibaseurl")));
-    EXPECT_FALSE(AppInfo::fromRawValue(QString()));
+    EXPECT_FALSE(fromRawValue<AppInfo::Key>(QStringLiteral("CFBundleIdentifier")));
 }
+
+INSTANTIATE_TYPED_TEST_SUITE_P(App, RawValueRoundTrip, AppInfo::Key);
 
 struct BaseUrlCase {
     const char *name;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, AppInfoBaseUrlTest,
         BaseUrlCase { "emptyBoth", "", QVariant(""), {}, false },
         BaseUrlCase { "bundleNotText", {}, QVariant(42), {}, false },
         BaseUrlCase { "localBundle", {}, QVariant("http://127.0.0.1:3000/api"), "http://127.0.0.1:3000/api", true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(AppInfoLocalHostTest, HostOfAUrlMustBeExactlyLocal)
 {

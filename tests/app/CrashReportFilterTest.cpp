@@ -1,5 +1,7 @@
 #include "app/CrashReportFilter.h"
 
+#include "support/TestCase.h"
+
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -129,5 +131,4 @@ TEST_P(CrashReportFilterTest, DecidesAsTheRulesSay)
     EXPECT_EQ(CrashReportFilter::shouldDrop(c.event), c.dropped);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CrashReportFilterTest, testing::ValuesIn(filterCases()),
-    [](const testing::TestParamInfo<FilterCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CrashReportFilterTest, testing::ValuesIn(filterCases()), test::CaseName());

@@ -7,6 +7,7 @@
 #include "platform/StoredFile.h"
 #include "support/RecordingHttpServer.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <thread>
 
 using namespace lirwen;
+using lirwen::test::RecordedRequest;
 using lirwen::test::RecordingHttpServer;
 
 namespace {
@@ -33,7 +35,7 @@ struct Envelope {
     QJsonObject payload;
 };
 
-Envelope readEnvelope(const RecordingHttpServer::Request &request)
+Envelope readEnvelope(const RecordedRequest &request)
 {
     const QByteArray text = test::inflate(request.body);
     const QList<QByteArray> lines = text.split('\n');
@@ -116,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CrashReportingGatingTest,
             QStringLiteral("https://api.example.com"), false },
         GatingCase { "LoopbackAddressInBundle", {}, QStringLiteral("http://127.0.0.1:3000/api"), false },
         GatingCase { "NoBaseURL", {}, QString(), true }),
-    [](const testing::TestParamInfo<GatingCase> &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(CrashReportingTest, SecondStartLeavesTheRunningClientAlone)
 {
@@ -165,10 +167,10 @@ TEST(CrashReportingTest, SendsAnEnvelopeWithScopeUserAndErrorChain)
     ASSERT_TRUE(server.waitForRequests(1));
     const auto &request = server.requests().first();
     EXPECT_EQ(request.path, QStringLiteral("/api/42/envelope/"));
-    EXPECT_EQ(request.headers.value("content-encoding"), QByteArray("gzip"));
-    EXPECT_EQ(request.headers.value("content-type"), QByteArray("application/x-sentry-envelope"));
-    EXPECT_TRUE(request.headers.value("x-sentry-auth").contains("sentry_key=publickey"));
-    EXPECT_TRUE(request.headers.value("x-sentry-auth").contains("sentry_version=7"));
+    EXPECT_EQ(request.header("content-encoding"), QByteArray("gzip"));
+    EXPECT_EQ(request.header("content-type"), QByteArray("application/x-sentry-envelope"));
+    EXPECT_TRUE(request.header("x-sentry-auth").value_or("").contains("sentry_key=publickey"));
+    EXPECT_TRUE(request.header("x-sentry-auth").value_or("").contains("sentry_version=7"));
 
     const Envelope e = readEnvelope(request);
     EXPECT_FALSE(test::inflate(request.body).contains("secret-token-value"));

@@ -10,6 +10,7 @@
 #include "support/RecordingAnalyticsClient.h"
 #include "support/RecordingHttpServer.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ public:
     std::optional<QString> currentUserEmail() const override { return email; }
 };
 
-QJsonObject batchBody(const test::RecordingHttpServer::Request &request)
+QJsonObject batchBody(const test::RecordedRequest &request)
 {
     return QJsonDocument::fromJson(test::inflate(request.body)).object();
 }
@@ -131,7 +132,7 @@ TEST_F(ProductAnalyticsTest, EventsBeforeSetUpAreHeldThenSentInOrderEvery45Secon
 
     const auto &request = m_server.requests().first();
     EXPECT_EQ(request.path, QStringLiteral("/batch/"));
-    EXPECT_EQ(request.headers.value("content-encoding"), QByteArray("gzip"));
+    EXPECT_EQ(request.header("content-encoding"), QByteArray("gzip"));
     const QJsonObject body = batchBody(request);
     EXPECT_EQ(body.value(QStringLiteral("api_key")).toString(), projectKey);
     const QJsonArray batch = body.value(QStringLiteral("batch")).toArray();
@@ -288,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProductAnalyticsEmailTest,
         EmailCase { "EmptyAddress", true, QString(), std::nullopt },
         EmailCase { "OnlyBlanks", true, QStringLiteral(" \t\n "), std::nullopt },
         EmailCase { "BlanksAround", true, QStringLiteral("  ada@example.com\n"), QStringLiteral("ada@example.com") }),
-    [](const testing::TestParamInfo<EmailCase> &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(ProductAnalyticsTest, OriginalOpenedIsSentOncePerDictationAcrossRestarts)
 {

@@ -98,7 +98,7 @@ TEST_F(SignInRecordsTest, PendingGuestSignupMatchesGuestAndLowerCasedEmail)
 TEST_F(SignInRecordsTest, PendingGuestSignupOfTheWrongShapeCountsAsAbsent)
 {
     for (const QVariant &value : { QVariant(QStringLiteral("text")),
-             QVariant(QVariantMap { { QStringLiteral("guestId"), SignInRecords::canonicalUUIDText(guest) },
+             QVariant(QVariantMap { { QStringLiteral("guestId"), guest.toString(QUuid::WithoutBraces).toUpper() },
                  { QStringLiteral("email"), 5 } }),
              QVariant(QVariantMap { { QStringLiteral("email"), QStringLiteral("guest@example.com") } }) }) {
         m_defaults.set(SignInRecords::pendingGuestEmailSignupKey, value);

@@ -2,9 +2,10 @@
 
 #include "audio/AudioSampleConverterError.h"
 #include "audio/AudioSampleWriterError.h"
-#include "audio/OggOpusFileCheck.h"
+#include "audio/ErrorCases.h"
 #include "audio/OggOpusSampleWriter.h"
 #include "platform/WavFile.h"
+#include "support/OggOpusFileCheck.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
@@ -194,13 +195,21 @@ TEST(AudioSampleConverterTest, OutputCapacityComputesTheRatioFirst)
 
 TEST(AudioSampleConverterTest, MessagesAreFixed)
 {
-    EXPECT_STREQ(AudioSampleConverterError::conversionFailed(std::nullopt).what(),
-        "Audio sample conversion failed: unknown error.");
-    EXPECT_STREQ(
-        AudioSampleConverterError::failedToCreateConverter().what(), "Failed to create audio sample converter.");
-    EXPECT_STREQ(AudioSampleConverterError::failedToCreateBuffer().what(), "Failed to create audio conversion buffer.");
-    EXPECT_STREQ(AudioSampleConverterError::unsupportedFormat(22050.0, 0).what(),
-        "Input device uses an unsupported audio format (22050.0 Hz, 0 channels).");
+    // Each factory gives its own kind and fills in its arguments once, as they are.
+    using Kind = AudioSampleConverterError::Kind;
+    const test::ErrorCase<AudioSampleConverterError> cases[] = {
+        { AudioSampleConverterError::conversionFailed(std::nullopt), Kind::ConversionFailed,
+            "Audio sample conversion failed: unknown error." },
+        { AudioSampleConverterError::conversionFailed(QStringLiteral("resampler said %1")), Kind::ConversionFailed,
+            "Audio sample conversion failed: resampler said %1." },
+        { AudioSampleConverterError::unsupportedFormat(22050.0, 0), Kind::UnsupportedFormat,
+            "Input device uses an unsupported audio format (22050.0 Hz, 0 channels)." },
+        { AudioSampleConverterError::unsupportedFormat(11025.5, 6), Kind::UnsupportedFormat,
+            "Input device uses an unsupported audio format (11025.5 Hz, 6 channels)." },
+        { AudioSampleConverterError::failedToCreateConverter(), Kind::FailedToCreateConverter, nullptr },
+        { AudioSampleConverterError::failedToCreateBuffer(), Kind::FailedToCreateBuffer, nullptr },
+    };
+    test::expectErrorCases(cases);
 }
 
 // Real files: capture-sized blocks at a device's rate and channel count into an Ogg Opus file.

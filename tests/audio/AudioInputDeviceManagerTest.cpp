@@ -3,7 +3,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeAudioDeviceList.h"
+#include "support/RawValueRoundTrip.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -76,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, FirstStartTest,
     ::testing::Values(FirstStartCase { "MacBook", { usb, macbook }, macbook.uid },
         FirstStartCase { "PulseBuiltIn", { usb, builtInPulse }, builtInPulse.uid },
         FirstStartCase { "UsbOnly", { usb }, std::nullopt }, FirstStartCase { "None", {}, std::nullopt }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(AudioInputDeviceManagerTest, AStoredModeThatIsNoRawValueCountsAsAFirstStart)
 {
@@ -174,6 +176,8 @@ TEST_F(AudioInputDeviceManagerTest, ANewDefaultIsPickedUpAfterItsNotification)
     EXPECT_EQ(manager->effectiveDevice(), device(headset));
     EXPECT_TRUE(m_log.contains(QStringLiteral("Default input device changed")));
 }
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Audio, RawValueRoundTrip, DeviceSelectionMode);
 
 } // namespace
 } // namespace lirwen

@@ -1,6 +1,6 @@
 #include "audio/AudioSampleWriterError.h"
-#include "audio/OggOpusFileCheck.h"
-#include "audio/RecorderRig.h"
+#include "support/OggOpusFileCheck.h"
+#include "support/RecorderRig.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

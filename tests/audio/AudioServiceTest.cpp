@@ -1,8 +1,8 @@
 #include "audio/AudioService.h"
 
 #include "audio/AudioServiceError.h"
-#include "audio/RecorderRig.h"
 #include "support/FakeMicrophoneAccess.h"
+#include "support/RecorderRig.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>

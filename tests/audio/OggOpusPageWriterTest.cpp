@@ -1,7 +1,8 @@
 #include "audio/OggOpusPageWriter.h"
 
 #include "audio/AudioSampleWriterError.h"
-#include "audio/OggOpusFileCheck.h"
+#include "audio/ErrorCases.h"
+#include "support/OggOpusFileCheck.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
@@ -149,25 +150,31 @@ TEST_F(OggOpusPageWriterTest, StartReplacesAnExistingFile)
 
 TEST(AudioSampleWriterErrorTest, MessagesAreFixed)
 {
-    struct Case {
-        AudioSampleWriterError error;
-        const char *message;
-    };
-    const Case cases[] = {
-        { AudioSampleWriterError::invalidOpusFormat(48000.0, 2),
+    // Each factory gives its own kind and fills in its arguments once, as they are: a "%1" in a
+    // path or a description stays text, rates keep their decimals, libopus codes are named.
+    // Texts without arguments need no copy here.
+    const test::ErrorCase<AudioSampleWriterError> cases[] = {
+        { AudioSampleWriterError::invalidOpusFormat(48000.0, 2), Kind::InvalidOpusFormat,
             "Opus output requires 48 kHz mono PCM, got 48000.0 Hz with 2 channels." },
-        { AudioSampleWriterError::invalidOpusFormat(44100.5, 1),
+        { AudioSampleWriterError::invalidOpusFormat(44100.5, 1), Kind::InvalidOpusFormat,
             "Opus output requires 48 kHz mono PCM, got 44100.5 Hz with 1 channels." },
-        { AudioSampleWriterError::failedToWriteOgg(-1), "Failed to write Ogg packet: -1." },
-        { AudioSampleWriterError::failedToCloseFile(QStringLiteral("No space left on device")),
-            "Failed to close audio output file: No space left on device" },
-        { AudioSampleWriterError::failedToCreateOpusEncoder(-1),
+        { AudioSampleWriterError::failedToOpenFile(QStringLiteral("/tmp/100% %1 take/rec.opus")),
+            Kind::FailedToOpenFile, "Failed to open audio output file at /tmp/100% %1 take/rec.opus." },
+        { AudioSampleWriterError::failedToWriteOgg(-1), Kind::FailedToWriteOgg, "Failed to write Ogg packet: -1." },
+        { AudioSampleWriterError::failedToCloseFile(QStringLiteral("No space left on device %1")),
+            Kind::FailedToCloseFile, "Failed to close audio output file: No space left on device %1" },
+        { AudioSampleWriterError::failedToWriteFile(QStringLiteral("%2 Input/output error")), Kind::FailedToWriteFile,
+            "Failed to write audio output file: %2 Input/output error." },
+        { AudioSampleWriterError::failedToCreateOpusEncoder(-1), Kind::FailedToCreateOpusEncoder,
             "Failed to create Opus encoder: invalid argument (-1)." },
-        { AudioSampleWriterError::failedToEncodeOpus(-2), "Failed to encode Opus packet: buffer too small (-2)." },
-        { AudioSampleWriterError::failedToInitializeOgg(), "Failed to initialize Ogg stream." },
+        { AudioSampleWriterError::failedToEncodeOpus(-2), Kind::FailedToEncodeOpus,
+            "Failed to encode Opus packet: buffer too small (-2)." },
+        { AudioSampleWriterError::failedToEncodeOpus(-42), Kind::FailedToEncodeOpus,
+            "Failed to encode Opus packet: unknown error (-42)." },
+        { AudioSampleWriterError::writerNotStarted(), Kind::WriterNotStarted, nullptr },
+        { AudioSampleWriterError::failedToInitializeOgg(), Kind::FailedToInitializeOgg, nullptr },
     };
-    for (const auto &c : cases)
-        EXPECT_STREQ(c.error.what(), c.message);
+    test::expectErrorCases(cases);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "audio/OggOpusSampleWriter.h"
 
 #include "audio/AudioSampleWriterError.h"
-#include "audio/OggOpusFileCheck.h"
+#include "support/OggOpusFileCheck.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

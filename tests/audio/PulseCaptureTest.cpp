@@ -2,7 +2,6 @@
 // "virtmic_sink" a test plays into. Runs only under scripts/with-test-services.sh.
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/AudioRecorder.h"
-#include "audio/OggOpusFileCheck.h"
 #include "audio/RealtimePCMEncoder.h"
 #include "platform/AppFolders.h"
 #include "platform/CaptureUnitError.h"
@@ -13,6 +12,7 @@
 #include "platform/QtMicrophoneAccess.h"
 #include "platform/UserDefaults.h"
 #include "platform/WavFile.h"
+#include "support/OggOpusFileCheck.h"
 #include "support/TestEnvironment.h"
 
 #include <QMutex>

@@ -3,6 +3,7 @@
 #include "backend/APIConfiguration.h"
 #include "backend/BackendPayloads.h"
 #include "platform/Env.h"
+#include "support/TestCase.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -118,8 +119,8 @@ TEST_P(APIHTTPClientStatusTest, NonOKStatusBecomesHttpErrorWithMessageAndRawDeta
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::HttpError);
     EXPECT_EQ(out.error->statusCode(), c.status);
-    EXPECT_EQ(out.error->message(), c.message);
-    EXPECT_EQ(out.error->errorDescription(),
+    EXPECT_EQ(out.error->detail(), c.message);
+    EXPECT_EQ(out.error->message(),
         QStringLiteral("API error (") + QString::number(c.status) + QStringLiteral("): ") + c.message);
 
     const auto report = onlyReport();
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, APIHTTPClientStatusTest,
         StatusCase { "NoContent", 204, "", "", "" },
         StatusCase {
             "Unauthorized", 401, R"({"error":"Token expired"})", "Token expired", R"({"error":"Token expired"})" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(APIHTTPClientTest, RulesGiveTheMessageAndTheErrorType)
 {
@@ -153,7 +154,7 @@ TEST_F(APIHTTPClientTest, RulesGiveTheMessageAndTheErrorType)
         http(), std::nullopt, [](int status, const QByteArray &) { return QStringLiteral("rule %1").arg(status); },
         [](int) { return QStringLiteral("auth_required"); });
     ASSERT_TRUE(out.error);
-    EXPECT_EQ(out.error->message(), "rule 403");
+    EXPECT_EQ(out.error->detail(), "rule 403");
     const auto report = onlyReport();
     EXPECT_EQ(tag(report, "api_error_type"), "auth_required");
     EXPECT_EQ(report.scope.extras.value("details").toString(), R"({"error":"ignored"})");
@@ -165,7 +166,7 @@ TEST_F(APIHTTPClientTest, HugeErrorBodyIsTheMessage)
     backend.setReply(path, FakeReply::text(huge, 500));
     const auto out = post(http());
     ASSERT_TRUE(out.error);
-    EXPECT_EQ(out.error->message().size(), huge.size());
+    EXPECT_EQ(out.error->detail().size(), huge.size());
 }
 
 struct DecodeCase {
@@ -183,7 +184,7 @@ TEST_P(APIHTTPClientDecodeTest, UndecodableOKBodyIsADecodingError)
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::DecodingError);
     const QString description = QString::fromUtf8(GetParam().description);
-    EXPECT_EQ(out.error->errorDescription(), QStringLiteral("Failed to decode response: ") + description);
+    EXPECT_EQ(out.error->message(), QStringLiteral("Failed to decode response: ") + description);
     const auto report = onlyReport();
     EXPECT_EQ(tag(report, "api_stage"), "decode_response");
     EXPECT_EQ(tag(report, "api_error_type"), "decoding_failed");
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, APIHTTPClientDecodeTest,
             "The data couldn\u2019t be read because it isn\u2019t in the correct format." },
         DecodeCase { "Huge", QByteArray("{\"exists\":true,\"pad\":\"") + QByteArray(4 * 1024 * 1024, 'p'),
             "The data couldn\u2019t be read because it isn\u2019t in the correct format." }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(APIHTTPClientTest, RefusedConnectionIsAReportedNetworkError)
 {
@@ -215,7 +216,7 @@ TEST_F(APIHTTPClientTest, RefusedConnectionIsAReportedNetworkError)
     const auto out = post(client);
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::NetworkError);
-    EXPECT_EQ(out.error->errorDescription(), "Could not connect to the server.");
+    EXPECT_EQ(out.error->message(), "Could not connect to the server.");
     ASSERT_TRUE(out.error->cause());
     EXPECT_TRUE(out.error->cause()->isURLError(PlatformError::CannotConnectToHost));
     EXPECT_TRUE(out.error->cause()->isOffline());
@@ -255,7 +256,7 @@ TEST_F(APIHTTPClientTest, StalledAnswerTimesOutAsANetworkError)
     const auto out = post(http(300ms));
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::NetworkError);
-    EXPECT_EQ(out.error->errorDescription(), "The request timed out.");
+    EXPECT_EQ(out.error->message(), "The request timed out.");
     ASSERT_TRUE(out.error->cause());
     EXPECT_TRUE(out.error->cause()->isURLError(PlatformError::TimedOut));
     const auto report = onlyReport();

@@ -1,6 +1,7 @@
 #include "backend/AppAPIClient.h"
 
 #include "BackendTestSupport.h"
+#include "support/TestCase.h"
 
 using namespace lirwen;
 using namespace lirwen::test;
@@ -37,7 +38,7 @@ TEST_F(AppAPIClientTest, VersionPolicyErrorStatusUsesTheErrorMember)
     backend.setReply(QStringLiteral("/app/version-policy"), FakeReply::json({ { "error", "maintenance" } }, 503));
     const auto out = outcomeOf(client().fetchVersionPolicy());
     ASSERT_TRUE(out.error);
-    EXPECT_EQ(out.error->errorDescription(), "API error (503): maintenance");
+    EXPECT_EQ(out.error->message(), "API error (503): maintenance");
 }
 
 TEST_F(AppAPIClientTest, CheckUserPostsOnlyTheAddressWithoutToken)
@@ -88,7 +89,7 @@ TEST_P(AppAPIClientDeleteTest, FailuresCarryTheRulesMessageAndReport)
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::HttpError);
     EXPECT_EQ(out.error->statusCode(), c.status);
-    EXPECT_EQ(out.error->message(), c.message);
+    EXPECT_EQ(out.error->detail(), c.message);
     const auto report = onlyReport();
     EXPECT_EQ(tag(report, "api_endpoint"), deletePath);
     EXPECT_EQ(tag(report, "api_stage"), c.stage);
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AppAPIClientDeleteTest,
             "http_error", "http_status", R"({"error":"Not allowed"})" },
         DeleteCase {
             "NoContent", FakeReply::text("", 204), 204, "Failed to delete account", "http_error", "http_status", "" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(AppAPIClientTest, DeleteAccountUndecodableOKBodyIsADecodingError)
 {
@@ -166,4 +167,6 @@ TEST(VersionComparisonTest, Components)
     EXPECT_EQ(versionComponents("3-beta.10rc2.x"), (QList<qint64> { 3, 10, 0 }));
     EXPECT_EQ(versionComponents("1.2.3.4.5.6.7.8.9").size(), 8);
     EXPECT_EQ(versionComponents(QString(20, u'9')), (QList<qint64> { 0 }));
+    // A keycap one is one character whose first code point is a digit: the run is not ASCII.
+    EXPECT_EQ(versionComponents(QString::fromUtf8("1\xEF\xB8\x8F\xE2\x83\xA3.2")), (QList<qint64> { 0, 2 }));
 }

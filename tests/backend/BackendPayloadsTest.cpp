@@ -1,7 +1,11 @@
 #include "backend/BackendPayloads.h"
 
 #include "backend/APIClientError.h"
-#include "backend/JSONReader.h"
+#include "backend/ConnectorPayloads.h"
+#include "backend/ToolApproval.h"
+#include "platform/JSONReader.h"
+#include "support/ErrorCaseMapping.h"
+#include "support/RawValueRoundTrip.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -105,25 +109,36 @@ TEST(PayloadsTest, SmallRecordsDecodeStrictly)
     EXPECT_THROW(KnowledgePayload::fromJSON(parse(R"({"name":"n","value":"v"})")), JSONDecodingError);
 }
 
-TEST(PayloadsTest, RecordingModeRawValuesAreCaseSensitive)
+using BackendEnums = ::testing::Types<RecordingMode, ConnectorProvider, ToolApprovalStatus>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Backend, RawValueRoundTrip, BackendEnums);
+
+TEST(PayloadsTest, RecordingModeFromJSONIsCaseSensitive)
 {
-    EXPECT_EQ(recordingModeFromRawValue("dictation"), RecordingMode::Dictation);
-    EXPECT_EQ(recordingModeFromRawValue("assistant"), RecordingMode::Assistant);
-    EXPECT_FALSE(recordingModeFromRawValue("Dictation").has_value());
-    EXPECT_EQ(recordingModeRawValue(RecordingMode::Assistant), "assistant");
     EXPECT_EQ(recordingModeFromJSON(QJsonValue("dictation")), RecordingMode::Dictation);
     EXPECT_THROW(recordingModeFromJSON(QJsonValue("Assistant")), JSONDecodingError);
     EXPECT_THROW(recordingModeFromJSON(QJsonValue(1)), JSONDecodingError);
 }
 
-TEST(APIClientErrorTest, DescriptionsAreTheUserFacingTexts)
+TEST(APIClientErrorTest, MessagesCarryTheirArgumentsAndEachCaseItsOwn)
 {
-    EXPECT_EQ(APIClientError::httpError(500, "").errorDescription(), "API error (500): ");
-    EXPECT_EQ(APIClientError::httpError(401, "100% %1 wrong").errorDescription(), "API error (401): 100% %1 wrong");
-    EXPECT_EQ(APIClientError::decodingError("bad").errorDescription(), "Failed to decode response: bad");
-    EXPECT_EQ(APIClientError::networkError("The request timed out.").errorDescription(), "The request timed out.");
-    EXPECT_EQ(APIClientError::invalidURL().errorDescription(), "Invalid API URL");
-    EXPECT_EQ(APIClientError::invalidResponse().errorDescription(), "Invalid response from server");
-    EXPECT_STREQ(
-        APIClientError::httpError(200, "Account deletion failed").what(), "API error (200): Account deletion failed");
+    // The status and the payload text go in as they are: an empty text, "%1" and "%" stay.
+    EXPECT_EQ(APIClientError::httpError(500, "").message(), "API error (500): ");
+    EXPECT_EQ(APIClientError::httpError(401, "100% %1 wrong").message(), "API error (401): 100% %1 wrong");
+    EXPECT_EQ(APIClientError::httpError(401, "100% %1 wrong").detail(), "100% %1 wrong");
+    EXPECT_EQ(APIClientError::decodingError("bad %1").message(), "Failed to decode response: bad %1");
+    EXPECT_EQ(APIClientError::networkError("The request timed out.").message(), "The request timed out.");
+
+    test::expectOneMessagePerCase(
+        std::vector {
+            APIClientError::httpError(500, "down"),
+            APIClientError::decodingError("bad"),
+            APIClientError::networkError("offline"),
+            APIClientError::invalidURL(),
+            APIClientError::invalidResponse(),
+        },
+        QStringLiteral("lirwen.APIClientError"));
+    // A network error's own failure is the underlying error, so offline checks see through it.
+    const PlatformError lost = PlatformError::url(PlatformError::NetworkConnectionLost);
+    EXPECT_TRUE(ComponentError::platformErrorOf(APIClientError::networkError(lost.localizedDescription, lost))
+                    .hasURLErrorCode({ PlatformError::NetworkConnectionLost }));
 }

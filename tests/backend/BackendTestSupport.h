@@ -4,6 +4,7 @@
 #include "backend/APIClientError.h"
 #include "backend/APIHTTPClient.h"
 #include "support/FakeBackend.h"
+#include "support/FakeTokenProvider.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/TestEnvironment.h"
 
@@ -13,64 +14,25 @@
 namespace lirwen::test {
 
 // How a backend call ended: a value, an APIClientError or a cancellation.
-template <typename T> struct Outcome {
-    std::optional<T> value;
-    std::optional<APIClientError> error;
-    bool cancelled = false;
-};
-struct Done { };
+template <typename T> using Outcome = TaskOutcome<T, APIClientError>;
 
 template <typename T> QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
 {
-    Outcome<T> out;
-    try {
-        out.value = co_await std::move(task);
-    } catch (const APIClientError &e) {
-        out.error = e;
-    } catch (const CancellationError &) {
-        out.cancelled = true;
-    }
-    co_return out;
+    return captureOutcome<APIClientError>(std::move(task));
 }
-
 inline QCoro::Task<Outcome<Done>> capture(QCoro::Task<void> task)
 {
-    Outcome<Done> out;
-    try {
-        co_await std::move(task);
-        out.value = Done {};
-    } catch (const APIClientError &e) {
-        out.error = e;
-    } catch (const CancellationError &) {
-        out.cancelled = true;
-    }
-    co_return out;
+    return captureOutcome<APIClientError>(std::move(task));
 }
 
 template <typename T> Outcome<T> outcomeOf(QCoro::Task<T> task)
 {
-    return runTask(capture(std::move(task)));
+    return test::outcomeOf<APIClientError>(std::move(task));
 }
 inline Outcome<Done> outcomeOf(QCoro::Task<void> task)
 {
-    return runTask(capture(std::move(task)));
+    return test::outcomeOf<APIClientError>(std::move(task));
 }
-
-// A token source that answers a fixed token (or none) and counts the calls.
-class FakeTokenProvider : public QObject, public APIAccessTokenProviding {
-public:
-    explicit FakeTokenProvider(std::optional<QString> answer = QStringLiteral("tok"))
-        : token(std::move(answer))
-    {
-    }
-    QCoro::Task<std::optional<QString>> getValidAccessToken() override
-    {
-        ++calls;
-        co_return token;
-    }
-    std::optional<QString> token;
-    int calls = 0;
-};
 
 // A fake backend, a crash-report recorder and a session of the test's own.
 class BackendTest : public ::testing::Test {

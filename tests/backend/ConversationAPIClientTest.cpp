@@ -23,9 +23,7 @@ TEST(ConnectorProviderTest, RawValuesAndOrder)
     EXPECT_EQ(allConnectorProviders(),
         (QList<ConnectorProvider> {
             ConnectorProvider::Gmail, ConnectorProvider::Outlook, ConnectorProvider::GoogleCalendar }));
-    EXPECT_EQ(connectorProviderRawValue(ConnectorProvider::GoogleCalendar), "googlecalendar");
-    EXPECT_EQ(connectorProviderFromRawValue("outlook"), ConnectorProvider::Outlook);
-    EXPECT_FALSE(connectorProviderFromRawValue("Gmail").has_value());
+    EXPECT_EQ(rawValue(ConnectorProvider::GoogleCalendar), "googlecalendar");
 }
 
 TEST_F(ConnectorsTest, LinkPostsTheProviderWordWithBearer)
@@ -103,13 +101,13 @@ TEST_F(ConnectorsTest, ErrorStatusesUseTheErrorMemberOrTheFallback)
     backend.setReply(linkPath, FakeReply::text("<html>", 500));
     const auto status = outcomeOf(client().fetchConnectorStatuses());
     ASSERT_TRUE(status.error);
-    EXPECT_EQ(status.error->errorDescription(), "API error (401): Token expired");
+    EXPECT_EQ(status.error->message(), "API error (401): Token expired");
     const auto link = outcomeOf(client().createConnectorLink(ConnectorProvider::Gmail));
     ASSERT_TRUE(link.error);
-    EXPECT_EQ(link.error->errorDescription(), "API error (500): Failed to create connector link");
+    EXPECT_EQ(link.error->message(), "API error (500): Failed to create connector link");
 
     backend.setReply(statusPath, FakeReply::text("not json", 500));
-    EXPECT_EQ(outcomeOf(client().fetchConnectorStatuses()).error->message(), "Failed to fetch connectors");
+    EXPECT_EQ(outcomeOf(client().fetchConnectorStatuses()).error->detail(), "Failed to fetch connectors");
     backend.setReply(statusPath, FakeReply::json({ { "connectors", QJsonArray {} } }, 201));
     EXPECT_EQ(outcomeOf(client().fetchConnectorStatuses()).error->statusCode(), 201);
 }
@@ -119,7 +117,7 @@ TEST_F(ConnectorsTest, NoTokenOrNoProviderFailsBeforeSending)
     FakeTokenProvider none(std::nullopt);
     const auto noToken = outcomeOf(ConversationAPIClient(http(), &none).fetchConnectorStatuses());
     ASSERT_TRUE(noToken.error);
-    EXPECT_EQ(noToken.error->errorDescription(), "API error (401): Authentication required");
+    EXPECT_EQ(noToken.error->message(), "API error (401): Authentication required");
     EXPECT_EQ(none.calls, 1);
 
     auto *gone = new FakeTokenProvider(QStringLiteral("tok"));

@@ -170,7 +170,7 @@ TEST_F(ConversationStreamTest, Status500HasTheStreamMessage)
     ASSERT_TRUE(read.apiError);
     EXPECT_EQ(read.apiError->kind(), APIClientError::Kind::HttpError);
     EXPECT_EQ(read.apiError->statusCode(), 500);
-    EXPECT_EQ(read.apiError->message(), QStringLiteral("Conversation stream failed"));
+    EXPECT_EQ(read.apiError->detail(), QStringLiteral("Conversation stream failed"));
 }
 
 TEST_F(ConversationStreamTest, CompletedEventDoesNotEndAHeldStream)
@@ -214,7 +214,7 @@ TEST_F(ConversationStreamTest, NoTokenFailsBeforeSending)
     const Read read = runTask(readAll(withoutToken.streamConversation(conversationId, {})));
     EXPECT_EQ(read.end, Read::End::NotStarted);
     EXPECT_EQ(read.apiError->statusCode(), 401);
-    EXPECT_EQ(read.apiError->message(), QStringLiteral("Authentication required"));
+    EXPECT_EQ(read.apiError->detail(), QStringLiteral("Authentication required"));
     EXPECT_TRUE(backend.requests().isEmpty());
 
     ConversationAPIClient providerGone(http(), nullptr);
@@ -227,7 +227,7 @@ TEST_F(ConversationStreamTest, UnwritableHistoryFailsAsAnEncodingError)
         QStringLiteral("user"), JSONValue::number(std::numeric_limits<double>::quiet_NaN()) } };
     const Read read = runTask(readAll(client().streamConversation(conversationId, history)));
     EXPECT_EQ(read.end, Read::End::NotStarted);
-    EXPECT_TRUE(read.apiError->message().startsWith(QStringLiteral("Failed to encode request: ")));
+    EXPECT_TRUE(read.apiError->detail().startsWith(QStringLiteral("Failed to encode request: ")));
     EXPECT_TRUE(backend.requests().isEmpty());
     EXPECT_EQ(tag(onlyReport(), "api_stage"), QStringLiteral("encode_request"));
 }

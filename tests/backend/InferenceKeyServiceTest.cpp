@@ -77,7 +77,7 @@ TEST_F(OpenRouterKeyAPITest, RefusalIsReportedWithoutItsBody)
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::HttpError);
     EXPECT_EQ(out.error->statusCode(), 403);
-    EXPECT_EQ(out.error->message(), "Forbidden");
+    EXPECT_EQ(out.error->detail(), "Forbidden");
     const auto report = onlyReport();
     EXPECT_EQ(tag(report, "api_stage"), "http_status");
     EXPECT_EQ(tag(report, "api_error_type"), "http_error");
@@ -184,7 +184,7 @@ TEST_F(InferenceKeyServiceTest, WithoutUserOrTokenAuthenticationIsRequired)
         ASSERT_TRUE(out.apiError) << noAccount;
         EXPECT_EQ(out.apiError->kind(), APIClientError::Kind::HttpError);
         EXPECT_EQ(out.apiError->statusCode(), 401);
-        EXPECT_EQ(out.apiError->message(), "Authentication required");
+        EXPECT_EQ(out.apiError->detail(), "Authentication required");
     }
     EXPECT_TRUE(keysUsed.isEmpty());
     EXPECT_EQ(backend.requestCount(keysPath), 0);
@@ -247,7 +247,7 @@ TEST_F(InferenceKeyServiceTest, RejectionWithoutAFreshTokenDropsTheKey)
     answers = { failure(rejected()) };
     const ChatOutcome out = run();
     ASSERT_TRUE(out.apiError);
-    EXPECT_EQ(out.apiError->message(), "Authentication required");
+    EXPECT_EQ(out.apiError->detail(), "Authentication required");
     EXPECT_FALSE(keychain.contains(service, alice));
 }
 
@@ -271,10 +271,10 @@ TEST_F(InferenceKeyServiceTest, OtherChatFailuresLeaveTheCacheAlone)
 
 TEST_F(InferenceKeyServiceTest, RefreshThroughTheRealChatClient)
 {
-    FakeRoutingService routing;
+    FakeRoutingService routing { &backend }; // the key endpoint and the chat on one server
     ManualClock clock;
-    routing.queue(FakeRoutingService::Reply::json(R"({"error":{"message":"User not found."}})", 401));
-    routing.queue(FakeRoutingService::Reply::completion(QStringLiteral("fixed")));
+    routing.queue(FakeReply::rawJson(R"({"error":{"message":"User not found."}})", 401));
+    routing.queue(FakeRoutingService::completion(QStringLiteral("fixed")));
     keychain.setItem(service, alice, "sk-stale");
     backend.setReply(keysPath, keyReply(QStringLiteral("sk-fresh")));
 

@@ -6,6 +6,7 @@
 #include "support/FakeRoutingService.h"
 #include "support/ManualClock.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,7 +21,7 @@
 using namespace lirwen;
 using namespace lirwen::test;
 using namespace std::chrono_literals;
-using Reply = FakeRoutingService::Reply;
+using Reply = FakeReply;
 
 namespace {
 
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(OpenRouterClientTest, SendsTheRequestOnceAndReturnsTheTextUnchanged)
 {
-    service.queue(Reply::completion(QStringLiteral(" The text.\n")));
+    service.queue(FakeRoutingService::completion(QStringLiteral(" The text.\n")));
     const ChatOutcome out = call();
     ASSERT_TRUE(out.text) << (out.error ? out.error->what() : "no text");
     EXPECT_EQ(*out.text, QStringLiteral(" The text.\n"));
@@ -136,7 +137,7 @@ TEST_F(OpenRouterClientTest, SendsTheRequestOnceAndReturnsTheTextUnchanged)
 
 TEST_F(OpenRouterClientTest, LogsRequestAndResponseWithPrivateBodies)
 {
-    service.queue(Reply::completion(QStringLiteral("fixed text")));
+    service.queue(FakeRoutingService::completion(QStringLiteral("fixed text")));
     ASSERT_TRUE(call().text);
     const auto request = lines(QStringLiteral("OpenRouter request"));
     ASSERT_EQ(request.size(), 1);
@@ -193,9 +194,9 @@ TEST(OpenRouterClientDefaultsTest, DefaultSessionKeepsNothingAndEndpointComesFro
 
 TEST_F(OpenRouterClientTest, TransientStatusWithoutRetryAfterBacksOffOneThenTwoSeconds)
 {
-    service.queue(Reply::json(R"({"error":{"message":"busy"}})", 429));
-    service.queue(Reply::json(R"({"error":{"message":"busy"}})", 429));
-    service.queue(Reply::completion(QStringLiteral("third")));
+    service.queue(Reply::rawJson(R"({"error":{"message":"busy"}})", 429));
+    service.queue(Reply::rawJson(R"({"error":{"message":"busy"}})", 429));
+    service.queue(FakeRoutingService::completion(QStringLiteral("third")));
     RunningChat running = start(client());
     ASSERT_TRUE(waitsExactly(1000ms, 1));
     ASSERT_TRUE(waitsExactly(2000ms, 2));
@@ -219,7 +220,8 @@ TEST_F(OpenRouterClientTest, TransientStatusWithoutRetryAfterBacksOffOneThenTwoS
 TEST_F(OpenRouterClientTest, ThirdTransientFailureIsFinalWithItsOwnErrorInformation)
 {
     for (const char *provider : { "first", "second", "third" })
-        service.queue(Reply::json(QByteArray(R"({"error":{"metadata":{"provider_name":")") + provider + "\"}}}", 503));
+        service.queue(
+            Reply::rawJson(QByteArray(R"({"error":{"metadata":{"provider_name":")") + provider + "\"}}}", 503));
     RunningChat running = start(client());
     ASSERT_TRUE(waitsExactly(1000ms, 1));
     ASSERT_TRUE(waitsExactly(2000ms, 2));
@@ -236,8 +238,8 @@ TEST_F(OpenRouterClientTest, EveryTransientStatusIsRetried)
 {
     for (int status : { 429, 502, 503, 504 }) {
         const int before = service.requestCount();
-        service.queue(Reply::json("{}", status));
-        service.queue(Reply::completion(QStringLiteral("ok")));
+        service.queue(Reply::rawJson("{}", status));
+        service.queue(FakeRoutingService::completion(QStringLiteral("ok")));
         RunningChat running = start(client());
         ASSERT_TRUE(waitsExactly(1000ms, before + 1)) << status;
         EXPECT_EQ(running.finish().text, "ok") << status;
@@ -248,7 +250,7 @@ TEST_F(OpenRouterClientTest, OtherStatusesAreNeverRetried)
 {
     for (int status : { 500, 400, 401, 404, 201 }) {
         const int before = service.requestCount();
-        service.queue(Reply::json(R"({"error":{"message":"no"}})", status).withRetryAfter("1"));
+        service.queue(Reply::rawJson(R"({"error":{"message":"no"}})", status).withRetryAfter("1"));
         const ChatOutcome out = call();
         ASSERT_TRUE(out.error) << status;
         EXPECT_EQ(out.error->kind(), OpenRouterClientError::Kind::HttpStatus);
@@ -271,8 +273,8 @@ class OpenRouterRetryAfterTest : public OpenRouterClientTest, public ::testing::
 TEST_P(OpenRouterRetryAfterTest, HeaderDecidesTheWait)
 {
     const RetryAfterCase &c = GetParam();
-    service.queue(Reply::json("{}", 429).withRetryAfter(c.header));
-    service.queue(Reply::completion(QStringLiteral("ok")));
+    service.queue(Reply::rawJson("{}", 429).withRetryAfter(c.header));
+    service.queue(FakeRoutingService::completion(QStringLiteral("ok")));
     RunningChat running = start(client());
     if (c.wait) {
         ASSERT_TRUE(waitsExactly(*c.wait, 1));
@@ -298,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenRouterRetryAfterTest,
         RetryAfterCase { "PastDate", "Thu, 01 Jan 2026 11:59:00 GMT", 1000ms },
         RetryAfterCase { "OtherDateForm", "2026-01-01T12:00:02Z", std::nullopt },
         RetryAfterCase { "LongText", QByteArray(100, 'x'), std::nullopt }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(OpenRouterRetryDelayTest, BackoffAndInterpretation)
 {
@@ -356,9 +358,30 @@ TEST(OpenRouterErrorInfoTest, MetadataFieldsAreTrimmedCutAndTypeChecked)
         << "cut by characters, never inside one";
 }
 
+// The 80-character cut of the metadata and the 64-character cut of "Retry-After" fall right
+// after a flag that follows an emoji, or inside a ZWJ sequence; a White_Space border goes first.
+TEST(OpenRouterErrorInfoTest, CutsKeepFlagsAndSequencesWhole)
+{
+    const QString thumbsFlag = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+    const QString family
+        = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    const QString ideographicSpace = QString::fromUtf8("\xE3\x80\x80");
+    auto providerName = [](const QString &name) {
+        QJsonObject metadata { { QStringLiteral("provider_name"), name } };
+        const QJsonObject body { { QStringLiteral("error"),
+            QJsonObject { { QStringLiteral("metadata"), metadata } } } };
+        return OpenRouterClient::errorInfo(QJsonDocument(body).toJson(), std::nullopt).providerName;
+    };
+    EXPECT_EQ(providerName(ideographicSpace + QString(78, u'b') + thumbsFlag + QStringLiteral("z")),
+        QString(78, u'b') + thumbsFlag);
+    EXPECT_EQ(providerName(QString(79, u'b') + family + family), QString(79, u'b') + family);
+    EXPECT_EQ(OpenRouterClient::errorInfo("", QString(62, u'r') + thumbsFlag + QStringLiteral("x")).retryAfter,
+        QString(62, u'r') + thumbsFlag);
+}
+
 TEST_F(OpenRouterClientTest, ErrorInformationTravelsWithTheStatus)
 {
-    service.queue(Reply::json(R"({"error":{"metadata":{"provider_name":" Groq ","provider_code":429}}})", 401)
+    service.queue(Reply::rawJson(R"({"error":{"metadata":{"provider_name":" Groq ","provider_code":429}}})", 401)
                       .withRetryAfter("30"));
     const ChatOutcome out = call();
     ASSERT_TRUE(out.error);
@@ -411,11 +434,11 @@ TEST(OpenRouterCompletionTextTest, FirstChoiceTextOrTheRightError)
 
 TEST_F(OpenRouterClientTest, UndecodableOrEmptyAnswersAreNotRetried)
 {
-    service.queue(Reply::json("<html>", 200));
+    service.queue(Reply::rawJson("<html>", 200));
     ChatOutcome out = call();
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), OpenRouterClientError::Kind::InvalidResponse);
-    service.queue(Reply::json(R"({"choices":[]})", 200));
+    service.queue(Reply::rawJson(R"({"choices":[]})", 200));
     out = call();
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), OpenRouterClientError::Kind::EmptyCompletion);
@@ -435,8 +458,8 @@ TEST(OpenRouterBodyPreviewTest, Forms)
 
 TEST_F(OpenRouterClientTest, CancellingDuringTheBackoffSendsNothingMore)
 {
-    service.queue(Reply::json("{}", 429));
-    service.setReply(Reply::completion(QStringLiteral("never")));
+    service.queue(Reply::rawJson("{}", 429));
+    service.setReply(FakeRoutingService::completion(QStringLiteral("never")));
     CancellationToken token;
     RunningChat running = start(client(), token);
     ASSERT_TRUE(waitUntil([&] { return clock.pendingSleeps() == 1; }));

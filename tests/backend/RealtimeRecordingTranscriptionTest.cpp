@@ -20,15 +20,20 @@ namespace {
 const QJsonObject resultMessage { { "type", "result" }, { "transcript", "hello" }, { "processedTranscript", "Hello." },
     { "transcriptionDuration", 0.3 }, { "processingDuration", 0.1 }, { "deleteBefore", 2 }, { "mode", "dictation" } };
 
-// 100 ms of a 16 kHz mono tone, continuing from `index` slices before.
+// One realtime chunk: 200 ms of 16 kHz 16-bit mono.
+constexpr qsizetype chunkBytes = 6400;
+
+// 100 ms of a 16 kHz mono tone, continuing from `index` slices before; its loudness differs
+// from slice to slice, so that chunks dropped or reordered show in the PCM.
 RealtimeAudioBuffer slice(int index, quint32 frames = 1600)
 {
     RealtimeAudioBuffer b;
     b.sampleRate = 16000;
     b.channelCount = 1;
     b.frameCount = frames;
+    const double loudness = 0.05 + 0.25 * double(index % 97) / 97;
     for (quint32 f = 0; f < frames; ++f)
-        b.samples.push_back(0.3f * float(std::sin(2 * M_PI * 300 * double(quint64(index) * frames + f) / 16000)));
+        b.samples.push_back(float(loudness * std::sin(2 * M_PI * 300 * double(quint64(index) * frames + f) / 16000)));
     return b;
 }
 
@@ -143,11 +148,25 @@ TEST_F(RealtimeSessionTest, PreReadyBufferKeepsTheLast75ChunksAndFinishThenFails
     ASSERT_TRUE(startSession().succeeded);
     ASSERT_TRUE(waitUntil([&] { return peer.frames("audio").size() >= 75; }));
     EXPECT_EQ(peer.frames("audio").size(), 75) << "75 kept chunks and no remainder at 200 ms slices";
+    const QByteArray all = expectedPCM(200);
+    EXPECT_EQ(peer.receivedAudio(), all.right(75 * chunkBytes)) << "the newest 75 chunks, byte for byte";
     EXPECT_TRUE(logged("Realtime Scribe pre-ready buffer overflow; dropped oldest chunks"));
     const Failure finished = runTask(failureOf(session->finish({})));
     ASSERT_TRUE(finished.session);
     EXPECT_EQ(finished.session->kind(), RealtimeRecordingTranscriptionError::Kind::MissedAudio)
         << "the realtime text would miss the start: the caller uploads the file instead";
+}
+
+TEST_F(RealtimeSessionTest, OverflowKeepsTheNewestChunksAndTheEncoderRemainder)
+{
+    // 16.3 s: 81 whole chunks and a remainder of 100 ms still in the encoder at "ready".
+    for (int i = 0; i < 163; ++i)
+        session->appendAudio(slice(i));
+    ASSERT_TRUE(startSession().succeeded);
+    ASSERT_TRUE(waitUntil([&] { return peer.frames("audio").size() >= 76; }));
+    const QByteArray all = expectedPCM(163);
+    EXPECT_EQ(peer.receivedAudio(), all.mid(6 * chunkBytes)) << "chunks 6 to 80, then the remainder";
+    EXPECT_EQ(peer.frames("audio").size(), 76);
 }
 
 TEST_F(RealtimeSessionTest, ExactlySeventyFiveChunksDropNothing)
@@ -195,16 +214,45 @@ TEST_F(RealtimeSessionTest, WatchdogDeclaresTheConnectionLostAfterMoreThanThreeS
     QCoreApplication::processEvents();
     EXPECT_TRUE(lost.isEmpty()) << "exactly 3.0 s does not count";
     auto finishing = failureOf(session->finish({}));
+    ASSERT_TRUE(waitUntil([&] { return peer.frames("finish").size() == 1; }));
     clock.advance(1s);
     const Failure f = runTask(std::move(finishing));
     ASSERT_EQ(lost.size(), 1);
     EXPECT_EQ(lost[0], "no message from the server for 4.0 s");
     EXPECT_TRUE(logged("Realtime connection lost"));
     EXPECT_FALSE(session->isConnected());
-    EXPECT_TRUE(f.session || f.cancelled);
+    ASSERT_TRUE(f.session) << "cancelled=" << f.cancelled << " api=" << f.api.has_value();
+    EXPECT_EQ(f.session->kind(), RealtimeRecordingTranscriptionError::Kind::ConnectionLost);
+    ASSERT_TRUE(waitUntil([&] { return peer.closeCodes().value(0).has_value(); }));
+    EXPECT_EQ(peer.closeCodes().value(0), 1001);
     const Failure later = runTask(failureOf(session->finish({})));
     ASSERT_TRUE(later.session);
     EXPECT_EQ(later.session->kind(), RealtimeRecordingTranscriptionError::Kind::NotConnected);
+}
+
+TEST_F(RealtimeSessionTest, SocketFailingWhileTheUserSpeaksEndsWithinFourSecondsAndFinishFails)
+{
+    ASSERT_TRUE(startSession().succeeded);
+    for (int i = 0; i < 4; ++i)
+        session->appendAudio(slice(i));
+    ASSERT_TRUE(waitUntil([&] { return peer.frames("audio").size() == 2; }));
+    peer.dropConnection();
+    ASSERT_TRUE(waitUntil([&] { return lost.size() == 1; }));
+    EXPECT_TRUE(logged("Realtime socket closed"));
+    // The user goes on speaking; nothing is waiting, so nothing fails yet.
+    for (int second = 1; second <= 4 && session->isConnected(); ++second) {
+        for (int i = 0; i < 10; ++i)
+            session->appendAudio(slice(4 + 10 * (second - 1) + i));
+        clock.advance(1s);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(session->isConnected()) << "the watchdog tears the session down within 4 s";
+    ASSERT_EQ(lost.size(), 2);
+    EXPECT_EQ(lost[1], "no message from the server for 4.0 s");
+    const Failure f = runTask(failureOf(session->finish({})));
+    ASSERT_TRUE(f.session) << "the caller uploads the recording when the live session failed";
+    EXPECT_EQ(f.session->kind(), RealtimeRecordingTranscriptionError::Kind::NotConnected);
+    EXPECT_EQ(peer.frames("finish").size(), 0);
 }
 
 TEST_F(RealtimeSessionTest, WallClockChangesDoNotReachTheWatchdog)
@@ -268,7 +316,7 @@ TEST_F(RealtimeSessionTest, NoTokenFailsStartWithoutAConnection)
     tokens.token.reset();
     const Failure f = startSession();
     ASSERT_TRUE(f.api);
-    EXPECT_EQ(f.api->errorDescription(), "API error (401): Authentication required");
+    EXPECT_EQ(f.api->message(), "API error (401): Authentication required");
     EXPECT_EQ(peer.connectionCount(), 0);
 }
 
@@ -321,10 +369,16 @@ TEST_F(RealtimeSessionTest, ReadyAsADataMessageCounts)
 
 TEST_F(RealtimeSessionTest, AudioSinkOutlivesTheSession)
 {
+    ASSERT_TRUE(startSession().succeeded);
     const auto sink = session->audioSink();
     sink(slice(0));
+    sink(slice(1));
+    ASSERT_TRUE(waitUntil([&] { return peer.frames("audio").size() == 1; }));
     session.reset();
-    sink(slice(1)); // must not crash or reach a dead session
-    QCoreApplication::processEvents();
-    SUCCEED();
+    for (int i = 2; i < 12; ++i)
+        sink(slice(i)); // must not crash or reach a dead session
+    ASSERT_TRUE(waitUntil([&] { return peer.closeCodes().value(0).has_value(); }));
+    waitUntil([] { return false; }, 300); // time for a frame that should not come
+    EXPECT_EQ(peer.frames().size(), 2) << "the start frame and the one chunk sent before";
+    EXPECT_EQ(peer.closeCodes().value(0), 1001);
 }

@@ -143,13 +143,34 @@ TEST_F(RecordingAPIClientTest, PrecedingTextRules)
     }
 }
 
+// Text that ends in emoji: flags (one after an emoji, two in a row), a ZWJ family and a skin
+// tone. Each shift puts a different kind of character at the cut.
+TEST_F(RecordingAPIClientTest, PrecedingTextIsTheLastFiveHundredWholeCharacters)
+{
+    const QStringList cycle { QString::fromUtf8("\xF0\x9F\x91\x8D"),
+        QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"), QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"),
+        QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"),
+        QString::fromUtf8("\xF0\x9F\x91\x8B\xF0\x9F\x8F\xBF"), QString::fromUtf8("e\xCC\x81") };
+    for (qsizetype shift = 0; shift < cycle.size(); ++shift) {
+        QStringList characters { QStringLiteral("start") };
+        for (qsizetype i = 0; i < 540 + shift; ++i)
+            characters << cycle.at(i % cycle.size());
+        backend.clearRequests();
+        ProcessRecordingRequest r = request();
+        r.precedingText = characters.join(QString());
+        ASSERT_TRUE(outcomeOf(client(&tokens).processRecording(r)).value);
+        EXPECT_EQ(QString::fromUtf8(value(sentParts(), "precedingText")), characters.last(500).join(QString()))
+            << "shift " << shift;
+    }
+}
+
 TEST_F(RecordingAPIClientTest, WithoutTokenTheUploadGoesOutWithoutAuthorization)
 {
     FakeTokenProvider none(std::nullopt);
     backend.setReply("/process", FakeReply::json({ { "error", "no" } }, 401));
     const auto out = outcomeOf(client(&none).processRecording(request()));
     ASSERT_TRUE(out.error);
-    EXPECT_EQ(out.error->errorDescription(), "API error (401): Authentication required. Please sign in.");
+    EXPECT_EQ(out.error->message(), "API error (401): Authentication required. Please sign in.");
     EXPECT_FALSE(backend.requests("/process").value(0).hasHeader("Authorization"));
     EXPECT_EQ(tag(onlyReport(), "api_error_type"), "auth_required");
 
@@ -162,12 +183,12 @@ TEST_F(RecordingAPIClientTest, WithoutTokenTheUploadGoesOutWithoutAuthorization)
 TEST_F(RecordingAPIClientTest, ErrorStatusesAndUnreadableFile)
 {
     backend.setReply("/process", FakeReply::text(QByteArray("\xff\xfe", 2), 500));
-    EXPECT_EQ(outcomeOf(client(&tokens).processRecording(request())).error->errorDescription(),
-        "API error (500): Unknown error");
+    EXPECT_EQ(
+        outcomeOf(client(&tokens).processRecording(request())).error->message(), "API error (500): Unknown error");
     backend.setReply("/process", FakeReply::text("", 204));
     EXPECT_EQ(outcomeOf(client(&tokens).processRecording(request())).error->statusCode(), 204);
     backend.setReply("/process", FakeReply::text("Busy", 503));
-    EXPECT_EQ(outcomeOf(client(&tokens).processRecording(request())).error->message(), "Busy");
+    EXPECT_EQ(outcomeOf(client(&tokens).processRecording(request())).error->detail(), "Busy");
 
     backend.clearRequests();
     const auto before = reporter.events().size();
@@ -176,7 +197,7 @@ TEST_F(RecordingAPIClientTest, ErrorStatusesAndUnreadableFile)
     const auto out = outcomeOf(client(&tokens).processRecording(missing));
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::NetworkError);
-    EXPECT_TRUE(out.error->message().startsWith("Failed to read audio file: ")) << out.error->what();
+    EXPECT_TRUE(out.error->detail().startsWith("Failed to read audio file: ")) << out.error->what();
     EXPECT_TRUE(backend.requests().isEmpty());
     const auto report = reporter.events().value(before);
     EXPECT_EQ(tag(report, "api_stage"), "read_audio_file");
@@ -213,7 +234,7 @@ TEST_F(RecordingAPIClientTest, RealtimeSocketNeedsATokenAndOpensWithTheBearer)
     FakeTokenProvider none(std::nullopt);
     const auto noToken = outcomeOf(client(&none).makeRealtimeWebSocket());
     ASSERT_TRUE(noToken.error);
-    EXPECT_EQ(noToken.error->errorDescription(), "API error (401): Authentication required");
+    EXPECT_EQ(noToken.error->message(), "API error (401): Authentication required");
     const auto noProvider = outcomeOf(client(nullptr).makeRealtimeWebSocket());
     EXPECT_EQ(noProvider.error->statusCode(), 401);
     EXPECT_TRUE(backend.requests().isEmpty());

@@ -3,6 +3,7 @@
 #include "dictionary/DictionaryFileAddedAt.h"
 #include "dictionary/ReplacementRule.h"
 #include "dictionary/VocabularyTerm.h"
+#include "support/TestCase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(DictionaryRecords, AddedAtReadingTest,
         AddedAtCase { "fractionalNumber", "1.5", utc("2001-01-01T00:00:01.500Z") },
         AddedAtCase { "hugeNumber", "1e300", distantPast }, AddedAtCase { "boolean", "true", distantPast },
         AddedAtCase { "object", "{}", distantPast }, AddedAtCase { "array", "[1]", distantPast }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct ReadingCase {
     const char *name;
@@ -80,8 +81,8 @@ TEST_P(RecordReadingTest, AcceptsOrRefusesTheObject)
             VocabularyTerm::fromJson(value);
         EXPECT_FALSE(c.failure.has_value()) << "read, but should fail";
     } catch (const DictionaryError &error) {
-        ASSERT_TRUE(c.failure.has_value()) << error.description().toStdString();
-        EXPECT_EQ(error.kind(), *c.failure) << error.description().toStdString();
+        ASSERT_TRUE(c.failure.has_value()) << error.message().toStdString();
+        EXPECT_EQ(error.kind(), *c.failure) << error.message().toStdString();
     }
 }
 
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(DictionaryRecords, RecordReadingTest,
             "ruleWithoutTo", true, R"({"id": "6F1C2B9E-0A4D-4C1E-9B7A-3D2E1F0A9B8C", "from": "a"})", Kind::KeyMissing },
         ReadingCase { "ruleNullFrom", true,
             R"({"id": "6F1C2B9E-0A4D-4C1E-9B7A-3D2E1F0A9B8C", "from": null, "to": "b"})", Kind::WrongType }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(DictionaryRecords, TermWithOnlyItsTextGetsAnIdentityAndIsWrittenInFull)
 {

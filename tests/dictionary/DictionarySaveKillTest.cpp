@@ -2,13 +2,11 @@
 #include "platform/Env.h"
 #include "support/ManualClock.h"
 #include "support/RecordingCrashReporter.h"
+#include "support/TestChild.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace lirwen {
@@ -47,20 +45,10 @@ TEST(DictionarySaveKill, ASaveKilledMidwayLeavesAWholeFile)
     QTemporaryDir folder;
     const QString path = folder.path() + QStringLiteral("/Pelko/dictionary.json");
     for (int attempt = 0; attempt < 6; ++attempt) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(loopFolderVariable), folder.path());
-        // The child's own temporary home goes inside ours, which is removed at the end.
-        environment.insert(QStringLiteral("TMPDIR"), folder.path());
-        child.setProcessEnvironment(environment);
-        child.start(
-            QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=DictionarySaveLoop.Child") });
-        ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(path); }, 20000));
-        // Let it get well into later saves, at a different moment each time.
-        QThread::msleep(20 + 13 * attempt);
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished());
+        // Killed well into later saves, at a different moment each time.
+        ASSERT_TRUE(test::killTestChildMidWrite(QStringLiteral("DictionarySaveLoop.Child"),
+            test::childEnvironment(loopFolderVariable, folder.path()), std::chrono::milliseconds(20 + 13 * attempt),
+            [&] { return QFile::exists(path); }));
 
         test::RecordingCrashReporter crashReporter;
         MapEnv env({ { QStringLiteral("XDG_DATA_HOME"), folder.path() } });

@@ -8,6 +8,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(DictionaryStore, DictionaryImportTest,
             { { "one more" }, { { "a", "b" }, { "A", "c" }, { "b", "" } } }, { 1, 2, 0, 0 }, true },
         ImportCase { "kindsAreTestedApart", { "teh" }, { { "adn", "and" } }, { { "adn" }, { { "teh", "the" } } },
             { 1, 1, 0, 0 }, true }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(DictionaryStoreTest, ImportAddsInInputOrderAndTheBudgetStopsOnlyNewTerms)
 {
@@ -285,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(DictionaryStore, UnreadableDictionaryTest,
         UnreadableCase { "ruleWithoutId",
             R"({"vocabularyTerms": [{"term": "kept"}], "replacementRules": [{"from": "a", "to": "b"}]})" },
         UnreadableCase { "termsNotArray", R"({"vocabularyTerms": {}, "replacementRules": []})" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(DictionaryStoreTest, TheSameUnreadableFileIsKeptAsideOnce)
 {
@@ -347,7 +348,7 @@ TEST_P(DictionarySaveFailureTest, IsLoggedAndCapturedAndTheListsKeepTheChange)
 
 INSTANTIATE_TEST_SUITE_P(DictionaryStore, DictionarySaveFailureTest,
     ::testing::Values(SaveFailureCase { "folderIsAFile", true }, SaveFailureCase { "fileIsAFolder", false }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(DictionaryStoreTest, AStoreThatDoesNotPersistTouchesNoFile)
 {

@@ -2,6 +2,7 @@
 
 #include "dictionary/ReplacementRule.h"
 #include "dictionary/VocabularyTerm.h"
+#include "support/BreakTestData.h"
 
 #include <QDateTime>
 #include <QList>
@@ -39,27 +40,6 @@ inline QStringList numbered(const QString &prefix, int count)
     for (int i = 0; i < count; ++i)
         list << prefix + QString::number(i);
     return list;
-}
-
-// One line of the Unicode break test data: code points in hexadecimal with "÷" (a boundary)
-// or "×" (none) between them.
-struct BreakTestLine {
-    QString text;
-    QList<qsizetype> boundaries;
-};
-
-inline BreakTestLine parseBreakTestLine(const QString &line)
-{
-    BreakTestLine parsed;
-    for (const QString &token : line.split(u' ', Qt::SkipEmptyParts)) {
-        if (token == QStringLiteral("÷")) {
-            parsed.boundaries.append(parsed.text.size());
-        } else if (token != QStringLiteral("×")) {
-            const char32_t codePoint = token.toUInt(nullptr, 16);
-            parsed.text += QString::fromUcs4(&codePoint, 1);
-        }
-    }
-    return parsed;
 }
 
 } // namespace lirwen::test

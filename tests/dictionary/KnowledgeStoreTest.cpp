@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(KnowledgeStore, UnreadableKnowledgeTest,
         UnreadableCase { "idNotUuid", R"([{"id": "x", "name": "n", "description": "", "value": "v"}])" },
         UnreadableCase { "nameNotString",
             R"([{"id": "6F1C2B9E-0A4D-4C1E-9B7A-3D2E1F0A9B8C", "name": 1, "description": "", "value": "v"}])" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(KnowledgeStoreTest, AssigningTheSameListWritesButNotifiesNoOne)
 {
@@ -149,7 +150,7 @@ TEST_F(KnowledgeStoreTest, EntriesSurviveASaveAndALoadUnchanged)
     EXPECT_EQ(makeStore()->entries(), store->entries());
     EXPECT_EQ(
         store->entries()[0].payload(), (KnowledgePayload { "address", "say \"home\"\n", store->entries()[0].value }));
-    EXPECT_EQ(store->entries()[1].payload().toJson().keys(), (QStringList { "description", "name", "value" }));
+    EXPECT_EQ(store->entries()[1].payload().toJSON().keys(), (QStringList { "description", "name", "value" }));
 }
 
 struct MoveCase {
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(KnowledgeStore, KnowledgeMoveTest,
     ::testing::Values(MoveCase { "firstToTheEnd", { 0 }, 3, "BCA" }, MoveCase { "lastToTheStart", { 2 }, 0, "CAB" },
         MoveCase { "twoKeepTheirOrder", { 0, 2 }, 1, "ACB" }, MoveCase { "ontoItself", { 1 }, 1, "ABC" },
         MoveCase { "firstTwoToTheEnd", { 0, 1 }, 3, "CAB" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(KnowledgeStoreTest, AStoreThatDoesNotPersistNeitherLoadsNorSaves)
 {

@@ -1,6 +1,7 @@
 #include "dictionary/ReplacementApplier.h"
 
 #include "DictionaryTestData.h"
+#include "support/TestCase.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(ReplacementApplier, ReplacementApplierTest,
             "a, b (a) \"a\"" },
         ApplyCase { "digitsJoinAcrossAFullStop", { { "x", "4" }, { "4", "four" } }, "x.5 x. x", "4.5 four. four" },
         ApplyCase { "deletionJoiningCrAndLf", { { "a b", "c" }, { "um", "" }, { "c\r\n", "d" } }, "a b\rum\n", "d" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // Texts from the Unicode word-break test data (WordBreakTest.txt, Unicode 15.0): ÷ marks a
 // boundary and × no boundary between the code points. A word rule must see the same words.
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(ReplacementApplier, WordBreakDataTest,
         WordBreakCase { "combiningMarkOnACapital", "÷ 0041 × 0308 ÷ 000A ÷", { { utf8("\xC3\xA4"), "ae" } }, "Ae\n" },
         WordBreakCase { "emojiZwjSequence", "÷ 1F6D1 × 200D × 1F6D1 ÷", { { utf8("\xF0\x9F\x9B\x91"), "stop" } },
             fromCodePoints("1F6D1 200D 1F6D1") }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // Rules applied together see each text as rules applied one by one would: the index kept
 // between rules (and updated in place around replaced words) must not change any result.

@@ -1,6 +1,7 @@
 #include "dictionary/RequestLists.h"
 
 #include "DictionaryTestData.h"
+#include "support/TestCase.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(RequestLists, RequestVocabularyTest,
         VocabularyCase { "canonicalDuplicates", { QString::fromUtf8("Caf\xC3\xA9"), "CAFE\xCC\x81" }, 200,
             { QString::fromUtf8("Caf\xC3\xA9") } },
         VocabularyCase { "empty", {}, 200, {} }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct ReplacementsCase {
     const char *name;
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(RequestLists, RequestReplacementsTest,
         ReplacementsCase { "fromTrimmedAndCut", { { " teh\n", "the" }, { QString(70, u'f'), "x" }, { "  ", "x" } }, 200,
             { { "teh", "the" }, { QString(60, u'f'), "x" } } },
         ReplacementsCase { "limit", { { "a", "1" }, { "b", "2" }, { "c", "3" } }, 2, { { "a", "1" }, { "b", "2" } } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct LibraryCase {
     const char *name;
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(RequestLists, RequestVocabularyLibraryTest,
         LibraryCase { "limitWithinARule", { "a", "b" }, { { "c", "d" } }, 3, { "a", "b", "c" } },
         LibraryCase { "limitWithinTerms", { "a", "b", "c" }, { { "d", "e" } }, 2, { "a", "b" } },
         LibraryCase { "empty", {}, {}, 200, {} }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 } // namespace
 } // namespace lirwen

@@ -1,19 +1,18 @@
 #include "history/DictationHistoryFileStorage.h"
 
 #include "StoreFixture.h"
+#include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/StoredFile.h"
+#include "support/TestChild.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
-#include <signal.h>
 #include <sys/stat.h>
 
 using namespace lirwen;
@@ -49,7 +48,7 @@ TEST(DictationHistoryFileStorageTest, WritesTheBytesToAFileOfTheKeyForTheUserAlo
     QTemporaryDir folder;
     const QString nested = folder.filePath(QStringLiteral("Pelko"));
     DictationHistoryFileStorage storage(nested);
-    EXPECT_EQ(storage.read(writerKey).status, DictationHistoryStorage::Read::Status::Absent);
+    EXPECT_EQ(storage.read(writerKey).status, DictationHistoryListStorage::Read::Status::Absent);
 
     const mode_t oldMask = ::umask(0);
     ASSERT_TRUE(storage.write(writerKey, QByteArray("[1]"), nullptr));
@@ -61,7 +60,7 @@ TEST(DictationHistoryFileStorageTest, WritesTheBytesToAFileOfTheKeyForTheUserAlo
 
     ASSERT_TRUE(storage.write(writerKey, QByteArray("[2]"), nullptr));
     const auto read = storage.read(writerKey);
-    EXPECT_EQ(read.status, DictationHistoryStorage::Read::Status::Present);
+    EXPECT_EQ(read.status, DictationHistoryListStorage::Read::Status::Present);
     EXPECT_EQ(read.data, QByteArray("[2]"));
     EXPECT_EQ(QDir(nested).entryList(QDir::Files), QStringList { QStringLiteral("dictation.history.writer.json") });
 
@@ -88,22 +87,24 @@ TEST(DictationHistoryFileStorageTest, AFileThatCannotBeOpenedIsUnreadable)
     DictationHistoryFileStorage storage(folder.path());
     ASSERT_TRUE(QDir().mkpath(storage.filePath(writerKey)));
     const auto read = storage.read(writerKey);
-    EXPECT_EQ(read.status, DictationHistoryStorage::Read::Status::Unreadable);
+    EXPECT_EQ(read.status, DictationHistoryListStorage::Read::Status::Unreadable);
     QString error;
     EXPECT_FALSE(storage.write(writerKey, "[]", &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(DictationHistoryFileStorageTest, StoreKeepsEachUserInItsOwnFileAndAMalformedFileAside)
+TEST(DictationHistoryFileStorageTest, TheStoreAdoptsEachUsersFileAndKeepsAMalformedEntryAside)
 {
     QTemporaryDir folder;
     DictationHistoryFileStorage files(folder.path());
+    DictationHistoryDatabaseStorage databases(folder.path(), { &files });
     test::RecordingSystemLog log;
     UserDefaults defaults;
     test::ManualClock clock;
     const QUuid userA = QUuid::createUuid();
     const QUuid userB = QUuid::createUuid();
-    const QString fileB = files.filePath(DictationHistoryStore::historyKey(userB));
+    const QString keyB = DictationHistoryStore::historyKey(userB);
+    const QString fileB = files.filePath(keyB);
     // A fixture as an older or damaged version might have left it: one good entry, one
     // with a timestamp of the wrong type.
     const QByteArray fixture
@@ -111,7 +112,7 @@ TEST(DictationHistoryFileStorageTest, StoreKeepsEachUserInItsOwnFileAndAMalforme
           R"({"id":"1F8FAD5B-D9CB-469F-A165-70867728950E","timestamp":"yesterday"}])";
     test::writeFile(fileB, fixture);
 
-    DictationHistoryStore store({ &defaults, nullptr, &files, &clock, nullptr });
+    DictationHistoryStore store({ &defaults, nullptr, &databases, clock, nullptr });
     runTask(store.setUser(userA, false));
     const DictationItem item = makeItem(words(2), clock.now());
     runTask(store.addItem(item));
@@ -119,11 +120,21 @@ TEST(DictationHistoryFileStorageTest, StoreKeepsEachUserInItsOwnFileAndAMalforme
 
     ASSERT_EQ(projectionB.items.size(), 1);
     EXPECT_EQ(projectionB.items[0].enhancedText, QStringLiteral("kept words"));
-    EXPECT_EQ(test::readFile(StoredFile::asidePath(fileB, fixture)), fixture);
-    const QString fileA = files.filePath(DictationHistoryStore::historyKey(userA));
+    // The file went into the database, and the malformed entry from there into a copy aside.
+    EXPECT_FALSE(QFileInfo::exists(fileB));
+    const QFileInfo databaseB(databases.databasePath(keyB));
+    const QStringList aside
+        = databaseB.dir().entryList({ databaseB.fileName() + QStringLiteral(".unreadable-*") }, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(
-        DictationHistoryStore::decodeItemList(test::readFile(fileA), clock.now()).items, QList<DictationItem> { item });
-    EXPECT_EQ(fileMode(fileA), mode_t(0600));
+        QJsonDocument::fromJson(test::readFile(databaseB.dir().filePath(aside[0]))), QJsonDocument::fromJson(fixture));
+    const QString databaseA = databases.databasePath(DictationHistoryStore::historyKey(userA));
+    DictationHistoryDatabaseStorage reader(folder.path());
+    EXPECT_EQ(
+        DictationHistoryStore::decodeEntries(reader.read(DictationHistoryStore::historyKey(userA)).entries, clock.now())
+            .items,
+        QList<DictationItem> { item });
+    EXPECT_EQ(fileMode(databaseA), mode_t(0600));
     EXPECT_TRUE(defaults.keys().isEmpty());
 }
 
@@ -143,20 +154,12 @@ TEST(DictationHistoryFileStorageTest, KilledWritesLeaveTheOldOrTheNewFile)
     QTemporaryDir folder;
     DictationHistoryFileStorage storage(folder.path());
     ASSERT_TRUE(storage.write(writerKey, version(0), nullptr));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(writerFolderVariable), folder.path());
+    const QProcessEnvironment environment = test::childEnvironment(writerFolderVariable, folder.path());
 
     int lastSeen = 0;
     for (int round = 0; round < 12; ++round) {
-        QProcess writer;
-        writer.setProcessEnvironment(environment);
-        writer.setProgram(QCoreApplication::applicationFilePath());
-        writer.setArguments({ QStringLiteral("--gtest_filter=DictationHistoryFileStorageTest.WriterChild") });
-        writer.start();
-        ASSERT_TRUE(writer.waitForStarted());
-        QThread::msleep(60 + QRandomGenerator::global()->bounded(120));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        writer.waitForFinished();
+        ASSERT_TRUE(test::killTestChildMidWrite(QStringLiteral("DictationHistoryFileStorageTest.WriterChild"),
+            environment, std::chrono::milliseconds(60 + QRandomGenerator::global()->bounded(120))));
 
         const QJsonDocument document = QJsonDocument::fromJson(test::readFile(storage.filePath(writerKey)));
         ASSERT_TRUE(document.isArray()) << "round " << round;

@@ -2,6 +2,8 @@
 #include "platform/StoredFile.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -28,6 +30,13 @@ protected:
         return QJsonDocument(array).toJson(QJsonDocument::Compact);
     }
 
+    // The copies the database storage kept aside for a key.
+    QStringList copiesAside(const QString &key)
+    {
+        const QFileInfo database(storage.inner().databasePath(key));
+        return database.dir().entryList({ database.fileName() + QStringLiteral(".unreadable-*") }, QDir::Files);
+    }
+
     const DictationItem good1 = makeItem(words(2), at(1));
     const DictationItem good2 = makeItem(words(3), at(3));
 };
@@ -42,7 +51,10 @@ TEST_F(DictationHistoryStoreFaultTest, OneMalformedEntryCostsThatEntryAndIsKeptA
 
     const auto projection = runTask(store.setUser(accountA, false));
     EXPECT_EQ(projection.items, (QList<DictationItem> { good1, good2 }));
-    EXPECT_EQ(defaults.dataValue(key + StoredFile::asideSuffix(original)), original);
+    const QStringList aside = copiesAside(key);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(test::readFile(storage.inner().folder() + QLatin1Char('/') + aside[0])),
+        QJsonDocument::fromJson(original));
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to decode dictation history (user key) error=1 of 3 entries")));
     ASSERT_EQ(crashes.events().size(), 1);
     EXPECT_EQ(crashes.events()[0].error.domain, QStringLiteral("lirwen.DictationHistory"));
@@ -51,22 +63,30 @@ TEST_F(DictationHistoryStoreFaultTest, OneMalformedEntryCostsThatEntryAndIsKeptA
     EXPECT_EQ(storedList(accountA), (QList<DictationItem> { good1, good2 }));
     runTask(store.setUser(accountB, false));
     runTask(store.setUser(accountA, false));
-    EXPECT_EQ(defaults.keys().filter(QStringLiteral(".unreadable-")).size(), 1);
+    EXPECT_EQ(copiesAside(key).size(), 1);
 }
 
 TEST_F(DictationHistoryStoreFaultTest, DataThatIsNotAListIsKeptAsideWhole)
 {
-    const QString key = DictationHistoryStore::historyKey(accountA);
     const struct {
         const char *name;
         QByteArray data;
     } cases[] = { { "truncated", QByteArray("[{\"id\":") }, { "an object", QByteArray("{\"a\":1}") } };
     for (const auto &c : cases) {
+        // A user of its own for each case: a key's earlier form is adopted once.
+        const QUuid user = QUuid::createUuid();
+        const QString key = DictationHistoryStore::historyKey(user);
         DictationHistoryStore fresh { services() };
         defaults.set(key, c.data);
-        EXPECT_TRUE(runTask(fresh.setUser(accountA, false)).items.isEmpty()) << c.name;
+        EXPECT_TRUE(runTask(fresh.setUser(user, false)).items.isEmpty()) << c.name;
         EXPECT_EQ(defaults.dataValue(key + StoredFile::asideSuffix(c.data)), c.data) << c.name;
+        EXPECT_FALSE(defaults.contains(key)) << c.name;
+        // The history goes on in a new database.
+        const DictationItem added = makeItem(words(1), at(0));
+        runTask(fresh.addItem(added));
+        EXPECT_EQ(storedList(user), QList<DictationItem> { added }) << c.name;
     }
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to decode dictation history (user key) error=The data is not")));
 }
 
 TEST_F(DictationHistoryStoreFaultTest, AKeyThatCannotBeReadOrKeptAsideIsNeverOverwritten)
@@ -88,7 +108,7 @@ TEST_F(DictationHistoryStoreFaultTest, AKeyThatCannotBeReadOrKeptAsideIsNeverOve
     runTask(store.setUser(accountB, false));
     storage.setFailWrites(false);
     runTask(store.addItem(makeItem(words(1), at(0))));
-    EXPECT_EQ(defaults.dataValue(keyB), original);
+    EXPECT_EQ(storedEntries(keyB).entries.size(), 3);
 }
 
 TEST_F(DictationHistoryStoreFaultTest, AGuestMergeStopsWhenTheAccountsHistoryCannotBeRead)
@@ -100,8 +120,8 @@ TEST_F(DictationHistoryStoreFaultTest, AGuestMergeStopsWhenTheAccountsHistoryCan
     putList(defaults, guestKey, { makeItem(words(4), at(0)) });
 
     runTask(store.adoptGuestHistory(guest, accountA));
-    EXPECT_EQ(defaults.dataValue(accountKey), accountData);
-    EXPECT_TRUE(defaults.contains(guestKey));
+    EXPECT_EQ(storedEntries(accountKey).entries.size(), 3);
+    EXPECT_EQ(storedEntries(guestKey).entries.size(), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("[DictationHistory] [adoptGuestHistory(from:to:)] Failed to move guest "
                                             "dictation history error=")));
 }
@@ -112,8 +132,9 @@ TEST_F(DictationHistoryStoreFaultTest, AGuestMergeThatCannotBeWrittenKeepsTheGue
     putList(defaults, guestKey, { makeItem(words(4), at(0)) });
     storage.setFailWrites(true);
     runTask(store.adoptGuestHistory(guest, accountA));
-    EXPECT_TRUE(defaults.contains(guestKey));
-    EXPECT_FALSE(defaults.contains(DictationHistoryStore::historyKey(accountA)));
+    EXPECT_EQ(storedEntries(guestKey).entries.size(), 1);
+    EXPECT_EQ(storedEntries(DictationHistoryStore::historyKey(accountA)).status,
+        DictationHistoryStorage::Read::Status::Absent);
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to move guest dictation history error=No space left on device")));
 }
 
@@ -121,12 +142,12 @@ TEST_F(DictationHistoryStoreFaultTest, AnEncodingFailureKeepsTheStoredValueAndTh
 {
     runTask(store.setUser(accountA, false));
     runTask(store.addItem(good1));
-    const QByteArray before = *defaults.dataValue(DictationHistoryStore::historyKey(accountA));
+    const QList<QByteArray> before = storedEntries(DictationHistoryStore::historyKey(accountA)).entries;
     DictationItem broken = makeItem(words(1), at(0));
     broken.duration = std::numeric_limits<double>::quiet_NaN();
     const auto projection = runTask(store.addItem(broken));
     EXPECT_EQ(projection.items.size(), 2);
-    EXPECT_EQ(defaults.dataValue(DictationHistoryStore::historyKey(accountA)), before);
+    EXPECT_EQ(storedEntries(DictationHistoryStore::historyKey(accountA)).entries, before);
     EXPECT_TRUE(
         log.contains(QStringLiteral("[DictationHistory] [saveHistory(_:)] Failed to encode dictation history")));
 

@@ -2,6 +2,7 @@
 #include "platform/StoredFile.h"
 #include "support/TestEnvironment.h"
 
+#include <QFileInfo>
 #include <QThread>
 
 using namespace lirwen;
@@ -50,6 +51,7 @@ TEST_F(DictationHistoryStoreTest, AnAccountWithNothingStoredLoadsEmptyAndWritesN
     EXPECT_TRUE(projection.items.isEmpty());
     EXPECT_TRUE(storage.writes().isEmpty());
     EXPECT_TRUE(defaults.keys().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(storage.inner().databasePath(DictationHistoryStore::historyKey(accountA))));
 }
 
 TEST_F(DictationHistoryStoreTest, EachUserHasAKeyOfItsOwn)
@@ -65,10 +67,11 @@ TEST_F(DictationHistoryStoreTest, EachUserHasAKeyOfItsOwn)
     EXPECT_EQ(storedList(accountA), QList<DictationItem> { first });
     EXPECT_EQ(storedList(accountB), QList<DictationItem> { second });
     EXPECT_EQ(runTask(store.setUser(accountA, false)).items, QList<DictationItem> { first });
-    // The stored value is the compact JSON array itself.
-    const QByteArray raw = *defaults.dataValue(DictationHistoryStore::historyKey(accountA));
-    EXPECT_TRUE(raw.startsWith("[{\"")) << raw.constData();
-    EXPECT_FALSE(raw.contains('\n'));
+    // Each stored entry is the compact JSON object itself.
+    const auto stored = storedEntries(DictationHistoryStore::historyKey(accountA));
+    ASSERT_EQ(stored.entries.size(), 1);
+    EXPECT_TRUE(stored.entries[0].startsWith("{\"")) << stored.entries[0].constData();
+    EXPECT_FALSE(stored.entries[0].contains('\n'));
 }
 
 TEST_F(DictationHistoryStoreTest, LegacyKeysAreAdoptedOnceSortedAndDeduplicated)
@@ -88,6 +91,7 @@ TEST_F(DictationHistoryStoreTest, LegacyKeysAreAdoptedOnceSortedAndDeduplicated)
     const auto projection = runTask(store.setUser(accountA, false));
     EXPECT_EQ(projection.items, (QList<DictationItem> { a, c, b, d }));
     EXPECT_EQ(storedList(accountA), (QList<DictationItem> { a, c, b, d }));
+    EXPECT_FALSE(defaults.contains(DictationHistoryStore::historyKey(accountA)));
     EXPECT_FALSE(defaults.contains(DictationHistoryStore::unscopedLegacyKey));
     EXPECT_FALSE(group.contains(DictationHistoryStore::groupLegacyKey));
 
@@ -227,7 +231,9 @@ TEST_F(DictationHistoryStoreTest, ClearLeavesAnEmptyArrayStored)
     runTask(store.addItem(makeItem(words(1), at(1))));
     const auto projection = runTask(store.clearAll());
     EXPECT_TRUE(projection.items.isEmpty());
-    EXPECT_EQ(defaults.dataValue(DictationHistoryStore::historyKey(accountA)), QByteArray("[]"));
+    const auto stored = storedEntries(DictationHistoryStore::historyKey(accountA));
+    EXPECT_EQ(stored.status, DictationHistoryStorage::Read::Status::Present);
+    EXPECT_TRUE(stored.entries.isEmpty());
 }
 
 TEST_F(DictationHistoryStoreTest, AdoptingAnEmptyGuestTouchesNothing)
@@ -235,8 +241,10 @@ TEST_F(DictationHistoryStoreTest, AdoptingAnEmptyGuestTouchesNothing)
     putList(defaults, DictationHistoryStore::historyKey(guest), {});
     runTask(store.adoptGuestHistory(guest, accountA));
     EXPECT_TRUE(storage.writes().isEmpty());
-    EXPECT_TRUE(defaults.contains(DictationHistoryStore::historyKey(guest)));
-    EXPECT_FALSE(defaults.contains(DictationHistoryStore::historyKey(accountA)));
+    EXPECT_EQ(
+        storedEntries(DictationHistoryStore::historyKey(guest)).status, DictationHistoryStorage::Read::Status::Present);
+    EXPECT_EQ(storedEntries(DictationHistoryStore::historyKey(accountA)).status,
+        DictationHistoryStorage::Read::Status::Absent);
 }
 
 TEST_F(DictationHistoryStoreTest, AdoptingMergesKeepsTheAccountsVersionsAndRemovesTheGuestKey)
@@ -255,6 +263,8 @@ TEST_F(DictationHistoryStoreTest, AdoptingMergesKeepsTheAccountsVersionsAndRemov
     EXPECT_EQ(projection.items, (QList<DictationItem> { guestOnly, sharedGuest }));
     EXPECT_EQ(storedList(accountA), (QList<DictationItem> { guestOnly, shared, accountOnly }));
     EXPECT_FALSE(defaults.contains(DictationHistoryStore::historyKey(guest)));
+    EXPECT_EQ(
+        storedEntries(DictationHistoryStore::historyKey(guest)).status, DictationHistoryStorage::Read::Status::Absent);
 
     EXPECT_EQ(runTask(store.setUser(accountA, false)).items, (QList<DictationItem> { guestOnly, shared, accountOnly }));
 }

@@ -154,7 +154,9 @@ TEST_F(DictationHistoryTest, ClearAllPublishesEmptyListsAndStoresAnEmptyArray)
     runTask(history.clearAll());
     EXPECT_TRUE(history.items().isEmpty());
     EXPECT_TRUE(history.homeSummary().recentItems.isEmpty());
-    EXPECT_EQ(defaults.dataValue(DictationHistoryStore::historyKey(accountA)), QByteArray("[]"));
+    const auto stored = storedEntries(DictationHistoryStore::historyKey(accountA));
+    EXPECT_EQ(stored.status, DictationHistoryStorage::Read::Status::Present);
+    EXPECT_TRUE(stored.entries.isEmpty());
 }
 
 TEST_F(DictationHistoryTest, ValuesArePublishedWholeAndNotifiedInOrder)

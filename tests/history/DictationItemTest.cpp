@@ -2,6 +2,7 @@
 
 #include "history/DictationItemCodingError.h"
 #include "history/WebsiteDisplayName.h"
+#include "platform/ReferenceDate.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -31,7 +32,7 @@ DictationItem fullItem()
     item.connectedDeletedText = QStringLiteral("old");
     item.connectedSeamText = QStringLiteral(", ");
     item.connectedFollowingText = QStringLiteral("after \u2026");
-    item.timestamp = DictationItem::referenceDate().addMSecs(789'123'456'789);
+    item.timestamp = ReferenceDate::value().addMSecs(789'123'456'789);
     item.sourceAppBundleId = QStringLiteral("org.mozilla.firefox");
     item.sourceURL = QStringLiteral("https://github.com/x");
     item.audioFileURL = QUrl::fromLocalFile(QStringLiteral("/home/u/.local/share/Pelko/Recordings/recording_1.5.opus"));

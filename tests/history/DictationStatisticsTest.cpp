@@ -1,6 +1,8 @@
 #include "history/DictationStatistics.h"
 
 #include "HistoryTestSupport.h"
+#include "history/DictationProcessingStatus.h"
+#include "support/RawValueRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,9 @@ TEST(DictationStatisticsTest, WordCount)
         // A combining mark after a space belongs to the space's character.
         { QStringLiteral("a \u0301 b"), 2 },
         { QStringLiteral("\U0001F44B\U0001F3FD hi"), 2 },
+        { QStringLiteral("\U0001F44D\U0001F1E9\U0001F1EA \U0001F468\u200D\U0001F469\u200D\U0001F467"), 2 },
+        { QStringLiteral("\u1100\u1161\u11A8 \uAC00"), 2 },
+        { QStringLiteral("a\u3000\u0301b"), 2 },
         { QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"), 2 },
     };
     for (const Case &c : cases)
@@ -255,11 +260,5 @@ TEST(DictationStatisticsTest, EmptyHistoryGivesEmptyFigures)
     EXPECT_EQ(DictationStatistics::activityStreak({}, now), 0);
 }
 
-TEST(DictationStatisticsTest, PeriodRawValues)
-{
-    EXPECT_EQ(rawValue(StatsPeriod::SevenDays), QStringLiteral("7 days"));
-    EXPECT_EQ(rawValue(StatsPeriod::ThirtyDays), QStringLiteral("30 days"));
-    EXPECT_EQ(rawValue(StatsPeriod::AllTime), QStringLiteral("All time"));
-    EXPECT_EQ(statsPeriod(QStringLiteral("30 days")), StatsPeriod::ThirtyDays);
-    EXPECT_EQ(statsPeriod(QStringLiteral("7 Days")), std::nullopt);
-}
+using HistoryEnums = ::testing::Types<StatsPeriod, DictationProcessingStatus>;
+INSTANTIATE_TYPED_TEST_SUITE_P(History, RawValueRoundTrip, HistoryEnums);

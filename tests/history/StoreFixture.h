@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HistoryTestSupport.h"
+#include "history/DictationHistoryDatabaseStorage.h"
 #include "history/DictationHistoryStore.h"
 #include "history/UserDefaultsHistoryStorage.h"
 #include "platform/UserDefaults.h"
@@ -10,29 +11,38 @@
 
 #include <QMutex>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace lirwen::test {
 
-// The histories in the in-memory defaults, with writes that a test can make fail.
+// The histories in a database storage in a temporary folder, adopting what the in-memory
+// defaults hold under a user's key, with writes that a test can make fail.
 class ControllableHistoryStorage final : public DictationHistoryStorage {
 public:
     explicit ControllableHistoryStorage(UserDefaults &defaults)
-        : m_inner(defaults)
+        : m_defaultsForm(defaults)
     {
     }
 
+    DictationHistoryDatabaseStorage &inner() { return m_inner; }
+
     Read read(const QString &key) override { return m_inner.read(key); }
-    bool write(const QString &key, const QByteArray &data, QString *error) override
+    bool write(const QString &key, const QList<Entry> &entries, QString *error) override
     {
-        QMutexLocker lock(&m_mutex);
-        m_writes << key;
-        if (m_failWrites) {
-            if (error)
-                *error = QStringLiteral("No space left on device");
-            return false;
-        }
-        return m_inner.write(key, data, error);
+        return allowed(key, error) && m_inner.write(key, entries, error);
+    }
+    bool insertFirst(const QString &key, const Entry &entry, QString *error) override
+    {
+        return allowed(key, error) && m_inner.insertFirst(key, entry, error);
+    }
+    bool replaceFirst(const QString &key, const QUuid &id, const Entry &entry, QString *error) override
+    {
+        return allowed(key, error) && m_inner.replaceFirst(key, id, entry, error);
+    }
+    bool removeAll(const QString &key, const QUuid &id, QString *error) override
+    {
+        return allowed(key, error) && m_inner.removeAll(key, id, error);
     }
     void remove(const QString &key) override { m_inner.remove(key); }
     QString keepAside(const QString &key, const QByteArray &data) override
@@ -53,7 +63,18 @@ public:
     }
 
 private:
-    UserDefaultsHistoryStorage m_inner;
+    bool allowed(const QString &key, QString *error)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_writes << key;
+        if (m_failWrites && error)
+            *error = QStringLiteral("No space left on device");
+        return !m_failWrites;
+    }
+
+    QTemporaryDir m_folder;
+    UserDefaultsHistoryStorage m_defaultsForm;
+    DictationHistoryDatabaseStorage m_inner { m_folder.path(), { &m_defaultsForm } };
     mutable QMutex m_mutex;
     QStringList m_writes;
     bool m_failWrites = false;
@@ -67,7 +88,7 @@ protected:
 
     DictationHistoryStore::Services services(bool withGroupSuite = true)
     {
-        return { &defaults, withGroupSuite ? &group : nullptr, &storage, &clock, &names };
+        return { &defaults, withGroupSuite ? &group : nullptr, &storage, clock, &names };
     }
 
     QDateTime at(int minutesAgo) const { return clock.now().addSecs(-60 * minutesAgo); }
@@ -82,9 +103,17 @@ protected:
         EXPECT_TRUE(data.has_value()) << key.toStdString();
         return data ? DictationHistoryStore::decodeItemList(*data, clock.now()).items : QList<DictationItem>();
     }
+    // What the user's database holds, read through a connection of its own.
+    DictationHistoryStorage::Read storedEntries(const QString &key)
+    {
+        DictationHistoryDatabaseStorage reader(storage.inner().folder());
+        return reader.read(key);
+    }
     QList<DictationItem> storedList(const QUuid &user)
     {
-        return storedList(defaults, DictationHistoryStore::historyKey(user));
+        const auto read = storedEntries(DictationHistoryStore::historyKey(user));
+        EXPECT_EQ(read.status, DictationHistoryStorage::Read::Status::Present);
+        return DictationHistoryStore::decodeEntries(read.entries, clock.now()).items;
     }
 
     RecordingSystemLog log;

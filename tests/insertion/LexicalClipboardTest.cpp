@@ -160,3 +160,13 @@ TEST(LexicalClipboardTest, CanonicallyEquivalentTokensMatch)
     ASSERT_TRUE(json);
     EXPECT_EQ(nodesOf(json).size(), 2);
 }
+
+// Qt 6.4 splits a flag that follows an emoji, so a token starting with that flag was missed.
+TEST(LexicalClipboardTest, TokenAfterAnEmojiMatchesWholeCharacters)
+{
+    const QString flagTeam = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA Team");
+    const QString thumbsUp = QString::fromUtf8("\xF0\x9F\x91\x8D");
+    const QMap<QString, QJsonObject> tokens { { flagTeam, mention(flagTeam) } };
+    const auto json = LexicalClipboard::serialize(thumbsUp + flagTeam, QStringLiteral("n"), tokens, std::nullopt);
+    EXPECT_EQ(nodesOf(json), (QJsonArray { LexicalClipboard::textNode(thumbsUp), mention(flagTeam) }));
+}

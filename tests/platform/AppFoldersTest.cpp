@@ -1,6 +1,7 @@
 #include "platform/AppFolders.h"
 
 #include "platform/Env.h"
+#include "support/TestCase.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Env, AppFoldersTest,
         FolderCase { "trailingSlashesCleaned",
             { { "HOME", "/home/u/" }, { "XDG_DATA_HOME", "/d//" }, { "XDG_STATE_HOME", "/s/" } }, "/d/Pelko",
             "/s/Lirwen", "/home/u/.cache/Pelko", "/home/u/.config/Pelko" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(AppFoldersHomeTest, WithoutHomeTheSystemsHomeIsUsed)
 {

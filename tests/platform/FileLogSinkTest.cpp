@@ -1,5 +1,6 @@
 #include "platform/FileLogSink.h"
 
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -279,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, FileLogSinkEncodingTest,
         EncodingCase { "nonAscii", QString::fromUtf8("Grüße, 日本語, 😀"), QString::fromUtf8("Grüße, 日本語, 😀") },
         EncodingCase { "separators", QString::fromUtf8("a\u2028b\u2029c"), QString::fromUtf8("a\u2028b\u2029c") },
         EncodingCase { "empty", QString(), QString() }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(FileLogSinkEncoding, SlashIsWrittenPlain)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/StoredFile.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Files, JsonFileUserDefaultsUnreadableTest,
         UnreadableCase { "array", "[1, 2, 3]" },
         UnreadableCase { "otherFormat", R"({"format": "something-else", "values": {}})" },
         UnreadableCase { "valuesNotObject", R"({"format": "pelko-user-defaults", "values": [1]})" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // One damaged or unknown value ("a") between two readable ones.
 class JsonFileUserDefaultsUnreadableValueTest : public JsonFileUserDefaultsTest,
@@ -279,4 +280,4 @@ INSTANTIATE_TEST_SUITE_P(Values, JsonFileUserDefaultsUnreadableValueTest,
         UnreadableCase { "badData", R"({"data": "***"})" }, UnreadableCase { "badDate", R"({"date": "yesterday"})" },
         UnreadableCase { "badListItem", R"({"list": [{"bool": 1}]})" },
         UnreadableCase { "badDictionaryValue", R"({"dictionary": {"k": {"string": 2}}})" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());

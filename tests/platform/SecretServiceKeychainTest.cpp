@@ -1,9 +1,10 @@
 #include "platform/SecretServiceKeychain.h"
 
 #include "support/RecordingSystemLog.h"
+#include "support/TestCase.h"
+#include "support/TestChild.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QDirIterator>
 #include <QProcess>
 #include <QUuid>
@@ -71,18 +72,13 @@ TEST(SecretServiceKeychainTest, WithoutASecretServiceEveryOperationFailsAsAResul
         EXPECT_EQ(filesBelowHome(), filesBefore); // no plain-text fallback
         return;
     }
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PELKO_KEYCHAIN_CHILD"), QStringLiteral("1"));
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/pelko-test-bus"));
     env.remove(QStringLiteral("DISPLAY")); // with a display, a missing bus may be autolaunched
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral(
-            "--gtest_filter=SecretServiceKeychainTest.WithoutASecretServiceEveryOperationFailsAsAResult") });
-    ASSERT_TRUE(child.waitForFinished(60'000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
-    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    const auto child = test::startTestChild(test::currentTestName(), env);
+    ASSERT_TRUE(child->waitForFinished(60'000));
+    const QByteArray output = child->readAll();
+    EXPECT_EQ(child->exitStatus(), QProcess::NormalExit) << output.constData();
+    EXPECT_EQ(child->exitCode(), 0) << output.constData();
 }

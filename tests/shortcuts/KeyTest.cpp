@@ -3,6 +3,7 @@
 #include "shortcuts/ModifierKey.h"
 #include "shortcuts/Shortcut.h"
 #include "support/FakeKeyboardLayout.h"
+#include "support/RawValueRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,9 @@ TEST(KeyTest, CharacterKeysAskTheLayout)
         { 48, QStringLiteral("x") }, { 49, QStringLiteral("x") }, { 10, QStringLiteral("x") },
         { 96, QStringLiteral("x") }, // nor keys outside the character range
         { 18, QString() }, // empty: the table
+        { 19, QString::fromUtf8("a\xCC\x88\xCC\x81") }, // a letter with two marks is one character
+        { 20, QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA") }, // emoji and flag: two
+        { 21, QString::fromUtf8("\xE3\x80\x80q\xE3\x80\x80") }, // ideographic spaces trimmed
     });
     const std::pair<qint64, QString> cases[] = {
         { 12, QStringLiteral("A") },
@@ -81,6 +85,9 @@ TEST(KeyTest, CharacterKeysAskTheLayout)
         { 96, QStringLiteral("F5") },
         { 18, QStringLiteral("1") },
         { 0, QStringLiteral("A") },
+        { 19, QString::fromUtf8("A\xCC\x88\xCC\x81") },
+        { 20, QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA") },
+        { 21, QStringLiteral("Q") },
     };
     for (const auto &[code, label] : cases)
         EXPECT_EQ(Key::displayName(code, layout), label) << code;
@@ -114,6 +121,8 @@ TEST(KeyTest, FunctionKeysMediaKeysAndAliases)
     EXPECT_EQ(Key::equivalentKeyCodes(129), (std::set<qint64> { 129 })); // an alias is no F key itself
 }
 
+INSTANTIATE_TYPED_TEST_SUITE_P(Shortcuts, RawValueRoundTrip, ModifierKey);
+
 TEST(ModifierKeyTest, KeyCodesNamesAndSides)
 {
     struct Case {
@@ -141,15 +150,12 @@ TEST(ModifierKeyTest, KeyCodesNamesAndSides)
         EXPECT_EQ(ModifierKeys::fromKeyCode(c.code), c.key);
         EXPECT_EQ(ModifierKeys::displayName(c.key), QLatin1String(c.displayName));
         EXPECT_EQ(ModifierKeys::nameInShortcutText(c.key), QLatin1String(c.textName));
-        EXPECT_EQ(ModifierKeys::caseName(c.key), QLatin1String(c.caseName));
-        EXPECT_EQ(ModifierKeys::fromCaseName(QLatin1String(c.caseName)), c.key);
+        EXPECT_EQ(rawValue(c.key), QLatin1String(c.caseName));
         EXPECT_EQ(ModifierKeys::isRightSide(c.key), c.right);
     }
     EXPECT_EQ(ModifierKeys::allCases(), ordinal);
     for (qint64 code : { 0, 36, 53, 64, 65, 100, -1 })
         EXPECT_FALSE(ModifierKeys::fromKeyCode(code)) << code;
-    EXPECT_FALSE(ModifierKeys::fromCaseName(QStringLiteral("RightOption")));
-    EXPECT_FALSE(ModifierKeys::fromCaseName(QStringLiteral("fn")));
 
     EXPECT_TRUE(Shortcut::usesOnlyRightSideModifiers({}));
     EXPECT_TRUE(Shortcut::usesOnlyRightSideModifiers({ ModifierKey::RightOption, ModifierKey::RightCommand }));

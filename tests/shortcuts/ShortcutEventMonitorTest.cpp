@@ -23,7 +23,7 @@ QString setText(const ModifierSet &modifiers, const std::set<qint64> &keys)
 {
     QStringList parts;
     for (const M m : modifiers)
-        parts << ModifierKeys::caseName(m);
+        parts << rawValue(m);
     for (const qint64 k : keys)
         parts << QString::number(k);
     return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
@@ -35,7 +35,7 @@ QString describe(const ShortcutKeyEvent &e)
     using Kind = ShortcutKeyEvent::Kind;
     const char *kinds[] = { "keyDown", "keyUp", "modifierDown", "modifierUp" };
     const QString payload = e.kind == Kind::KeyDown || e.kind == Kind::KeyUp ? QString::number(e.keyCode)
-                                                                             : ModifierKeys::caseName(e.modifier);
+                                                                             : rawValue(e.modifier);
     return QStringLiteral("%1(%2) %3->%4")
         .arg(QLatin1String(kinds[int(e.kind)]), payload, setText(e.previousModifiers, e.previousKeys),
             setText(e.currentModifiers, e.currentKeys));

@@ -1,6 +1,7 @@
 #include "shortcuts/ShortcutIntentEngine.h"
 
 #include "support/QtPrinters.h"
+#include "support/TestCase.h"
 
 #include <QStringList>
 #include <functional>
@@ -54,7 +55,7 @@ public:
         ShortcutKeyEvent event;
         event.previousModifiers = m_modifiers;
         event.previousKeys = m_keys;
-        if (const auto m = ModifierKeys::fromCaseName(what)) {
+        if (const auto m = fromRawValue<ModifierKey>(what)) {
             event.kind = down ? ShortcutKeyEvent::Kind::ModifierDown : ShortcutKeyEvent::Kind::ModifierUp;
             event.modifier = *m;
             down ? void(m_modifiers.insert(*m)) : void(m_modifiers.erase(*m));
@@ -300,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Timelines, ShortcutIntentEngineTimelineTest,
                 b.quickFixBinding = ShortcutActivationBinding { chordOf({ M::LeftShift }), Activation::DoubleTap };
                 return b;
             } }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(ShortcutIntentEngineTest, PendingStopDeadlineAndReset)
 {

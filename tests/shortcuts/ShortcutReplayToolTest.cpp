@@ -1,4 +1,5 @@
 #include "support/QtPrinters.h"
+#include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
 #include <QProcess>
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Timelines, ShortcutReplayToolTest,
         ReplayCase { "openChatDoubleTap", "0 down rightCommand\n0.05 up rightCommand\n0.2 down rightCommand\n",
             "0.200 openChat\n" },
         ReplayCase { "nothingHappens", "0 down 0\n0.1 up 0\n", "" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(ShortcutReplayToolDefaultsTest, StoredShortcutsOfAFileGiveTheBindings)
 {

@@ -5,7 +5,6 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QHttpServerRequest>
 #include <QJsonDocument>
 #include <cmath>
 
@@ -22,20 +21,16 @@ QString challengeOf(const QString &verifier)
 }
 } // namespace
 
-FakeAuthService::FakeAuthService(Clock *clock, QHttpServer *server)
+FakeAuthService::FakeAuthService(Clock &clock, FakeBackend *backend)
     : m_clock(clock)
-    , m_server(server)
+    , m_ownBackend(backend ? nullptr : std::make_unique<FakeBackend>())
+    , m_backend(backend ? backend : m_ownBackend.get())
 {
-    if (!m_server) {
-        m_ownServer = std::make_unique<QHttpServer>();
-        m_server = m_ownServer.get();
-        m_port = m_server->listen(QHostAddress::LocalHost, 0);
-    } else {
-        const auto ports = m_server->serverPorts();
-        m_port = ports.isEmpty() ? 0 : ports.first();
-    }
     for (const QString &endpoint : endpoints)
-        route(endpoint);
+        m_backend->setHandler(
+            pathOf(endpoint), [this, endpoint](const RecordedRequest &request, QHttpServerResponder &&responder) {
+                handle(endpoint, request, std::move(responder));
+            });
 }
 
 FakeAuthService::~FakeAuthService()
@@ -46,22 +41,23 @@ FakeAuthService::~FakeAuthService()
 
 QUrl FakeAuthService::url() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+    return QUrl(m_backend->baseURL());
 }
 
-void FakeAuthService::route(const QString &endpoint)
+QList<RecordedRequest> FakeAuthService::requests(const QString &endpoint) const
 {
-    m_server->route(QStringLiteral("/auth/v1/") + endpoint,
-        [this, endpoint](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-            handle(endpoint, request, std::move(responder));
-        });
+    QList<RecordedRequest> out;
+    for (const RecordedRequest &r : m_requests)
+        if (r.path == pathOf(endpoint))
+            out.append(r);
+    return out;
 }
 
-void FakeAuthService::handle(const QString &endpoint, const QHttpServerRequest &http, QHttpServerResponder &&responder)
+void FakeAuthService::handle(const QString &endpoint, const RecordedRequest &http, QHttpServerResponder &&responder)
 {
-    Request request { httpMethodName(http.method()), endpoint, http.query(),
-        QJsonDocument::fromJson(http.body()).object(), http.value("apikey"), http.value("Authorization") };
-    m_requests.append(request);
+    Request request { http.method, endpoint, http.query, http.json(), http.header("apikey").value_or(QByteArray()),
+        http.header("Authorization").value_or(QByteArray()) };
+    m_requests.append(http);
 
     if (m_dropping.contains(endpoint)) {
         responder.socket()->abort();
@@ -75,6 +71,9 @@ void FakeAuthService::handle(const QString &endpoint, const QHttpServerRequest &
         switch (script.action) {
         case Script::Action::Fail:
             write(responder, { script.status, script.body });
+            return;
+        case Script::Action::Raw:
+            responder.write(script.rawBody, "application/json", QHttpServerResponder::StatusCode(script.status));
             return;
         case Script::Action::Stall: {
             auto parked = std::make_shared<QHttpServerResponder>(std::move(responder));
@@ -135,7 +134,7 @@ FakeAuthService::Reply FakeAuthService::answer(const Request &request)
 
 double FakeAuthService::nowSeconds() const
 {
-    const QDateTime now = m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_clock.now();
     return double(now.toMSecsSinceEpoch()) / 1000.0;
 }
 
@@ -196,6 +195,11 @@ void FakeAuthService::failNext(const QString &endpoint, int status, QJsonObject 
     m_scripts[endpoint].append({ Script::Action::Fail, status, std::move(body), times });
 }
 
+void FakeAuthService::answerNextRaw(const QString &endpoint, int status, QByteArray body, int times)
+{
+    m_scripts[endpoint].append({ Script::Action::Raw, status, {}, times, std::move(body) });
+}
+
 void FakeAuthService::setDropping(const QString &endpoint, bool dropping)
 {
     if (dropping)
@@ -207,15 +211,6 @@ void FakeAuthService::setDropping(const QString &endpoint, bool dropping)
 void FakeAuthService::stallNext(const QString &endpoint, int times)
 {
     m_scripts[endpoint].append({ Script::Action::Stall, 0, {}, times });
-}
-
-QList<FakeAuthService::Request> FakeAuthService::requests(const QString &endpoint) const
-{
-    QList<Request> out;
-    for (const Request &r : m_requests)
-        if (r.endpoint == endpoint)
-            out.append(r);
-    return out;
 }
 
 QJsonObject FakeAuthService::userJson(const User &user) const

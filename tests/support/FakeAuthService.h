@@ -1,8 +1,9 @@
 #pragma once
 
+#include "support/FakeBackend.h"
+
 #include <QByteArray>
 #include <QHash>
-#include <QHttpServer>
 #include <QHttpServerResponder>
 #include <QJsonObject>
 #include <QList>
@@ -23,19 +24,13 @@ class Clock;
 
 namespace lirwen::test {
 
-// The hosted authentication service's "/auth/v1" endpoints on a loopback QHttpServer: users,
-// sessions with short lifetimes, rotating refresh tokens, PKCE codes. It records every request
-// and can be told to refuse, drop or stall the next requests of an endpoint.
+// The hosted authentication service's "/auth/v1" endpoints as routes on the fake backend:
+// users, sessions with short lifetimes, rotating refresh tokens, PKCE codes. It can be told to
+// refuse, drop or stall the next requests of an endpoint.
 class FakeAuthService {
 public:
-    struct Request {
-        QByteArray method;
-        QString endpoint; // "token", "signup", "user", "logout", "recover", "resend"
-        QUrlQuery query;
-        QJsonObject body;
-        QByteArray apiKey;
-        QByteArray authorization;
-    };
+    // The endpoints: "token", "signup", "user", "logout", "recover", "resend".
+    static QString pathOf(const QString &endpoint) { return QStringLiteral("/auth/v1/") + endpoint; }
 
     struct User {
         QUuid id;
@@ -49,9 +44,9 @@ public:
 
     static inline const QByteArray publishableKey = "sb_publishable_test";
 
-    // On a server of its own, or on a shared one (the fake backend's) when one is given.
-    // The clock sets "expires_at"; without one the real wall clock does.
-    explicit FakeAuthService(Clock *clock = nullptr, QHttpServer *server = nullptr);
+    // On a fake backend of its own, or on a shared one when one is given.
+    // The clock sets "expires_at".
+    explicit FakeAuthService(Clock &clock, FakeBackend *backend = nullptr);
     ~FakeAuthService();
 
     // The service's address: "http://<ref>.localhost:<port>" style hosts do not resolve, so
@@ -74,6 +69,8 @@ public:
 
     // Failure scripts, each for the next `times` requests to the endpoint.
     void failNext(const QString &endpoint, int status, QJsonObject body, int times = 1);
+    // The next answers carry these bytes as they are, labelled JSON, whether or not they are.
+    void answerNextRaw(const QString &endpoint, int status, QByteArray body, int times = 1);
     // Closes every connection to the endpoint unanswered until turned off (Qt resends a
     // request once on a closed keep-alive connection, so one drop would go unnoticed).
     void setDropping(const QString &endpoint, bool dropping);
@@ -81,8 +78,9 @@ public:
     void releaseStalled();
     int stalledCount() const;
 
-    QList<Request> requests() const { return m_requests; }
-    QList<Request> requests(const QString &endpoint) const;
+    // The requests to the service's endpoints, in the order received.
+    QList<RecordedRequest> requests() const { return m_requests; }
+    QList<RecordedRequest> requests(const QString &endpoint) const;
     void clearRequests() { m_requests.clear(); }
 
 private:
@@ -98,15 +96,25 @@ private:
         bool expired = false;
     };
     struct Script {
-        enum class Action { Fail, Stall } action;
+        enum class Action { Fail, Stall, Raw } action;
         int status = 0;
         QJsonObject body;
         int remaining = 1;
+        QByteArray rawBody;
     };
     struct Reply {
         int status = 200;
         QJsonObject body;
         bool empty = false;
+    };
+    // One request as the answers read it.
+    struct Request {
+        QByteArray method;
+        QString endpoint;
+        QUrlQuery query;
+        QJsonObject body;
+        QByteArray apiKey;
+        QByteArray authorization;
     };
     struct Parked {
         std::shared_ptr<QHttpServerResponder> responder;
@@ -114,8 +122,7 @@ private:
         Request request;
     };
 
-    void route(const QString &endpoint);
-    void handle(const QString &endpoint, const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void handle(const QString &endpoint, const RecordedRequest &request, QHttpServerResponder &&responder);
     Reply answer(const Request &request);
     Reply token(const Request &request);
     Reply signUp(const Request &request);
@@ -128,10 +135,9 @@ private:
     static void write(QHttpServerResponder &responder, const Reply &reply);
     static Reply error(int status, const QString &code, const QString &message);
 
-    Clock *m_clock;
-    std::unique_ptr<QHttpServer> m_ownServer;
-    QHttpServer *m_server;
-    quint16 m_port = 0;
+    Clock &m_clock;
+    std::unique_ptr<FakeBackend> m_ownBackend;
+    FakeBackend *m_backend;
     QHash<QUuid, User> m_users;
     QHash<QString, Session> m_sessions; // by session id
     QHash<QString, QString> m_refreshTokens; // refresh token -> session id, spent ones too
@@ -140,7 +146,7 @@ private:
     QHash<QString, QList<Script>> m_scripts;
     QSet<QString> m_dropping;
     QList<Parked> m_parked;
-    QList<Request> m_requests;
+    QList<RecordedRequest> m_requests;
     int m_tokenLifetime = 3600;
     bool m_requiresConfirmation = false;
     int m_counter = 0;

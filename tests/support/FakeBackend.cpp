@@ -11,16 +11,17 @@
 
 namespace lirwen::test {
 
-namespace {
-
-} // namespace
-
 std::optional<QByteArray> RecordedRequest::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return value;
     return std::nullopt;
+}
+
+QJsonObject RecordedRequest::json() const
+{
+    return QJsonDocument::fromJson(body).object();
 }
 
 FakeReply FakeReply::json(const QJsonObject &object, int status)
@@ -37,6 +38,16 @@ FakeReply FakeReply::text(QByteArray body, int status, QByteArray contentType)
     r.status = status;
     r.body = std::move(body);
     r.contentType = std::move(contentType);
+    return r;
+}
+
+FakeReply FakeReply::trickle(QByteArray body, std::chrono::milliseconds interval, int chunkSize)
+{
+    FakeReply r;
+    r.mode = Mode::Trickle;
+    r.body = std::move(body);
+    r.interval = interval;
+    r.chunkSize = chunkSize;
     return r;
 }
 
@@ -158,8 +169,44 @@ void FakeBackend::handle(const RecordedRequest &request, QHttpServerResponder &&
         respond(*standing, std::move(responder));
         return;
     }
+    if (m_fallback) {
+        m_fallback(request, std::move(responder));
+        return;
+    }
     respond(FakeReply::json({ { QStringLiteral("error"), QStringLiteral("Not found") } }, 404), std::move(responder));
 }
+
+namespace {
+
+void writeHead(const FakeReply &reply, QHttpServerResponder &responder)
+{
+    const bool endless = reply.mode == FakeReply::Mode::Trickle && reply.body.isEmpty();
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+    responder.writeHeader("Content-Type", reply.contentType);
+    responder.writeHeader("Content-Length", QByteArray::number(endless ? 1'000'000'000 : reply.body.size()));
+    for (const auto &[name, value] : reply.headers)
+        responder.writeHeader(name, value);
+}
+
+void trickle(const FakeReply &reply, std::shared_ptr<QHttpServerResponder> responder, QTcpSocket *socket)
+{
+    // The socket is the timer's parent: the trickle ends when the client goes.
+    auto *timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [timer, responder, sent, reply] {
+        if (reply.body.isEmpty()) {
+            responder->writeBody(QByteArray(reply.chunkSize, ' '));
+            return;
+        }
+        responder->writeBody(reply.body.mid(*sent, reply.chunkSize));
+        *sent += reply.chunkSize;
+        if (*sent >= reply.body.size())
+            timer->stop();
+    });
+    timer->start(reply.interval);
+}
+
+} // namespace
 
 void FakeBackend::respond(const FakeReply &reply, QHttpServerResponder &&responder)
 {
@@ -181,7 +228,12 @@ void FakeBackend::respond(const FakeReply &reply, QHttpServerResponder &&respond
             QTimer::singleShot(50, socket, [socket] { socket->abort(); });
             return;
         case FakeReply::Mode::Respond:
-            shared->write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
+        case FakeReply::Mode::Trickle:
+            writeHead(reply, *shared);
+            if (reply.mode == FakeReply::Mode::Respond)
+                shared->writeBody(reply.body);
+            else
+                trickle(reply, shared, socket);
             return;
         }
     };

@@ -30,6 +30,8 @@ struct RecordedRequest {
     // Case-insensitive, as HTTP header names are.
     std::optional<QByteArray> header(const QByteArray &name) const;
     bool hasHeader(const QByteArray &name) const { return header(name).has_value(); }
+    // The body as a JSON object; empty when it is none.
+    QJsonObject json() const;
 };
 
 // What the fake backend does with one request.
@@ -39,29 +41,49 @@ struct FakeReply {
         Stall, // accept the request and never answer
         Drop, // close the connection without an answer
         Truncate, // send the headers and half the body, then close
+        Trickle, // status and headers, then the body in chunks; an empty body never ends
     };
 
     Mode mode = Mode::Respond;
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers; // besides the type and the length
     std::chrono::milliseconds delay { 0 };
+    std::chrono::milliseconds interval { 0 }; // between the chunks of a trickle
+    int chunkSize = 1;
 
     static FakeReply json(const QJsonObject &object, int status = 200);
+    // JSON text as it is, also text that does not parse.
+    static FakeReply rawJson(QByteArray body, int status = 200)
+    {
+        return text(std::move(body), status, "application/json");
+    }
     static FakeReply text(QByteArray body, int status, QByteArray contentType = "text/plain");
     static FakeReply stall() { return { Mode::Stall }; }
     static FakeReply drop() { return { Mode::Drop }; }
     static FakeReply truncated(QByteArray body) { return { Mode::Truncate, 200, std::move(body) }; }
+    // A slow body: `chunkSize` bytes every `interval`.
+    static FakeReply trickle(QByteArray body, std::chrono::milliseconds interval, int chunkSize = 1);
     FakeReply after(std::chrono::milliseconds wait) const
     {
         FakeReply r = *this;
         r.delay = wait;
         return r;
     }
+    FakeReply withHeader(QByteArray name, QByteArray value) const
+    {
+        FakeReply r = *this;
+        r.headers.append({ std::move(name), std::move(value) });
+        return r;
+    }
+    FakeReply withRetryAfter(QByteArray value) const { return withHeader("Retry-After", std::move(value)); }
 };
 
-// The backend for tests: a real HTTP server on loopback (port 0) that records every request
-// and answers each path as the test scripted it. Paths nobody scripted get 404.
+// The one HTTP server of the tests: a real server on loopback (port 0) that records every
+// request and answers each path as the test scripted it. The fake services (hosted auth, chat
+// routing, upload recorders, event streams, the realtime peer) are sets of routes on it.
+// Paths nobody scripted go to the fallback handler, or get 404.
 class FakeBackend : public QObject {
     Q_OBJECT
 public:
@@ -81,6 +103,8 @@ public:
     void queueReply(const QString &path, FakeReply reply);
     // Hands requests for the path to the handler instead of a scripted reply.
     void setHandler(const QString &path, Handler handler);
+    // Answers every path that has no handler and no scripted reply.
+    void setFallbackHandler(Handler handler) { m_fallback = std::move(handler); }
 
     // Accepts WebSocket upgrades on the path and hands each socket over.
     using WebSocketHandler = std::function<void(std::unique_ptr<QWebSocket>, const RecordedRequest &)>;
@@ -112,6 +136,7 @@ private:
     QHash<QString, FakeReply> m_standing;
     QHash<QString, QQueue<FakeReply>> m_queued;
     QHash<QString, Handler> m_handlers;
+    Handler m_fallback;
     QHash<QString, WebSocketHandler> m_webSocketHandlers;
     QHash<QString, int> m_webSocketRefusals;
     QQueue<RecordedRequest> m_upgrades; // accepted, waiting for Qt to hand the socket over

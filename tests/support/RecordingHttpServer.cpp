@@ -7,24 +7,19 @@
 
 namespace lirwen::test {
 
-RecordingHttpServer::RecordingHttpServer()
+RecordingHttpServer::RecordingHttpServer(FakeBackend *backend)
+    : m_ownBackend(backend ? nullptr : std::make_unique<FakeBackend>())
+    , m_backend(backend ? backend : m_ownBackend.get())
 {
-    m_server.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-        Request recorded;
-        recorded.path = request.url().path();
-        for (const auto &[name, value] : request.headers())
-            recorded.headers.insert(name.toLower(), value);
-        recorded.body = request.body();
-        m_requests.append(recorded);
-        responder.write(
-            QByteArrayLiteral("{}"), QByteArrayLiteral("application/json"), QHttpServerResponder::StatusCode(m_status));
+    m_backend->setFallbackHandler([this](const RecordedRequest &request, QHttpServerResponder &&responder) {
+        m_requests.append(request);
+        FakeBackend::respond(FakeReply::rawJson("{}", m_status), std::move(responder));
     });
-    m_port = m_server.listen(QHostAddress::LocalHost, 0);
 }
 
 QUrl RecordingHttpServer::baseURL() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+    return QUrl(m_backend->baseURL());
 }
 
 bool RecordingHttpServer::waitForRequests(qsizetype count, int timeoutMs) const

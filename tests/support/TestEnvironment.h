@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CancellationToken.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QTemporaryDir>
@@ -44,6 +46,53 @@ inline void runTask(QCoro::Task<void> task)
     QCoro::waitFor(guarded(std::move(task), error));
     if (error)
         std::rethrow_exception(error);
+}
+
+// The value of a task that returns nothing.
+struct Done { };
+
+// How a task ended: its value, the error E it threw, or a cancellation. Anything else it
+// throws reaches the test.
+template <typename T, typename E> struct TaskOutcome {
+    std::optional<T> value;
+    std::optional<E> error;
+    bool cancelled = false;
+};
+
+template <typename E, typename T> QCoro::Task<TaskOutcome<T, E>> captureOutcome(QCoro::Task<T> task)
+{
+    TaskOutcome<T, E> out;
+    try {
+        out.value = co_await std::move(task);
+    } catch (const E &e) {
+        out.error = e;
+    } catch (const CancellationError &) {
+        out.cancelled = true;
+    }
+    co_return out;
+}
+template <typename E> QCoro::Task<TaskOutcome<Done, E>> captureOutcome(QCoro::Task<void> task)
+{
+    TaskOutcome<Done, E> out;
+    try {
+        co_await std::move(task);
+        out.value = Done {};
+    } catch (const E &e) {
+        out.error = e;
+    } catch (const CancellationError &) {
+        out.cancelled = true;
+    }
+    co_return out;
+}
+
+// Runs the task to its end (runTask) and tells how it ended.
+template <typename E, typename T> TaskOutcome<T, E> outcomeOf(QCoro::Task<T> task)
+{
+    return runTask(captureOutcome<E>(std::move(task)));
+}
+template <typename E> TaskOutcome<Done, E> outcomeOf(QCoro::Task<void> task)
+{
+    return runTask(captureOutcome<E>(std::move(task)));
 }
 
 // Spins the event loop until the condition holds or the time runs out; returns the condition.

@@ -1,0 +1,225 @@
+// The history with 10,000 stored dictations of realistic size: loading it, one add with its
+// save (and at 10 dictations, which should cost about the same), one statistics pass, and the
+// main thread's share of an add (the call itself and publishing the returned projection;
+// encoding and writing happen on the store's thread).
+#include "history/DictationHistory.h"
+#include "history/DictationHistoryDatabaseStorage.h"
+#include "history/DictationStatistics.h"
+#include "platform/Clock.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <ctime>
+
+using namespace lirwen;
+
+namespace {
+
+constexpr int storedDictations = 10'000;
+
+const QString sampleText
+    = QStringLiteral("Thanks for the quick reply. I looked at the draft this morning and I think the second section "
+                     "still needs a clearer summary of the costs, so let's go over it together on Thursday afternoon "
+                     "before we send it to the whole team for review.");
+
+DictationItem realisticItem(int n, const QDateTime &now)
+{
+    DictationItem item;
+    item.id = QUuid::createUuid();
+    item.originalText = sampleText.toLower();
+    item.enhancedText = sampleText;
+    item.precedingContext = QStringLiteral("Hi Maria, about the budget draft you sent yesterday:");
+    item.connectedPrecedingText = QStringLiteral("\u2026 you sent yesterday:");
+    item.connectedSeamText = QStringLiteral(" ");
+    item.timestamp = now.addSecs(-qint64(n) * 1800);
+    const bool web = n % 3 == 0;
+    item.sourceAppBundleId = web ? QStringLiteral("org.mozilla.firefox") : QStringLiteral("org.gnome.TextEditor");
+    if (web)
+        item.sourceURL = QStringLiteral("https://mail.google.com/mail/u/0/#inbox");
+    item.audioFileURL = QUrl(QStringLiteral("file:///recording_%1.opus").arg(1.7e9 + n, 0, 'f', 3));
+    item.duration = 14.5;
+    return item;
+}
+
+QList<DictationItem> realisticHistory(const QDateTime &now, int count = storedDictations)
+{
+    QList<DictationItem> items;
+    items.reserve(count);
+    for (int n = 0; n < count; ++n)
+        items.append(realisticItem(n, now));
+    return items;
+}
+
+// A store over a real database with the history already on disk.
+struct Setup {
+    explicit Setup(int count = storedDictations)
+        : items(realisticHistory(SystemClock::shared().now(), count))
+    {
+        QList<DictationHistoryStorage::Entry> entries;
+        for (const DictationItem &item : items)
+            entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
+        DictationHistoryDatabaseStorage(folder.path()).write(DictationHistoryStore::historyKey(user), entries, nullptr);
+    }
+    DictationHistoryStore::Services services()
+    {
+        return { &defaults, nullptr, &databases, SystemClock::shared(), nullptr };
+    }
+
+    QTemporaryDir folder;
+    UserDefaults defaults;
+    DictationHistoryDatabaseStorage databases { folder.path() };
+    const QUuid user = QUuid::createUuid();
+    QList<DictationItem> items;
+};
+
+void BM_Load(benchmark::State &state)
+{
+    Setup setup;
+    for (auto _ : state) {
+        // A storage of its own each time, so that the database is opened and read again.
+        DictationHistoryDatabaseStorage databases(setup.folder.path());
+        auto services = setup.services();
+        services.histories = &databases;
+        DictationHistoryStore store(services);
+        const auto projection = QCoro::waitFor(store.setUser(setup.user, false));
+        benchmark::DoNotOptimize(projection.items.size());
+    }
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+// The storage's part of a load: the rows read and decoded, without the projection.
+void BM_ReadAndDecode(benchmark::State &state)
+{
+    Setup setup;
+    const QString key = DictationHistoryStore::historyKey(setup.user);
+    for (auto _ : state) {
+        DictationHistoryDatabaseStorage databases(setup.folder.path());
+        const auto decoded
+            = DictationHistoryStore::decodeEntries(databases.read(key).entries, SystemClock::shared().now());
+        benchmark::DoNotOptimize(decoded.items.size());
+    }
+}
+BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond);
+
+// One dictation encoded and saved by the storage alone (no projection): added first, replaced
+// (the oldest, the far end of the list) or removed, at 10 and at 10,000 stored dictations.
+enum class SavedChange { Add, Replace, Remove };
+
+void BM_SaveOneChange(benchmark::State &state)
+{
+    Setup setup(int(state.range(0)));
+    const auto change = SavedChange(state.range(1));
+    const QString key = DictationHistoryStore::historyKey(setup.user);
+    DictationItem oldest = setup.items.last();
+    state.SetLabel(change == SavedChange::Add ? "add" : change == SavedChange::Replace ? "replace" : "remove");
+    int n = 0;
+    for (auto _ : state) {
+        bool saved = false;
+        switch (change) {
+        case SavedChange::Add: {
+            const DictationItem item = realisticItem(--n, SystemClock::shared().now());
+            saved = setup.databases.insertFirst(key, { item.id, DictationHistoryStore::encodeItem(item) }, nullptr);
+            break;
+        }
+        case SavedChange::Replace:
+            oldest.enhancedText += QLatin1Char('!');
+            saved = setup.databases.replaceFirst(
+                key, oldest.id, { oldest.id, DictationHistoryStore::encodeItem(oldest) }, nullptr);
+            break;
+        case SavedChange::Remove:
+            saved = setup.databases.removeAll(key, setup.items[n++ % setup.items.size()].id, nullptr);
+            break;
+        }
+        if (!saved)
+            state.SkipWithError("the change was not saved");
+    }
+}
+BENCHMARK(BM_SaveOneChange)
+    ->ArgNames({ "stored", "change" })
+    ->ArgsProduct(
+        { { 10, storedDictations }, { int(SavedChange::Add), int(SavedChange::Replace), int(SavedChange::Remove) } })
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_AddAndSave(benchmark::State &state)
+{
+    Setup setup(int(state.range(0)));
+    DictationHistoryStore store(setup.services());
+    QCoro::waitFor(store.setUser(setup.user, false));
+    int n = 0;
+    for (auto _ : state) {
+        const auto projection = QCoro::waitFor(store.addItem(realisticItem(--n, SystemClock::shared().now())));
+        benchmark::DoNotOptimize(projection.items.size());
+    }
+}
+BENCHMARK(BM_AddAndSave)->Arg(10)->Arg(storedDictations)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_StatisticsPass(benchmark::State &state)
+{
+    const QDateTime now = SystemClock::shared().now();
+    const QList<DictationItem> items = realisticHistory(now);
+    for (auto _ : state) {
+        const auto projection = DictationHistoryProjection::make(items, now, nullptr);
+        benchmark::DoNotOptimize(projection.homeSummary.totalWords);
+    }
+}
+BENCHMARK(BM_StatisticsPass)->Unit(benchmark::kMillisecond);
+
+// The main thread's own time (its CPU time, which other busy threads do not inflate) of a
+// change: the call up to its hand-off to the store, then apply() of the returned projection.
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+template <typename Change>
+void measureMainThreadShare(benchmark::State &state, DictationHistory &history, Change change)
+{
+    double callSeconds = 0;
+    double applySeconds = 0;
+    for (auto _ : state) {
+        double started = threadSeconds();
+        auto task = change();
+        const double call = threadSeconds() - started;
+        const auto projection = QCoro::waitFor(std::move(task));
+        started = threadSeconds();
+        history.apply(projection);
+        const double apply = threadSeconds() - started;
+        callSeconds += call;
+        applySeconds += apply;
+        state.SetIterationTime(call + apply);
+    }
+    state.counters["call_us"] = benchmark::Counter(callSeconds * 1e6 / double(state.iterations()));
+    state.counters["apply_us"] = benchmark::Counter(applySeconds * 1e6 / double(state.iterations()));
+}
+
+void BM_AddMainThreadShare(benchmark::State &state)
+{
+    Setup setup;
+    DictationHistory history(setup.services());
+    QCoro::waitFor(history.setUser(setup.user, false));
+    int n = 0;
+    measureMainThreadShare(
+        state, history, [&] { return history.store().addItem(realisticItem(--n, SystemClock::shared().now())); });
+}
+BENCHMARK(BM_AddMainThreadShare)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+// The same for a replace, whose visible list keeps its length.
+void BM_ReplaceMainThreadShare(benchmark::State &state)
+{
+    Setup setup;
+    DictationHistory history(setup.services());
+    QCoro::waitFor(history.setUser(setup.user, false));
+    DictationItem last = setup.items.last();
+    measureMainThreadShare(state, history, [&] {
+        last.enhancedText += QLatin1Char('!');
+        return history.store().replaceItem(last.id, last);
+    });
+}
+BENCHMARK(BM_ReplaceMainThreadShare)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+} // namespace

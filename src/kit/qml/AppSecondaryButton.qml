@@ -1,0 +1,32 @@
+import Lirwen.Kit
+import QtQuick
+import QtQuick.Templates as T
+
+// The main window's secondary button: AppSecondaryButtonBody around the text, the pointing
+// hand over it, reachable with Tab where the window takes focus.
+T.Button {
+    id: control
+
+    property bool bordered: true
+
+    implicitWidth: body.implicitWidth
+    implicitHeight: body.implicitHeight
+    padding: 0
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+
+    contentItem: AppSecondaryButtonBody {
+        id: body
+
+        text: control.text
+        bordered: control.bordered
+        hovered: control.hovered
+        pressed: control.down
+        enabled: control.enabled
+    }
+    background: null
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+}

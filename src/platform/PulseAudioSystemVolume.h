@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/SystemVolume.h"
+
+#include <QTimer>
+#include <functional>
+
+struct pa_context;
+struct pa_operation;
+struct pa_threaded_mainloop;
+
+namespace lirwen {
+
+// The output volume through libpulse (PulseAudio, or PipeWire's Pulse server) on a threaded
+// main loop. Each call waits at most callTimeout for the server; a lost server is reconnected
+// to in the background, and a change of the server's default sink name is signalled.
+class PulseAudioSystemVolume final : public SystemVolume {
+    Q_OBJECT
+public:
+    static constexpr int callTimeoutMs = 1000;
+    static constexpr int reconnectIntervalMs = 1000;
+
+    explicit PulseAudioSystemVolume(QObject *parent = nullptr);
+    ~PulseAudioSystemVolume() override;
+
+    std::optional<QString> defaultOutputSink() override;
+    std::optional<OutputVolume> outputVolume(const QString &sink) override;
+    bool setChannelVolumes(const QString &sink, const QList<double> &channels) override;
+    bool setMuted(const QString &sink, bool muted) override;
+
+    bool isConnected();
+
+private:
+    struct Pending;
+
+    // With the main loop's lock held.
+    bool ensureConnected();
+    void connectContext();
+    void dropContext();
+    bool run(Pending &pending, const std::function<pa_operation *(Pending &)> &start);
+    void watchDefaultSink();
+    std::optional<QString> queryDefaultSink();
+    void noteDefaultSink(const QString &name);
+
+    static void onContextState(pa_context *context, void *self);
+
+    pa_threaded_mainloop *m_mainloop = nullptr;
+    pa_context *m_context = nullptr;
+    QString m_defaultSink; // the last name seen; touched with the lock held
+    bool m_knowsDefault = false;
+    QTimer m_reconnect; // GUI thread
+};
+
+} // namespace lirwen

@@ -1,0 +1,48 @@
+#include "support/TestChild.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace lirwen::test {
+
+std::unique_ptr<QProcess> startTestChild(const QString &testName, const QProcessEnvironment &environment)
+{
+    auto child = std::make_unique<QProcess>();
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    child->start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=") + testName });
+    return child;
+}
+
+QProcessEnvironment childEnvironment(const char *variable, const QString &folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(variable), folder);
+    environment.insert(QStringLiteral("TMPDIR"), folder);
+    return environment;
+}
+
+testing::AssertionResult killTestChildMidWrite(const QString &testName, const QProcessEnvironment &environment,
+    std::chrono::milliseconds runFor, const std::function<bool()> &ready)
+{
+    const std::unique_ptr<QProcess> child = startTestChild(testName, environment);
+    if (!child->waitForStarted())
+        return testing::AssertionFailure() << "the child did not start: " << child->errorString().toStdString();
+    // Generous: the child starts a whole test program on a machine that may be loaded.
+    if (ready && !waitUntil(ready, 20000)) {
+        child->kill();
+        child->waitForFinished();
+        return testing::AssertionFailure() << "the child never got ready: " << child->readAll().toStdString();
+    }
+    QThread::msleep(runFor.count());
+    if (child->state() != QProcess::Running)
+        return testing::AssertionFailure()
+            << "the child ended before it was killed: " << child->readAll().toStdString();
+    child->kill(); // SIGKILL
+    child->waitForFinished();
+    return testing::AssertionSuccess();
+}
+
+} // namespace lirwen::test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace lirwen::test {
+
+// This test program started again as a child that runs only the named test, with the given
+// environment. The test tells it is the child by a variable of that environment.
+std::unique_ptr<QProcess> startTestChild(
+    const QString &testName, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+
+// Our environment with `variable` set to `folder`; the child's own temporary home goes inside
+// the folder too, so it is removed with it.
+QProcessEnvironment childEnvironment(const char *variable, const QString &folder);
+
+// Runs the named test as a child that writes until it is killed: once `ready` holds (at once
+// without one), lets it run for `runFor`, then kills it with SIGKILL, as a crash or a power
+// cut would stop a write, and waits for its end.
+testing::AssertionResult killTestChildMidWrite(const QString &testName, const QProcessEnvironment &environment,
+    std::chrono::milliseconds runFor, const std::function<bool()> &ready = {});
+
+} // namespace lirwen::test

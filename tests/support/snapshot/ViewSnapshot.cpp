@@ -1,0 +1,324 @@
+#include "support/snapshot/ViewSnapshot.h"
+
+#include "kit/Palette.h"
+#include "kit/Theme.h"
+#include "kit/ViewSetup.h"
+
+#include <QAnimationDriver>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QSGRendererInterface>
+#include <QTest>
+
+namespace lirwen::test {
+
+namespace {
+
+// Time for every animation, Timer and FrameAnimation of the process; it moves only when a
+// snapshot advances.
+// Like Qt's own driver its time counts from its latest start: the animation timer restarts
+// its count whenever animations begin again after a pause.
+class ManualAnimationDriver final : public QAnimationDriver {
+public:
+    qint64 elapsed() const override { return m_elapsed - m_startedAt; }
+    void step(int ms)
+    {
+        m_elapsed += ms;
+        advance();
+    }
+
+protected:
+    void start() override
+    {
+        m_startedAt = m_elapsed;
+        QAnimationDriver::start();
+    }
+
+private:
+    qint64 m_elapsed = 0;
+    qint64 m_startedAt = 0;
+};
+
+ManualAnimationDriver &animationDriver()
+{
+    static ManualAnimationDriver *driver = [] {
+        auto *d = new ManualAnimationDriver;
+        d->install();
+        return d;
+    }();
+    return *driver;
+}
+
+QList<ViewSnapshot *> &liveSnapshots()
+{
+    static QList<ViewSnapshot *> snapshots;
+    return snapshots;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && !liveSnapshots().isEmpty())
+        liveSnapshots().last()->record(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+QStringList loadFontsOnce(const QStringList &paths)
+{
+    static QHash<QString, bool> loaded;
+    QStringList failed;
+    for (const QString &path : paths) {
+        if (!loaded.contains(path))
+            loaded.insert(path, loadKitFonts({ path }).isEmpty());
+        if (!loaded.value(path))
+            failed << path;
+    }
+    return failed;
+}
+
+void collectNamed(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (!item->objectName().isEmpty())
+        out << item;
+    for (QQuickItem *child : item->childItems())
+        collectNamed(child, out);
+}
+
+} // namespace
+
+QString appearanceName(Appearance appearance)
+{
+    return appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+std::optional<Appearance> appearanceFromName(const QString &name)
+{
+    if (name == QLatin1String("light"))
+        return Appearance::Light;
+    if (name == QLatin1String("dark"))
+        return Appearance::Dark;
+    return std::nullopt;
+}
+
+ViewSnapshot::ViewSnapshot()
+    : ViewSnapshot(Options {})
+{
+}
+
+ViewSnapshot::ViewSnapshot(Options options)
+    : m_options(std::move(options))
+{
+    if (m_options.size.isEmpty())
+        m_options.size = QSize(400, 300);
+    if (liveSnapshots().isEmpty())
+        previousHandler = qInstallMessageHandler(recordMessage);
+    liveSnapshots() << this;
+
+    static const bool prepared = [] {
+        // The GUI-thread loop: a render thread would drive animations with a driver of its own.
+        qputenv("QSG_RENDER_LOOP", "basic");
+        prepareViewRendering();
+        const bool software = QGuiApplication::platformName() == QLatin1String("offscreen");
+        QQuickWindow::setGraphicsApi(software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
+        animationDriver();
+        return true;
+    }();
+    Q_UNUSED(prepared);
+
+    const QStringList fonts = m_options.fontPaths.isEmpty() ? kitFontPaths() : m_options.fontPaths;
+    for (const QString &failed : loadFontsOnce(fonts))
+        record(QStringLiteral("Font not loaded: %1").arg(failed));
+
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->setOutputWarningsToStandardError(false);
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, &m_owner, [this](const QList<QQmlError> &warnings) {
+        for (const QQmlError &warning : warnings)
+            record(warning.toString());
+    });
+    prepareViewEngine(*m_engine, m_clock);
+
+    if (!m_options.background.isValid()) {
+        if (m_options.appearance == Appearance::Dark) {
+            Theme theme(nullptr);
+            theme.setDark(true);
+            m_options.background = Palette(&theme).windowBackground();
+        } else {
+            m_options.background = Palette(nullptr).appPageBackground();
+        }
+    }
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->setColor(m_options.background);
+    m_window->resize(m_options.size);
+    m_window->setFlag(Qt::FramelessWindowHint);
+}
+
+ViewSnapshot::~ViewSnapshot()
+{
+    delete m_root;
+    m_window.reset();
+    m_engine.reset();
+    liveSnapshots().removeAll(this);
+    if (liveSnapshots().isEmpty())
+        qInstallMessageHandler(previousHandler);
+}
+
+bool ViewSnapshot::load(const QString &module, const QString &type, const QVariantMap &initialProperties)
+{
+    const QString document = QStringLiteral("import %1\n%2 {}\n").arg(module, type);
+    return loadData(document.toUtf8(), initialProperties);
+}
+
+bool ViewSnapshot::loadData(const QByteArray &qml, const QVariantMap &initialProperties)
+{
+    QQmlComponent component(m_engine.get());
+    component.setData(qml, QUrl(QStringLiteral("qrc:/snapshot/View.qml")));
+    return create(component, initialProperties);
+}
+
+void ViewSnapshot::applyAppearance()
+{
+    Theme::forEngine(m_engine.get())->setDark(m_options.appearance == Appearance::Dark);
+}
+
+bool ViewSnapshot::create(QQmlComponent &component, const QVariantMap &initialProperties)
+{
+    if (component.isError()) {
+        for (const QQmlError &error : component.errors())
+            record(error.toString());
+        return false;
+    }
+    applyAppearance();
+    QObject *object = component.createWithInitialProperties(initialProperties, m_engine->rootContext());
+    if (component.isError() || !object) {
+        for (const QQmlError &error : component.errors())
+            record(error.toString());
+        delete object;
+        return false;
+    }
+    m_root = qobject_cast<QQuickItem *>(object);
+    if (!m_root) {
+        record(QStringLiteral("The view's root is not an Item"));
+        delete object;
+        return false;
+    }
+    m_root->setParentItem(m_window->contentItem());
+    m_root->setSize(m_options.size);
+    m_window->show();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        if (!QTest::qWaitForWindowExposed(m_window.get(), 10000))
+            record(QStringLiteral("The window was not exposed"));
+    }
+    advance(0);
+    return ok();
+}
+
+QQuickItem *ViewSnapshot::item(const QString &name) const
+{
+    for (QQuickItem *candidate : namedItems()) {
+        if (candidate->objectName() == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QList<QQuickItem *> ViewSnapshot::namedItems() const
+{
+    QList<QQuickItem *> items;
+    if (m_window)
+        collectNamed(m_window->contentItem(), items);
+    return items;
+}
+
+QRectF ViewSnapshot::geometry(const QString &name) const
+{
+    const QQuickItem *found = item(name);
+    if (!found)
+        return {};
+    return found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+}
+
+void ViewSnapshot::advance(int ms)
+{
+    int left = ms;
+    do {
+        const int step = std::min(left, 16);
+        m_clock.advance(std::chrono::milliseconds(step));
+        animationDriver().step(step);
+        QCoreApplication::processEvents();
+        left -= step;
+    } while (left > 0);
+    QCoreApplication::processEvents();
+}
+
+bool ViewSnapshot::moveTo(const QString &name)
+{
+    const QRectF rect = geometry(name);
+    if (!item(name))
+        return false;
+    moveTo(rect.center());
+    return true;
+}
+
+void ViewSnapshot::moveTo(QPointF point)
+{
+    m_pointer = point;
+    // Qt drops a move to where the pointer already is (also in an earlier window): step aside first.
+    QTest::mouseMove(m_window.get(), point.toPoint() + QPoint(1, 1));
+    QTest::mouseMove(m_window.get(), point.toPoint());
+    QCoreApplication::processEvents();
+}
+
+void ViewSnapshot::press(QPointF point)
+{
+    m_pointer = point;
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, point.toPoint());
+    QCoreApplication::processEvents();
+}
+
+void ViewSnapshot::release(QPointF point)
+{
+    m_pointer = point;
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, point.toPoint());
+    QCoreApplication::processEvents();
+}
+
+void ViewSnapshot::click(QPointF point)
+{
+    press(point);
+    release(point);
+}
+
+bool ViewSnapshot::press(const QString &name)
+{
+    if (!item(name))
+        return false;
+    press(geometry(name).center());
+    return true;
+}
+
+bool ViewSnapshot::release(const QString &name)
+{
+    if (!item(name))
+        return false;
+    release(geometry(name).center());
+    return true;
+}
+
+bool ViewSnapshot::click(const QString &name)
+{
+    if (!item(name))
+        return false;
+    click(geometry(name).center());
+    return true;
+}
+
+QImage ViewSnapshot::grab()
+{
+    QImage image = m_window->grabWindow();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace lirwen::test
