@@ -34,8 +34,8 @@ QString describe(const ShortcutKeyEvent &e)
 {
     using Kind = ShortcutKeyEvent::Kind;
     const char *kinds[] = { "keyDown", "keyUp", "modifierDown", "modifierUp" };
-    const QString payload = e.kind == Kind::KeyDown || e.kind == Kind::KeyUp ? QString::number(e.keyCode)
-                                                                             : rawValue(e.modifier);
+    const QString payload
+        = e.kind == Kind::KeyDown || e.kind == Kind::KeyUp ? QString::number(e.keyCode) : rawValue(e.modifier);
     return QStringLiteral("%1(%2) %3->%4")
         .arg(QLatin1String(kinds[int(e.kind)]), payload, setText(e.previousModifiers, e.previousKeys),
             setText(e.currentModifiers, e.currentKeys));
