@@ -130,17 +130,16 @@ void BM_GrabbedKeyFrozenFor(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PostedKeyToHandler)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(200)
-    ->ComputeStatistics("p99", [](const std::vector<double> &v) { return percentile(v, 0.99); })
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_GrabbedKeyFrozenFor)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(200)
-    ->ComputeStatistics("p99", [](const std::vector<double> &v) { return percentile(v, 0.99); })
-    ->ReportAggregatesOnly(true);
+// One press a repetition: the statistics are over the presses.
+static void onePressARepetition(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(200)
+        ->ComputeStatistics("p99", [](const std::vector<double> &v) { return percentile(v, 0.99); })
+        ->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_PostedKeyToHandler)->Apply(onePressARepetition);
+BENCHMARK(BM_GrabbedKeyFrozenFor)->Apply(onePressARepetition);

@@ -21,6 +21,16 @@ namespace {
 
 constexpr int altR = 108, superR = 134, shiftR = 62, returnKey = 36, keyA = 38;
 
+// Fn never reaches X11: its events are made by hand.
+ShortcutKeyEvent fnEvent(bool down)
+{
+    ShortcutKeyEvent event;
+    event.kind = down ? ShortcutKeyEvent::Kind::ModifierDown : ShortcutKeyEvent::Kind::ModifierUp;
+    event.modifier = M::Function;
+    (down ? event.currentModifiers : event.previousModifiers) = { M::Function };
+    return event;
+}
+
 // A notification center that tells how many observe it.
 class ObservedNotificationCenter final : public NotificationCenter {
 public:
@@ -194,14 +204,8 @@ TEST_F(ShortcutCoordinatorTest, FnSchedulesThePaletteTerminationOnItsIntents)
 {
     store.save(Shortcut { std::nullopt, { M::Function } }, ShortcutName::dictation());
     QCoreApplication::processEvents(); // the change arrives queued
-    ShortcutKeyEvent down;
-    down.kind = ShortcutKeyEvent::Kind::ModifierDown;
-    down.modifier = M::Function;
-    down.currentModifiers = { M::Function };
-    ShortcutKeyEvent up = down;
-    up.kind = ShortcutKeyEvent::Kind::ModifierUp;
-    up.previousModifiers = { M::Function };
-    up.currentModifiers = {};
+    const ShortcutKeyEvent down = fnEvent(true);
+    const ShortcutKeyEvent up = fnEvent(false);
     EXPECT_TRUE(coordinator.handleEvent(down));
     after(300ms);
     EXPECT_EQ(palette.calls(), 3);
@@ -219,14 +223,8 @@ TEST_F(ShortcutCoordinatorTest, FnReleaseAndSecondPressWithinTheWindow)
 {
     store.save(Shortcut { std::nullopt, { M::Function } }, ShortcutName::dictation());
     QCoreApplication::processEvents();
-    ShortcutKeyEvent down;
-    down.kind = ShortcutKeyEvent::Kind::ModifierDown;
-    down.modifier = M::Function;
-    down.currentModifiers = { M::Function };
-    ShortcutKeyEvent up = down;
-    up.kind = ShortcutKeyEvent::Kind::ModifierUp;
-    up.previousModifiers = { M::Function };
-    up.currentModifiers = {};
+    const ShortcutKeyEvent down = fnEvent(true);
+    const ShortcutKeyEvent up = fnEvent(false);
     coordinator.handleEvent(down);
     after(300ms);
     coordinator.handleEvent(up);
