@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <QHash>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
@@ -19,15 +20,23 @@ using SteadyClock = std::chrono::steady_clock;
 const QString systemCategory = QStringLiteral("system");
 
 // Xlib's default handler would end the process. A grab that another client holds fails
-// with BadAccess on the source's connection; that is counted.
-std::atomic<Display *> g_sourceDisplay { nullptr };
-std::atomic<int> g_refusedGrabs { 0 };
+// with BadAccess; the count per connection tells a source that its grab was refused.
+QMutex g_errorsMutex;
+QHash<Display *, int> g_refusedGrabs;
 
 int noteXError(Display *display, XErrorEvent *error)
 {
-    if (display == g_sourceDisplay && error->error_code == BadAccess)
-        ++g_refusedGrabs;
+    if (error->error_code == BadAccess) {
+        QMutexLocker lock(&g_errorsMutex);
+        ++g_refusedGrabs[display];
+    }
     return 0;
+}
+
+int refusedGrabs(Display *display)
+{
+    QMutexLocker lock(&g_errorsMutex);
+    return g_refusedGrabs.value(display);
 }
 
 // The server going away ends the source's thread, not the process.
@@ -35,8 +44,6 @@ void serverGone(Display *, void *userData)
 {
     static_cast<std::atomic<bool> *>(userData)->store(true);
 }
-
-std::atomic<bool> g_serverGone { false };
 
 int pollTimeoutMs(SteadyClock::time_point deadline)
 {
@@ -83,9 +90,8 @@ bool X11KeyEventSource::start()
         m_display = nullptr;
         return false;
     }
-    g_serverGone = false;
-    g_sourceDisplay = m_display;
-    XSetIOErrorExitHandler(m_display, serverGone, &g_serverGone);
+    m_serverGone = false;
+    XSetIOErrorExitHandler(m_display, serverGone, &m_serverGone);
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         Log::info("start()",
             QStringLiteral("Wayland session: keys are seen only while a window of an X11 program has the focus"),
@@ -198,14 +204,14 @@ void X11KeyEventSource::readModifierMapping()
 void X11KeyEventSource::run()
 {
     const int xfd = ConnectionNumber(m_display);
-    while (!g_serverGone) {
+    while (!m_serverGone) {
         {
             QMutexLocker lock(&m_mutex);
             if (m_stopping)
                 break;
         }
         applyGrabs();
-        while (!g_serverGone && XPending(m_display)) {
+        while (!m_serverGone && XPending(m_display)) {
             XEvent event;
             XNextEvent(m_display, &event);
             handleEvent(&event);
@@ -221,7 +227,7 @@ void X11KeyEventSource::run()
         if (fds[0].revents & (POLLHUP | POLLERR))
             break;
     }
-    if (!g_serverGone) {
+    if (!m_serverGone) {
         {
             QMutexLocker lock(&m_mutex);
             m_wantedGrabs = {};
@@ -233,7 +239,10 @@ void X11KeyEventSource::run()
         Log::error(
             "run()", QStringLiteral("The X server closed the connection; no more keys are seen"), systemCategory);
     }
-    g_sourceDisplay = nullptr;
+    {
+        QMutexLocker lock(&g_errorsMutex);
+        g_refusedGrabs.remove(m_display);
+    }
     XCloseDisplay(m_display);
     m_display = nullptr;
 }
@@ -311,7 +320,7 @@ void X11KeyEventSource::handleGrabbedPress(const void *data)
     const auto deadline = frozenAt + answerTimeout;
     // The raw event of this press normally came first; if not, read on until it comes.
     auto pending = m_pendingPresses.find({ keycode, time });
-    while (pending == m_pendingPresses.end() && SteadyClock::now() < deadline && !g_serverGone) {
+    while (pending == m_pendingPresses.end() && SteadyClock::now() < deadline && !m_serverGone) {
         if (XPending(m_display)) {
             XEvent next;
             XNextEvent(m_display, &next);
@@ -401,11 +410,11 @@ void X11KeyEventSource::applyGrabs()
         if (m_appliedGrabs.keys.count(grab))
             continue;
         auto modifiers = variants(grab.modifiers);
-        const int refusedBefore = g_refusedGrabs;
+        const int refusedBefore = refusedGrabs(m_display);
         const int failed = XIGrabKeycode(m_display, m_keyboard, grab.keycode, root, XIGrabModeSync, XIGrabModeAsync,
             False, &mask, int(modifiers.size()), modifiers.data());
         XSync(m_display, False); // a refusal comes as an error
-        if ((failed != 0 || g_refusedGrabs != refusedBefore) && m_reportedRefusals.insert(grab.owner).second)
+        if ((failed != 0 || refusedGrabs(m_display) != refusedBefore) && m_reportedRefusals.insert(grab.owner).second)
             Log::error("applyGrabs()",
                 QStringLiteral("Another program holds the key of a shortcut; it is seen but not swallowed"),
                 systemCategory, { { QStringLiteral("shortcut"), grab.owner } });

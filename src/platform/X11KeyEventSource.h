@@ -60,6 +60,7 @@ private:
     std::set<int> m_xtestDevices;
     std::thread m_thread;
     int m_wakeFd = -1;
+    std::atomic<bool> m_serverGone { false };
 
     // Shared with the GUI thread.
     mutable QMutex m_mutex;
