@@ -15,6 +15,7 @@
 // "user": {"id", "email", "isAnonymous", "displayName"} or null, "flags": [texts]}; never a
 // token, a password or a code verifier. Exit status: 0 ok, 1 failure, 2 wrong usage.
 
+#include "ToolSupport.h"
 #include "account/AuthenticationManager.h"
 #include "account/FeatureFlag.h"
 #include "app/AppInfo.h"
@@ -26,7 +27,6 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QTextStream>
@@ -189,9 +189,7 @@ QCoro::Task<int> run(AuthenticationManager &manager, const CommandSpec &spec, QS
     const QJsonObject output { { u"ok"_s, answer.ok }, { u"result"_s, answer.result },
         { u"errorMessage"_s, manager.errorMessage() ? QJsonValue(*manager.errorMessage()) : QJsonValue::Null },
         { u"user"_s, userJson(manager) }, { u"flags"_s, flagsJson(manager) } };
-    std::fputs(QJsonDocument(output).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
+    printJSONLine(output);
     co_return answer.ok ? 0 : exitFailure;
 }
 
@@ -227,8 +225,10 @@ int main(int argc, char **argv)
     QNetworkAccessManager network;
     SystemClock clock;
     const std::unique_ptr<AuthenticationManager> manager
-        = AuthenticationManager::create(info, keychain, &network, *defaults, clock);
-    const int status = QCoro::waitFor(run(*manager, command->second, args));
+        = AuthenticationManager::create(info, keychain, &network, *defaults, clock,
+            AuthenticationManager::hostedBackendURL(info.env()), AuthenticationManager::publishableKey(info.env()));
+    const CommandSpec &spec = command->second;
+    const int status = runToolTask(app, [&](QStringList) { return run(*manager, spec, args); });
     if (auto *file = dynamic_cast<JsonFileUserDefaults *>(defaults.get()))
         file->sync();
     return status;

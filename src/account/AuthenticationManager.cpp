@@ -14,6 +14,7 @@
 #include "platform/UuidText.h"
 
 #include <QCoroSignal>
+#include <QJsonArray>
 #include <QPointer>
 #include <cmath>
 
@@ -157,9 +158,11 @@ AuthenticationManager::AuthenticationManager(std::unique_ptr<HostedAuthClient> c
 }
 
 std::unique_ptr<AuthenticationManager> AuthenticationManager::create(const AppInfo &info, Keychain &keychain,
-    QNetworkAccessManager *network, UserDefaults &defaults, Clock &clock, QObject *parent)
+    QNetworkAccessManager *network, UserDefaults &defaults, Clock &clock, const QUrl &serviceURL,
+    const QString &publishableKey, QObject *parent)
 {
-    std::unique_ptr<HostedAuthClient> client = makeClient(info, keychain, network, clock);
+    auto client = std::make_unique<HostedAuthClient>(
+        clientOptions(serviceURL, publishableKey, info, &keychain, network), clock);
     AppAPIClient apiClient(APIHTTPClient(APIConfiguration::resolveBaseURLString(std::nullopt, info), network));
     QUrl redirectURL = resolveOAuthRedirectURL(info);
     auto manager = std::make_unique<AuthenticationManager>(
@@ -234,13 +237,6 @@ HostedAuthClient::Options AuthenticationManager::clientOptions(
     options.storageKey = storageKey(serviceURL);
     options.network = network;
     return options;
-}
-
-std::unique_ptr<HostedAuthClient> AuthenticationManager::makeClient(
-    const AppInfo &info, Keychain &keychain, QNetworkAccessManager *network, Clock &clock)
-{
-    return std::make_unique<HostedAuthClient>(
-        clientOptions(hostedBackendURL(info.env()), publishableKey(info.env()), info, &keychain, network), clock);
 }
 
 std::optional<QUrl> AuthenticationManager::findOAuthRedirectURL(const AppInfo &info)
@@ -762,19 +758,23 @@ QCoro::Task<void> AuthenticationManager::waitUntilSessionInitialized(Cancellatio
         const std::unique_ptr<ClockTimer> timer = m_clock.makeTimer();
         fireOnTimeout(*timer, wake);
         timer->start(left, false);
-        QPointer<OneShotSignal> guard(&wake);
-        const auto callbackId = token.onCancel([guard] {
-            QMetaObject::invokeMethod(
-                guard,
-                [guard] {
-                    if (guard)
-                        guard->fire(false);
-                },
-                Qt::QueuedConnection);
-        });
+        const auto callbackId = fireOnCancel(token, wake);
         co_await qCoro(&wake, &OneShotSignal::fired);
         token.removeCallback(callbackId);
     }
+}
+
+// MARK: feature flags
+
+bool AuthenticationManager::hasFeatureFlag(FeatureFlag flag) const
+{
+    if (!m_currentUser)
+        return false;
+    const QJsonObject &metadata = m_currentUser->userMetadata;
+    if (metadata.value(QStringLiteral("full_access")) == QJsonValue(true))
+        return true;
+    const QJsonValue granted = metadata.value(QStringLiteral("feature_flags"));
+    return granted.isArray() && granted.toArray().contains(QJsonValue(rawValue(flag)));
 }
 
 // MARK: platform records
@@ -784,13 +784,37 @@ QString AuthenticationManager::firstSeenText(const QDateTime &time)
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
 }
 
+QCoro::Task<void> AuthenticationManager::sendPlatformRecord(
+    QJsonObject metadata, const char *source, QString recorded, QString failed)
+{
+    QPointer<AuthenticationManager> self(this);
+    std::optional<AuthUser> updated;
+    QString failure;
+    try {
+        updated = co_await m_supabase->updateUser(metadata);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    LogMetadata metadataLogged { { QStringLiteral("platform"), platformName } };
+    if (!updated) {
+        metadataLogged.emplace(QStringLiteral("error"), failure);
+        Log::error(source, failed, category, metadataLogged);
+        co_return;
+    }
+    takeUpdatedUser(*updated, source);
+    Log::info(source, recorded, category, metadataLogged);
+}
+
 void AuthenticationManager::takeUpdatedUser(const AuthUser &updated, const char *source)
 {
-    if (!m_session || m_session->user.id != updated.id) {
+    // The answer belongs to the account the update was made for: a session that ended or
+    // changed hands meanwhile keeps its own user.
+    if (m_session && m_session->user.id == updated.id)
+        setCurrentUser(updated);
+    else
         Log::debug(source, QStringLiteral("User update answered after the session changed; dropped"), category);
-        return;
-    }
-    setCurrentUser(updated);
 }
 
 QCoro::Task<void> AuthenticationManager::recordPlatformIfNeeded(AuthUser user)
@@ -805,25 +829,13 @@ QCoro::Task<void> AuthenticationManager::recordPlatformIfNeeded(AuthUser user)
     platforms.insert(platformName, QJsonObject { { QStringLiteral("first_seen_at"), firstSeenText(m_clock.now()) } });
     const QJsonObject metadata { { QStringLiteral("platforms"), platforms } };
 
+    // The texts are bound first: g++ 12 rejects QStringLiteral inside a co_await expression.
+    const QString recorded = QStringLiteral("Recorded platform");
+    const QString failed = QStringLiteral("Failed to record platform");
     m_isRecordingPlatform = true;
-    std::optional<AuthUser> updated;
-    QString failure;
-    try {
-        updated = co_await m_supabase->updateUser(metadata);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return;
-    if (updated) {
-        takeUpdatedUser(*updated, "recordPlatformIfNeeded(for:)");
-        Log::info("recordPlatformIfNeeded(for:)", QStringLiteral("Recorded platform"), category,
-            { { QStringLiteral("platform"), platformName } });
-    } else {
-        Log::error("recordPlatformIfNeeded(for:)", QStringLiteral("Failed to record platform"), category,
-            { { QStringLiteral("error"), failure }, { QStringLiteral("platform"), platformName } });
-    }
-    m_isRecordingPlatform = false;
+    co_await sendPlatformRecord(metadata, "recordPlatformIfNeeded(for:)", recorded, failed);
+    if (self)
+        m_isRecordingPlatform = false;
 }
 
 bool AuthenticationManager::needsSignupPlatformRecord(const AuthUser &user)
@@ -836,29 +848,14 @@ bool AuthenticationManager::needsSignupPlatformRecord(const AuthUser &user)
 
 QCoro::Task<void> AuthenticationManager::recordSignupPlatformIfNeeded(AuthUser user, bool fromGuest)
 {
-    QPointer<AuthenticationManager> self(this);
     if (!needsSignupPlatformRecord(user))
         co_return;
     QJsonObject metadata { { QStringLiteral("signup_platform"), platformName } };
     if (fromGuest)
         metadata.insert(QStringLiteral("signup_from_guest"), true);
-    std::optional<AuthUser> updated;
-    QString failure;
-    try {
-        updated = co_await m_supabase->updateUser(metadata);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return;
-    if (updated) {
-        takeUpdatedUser(*updated, "recordSignupPlatformIfNeeded(for:fromGuest:)");
-        Log::info("recordSignupPlatformIfNeeded(for:fromGuest:)", QStringLiteral("Recorded signup platform"), category,
-            { { QStringLiteral("platform"), platformName } });
-    } else {
-        Log::error("recordSignupPlatformIfNeeded(for:fromGuest:)", QStringLiteral("Failed to record signup platform"),
-            category, { { QStringLiteral("error"), failure }, { QStringLiteral("platform"), platformName } });
-    }
+    const QString recorded = QStringLiteral("Recorded signup platform");
+    const QString failed = QStringLiteral("Failed to record signup platform");
+    co_await sendPlatformRecord(metadata, "recordSignupPlatformIfNeeded(for:fromGuest:)", recorded, failed);
 }
 
 } // namespace lirwen

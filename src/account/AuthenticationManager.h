@@ -59,18 +59,19 @@ public:
     static constexpr std::chrono::seconds initialSessionRefreshTimeout { 8 };
     static constexpr std::chrono::seconds sessionInitializationWait { 10 };
 
-    // The client is made by makeClient() in the program and pointed at a fake in tests. The
-    // constructor starts following the client's announcements, the auto-refresh loop and the
-    // wake check.
+    // create() makes the program's; tests point the client at a fake. The constructor starts
+    // following the client's announcements, the auto-refresh loop and the wake check.
     AuthenticationManager(std::unique_ptr<HostedAuthClient> client, AppAPIClient apiClient, UserDefaults &defaults,
         Clock &clock, QUrl oauthRedirectURL, QObject *parent = nullptr);
     ~AuthenticationManager() override;
 
-    // The program's manager, in the order of the set-up: the client over the Keychain, the
+    // The program's manager, in the order of the set-up: the client of the service (at
+    // hostedBackendURL() with publishableKey() in the program) over the Keychain, the
     // backend client at the configured base URL and the redirect URL. Stops the program when
     // the base URL or the redirect URL is not configured.
     static std::unique_ptr<AuthenticationManager> create(const AppInfo &info, Keychain &keychain,
-        QNetworkAccessManager *network, UserDefaults &defaults, Clock &clock, QObject *parent = nullptr);
+        QNetworkAccessManager *network, UserDefaults &defaults, Clock &clock, const QUrl &serviceURL,
+        const QString &publishableKey, QObject *parent = nullptr);
 
     // The one instance of the process, installed by the application state (null before).
     static AuthenticationManager *shared();
@@ -91,8 +92,6 @@ public:
     static QString storageKey(const QUrl &serviceURL);
     static HostedAuthClient::Options clientOptions(const QUrl &serviceURL, const QString &publishableKey,
         const AppInfo &info, Keychain *keychain, QNetworkAccessManager *network);
-    static std::unique_ptr<HostedAuthClient> makeClient(
-        const AppInfo &info, Keychain &keychain, QNetworkAccessManager *network, Clock &clock);
     // "OAUTH_REDIRECT_URL" when it parses as a URL, else the bundle's "OAuthRedirectURL".
     static std::optional<QUrl> findOAuthRedirectURL(const AppInfo &info);
     // The same, stopping the program when neither is usable: it cannot sign in without one.
@@ -142,6 +141,10 @@ public:
     QCoro::Task<void> waitUntilSessionInitialized(CancellationToken token = CancellationToken());
     // "provider" (the app metadata's, else "unknown"), "has_email" and "is_guest".
     static QVariantMap authAnalyticsProperties(const AuthUser &user);
+
+    // The user's metadata: "full_access" true grants every feature, else "feature_flags"
+    // names them; no user has none.
+    bool hasFeatureFlag(FeatureFlag flag) const override;
 
     // Platform records in the user metadata.
     QCoro::Task<void> recordPlatformIfNeeded(AuthUser user);
@@ -222,8 +225,7 @@ public:
     QCoro::Task<bool> resetPassword(QString email);
     QCoro::Task<bool> resendConfirmationEmail(QString email);
 
-    // Feature flags and profile, from the current user's metadata.
-    bool hasFeatureFlag(FeatureFlag flag) const override;
+    // The profile, from the current user's metadata.
     std::optional<QString> displayName() const;
     QCoro::Task<bool> updateProfileName(QString firstName, QString lastName);
 
@@ -256,7 +258,10 @@ private:
     void dropInitialSessionRefreshTimeout();
     void seedLastLoginMethod(const AuthUser &user);
     void startPlatformRecord(const AuthUser &user);
-    // The update's answer is taken only while the session still belongs to that account.
+    // Sends a metadata update and logs its outcome; the answer is taken as currentUser only
+    // while the session still belongs to that account. Never throws.
+    QCoro::Task<void> sendPlatformRecord(QJsonObject metadata, const char *source, QString recorded, QString failed);
+    // Takes the answer of a user update only while the session still belongs to that account.
     void takeUpdatedUser(const AuthUser &updated, const char *source);
 
     QCoro::Task<void> signInWithProvider(HostedAuthClient::Provider provider);

@@ -1,5 +1,5 @@
-// The account operations of AuthenticationManager: feature flags, the profile name, sign-out
-// and account deletion.
+// The account operations of AuthenticationManager: the profile name, sign-out and account
+// deletion.
 #include "account/AccountAppHooks.h"
 #include "account/AuthenticationManager.h"
 #include "app/ProductAnalytics.h"
@@ -7,7 +7,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UnicodeText.h"
 
-#include <QJsonArray>
 #include <QPointer>
 
 namespace lirwen {
@@ -37,24 +36,7 @@ QString joinedName(const QString &first, const QString &last)
 
 } // namespace
 
-// MARK: feature flags and profile
-
-bool AuthenticationManager::hasFeatureFlag(FeatureFlag flag) const
-{
-    if (!m_currentUser)
-        return false;
-    const QJsonObject &metadata = m_currentUser->userMetadata;
-    // Only the JSON Boolean true: a string "true" or a number does not count.
-    if (metadata.value(u"full_access"_s) == QJsonValue(true))
-        return true;
-    const QJsonValue flags = metadata.value(u"feature_flags"_s);
-    if (!flags.isArray())
-        return false;
-    const QString text = rawValue(flag);
-    const QJsonArray granted = flags.toArray();
-    return std::any_of(granted.begin(), granted.end(),
-        [&](const QJsonValue &element) { return element.isString() && element.toString() == text; });
-}
+// MARK: profile
 
 std::optional<QString> AuthenticationManager::displayName() const
 {

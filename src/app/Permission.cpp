@@ -2,34 +2,19 @@
 
 namespace lirwen {
 
-namespace {
-struct Row {
-    Permission permission;
-    const char *raw;
-};
-constexpr Row rows[] = { { Permission::Microphone, "microphone" }, { Permission::Accessibility, "accessibility" } };
-} // namespace
-
 const QList<Permission> &allPermissions()
 {
     static const QList<Permission> all { Permission::Microphone, Permission::Accessibility };
     return all;
 }
 
-QString rawValue(Permission permission)
+std::span<const RawValueEntry<Permission>> RawValues<Permission>::table()
 {
-    for (const Row &row : rows)
-        if (row.permission == permission)
-            return QString::fromLatin1(row.raw);
-    return {};
-}
-
-std::optional<Permission> permissionFromRawValue(const QString &raw)
-{
-    for (const Row &row : rows)
-        if (raw == QLatin1String(row.raw))
-            return row.permission;
-    return std::nullopt;
+    static constexpr RawValueEntry<Permission> entries[] = {
+        { Permission::Microphone, "microphone" },
+        { Permission::Accessibility, "accessibility" },
+    };
+    return entries;
 }
 
 } // namespace lirwen

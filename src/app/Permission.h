@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/RawValue.h"
+
 #include <QList>
-#include <QString>
-#include <optional>
 
 namespace lirwen {
 
@@ -10,8 +10,10 @@ namespace lirwen {
 enum class Permission { Microphone, Accessibility };
 
 const QList<Permission> &allPermissions();
-// "microphone" and "accessibility"; any other text is no permission.
-QString rawValue(Permission permission);
-std::optional<Permission> permissionFromRawValue(const QString &raw);
+
+// "microphone" and "accessibility".
+template <> struct RawValues<Permission> {
+    static std::span<const RawValueEntry<Permission>> table();
+};
 
 } // namespace lirwen

@@ -139,6 +139,23 @@ INSTANTIATE_TEST_SUITE_P(StoredSessions, LaunchTest,
         LaunchCase { "stalledRefreshEndsAtEightSeconds", -120, true, false }),
     test::CaseName());
 
+TEST_F(AuthEventsTest, UnreadableOrLockedKeychainStartsSignedOutAndLeavesTheItem)
+{
+    const QString key = AuthenticationManager::storageKey(fake.url());
+    for (const bool locked : { false, true }) {
+        SCOPED_TRACE(locked ? "locked" : "unreadable");
+        keychain.setItem(service, key, "{\"access_token\":");
+        keychain.setFailing(locked);
+        launch();
+        EXPECT_TRUE(waitUntil([&] { return !manager->isInitializingSession(); }));
+        EXPECT_FALSE(manager->session());
+        EXPECT_TRUE(handler.calls().isEmpty());
+        keychain.setFailing(false);
+        EXPECT_EQ(keychain.item(service, key), QByteArray("{\"access_token\":"));
+        manager.reset();
+    }
+}
+
 TEST_F(AuthEventsTest, RestoredSessionSetsTheCrashUserSeedsTheLoginMethodAndSendsItsProperties)
 {
     const AuthSession stored = storeSession(3600);

@@ -43,12 +43,11 @@ protected:
         return *manager;
     }
 
-    // Lets the manager's authentication events take the client's launch announcement.
+    // Lets the manager's authentication events take the client's launch announcement, which
+    // with nothing stored ends the start-up phase.
     void settleLaunch()
     {
-        EXPECT_TRUE(waitUntil([&] { return manager->supabase().hasLoadedStoredSession(); }));
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(waitUntil([&] { return manager->session() == manager->supabase().currentSession(); }));
+        EXPECT_TRUE(waitUntil([&] { return !manager->isInitializingSession(); }));
     }
 
     // A platform map that already names this platform, so no sign-in sends a platform record.

@@ -3,11 +3,11 @@
 #include "support/FakeAuthService.h"
 #include "support/ManualClock.h"
 #include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -40,26 +40,16 @@ protected:
     };
     Run run(const QStringList &arguments, const QByteArray &input = {})
     {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PELKO_AUTH_URL"), fake.url().toString());
         environment.insert(
             QStringLiteral("PELKO_AUTH_PUBLISHABLE_KEY"), QString::fromLatin1(test::FakeAuthService::publishableKey));
         environment.insert(QStringLiteral("API_BASE_URL"), fake.url().toString());
         environment.insert(QStringLiteral("OAUTH_REDIRECT_URL"), QStringLiteral("pelko://auth/callback"));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(PELKO_AUTH_TOOL_PATH),
-            QStringList { QStringLiteral("--defaults"), folder.filePath(QStringLiteral("defaults.json")) } + arguments);
-        EXPECT_TRUE(process.waitForStarted(30000));
-        process.write(input);
-        process.closeWriteChannel();
-        // The fake answers from this process's event loop.
-        test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60000);
-        Run result;
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.raw = process.readAllStandardOutput();
-        result.output = QJsonDocument::fromJson(result.raw).object();
-        return result;
+        const test::ToolRun tool = test::runToolServing(QStringLiteral(PELKO_AUTH_TOOL_PATH),
+            QStringList { QStringLiteral("--defaults"), folder.filePath(QStringLiteral("defaults.json")) } + arguments,
+            environment, input);
+        return { tool.exitCode, QJsonDocument::fromJson(tool.out).object(), tool.out };
     }
 
     test::ManualClock clock;

@@ -4,6 +4,7 @@
 #include "support/FakeAccessibilityTrust.h"
 #include "support/FakeMicrophoneAccess.h"
 #include "support/FakeSettingsOpener.h"
+#include "support/RawValueRoundTrip.h"
 #include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
@@ -146,10 +147,9 @@ TEST_F(PermissionCheckerTest, AGrantGivenElsewhereShowsWhenTheApplicationBecomes
 TEST(PermissionTest, CasesInOrderWithTheirWords)
 {
     EXPECT_EQ(allPermissions(), (QList<Permission> { Permission::Microphone, Permission::Accessibility }));
-    for (const Permission permission : allPermissions())
-        EXPECT_EQ(permissionFromRawValue(rawValue(permission)), permission);
-    EXPECT_FALSE(permissionFromRawValue(QStringLiteral("Microphone")));
-    EXPECT_FALSE(permissionFromRawValue(QString()));
+    EXPECT_EQ(rawValue(Permission::Accessibility), QStringLiteral("accessibility"));
 }
 
 } // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Permissions, RawValueRoundTrip, Permission);
