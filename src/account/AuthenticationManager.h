@@ -171,6 +171,8 @@ public:
     static void updateCrashReportUser(const std::optional<AuthUser> &user);
     static void configureAuthErrorScope(
         CrashReportScope &scope, const QString &provider, const QString &stage, const PlatformError &error);
+    // Sends a failure of an operation to the crash-report client with that scope.
+    static void reportAuthError(const PlatformError &error, const QString &provider, const QString &stage);
 
     // MARK: sign-in, profile and sign-out operations. None throws: a failure ends in
     // errorMessage and the plain result; fire-and-forget work catches and logs.
@@ -265,11 +267,14 @@ private:
     void takeUpdatedUser(const AuthUser &updated, const char *source);
 
     QCoro::Task<void> signInWithProvider(HostedAuthClient::Provider provider);
+    enum class AccountEmail { PasswordReset, SignUpConfirmation };
+    QCoro::Task<bool> requestAccountEmail(QString email, AccountEmail mail);
     // The sign-in is done: the session, the user and the crash-report user set.
     void adoptSignIn(const AuthSession &session);
     QCoro::Task<void> adoptGuestHistory(QUuid guest, QUuid account);
-    // Reports a failure of an operation to the crash-report client.
-    static void reportAuthError(const PlatformError &error, const QString &provider, const QString &stage);
+    // A failed operation: reported, then shown as the prefix and the error's description.
+    void failAuthOperation(
+        const PlatformError &error, const QString &provider, const QString &stage, const QString &messagePrefix);
 
     void setFlag(bool &field, bool value, void (AuthenticationManager::*changed)());
     void updateDerived();

@@ -75,8 +75,7 @@ QCoro::Task<bool> AuthenticationManager::updateProfileName(QString firstName, QS
         co_return false;
     if (!updated) {
         const PlatformError error = platformError(failure);
-        reportAuthError(error, u"profile"_s, u"update_name"_s);
-        setErrorMessage(u"Failed to save profile: "_s + error.localizedDescription);
+        failAuthOperation(error, u"profile"_s, u"update_name"_s, u"Failed to save profile: "_s);
         co_return false;
     }
     // A user who signed out or switched accounts meanwhile keeps the current record.
@@ -107,8 +106,7 @@ QCoro::Task<void> AuthenticationManager::signOut()
         // The client ends the session in memory first: what failed here is the Keychain.
         setAwaitingSignInChoice(wasAwaitingSignInChoice);
         const PlatformError error = platformError(failure);
-        reportAuthError(error, unknownProvider, u"sign_out"_s);
-        setErrorMessage(u"Failed to sign out: "_s + error.localizedDescription);
+        failAuthOperation(error, unknownProvider, u"sign_out"_s, u"Failed to sign out: "_s);
         co_return;
     }
     setSession(std::nullopt);
@@ -140,8 +138,7 @@ QCoro::Task<bool> AuthenticationManager::deleteAccount()
         co_return false;
     if (failure) {
         const PlatformError error = platformError(failure);
-        reportAuthError(error, unknownProvider, u"delete_account"_s);
-        setErrorMessage(u"Failed to delete account: "_s + error.localizedDescription);
+        failAuthOperation(error, unknownProvider, u"delete_account"_s, u"Failed to delete account: "_s);
         co_return false;
     }
 

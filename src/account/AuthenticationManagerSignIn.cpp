@@ -90,9 +90,7 @@ QString shownCallbackText(const QString &text)
 void failEmailOperation(AuthenticationManager &manager, const PlatformError &error, const QString &stage,
     const QString &message, const QString &logLine, const char *site)
 {
-    CrashReporting::captureError(error, [&](CrashReportScope &scope) {
-        AuthenticationManager::configureAuthErrorScope(scope, emailProvider, stage, error);
-    });
+    AuthenticationManager::reportAuthError(error, emailProvider, stage);
     manager.setErrorMessage(message);
     Log::error(site, logLine, category, { { u"error"_s, AuthenticationManager::fullDescription(error) } });
 }
@@ -113,6 +111,13 @@ void AuthenticationManager::reportAuthError(const PlatformError &error, const QS
 {
     CrashReporting::captureError(
         error, [&](CrashReportScope &scope) { configureAuthErrorScope(scope, provider, stage, error); });
+}
+
+void AuthenticationManager::failAuthOperation(
+    const PlatformError &error, const QString &provider, const QString &stage, const QString &messagePrefix)
+{
+    reportAuthError(error, provider, stage);
+    setErrorMessage(messagePrefix + error.localizedDescription);
 }
 
 void AuthenticationManager::adoptSignIn(const AuthSession &session)
@@ -268,8 +273,7 @@ QCoro::Task<void> AuthenticationManager::signInWithProvider(HostedAuthClient::Pr
         co_return;
     if (!url) {
         const PlatformError error = platformError(failure);
-        reportAuthError(error, values.word, u"start_oauth"_s);
-        setErrorMessage(values.errorPrefix + error.localizedDescription);
+        failAuthOperation(error, values.word, u"start_oauth"_s, values.errorPrefix);
         Log::error(values.site, values.errorLogMessage, category, { { u"error"_s, fullDescription(error) } });
         co_return;
     }
@@ -331,8 +335,7 @@ QCoro::Task<void> AuthenticationManager::handleOAuthCallback(QString code)
     if (!session) {
         // A guest stays the guest; the pending records stay for another try.
         const PlatformError error = platformError(failure);
-        reportAuthError(error, u"oauth"_s, u"callback_exchange"_s);
-        setErrorMessage(u"Sign in failed: "_s + error.localizedDescription);
+        failAuthOperation(error, u"oauth"_s, u"callback_exchange"_s, u"Sign in failed: "_s);
         Log::error("handleOAuthCallback(code:)", u"OAuth callback error"_s, category,
             { { u"error"_s, fullDescription(error) } });
         co_return;
@@ -529,35 +532,20 @@ QCoro::Task<void> AuthenticationManager::signInWithEmail(QString email, QString 
 
 QCoro::Task<bool> AuthenticationManager::resetPassword(QString email)
 {
-    QPointer<AuthenticationManager> self(this);
-    LoadingFlag loading(this, &AuthenticationManager::setEmailAuthLoading);
-    setErrorMessage(std::nullopt);
-    if (email.isEmpty()) {
-        setErrorMessage(u"Please enter an email address."_s);
-        co_return false;
-    }
-    std::exception_ptr failure;
-    try {
-        co_await m_supabase->resetPasswordForEmail(email);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return false;
-    if (failure) {
-        const PlatformError error = platformError(failure);
-        failEmailOperation(*this, error, u"reset_password"_s,
-            u"Failed to send reset email: "_s + error.localizedDescription, u"Reset password error"_s,
-            "resetPassword(email:)");
-        co_return false;
-    }
-    Log::debug("resetPassword(email:)", u"Password reset email sent"_s, category, { { u"email"_s, email } });
-    co_return true;
+    co_return co_await requestAccountEmail(std::move(email), AccountEmail::PasswordReset);
 }
 
 QCoro::Task<bool> AuthenticationManager::resendConfirmationEmail(QString email)
 {
+    co_return co_await requestAccountEmail(std::move(email), AccountEmail::SignUpConfirmation);
+}
+
+// Neither mail passes the redirect address, removes the pending login method or looks for a guest.
+QCoro::Task<bool> AuthenticationManager::requestAccountEmail(QString email, AccountEmail mail)
+{
     QPointer<AuthenticationManager> self(this);
+    const bool reset = mail == AccountEmail::PasswordReset;
+    const char *site = reset ? "resetPassword(email:)" : "resendConfirmationEmail(email:)";
     LoadingFlag loading(this, &AuthenticationManager::setEmailAuthLoading);
     setErrorMessage(std::nullopt);
     if (email.isEmpty()) {
@@ -566,7 +554,10 @@ QCoro::Task<bool> AuthenticationManager::resendConfirmationEmail(QString email)
     }
     std::exception_ptr failure;
     try {
-        co_await m_supabase->resendSignUpConfirmation(email);
+        if (reset)
+            co_await m_supabase->resetPasswordForEmail(email);
+        else
+            co_await m_supabase->resendSignUpConfirmation(email);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -574,12 +565,17 @@ QCoro::Task<bool> AuthenticationManager::resendConfirmationEmail(QString email)
         co_return false;
     if (failure) {
         const PlatformError error = platformError(failure);
-        failEmailOperation(*this, error, u"resend_confirmation"_s,
-            u"Failed to send confirmation email: "_s + error.localizedDescription, u"Resend confirmation error"_s,
-            "resendConfirmationEmail(email:)");
+        if (reset)
+            failEmailOperation(*this, error, u"reset_password"_s,
+                u"Failed to send reset email: "_s + error.localizedDescription, u"Reset password error"_s, site);
+        else
+            failEmailOperation(*this, error, u"resend_confirmation"_s,
+                u"Failed to send confirmation email: "_s + error.localizedDescription, u"Resend confirmation error"_s,
+                site);
         co_return false;
     }
-    Log::debug("resendConfirmationEmail(email:)", u"Confirmation email resent"_s, category, { { u"email"_s, email } });
+    Log::debug(site, reset ? u"Password reset email sent"_s : u"Confirmation email resent"_s, category,
+        { { u"email"_s, email } });
     co_return true;
 }
 

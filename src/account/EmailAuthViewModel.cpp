@@ -57,45 +57,34 @@ bool EmailAuthViewModel::canCreateAccount() const
         && UnicodeText::graphemeCount(m_password) >= minimumPasswordLength;
 }
 
-void EmailAuthViewModel::setStep(EmailAuthStep step)
+template <typename T> void EmailAuthViewModel::assign(T &field, const T &value, void (EmailAuthViewModel::*changed)())
 {
-    if (m_step == step)
+    if (field == value)
         return;
     updating([&] {
-        m_step = step;
-        emit stepChanged();
+        field = value;
+        emit(this->*changed)();
     });
+}
+
+void EmailAuthViewModel::setStep(EmailAuthStep step)
+{
+    assign(m_step, step, &EmailAuthViewModel::stepChanged);
 }
 
 void EmailAuthViewModel::setEmail(const QString &email)
 {
-    const QString normalized = normalizedEmail(email);
-    if (m_email == normalized)
-        return;
-    updating([&] {
-        m_email = normalized;
-        emit emailChanged();
-    });
+    assign(m_email, normalizedEmail(email), &EmailAuthViewModel::emailChanged);
 }
 
 void EmailAuthViewModel::setPassword(const QString &password)
 {
-    if (m_password == password)
-        return;
-    updating([&] {
-        m_password = password;
-        emit passwordChanged();
-    });
+    assign(m_password, password, &EmailAuthViewModel::passwordChanged);
 }
 
 void EmailAuthViewModel::setFullName(const QString &fullName)
 {
-    if (m_fullName == fullName)
-        return;
-    updating([&] {
-        m_fullName = fullName;
-        emit fullNameChanged();
-    });
+    assign(m_fullName, fullName, &EmailAuthViewModel::fullNameChanged);
 }
 
 QCoro::Task<EmailContinueOutcome> EmailAuthViewModel::continueWithEmail(AuthenticationManager &authManager)

@@ -76,6 +76,8 @@ signals:
 private:
     // Runs a change and notifies the derived values that it changed.
     template <typename Change> void updating(Change &&change);
+    // Stores a changed value, notifying it and the derived values that changed with it.
+    template <typename T> void assign(T &field, const T &value, void (EmailAuthViewModel::*changed)());
 
     EmailAuthStep m_step;
     QString m_email;

@@ -18,14 +18,11 @@ struct ToolRun {
     QString err;
 };
 
-inline ToolRun runTool(const QString &program, const QStringList &arguments,
-    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 60'000)
+// What a tool left once it ended, or an empty run after killing one that did not end in time.
+inline ToolRun finishedToolRun(QProcess &tool, bool ended)
 {
-    QProcess tool;
-    tool.setProcessEnvironment(env);
-    tool.start(program, arguments);
     ToolRun run;
-    if (!tool.waitForFinished(timeoutMs)) {
+    if (!ended) {
         tool.kill();
         tool.waitForFinished(3000);
         return run;
@@ -34,6 +31,15 @@ inline ToolRun runTool(const QString &program, const QStringList &arguments,
     run.out = tool.readAllStandardOutput();
     run.err = QString::fromUtf8(tool.readAllStandardError());
     return run;
+}
+
+inline ToolRun runTool(const QString &program, const QStringList &arguments,
+    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 60'000)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(program, arguments);
+    return finishedToolRun(tool, tool.waitForFinished(timeoutMs));
 }
 
 // The same while this process's event loop runs on, for a tool that talks to a fake served by
@@ -45,20 +51,11 @@ inline ToolRun runToolServing(const QString &program, const QStringList &argumen
     QProcess tool;
     tool.setProcessEnvironment(env);
     tool.start(program, arguments);
-    ToolRun run;
     if (!tool.waitForStarted(timeoutMs))
-        return run;
+        return {};
     tool.write(input);
     tool.closeWriteChannel();
-    if (!waitUntil([&] { return tool.state() == QProcess::NotRunning; }, timeoutMs)) {
-        tool.kill();
-        tool.waitForFinished(3000);
-        return run;
-    }
-    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.out = tool.readAllStandardOutput();
-    run.err = QString::fromUtf8(tool.readAllStandardError());
-    return run;
+    return finishedToolRun(tool, waitUntil([&] { return tool.state() == QProcess::NotRunning; }, timeoutMs));
 }
 
 } // namespace lirwen::test
