@@ -211,7 +211,8 @@ QCoro::Task<int> run(QStringList arguments)
             return std::make_shared<RealtimeRecordingTranscription>(
                 client, std::make_unique<RealtimePCMEncoder>(), clock);
         },
-        features, dictionary, knowledge, defaults, languages, ducker, clock);
+        features, dictionary, knowledge, defaults, languages, ducker, clock, LocalPostFormatting(defaults, locales),
+        RecordingFileLocator(folders, clock), {});
 
     Commands commands;
     QObject::connect(&commands, &Commands::cancel, &service, &RecordingService::cancelRecording);

@@ -102,7 +102,8 @@ TEST(RecordingServicePulseTest, SpeechReachesThePeerAndCancelLeavesNothing)
             return std::make_shared<RealtimeRecordingTranscription>(
                 client, std::make_unique<RealtimePCMEncoder>(), clock);
         },
-        features, dictionary, knowledge, defaults, languages, ducker, clock);
+        features, dictionary, knowledge, defaults, languages, ducker, clock, LocalPostFormatting(defaults, locales),
+        RecordingFileLocator(folders, clock), {});
 
     test::runTask(service.startRecording());
     ASSERT_TRUE(service.realtimeTranscription());
