@@ -205,8 +205,8 @@ QCoro::Task<int> run(QStringList arguments)
     ducker.recoverAfterCrash();
     EnvironmentToken token;
     ToolFeatures features(std::move(flags));
-    RecordingService service(
-        std::move(audio), RecordingAPIClient(APIHTTPClient(*base, APIHTTPClient::sharedSession()), &token),
+    RecordingService service(std::move(audio),
+        RecordingAPIClient(APIHTTPClient(*base, APIHTTPClient::sharedSession()), &token),
         [&clock](const RecordingAPIClient &client) {
             return std::make_shared<RealtimeRecordingTranscription>(
                 client, std::make_unique<RealtimePCMEncoder>(), clock);

@@ -366,8 +366,8 @@ QCoro::Task<RecordingSessionResult> RecordingService::stopAndProcessRecording(Ap
     completion.requestStart = m_clock.monotonicNow();
 
     if (!live) {
-        const TranscriptionResult answer = co_await upload(inputs.uploadRequest(completion.audioFilePath),
-            QStringLiteral("process_recording"), token);
+        const TranscriptionResult answer = co_await upload(
+            inputs.uploadRequest(completion.audioFilePath), QStringLiteral("process_recording"), token);
         if (!self)
             throw CancellationError();
         co_return complete(answer, completion);
@@ -579,8 +579,8 @@ std::optional<QString> RecordingService::savedRecording(const QString &audioFile
 }
 
 QCoro::Task<RecordingSessionResult> RecordingService::retryProcessRecording(QString audioFilePath,
-    std::optional<QString> sourceAppBundleId, std::optional<QString> sourceURL,
-    std::optional<QString> precedingContext, CancellationToken token)
+    std::optional<QString> sourceAppBundleId, std::optional<QString> sourceURL, std::optional<QString> precedingContext,
+    CancellationToken token)
 {
     QPointer<RecordingService> self(this);
     const Duration operationStart = m_clock.monotonicNow();

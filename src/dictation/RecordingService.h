@@ -142,13 +142,14 @@ private:
 
     // The stopped recording's file; throws noAudioFile.
     QString takeRecordingFile();
-    RecordingRequestInputs gatherRequestInputs(const AppContext &context, RecordingMode mode,
-        std::optional<bool> isEmailAppOverride);
+    RecordingRequestInputs gatherRequestInputs(
+        const AppContext &context, RecordingMode mode, std::optional<bool> isEmailAppOverride);
     void addDictionaryAndLanguages(RecordingRequestInputs &inputs) const;
     std::optional<QList<KnowledgePayload>> knowledgePayloads() const;
     std::optional<QString> precedingTextToSend(const AppContext &context) const;
     // The batch upload; its failure as requestFailure() gives it.
-    QCoro::Task<TranscriptionResult> upload(ProcessRecordingRequest request, QString stage, CancellationToken token) const;
+    QCoro::Task<TranscriptionResult> upload(
+        ProcessRecordingRequest request, QString stage, CancellationToken token) const;
     struct Completion;
     RecordingSessionResult complete(const TranscriptionResult &result, const Completion &completion) const;
     QString applyLocalSteps(const TranscriptionResult &result, const AppContext &context, RecordingMode mode) const;

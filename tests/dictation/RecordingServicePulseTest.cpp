@@ -96,8 +96,7 @@ TEST(RecordingServicePulseTest, SpeechReachesThePeerAndCancelLeavesNothing)
     SpeechLanguageSettings languages(locales);
     PulseAudioSystemVolume volume;
     SystemVolumeDucker ducker(volume, defaults, dir.filePath(SystemVolumeDucker::stateFileName));
-    RecordingService service(
-        std::move(audio), RecordingAPIClient(APIHTTPClient(backend.baseURL(), &network), &tokens),
+    RecordingService service(std::move(audio), RecordingAPIClient(APIHTTPClient(backend.baseURL(), &network), &tokens),
         [&clock](const RecordingAPIClient &client) {
             return std::make_shared<RealtimeRecordingTranscription>(
                 client, std::make_unique<RealtimePCMEncoder>(), clock);
