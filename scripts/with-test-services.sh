@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command with the services the tests need, each private to this run and ended after:
-# an X server, a PulseAudio server with a virtual microphone "virtmic", and a D-Bus session
-# with an unlocked Secret Service keyring. HOME and the XDG folders point at a temporary
-# folder, so nothing touches the user's own settings, keyring or sound server.
+# an X server with a window manager, a PulseAudio server with a virtual microphone "virtmic",
+# a D-Bus session with an unlocked Secret Service keyring and the accessibility bus. HOME and
+# the XDG folders point at a temporary folder, so nothing touches the user's own settings,
+# keyring or sound server.
 set -uo pipefail
 
 scratch=$(mktemp -d /tmp/pelko-services-XXXXXX)
@@ -62,10 +63,13 @@ if command -v pulseaudio >/dev/null; then
     fi
 fi
 
-if command -v dbus-daemon >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
+if command -v dbus-daemon >/dev/null; then
     read -r DBUS_SESSION_BUS_ADDRESS DBUS_PID < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -s -d' ')
     export DBUS_SESSION_BUS_ADDRESS
     pids+=("$DBUS_PID")
+fi
+
+if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v gnome-keyring-daemon >/dev/null; then
     printf '%s' pelko-test | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
     pids+=($!)
     if wait_for 10 sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
@@ -73,6 +77,44 @@ if command -v dbus-daemon >/dev/null && command -v gnome-keyring-daemon >/dev/nu
         export PELKO_TEST_SECRET_SERVICE=1
     else
         echo "with-test-services: no Secret Service; keychain tests will skip" >&2
+    fi
+fi
+
+# A window manager on the test display, so windows get _NET_ACTIVE_WINDOW and focus as on a desktop.
+if [ -n "${PELKO_TEST_DISPLAY:-}" ] && command -v openbox >/dev/null; then
+    DISPLAY="$PELKO_TEST_DISPLAY" openbox >/dev/null 2>&1 &
+    pids+=($!)
+    if ! wait_for 10 sh -c "xprop -display $PELKO_TEST_DISPLAY -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"; then
+        echo "with-test-services: openbox did not start; desktop tests see no window manager" >&2
+    fi
+fi
+
+# The accessibility bus, switched on before any test application starts: toolkits expose their
+# tree only when org.a11y.Status IsEnabled was true at their start.
+if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ -n "${PELKO_TEST_DISPLAY:-}" ]; then
+    a11y_address=$(dbus-send --session --print-reply=literal --reply-timeout=10000 --dest=org.a11y.Bus \
+        /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ')
+    if [ -n "$a11y_address" ]; then
+        launcher_pid=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus 2>/dev/null | awk '{print $2}')
+        # The launcher and the bus daemon it started end before the session bus does.
+        if [ -n "$launcher_pid" ]; then
+            for child in $(pgrep -P "$launcher_pid"); do pids=("$child" "${pids[@]}"); done
+            pids=("$launcher_pid" "${pids[@]}")
+        fi
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+            org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null 2>&1
+        if wait_for 10 dbus-send --bus="$a11y_address" --print-reply --dest=org.a11y.atspi.Registry \
+                /org/a11y/atspi/accessible/root org.a11y.atspi.Accessible.GetChildren; then
+            registry_pid=$(dbus-send --bus="$a11y_address" --print-reply=literal --dest=org.freedesktop.DBus / \
+                org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.atspi.Registry 2>/dev/null | awk '{print $2}')
+            [ -n "$registry_pid" ] && pids=("$registry_pid" "${pids[@]}")
+            export PELKO_TEST_ATSPI=1
+        else
+            echo "with-test-services: the accessibility registry does not answer; AT-SPI tests will skip" >&2
+        fi
+    else
+        echo "with-test-services: no accessibility bus; AT-SPI tests will skip" >&2
     fi
 fi
 

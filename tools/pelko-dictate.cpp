@@ -31,6 +31,7 @@
 #include "dictation/RecordingService.h"
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/KnowledgeStore.h"
+#include "history/DesktopAppDisplayNameProvider.h"
 #include "platform/AppFolders.h"
 #include "platform/Env.h"
 #include "platform/FileLogSink.h"
@@ -353,6 +354,8 @@ QCoro::Task<int> run(QStringList arguments)
     ToolFeatures features(std::move(flags));
     FixedPrecedingText caret(precedingText);
     const bool panelOpen = parser.isSet(panelOption);
+    const DesktopApplications applications;
+    const DesktopAppDisplayNameProvider appNames(applications);
     RecordingService service(
         std::move(audio), RecordingAPIClient(APIHTTPClient(*base, APIHTTPClient::sharedSession()), &token),
         [&clock](const RecordingAPIClient &client) {
@@ -361,7 +364,7 @@ QCoro::Task<int> run(QStringList arguments)
         },
         features, dictionary, knowledge, defaults, languages, ducker, clock, LocalPostFormatting(defaults, locales),
         RecordingFileLocator(folders, clock),
-        RecordingService::Surroundings { &caret, [panelOpen] { return panelOpen; }, nullptr });
+        RecordingService::Surroundings { &caret, [panelOpen] { return panelOpen; }, &appNames });
 
     Commands commands;
     CancellationToken cancellation;

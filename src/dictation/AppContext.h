@@ -1,5 +1,7 @@
 #pragma once
 
+#include "insertion/PasteTargetSnapshot.h"
+
 #include <QString>
 #include <optional>
 
@@ -16,8 +18,14 @@ struct AppContext {
     std::optional<QString> selectedText; // never empty when present
     std::optional<QString> browserURL; // an http or https address of the active browser tab
     std::optional<QString> windowTitle; // trimmed, never empty when present
+    std::optional<PasteTargetSnapshot> pasteTargetSnapshot; // taken when the capture began
 
-    friend bool operator==(const AppContext &, const AppContext &) = default;
+    // The paste target takes no part: a new context is published only when its texts change.
+    friend bool operator==(const AppContext &a, const AppContext &b)
+    {
+        return a.appBundleId == b.appBundleId && a.appName == b.appName && a.selectedText == b.selectedText
+            && a.browserURL == b.browserURL && a.windowTitle == b.windowTitle;
+    }
 };
 
 } // namespace lirwen

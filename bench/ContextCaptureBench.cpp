@@ -1,0 +1,144 @@
+// The cost of a context capture and of reading the text before the caret, against the GTK
+// fields fixture on the test desktop (run under scripts/with-test-services.sh). Targets:
+// captureContext() under 30 ms median; precedingText of a 500,000-character text view under
+// 150 ms median.
+#include "dictation/AppContextCaptureService.h"
+#include "dictation/BrowserURLService.h"
+#include "platform/AtSpiAccessibilityClient.h"
+#include "platform/DesktopApplications.h"
+#include "platform/X11Workspace.h"
+
+#include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+using namespace lirwen;
+
+namespace {
+
+// The fixture window, driven over its standard input.
+class Fields {
+public:
+    Fields()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("PELKO_TEST_DISPLAY"));
+        m_process.setProcessEnvironment(env);
+        const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+        m_process.start(python, { QStringLiteral(PELKO_TEST_DESKTOP_DIR "/gtk_fields.py") });
+        m_ready = m_process.waitForStarted(10000) && line() == "ready";
+    }
+    ~Fields()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    bool ready() const { return m_ready; }
+    qint64 pid() const { return m_process.processId(); }
+    QByteArray command(const QByteArray &text)
+    {
+        m_process.write(text + '\n');
+        return line();
+    }
+
+private:
+    QByteArray line()
+    {
+        QDeadlineTimer deadline(30000);
+        while (!m_process.canReadLine() && !deadline.hasExpired())
+            m_process.waitForReadyRead(100);
+        return m_process.readLine().trimmed();
+    }
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+struct Desktop {
+    DesktopApplications applications;
+    X11Workspace workspace { qEnvironmentVariable("PELKO_TEST_DISPLAY"), applications };
+    AtSpiAccessibilityClient client;
+    BrowserURLService browsers { client, workspace, applications };
+    AppContextCaptureService capture { workspace, client, browsers, applications };
+
+    // The capture once the fixture's field has the focus.
+    std::optional<AppContext> waitForFocus(qint64 pid)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            AppContext context = QCoro::waitFor(capture.captureContext());
+            if (context.pasteTargetSnapshot && context.pasteTargetSnapshot->processIdentifier == pid
+                && context.pasteTargetSnapshot->focusedElement)
+                return context;
+            QThread::msleep(200);
+        }
+        return std::nullopt;
+    }
+};
+
+bool desktopMissing(benchmark::State &state)
+{
+    if (qEnvironmentVariableIsEmpty("PELKO_TEST_DISPLAY") || qEnvironmentVariable("PELKO_TEST_ATSPI") != u"1") {
+        state.SkipWithError("needs the test desktop: run under scripts/with-test-services.sh");
+        return true;
+    }
+    return false;
+}
+
+void BM_CaptureContext(benchmark::State &state)
+{
+    if (desktopMissing(state))
+        return;
+    Fields fields;
+    Desktop desktop;
+    fields.command("set first I met Jon today");
+    fields.command("focus first");
+    fields.command("select first 6 9");
+    if (!fields.ready() || !desktop.waitForFocus(fields.pid())) {
+        state.SkipWithError("the fixture did not take the focus");
+        return;
+    }
+    for (auto _ : state) {
+        AppContext context = QCoro::waitFor(desktop.capture.captureContext());
+        benchmark::DoNotOptimize(context.selectedText);
+    }
+}
+BENCHMARK(BM_CaptureContext)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+
+void BM_PrecedingTextOfALongTextView(benchmark::State &state)
+{
+    if (desktopMissing(state))
+        return;
+    Fields fields;
+    Desktop desktop;
+    QByteArray text;
+    while (text.size() < 500000)
+        text += "Lorem ipsum dolor sit amet, ";
+    text.truncate(500000);
+    fields.command("set text " + text);
+    fields.command("focus text");
+    fields.command("caret text 500000");
+    const auto context = fields.ready() ? desktop.waitForFocus(fields.pid()) : std::nullopt;
+    if (!context) {
+        state.SkipWithError("the fixture did not take the focus");
+        return;
+    }
+    for (auto _ : state) {
+        const auto preceding = context->pasteTargetSnapshot->precedingText(500000);
+        if (!preceding || preceding->size() != 500000) {
+            state.SkipWithError("the text before the caret was not read whole");
+            return;
+        }
+        benchmark::DoNotOptimize(preceding);
+    }
+}
+BENCHMARK(BM_PrecedingTextOfALongTextView)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
+} // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace lirwen {
+
+class AccessibilityClient;
+class DesktopApplications;
+class Workspace;
+struct RunningApplication;
+
+// The address of a supported browser's active tab, read over the accessibility interface:
+// the showing web document of the browser's active window and its "DocURL" (Firefox) or
+// "URI" (Chromium) attribute. "Permission" is whether the browser can be read that way:
+// registered on the accessibility bus and answering. One object; its permission cache lives
+// behind a mutex. GUI thread.
+class BrowserURLService {
+public:
+    struct BrowserApp {
+        QString bundleId;
+        QString appName;
+        friend bool operator==(const BrowserApp &, const BrowserApp &) = default;
+    };
+
+    // One supported browser, with where it is found on Linux.
+    struct SupportedBrowser {
+        QString bundleId;
+        QString appName;
+        QString desktopId; // the desktop file id without ".desktop"
+        QString wmClass;
+    };
+
+    enum class AutomationPermissionStatus { authorized, notDetermined, denied, unknown };
+
+    BrowserURLService(AccessibilityClient &client, Workspace &workspace, const DesktopApplications &applications,
+        std::function<void()> openAutomationSettings = {});
+
+    static const QList<SupportedBrowser> &supportedBrowsers();
+    static bool isSupportedBrowser(const QString &bundleId);
+    // An http or https address with a host other than "newtab", trimmed; else absent.
+    static std::optional<QString> validatedTabURL(const QString &value);
+
+    QCoro::Task<std::optional<QString>> activeTabURL(QString bundleId);
+    QCoro::Task<AutomationPermissionStatus> automationPermissionStatus(QString bundleId, bool forceRefresh);
+    // The user's request: switches accessibility on for browsers started from now on.
+    QCoro::Task<bool> requestAutomationPermission(QString bundleId);
+    QList<BrowserApp> installedBrowsers() const;
+    void openAutomationSettings();
+    QCoro::Task<bool> hasAuthorizedInstalledBrowser();
+
+    std::optional<AutomationPermissionStatus> cachedStatus(const QString &bundleId) const;
+
+private:
+    struct Read {
+        std::optional<QString> address;
+        std::optional<QString> error; // a failed read: what failed
+    };
+    Read readActiveTabAddress(const QString &bundleId);
+    std::optional<AutomationPermissionStatus> currentStatus(const QString &bundleId);
+    std::optional<RunningApplication> runningBrowser(const QString &bundleId);
+    void store(const QString &bundleId, AutomationPermissionStatus status);
+    void forget(const QString &bundleId);
+
+    AccessibilityClient &m_client;
+    Workspace &m_workspace;
+    const DesktopApplications &m_applications;
+    std::function<void()> m_openAutomationSettings;
+    mutable std::mutex m_cacheLock;
+    QHash<QString, AutomationPermissionStatus> m_permissionCache;
+};
+
+} // namespace lirwen

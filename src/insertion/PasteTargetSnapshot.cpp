@@ -1,0 +1,56 @@
+#include "insertion/PasteTargetSnapshot.h"
+
+#include "insertion/PrecedingText.h"
+#include "platform/Workspace.h"
+
+namespace lirwen {
+
+std::optional<PasteTargetSnapshot> PasteTargetSnapshot::captureFrontmost(
+    Workspace &workspace, AccessibilityClient &client)
+{
+    const auto application = workspace.frontmostApplication();
+    if (!application)
+        return std::nullopt;
+    PasteTargetSnapshot snapshot;
+    snapshot.application = *application;
+    snapshot.processIdentifier = application->processIdentifier.value_or(0);
+    snapshot.bundleIdentifier = application->bundleIdentifier;
+    snapshot.localizedName = application->localizedName;
+    snapshot.client = &client;
+    if (client.isAvailable()) {
+        AccessibilityClient::Operation operation(client);
+        const auto focus = client.focus(*application, workspace.windowTitle(application->windowId));
+        snapshot.focusedElement = focus.focusedElement;
+        snapshot.focusedWindow = focus.focusedWindow;
+    }
+    return snapshot;
+}
+
+std::optional<EditableTextElement> PasteTargetSnapshot::targetTextElement() const
+{
+    if (!client)
+        return std::nullopt;
+    const AccessibilityText text(*client);
+    if (focusedElement) {
+        if (auto editable = text.editableTextElement(*focusedElement))
+            return editable;
+        if (auto found = text.findEditableTextElement(*focusedElement))
+            return found;
+    }
+    if (focusedWindow)
+        return text.findEditableTextElement(*focusedWindow);
+    return std::nullopt;
+}
+
+std::optional<QString> PasteTargetSnapshot::precedingText(qsizetype maxLength) const
+{
+    if (!client)
+        return std::nullopt;
+    AccessibilityClient::Operation operation(*client);
+    const auto target = targetTextElement();
+    if (!target)
+        return std::nullopt;
+    return PrecedingText::precedingText(AccessibilityText(*client), target->element, maxLength);
+}
+
+} // namespace lirwen

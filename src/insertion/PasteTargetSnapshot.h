@@ -1,0 +1,33 @@
+#pragma once
+
+#include "insertion/AccessibilityText.h"
+#include "platform/RunningApplication.h"
+
+#include <optional>
+
+namespace lirwen {
+
+class Workspace;
+
+// The application and focused element a paste is aimed at, taken when a dictation or a quick
+// fix begins. Its elements belong to `client`, which outlives every snapshot.
+struct PasteTargetSnapshot {
+    RunningApplication application;
+    qint32 processIdentifier = 0;
+    std::optional<QString> bundleIdentifier;
+    std::optional<QString> localizedName;
+    std::optional<AccessibilityElement> focusedElement;
+    std::optional<AccessibilityElement> focusedWindow;
+    AccessibilityClient *client = nullptr;
+
+    // Absent when no application is frontmost; without accessibility, no elements. Never fails.
+    static std::optional<PasteTargetSnapshot> captureFrontmost(Workspace &workspace, AccessibilityClient &client);
+
+    // The focused element when it is editable, else the first editable element below it,
+    // else below the focused window.
+    std::optional<EditableTextElement> targetTextElement() const;
+    // The text before the caret of the target text element, cut at the selection's start.
+    std::optional<QString> precedingText(qsizetype maxLength) const;
+};
+
+} // namespace lirwen

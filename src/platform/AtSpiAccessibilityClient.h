@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/AccessibilityClient.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <memory>
+
+namespace lirwen {
+
+// The accessibility interface over AT-SPI (libatspi), GUI thread only.
+//
+// libatspi ends the process at its first call when no accessibility bus is reachable, so the
+// client first asks the session bus for the accessibility bus's address (within 500 ms) and
+// stays unavailable without one. Each call is bounded by a short time-out; within an operation
+// one time-out ends every later call against that application. AT-SPI counts offsets in code
+// points; this client speaks UTF-16 units through CodePointOffsets. There are no text markers.
+class AtSpiAccessibilityClient final : public AccessibilityClient {
+public:
+    class Node; // the handle of one AtspiAccessible
+
+    explicit AtSpiAccessibilityClient(int callTimeoutMs = 800);
+    ~AtSpiAccessibilityClient() override;
+
+    // The accessibility bus's address from the session bus, or empty when there is none.
+    static QString accessibilityBusAddress(int timeoutMs = 500);
+
+    bool isAvailable() override;
+    ApplicationFocus focus(const RunningApplication &application, const std::optional<QString> &windowTitle) override;
+    std::optional<AccessibilityElement> applicationElement(
+        const RunningApplication &application, const std::optional<QString> &windowTitle) override;
+    std::optional<QString> role(const AccessibilityElement &element) override;
+    std::optional<bool> isEnabled(const AccessibilityElement &element) override;
+    std::optional<bool> isReadOnly(const AccessibilityElement &element) override;
+    std::optional<bool> isValueSettable(const AccessibilityElement &element) override;
+    std::optional<bool> isSelectedTextRangeSettable(const AccessibilityElement &element) override;
+    std::optional<QString> title(const AccessibilityElement &element) override;
+    std::optional<TextValue> value(const AccessibilityElement &element, qsizetype maxUnits) override;
+    std::optional<TextRange> selectedTextRange(const AccessibilityElement &element) override;
+    bool setSelectedTextRange(const AccessibilityElement &element, TextRange range) override;
+    std::optional<QString> selectedText(const AccessibilityElement &element) override;
+    std::optional<QList<AccessibilityElement>> children(const AccessibilityElement &element) override;
+    std::optional<QList<AccessibilityElement>> visibleChildren(const AccessibilityElement &element) override;
+    std::optional<qsizetype> insertionPointLineNumber(const AccessibilityElement &element) override;
+    std::optional<qsizetype> lineForIndex(const AccessibilityElement &element, qsizetype index) override;
+    std::optional<TextRange> rangeForLine(const AccessibilityElement &element, qsizetype line) override;
+    std::optional<QHash<QString, QString>> attributes(const AccessibilityElement &element) override;
+    std::optional<AccessibilityElement> showingDescendant(
+        const AccessibilityElement &window, const QString &role) override;
+    TextMarkerSupport textMarkerSupport() override { return {}; }
+    std::optional<TextMarkerRange> selectedTextMarkerRange(const AccessibilityElement &) override { return {}; }
+    bool setSelectedTextMarkerRange(const AccessibilityElement &, TextMarkerRange) override { return false; }
+    std::optional<TextMarker> startTextMarker(const AccessibilityElement &) override { return {}; }
+    std::optional<TextMarker> endTextMarker(const AccessibilityElement &) override { return {}; }
+    std::optional<TextMarker> previousTextMarker(const AccessibilityElement &, TextMarker) override { return {}; }
+    std::optional<TextMarker> nextTextMarker(const AccessibilityElement &, TextMarker) override { return {}; }
+    std::optional<TextMarkerRange> paragraphTextMarkerRange(const AccessibilityElement &, TextMarker) override
+    {
+        return {};
+    }
+    std::optional<TextMarkerRange> leftLineTextMarkerRange(const AccessibilityElement &, TextMarker) override
+    {
+        return {};
+    }
+    std::optional<TextMarkerRange> makeTextMarkerRange(TextMarker, TextMarker) override { return {}; }
+    std::optional<QString> stringForTextMarkerRange(const AccessibilityElement &, TextMarkerRange) override
+    {
+        return {};
+    }
+    bool enableAccessibility() override;
+
+protected:
+    void operationBoundary() override;
+
+private:
+    struct Call;
+    Node *reach(const AccessibilityElement &element);
+    void noteFailure(const Node &node, const Call &call);
+    std::optional<qint64> states(Node &node);
+    std::optional<qint64> statesOf(const AccessibilityElement &element);
+    std::optional<int> atspiRole(Node &node);
+    // The element's text up to at least `codePoints` code points (all of it for -1), kept for
+    // the rest of the operation.
+    struct TextPrefix {
+        QString text;
+        qsizetype codePoints = 0;
+        bool complete = false;
+    };
+    std::optional<TextPrefix> textPrefix(Node &node, qsizetype codePoints);
+    std::optional<QString> fullText(Node &node);
+    std::optional<AccessibilityElement> activeWindow(const AccessibilityElement &application);
+    std::optional<AccessibilityElement> focusedInside(const AccessibilityElement &window);
+    // The first element below `node` (through its Collection interface) with the state and role.
+    struct CollectionAnswer {
+        enum class Kind { Found, NotFound, Failed, Unsupported } kind;
+        std::optional<AccessibilityElement> element;
+    };
+    CollectionAnswer firstMatch(Node &node, int state, std::optional<int> role);
+
+    int m_timeoutMs;
+    enum class BusState { Unknown, Available, Unavailable };
+    BusState m_bus = BusState::Unknown;
+    QElapsedTimer m_lastProbe;
+    QSet<QString> m_timedOut; // bus names of applications that timed out in this operation
+    // The last text read in this operation, with a reference on its AtspiAccessible.
+    void *m_textObject = nullptr;
+    TextPrefix m_text;
+    void dropCachedText();
+};
+
+} // namespace lirwen

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <mutex>
+#include <optional>
+
+namespace lirwen {
+
+// What a top-level window tells about the program behind it.
+struct WindowIdentity {
+    std::optional<QString> gtkApplicationId; // _GTK_APPLICATION_ID
+    std::optional<QString> wmClass; // the class half of WM_CLASS
+    std::optional<QString> wmInstance; // the instance half
+    std::optional<qint32> processIdentifier;
+};
+
+// An application's identity: the identifier the rest of the program keys on, and its name.
+struct ApplicationIdentity {
+    std::optional<QString> bundleIdentifier;
+    std::optional<QString> name;
+    friend bool operator==(const ApplicationIdentity &, const ApplicationIdentity &) = default;
+};
+
+// The installed applications, from the desktop files of the XDG data folders. Identifiers:
+// well-known applications get the identifiers the rest of the program's tables use
+// ("org.mozilla.firefox"), others "desktop:" + the desktop file id ("desktop:org.xfce.mousepad"),
+// a window without a desktop file its WM_CLASS class. Thread-safe: the history asks from its
+// own thread. The folders are read once, on first use.
+class DesktopApplications {
+public:
+    // The XDG data folders from the environment ($XDG_DATA_HOME, then $XDG_DATA_DIRS).
+    DesktopApplications();
+    // The given data folders (each holding an "applications" folder) and /proc root.
+    explicit DesktopApplications(QStringList dataDirs, QString procRoot = QStringLiteral("/proc"));
+
+    ApplicationIdentity identify(const WindowIdentity &window) const;
+    // The localized Name of the installed application with this identifier; never the identifier.
+    std::optional<QString> appDisplayName(const QString &bundleIdentifier) const;
+    // Whether a desktop file with this id (without ".desktop") is installed.
+    bool hasDesktopFile(const QString &desktopId) const;
+
+    static QStringList dataDirsFromEnvironment();
+
+private:
+    struct Entry {
+        QString id; // the desktop file id without ".desktop"
+        std::optional<QString> name; // localized
+        std::optional<QString> startupWMClass;
+        std::optional<QString> execName; // the program's base name
+    };
+    void loadOnce() const;
+    const Entry *findEntry(const WindowIdentity &window) const;
+    const Entry *entryForIdentifier(const QString &bundleIdentifier) const;
+    static std::optional<Entry> readDesktopFile(const QString &path, const QString &id);
+
+    QStringList m_dataDirs;
+    QString m_procRoot;
+    mutable std::once_flag m_loaded;
+    mutable QList<Entry> m_entries; // first folder wins for one id
+    mutable QHash<QString, qsizetype> m_byId;
+};
+
+} // namespace lirwen

@@ -1,0 +1,244 @@
+// Context capture against real programs on the test desktop: mousepad, the GTK fields on a
+// display without a window manager, and Firefox ESR on a loopback page.
+#include "dictation/AppContextCaptureService.h"
+#include "dictation/BrowserURLService.h"
+#include "platform/AtSpiAccessibilityClient.h"
+#include "platform/DesktopApplications.h"
+#include "platform/X11Workspace.h"
+#include "support/TestDesktop.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+using namespace lirwen;
+using namespace lirwen::test;
+
+namespace {
+
+class CaptureDesktop {
+public:
+    explicit CaptureDesktop(const QString &display)
+        : workspace(display, applications)
+        , browsers(client, workspace, applications)
+        , capture(workspace, client, browsers, applications)
+    {
+    }
+    AppContext captureNow() { return runTask(capture.captureContext()); }
+
+    // Captures until the context satisfies `done` or the time runs out; the last context.
+    AppContext captureUntil(const std::function<bool(const AppContext &)> &done, int attempts = 100)
+    {
+        AppContext context;
+        for (int i = 0; i < attempts; ++i) {
+            context = captureNow();
+            if (done(context))
+                break;
+            TestDesktop::settle(200);
+        }
+        return context;
+    }
+
+    DesktopApplications applications;
+    X11Workspace workspace;
+    AtSpiAccessibilityClient client;
+    BrowserURLService browsers;
+    AppContextCaptureService capture;
+};
+
+class AppContextCaptureDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        lock = std::make_unique<DesktopLock>();
+    }
+    std::unique_ptr<DesktopLock> lock;
+};
+
+QString netWmName(quint32 window)
+{
+    const QString out = QString::fromUtf8(
+        TestDesktop::run(QStringLiteral("xprop"), { "-id", QString::number(window), "_NET_WM_NAME" }));
+    const auto match = QRegularExpression(QStringLiteral("= \"(.*)\"")).match(out);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+int freePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+} // namespace
+
+TEST_F(AppContextCaptureDesktopTest, MousepadGivesItsDesktopIdentityTitleAndSelection)
+{
+    CaptureDesktop desktop(TestDesktop::display());
+    DesktopProgram mousepad(QStringLiteral("mousepad"), { "--disable-server" });
+    ASSERT_TRUE(mousepad.started());
+    const auto window = TestDesktop::waitForWindow(QStringLiteral("Mousepad"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(TestDesktop::xdotool({ "windowactivate", "--sync", QString::number(*window) }));
+    desktop.captureUntil([&](const AppContext &c) {
+        return c.pasteTargetSnapshot && c.pasteTargetSnapshot->processIdentifier == mousepad.pid()
+            && c.pasteTargetSnapshot->focusedElement;
+    });
+    ASSERT_TRUE(TestDesktop::xdotool({ "type", "--delay", "50", "hello there world" }));
+    ASSERT_TRUE(TestDesktop::xdotool({ "key", "--delay", "50", "shift+ctrl+Left" }));
+
+    const AppContext context = desktop.captureUntil([&](const AppContext &c) {
+        return c.selectedText == QStringLiteral("world") && c.pasteTargetSnapshot
+            && c.pasteTargetSnapshot->processIdentifier == mousepad.pid();
+    });
+    EXPECT_EQ(context.appBundleId, QStringLiteral("desktop:org.xfce.mousepad"));
+    EXPECT_EQ(context.appName, QStringLiteral("Mousepad"));
+    EXPECT_EQ(context.selectedText, QStringLiteral("world"));
+    EXPECT_FALSE(context.browserURL);
+    ASSERT_TRUE(context.pasteTargetSnapshot);
+    EXPECT_EQ(context.windowTitle, netWmName(context.pasteTargetSnapshot->application.windowId));
+    EXPECT_EQ(context.pasteTargetSnapshot->application.wmInstance, QStringLiteral("mousepad"));
+}
+
+TEST_F(AppContextCaptureDesktopTest, WithoutAWindowManagerTheCaptureFollowsTheInputFocus)
+{
+    const QString display = QStringLiteral(":%1").arg(500 + (QCoreApplication::applicationPid() % 400));
+    DesktopProgram xvfb(QStringLiteral("Xvfb"), { display, "-screen", "0", "1024x768x24", "-nolisten", "tcp" });
+    ASSERT_TRUE(xvfb.started());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !TestDesktop::run(QStringLiteral("xdpyinfo"), { "-display", display }, 3000).isEmpty();
+        },
+        20000));
+
+    GtkFields fields(display);
+    ASSERT_TRUE(fields.ready());
+    ASSERT_EQ(fields.command("set second text on a bare display"), u"ok");
+    const auto window = TestDesktop::waitForWindow(QStringLiteral("Pelko test fields"), 20000, display);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(TestDesktop::xdotool({ "windowfocus", "--sync", QString::number(*window) }, display));
+    ASSERT_EQ(fields.command("focus second"), u"ok");
+    ASSERT_EQ(fields.command("caret second 22"), u"ok");
+
+    CaptureDesktop desktop(display);
+    const AppContext context = desktop.captureUntil([&](const AppContext &c) {
+        return c.pasteTargetSnapshot && c.pasteTargetSnapshot->processIdentifier == fields.pid()
+            && c.pasteTargetSnapshot->focusedElement;
+    });
+    ASSERT_TRUE(context.pasteTargetSnapshot);
+    EXPECT_EQ(context.pasteTargetSnapshot->processIdentifier, fields.pid());
+    EXPECT_EQ(context.pasteTargetSnapshot->application.windowId, *window);
+    ASSERT_TRUE(context.pasteTargetSnapshot->focusedElement);
+    EXPECT_EQ(context.pasteTargetSnapshot->precedingText(500000), QStringLiteral("text on a bare display"));
+    EXPECT_EQ(context.windowTitle, QStringLiteral("Pelko test fields"));
+}
+
+TEST_F(AppContextCaptureDesktopTest, FirefoxGivesTheAddressOfItsActiveTab)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("firefox-esr")).isEmpty())
+        GTEST_SKIP() << "needs firefox-esr";
+    QTemporaryDir site, profile;
+    ASSERT_TRUE(site.isValid() && profile.isValid());
+    for (const char *page : { "a", "b" })
+        writeFile(site.filePath(QStringLiteral("%1.html").arg(page)),
+            QByteArray("<html><head><title>Pelko page ") + page + "</title></head><body><p>Page " + page
+                + "</p><textarea></textarea></body></html>");
+    // No network beyond loopback: everything that would reach out is switched off.
+    writeFile(profile.filePath(QStringLiteral("user.js")),
+        "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+        "user_pref(\"app.update.enabled\", false);\n"
+        "user_pref(\"app.normandy.enabled\", false);\n"
+        "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+        "user_pref(\"datareporting.healthreport.uploadEnabled\", false);\n"
+        "user_pref(\"toolkit.telemetry.enabled\", false);\n"
+        "user_pref(\"browser.safebrowsing.malware.enabled\", false);\n"
+        "user_pref(\"browser.safebrowsing.phishing.enabled\", false);\n"
+        "user_pref(\"browser.safebrowsing.downloads.enabled\", false);\n"
+        "user_pref(\"extensions.update.enabled\", false);\n"
+        "user_pref(\"extensions.getAddons.cache.enabled\", false);\n"
+        "user_pref(\"network.connectivity-service.enabled\", false);\n"
+        "user_pref(\"network.captive-portal-service.enabled\", false);\n"
+        "user_pref(\"network.dns.disablePrefetch\", true);\n"
+        "user_pref(\"network.prefetch-next\", false);\n"
+        "user_pref(\"browser.newtabpage.enabled\", false);\n"
+        "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
+        "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+        "user_pref(\"startup.homepage_welcome_url\", \"\");\n"
+        "user_pref(\"browser.tabs.warnOnClose\", false);\n"
+        "user_pref(\"services.settings.server\", \"http://127.0.0.1:9/\");\n"
+        "user_pref(\"browser.region.network.url\", \"\");\n"
+        "user_pref(\"accessibility.force_disabled\", 0);\n");
+    const int port = freePort();
+    DesktopProgram server(TestDesktop::python(),
+        { "-m", "http.server", "--bind", "127.0.0.1", "--directory", site.path(), QString::number(port) });
+    ASSERT_TRUE(server.started());
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("MOZ_CRASHREPORTER_DISABLE"), QStringLiteral("1"));
+    DesktopProgram firefox(QStringLiteral("firefox-esr"),
+        { "--no-remote", "--new-instance", "--profile", profile.path(), base + QStringLiteral("a.html") },
+        TestDesktop::display(), env);
+    ASSERT_TRUE(firefox.started());
+    const auto window = TestDesktop::waitForWindow(QStringLiteral("Pelko page a"), 90000);
+    ASSERT_TRUE(window) << "Firefox showed no window";
+    ASSERT_TRUE(TestDesktop::xdotool({ "windowactivate", "--sync", QString::number(*window) }));
+
+    CaptureDesktop desktop(TestDesktop::display());
+    const AppContext first = desktop.captureUntil([](const AppContext &c) { return c.browserURL.has_value(); }, 150);
+    EXPECT_EQ(first.appBundleId, QStringLiteral("org.mozilla.firefox"));
+    EXPECT_EQ(first.browserURL, base + QStringLiteral("a.html"));
+    EXPECT_EQ(runTask(desktop.browsers.automationPermissionStatus(QStringLiteral("org.mozilla.firefox"), true)),
+        BrowserURLService::AutomationPermissionStatus::authorized);
+
+    ASSERT_TRUE(TestDesktop::xdotool({ "key", "--delay", "100", "ctrl+t" }));
+    TestDesktop::settle(1000);
+    ASSERT_TRUE(TestDesktop::xdotool({ "type", "--delay", "30", base + QStringLiteral("b.html") }));
+    ASSERT_TRUE(TestDesktop::xdotool({ "key", "Return" }));
+    ASSERT_TRUE(TestDesktop::waitForWindow(QStringLiteral("Pelko page b"), 60000));
+    const AppContext second = desktop.captureUntil(
+        [&](const AppContext &c) { return c.browserURL == base + QStringLiteral("b.html"); }, 150);
+    EXPECT_EQ(second.browserURL, base + QStringLiteral("b.html"));
+}
+
+TEST_F(AppContextCaptureDesktopTest, AHungApplicationCostsTheCaptureOnlyItsTimeOuts)
+{
+    CaptureDesktop desktop(TestDesktop::display());
+    GtkFields fields;
+    ASSERT_TRUE(fields.ready());
+    ASSERT_EQ(fields.command("set first selected words"), u"ok");
+    ASSERT_EQ(fields.command("focus first"), u"ok");
+    ASSERT_EQ(fields.command("select first 0 8"), u"ok");
+    const auto ours = [&](const AppContext &c) {
+        return c.selectedText && c.pasteTargetSnapshot && c.pasteTargetSnapshot->processIdentifier == fields.pid();
+    };
+    const AppContext before = desktop.captureUntil(ours);
+    ASSERT_EQ(before.selectedText, QStringLiteral("selected"));
+
+    // The application stops answering: each operation of the capture gives up after one
+    // call time-out against it (800 ms here), never one per call.
+    ASSERT_EQ(::kill(pid_t(fields.pid()), SIGSTOP), 0);
+    QElapsedTimer timer;
+    timer.start();
+    const AppContext hung = desktop.captureNow();
+    const qint64 elapsed = timer.elapsed();
+    ::kill(pid_t(fields.pid()), SIGCONT);
+    EXPECT_LT(elapsed, 10000);
+    ASSERT_TRUE(hung.pasteTargetSnapshot);
+    EXPECT_EQ(hung.pasteTargetSnapshot->processIdentifier, fields.pid());
+    EXPECT_FALSE(hung.pasteTargetSnapshot->focusedElement);
+    EXPECT_FALSE(hung.selectedText);
+    EXPECT_EQ(hung.appBundleId, before.appBundleId);
+
+    // Answering again, it is read again.
+    const AppContext after = desktop.captureUntil(ours);
+    EXPECT_EQ(after.selectedText, QStringLiteral("selected"));
+}

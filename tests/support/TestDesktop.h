@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace lirwen::test {
+
+// The test desktop of scripts/with-test-services.sh: its display, whether the accessibility
+// bus is up, and the programs tests start on it. Programs run with DISPLAY set to the test
+// display and are ended with the test.
+class TestDesktop {
+public:
+    // The test display, or empty when there is none.
+    static QString display();
+    // Why desktop tests cannot run, or empty when they can (a display and the registry).
+    static QString unavailableReason();
+    static QString scriptPath(const QString &name); // tests/support/desktop/<name>
+    static QString python(); // the system interpreter, which has the GTK and AT-SPI bindings
+    static QProcessEnvironment environment(const QString &onDisplay = display());
+
+    // Runs a program to its end and returns its standard output.
+    static QByteArray run(const QString &program, const QStringList &arguments, int timeoutMs = 20000,
+        const QString &onDisplay = display());
+    // xdotool with its arguments on the test display.
+    static bool xdotool(const QStringList &arguments, const QString &onDisplay = display());
+    // The focused text element as the independent reader (atspi_focus.py) sees it.
+    static QJsonObject atspiFocus();
+    // Waits until a window whose title contains `title` exists; its id.
+    static std::optional<quint32> waitForWindow(
+        const QString &title, int timeoutMs = 30000, const QString &onDisplay = display());
+    // Spins the event loop for about `ms` milliseconds.
+    static void settle(int ms);
+};
+
+// Desktop tests of every test program take turns: one keyboard focus, one desktop. Held for
+// the holder's life (an flock on a file of the services' runtime folder).
+class DesktopLock {
+public:
+    DesktopLock();
+    ~DesktopLock();
+    DesktopLock(const DesktopLock &) = delete;
+    DesktopLock &operator=(const DesktopLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// A program started on the test desktop, ended (terminate, then kill) when this goes.
+class DesktopProgram {
+public:
+    DesktopProgram(const QString &program, const QStringList &arguments,
+        const QString &display = TestDesktop::display(), const QProcessEnvironment &extra = {});
+    ~DesktopProgram();
+    QProcess &process() { return *m_process; }
+    qint64 pid() const { return m_process->processId(); }
+    bool started() const { return m_started; }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    bool m_started = false;
+};
+
+// The GTK 3 fixture window "Pelko test fields", driven a command at a time.
+class GtkFields {
+public:
+    explicit GtkFields(const QString &display = TestDesktop::display());
+    bool ready() const { return m_ready; }
+    qint64 pid() const { return m_program.pid(); }
+    // Sends one command ("focus first", "set text ...") and returns its answer line.
+    QString command(const QString &line);
+    QJsonObject dump();
+
+private:
+    QString readLine(int timeoutMs = 20000);
+    DesktopProgram m_program;
+    bool m_ready = false;
+};
+
+} // namespace lirwen::test

@@ -1,0 +1,114 @@
+// pelko-context: captures the application context of the frontmost window of $DISPLAY, as a
+// dictation starting now would, and prints it as one JSON object:
+// {"appBundleId", "appName", "selectedText", "browserURL", "windowTitle",
+//  "pasteTarget": {"pid", "windowId", "wmClass", "focusedRole"}, "precedingText",
+//  "editRange": {"location", "caretWasAtEnd"}}; absent values are null.
+//
+//   --delay SECONDS           wait before capturing (time to focus another window)
+//   --preceding               also read the text before the caret
+//   --select-edit TARGET SUFFIX
+//                             select TARGET where it ends just before SUFFIX before the caret,
+//                             as a retroactive edit would (the selection stays)
+//
+// Exits 0; without an accessibility bus it says so in one line on standard error.
+#include "dictation/AppContextCaptureService.h"
+#include "dictation/BrowserURLService.h"
+#include "insertion/RetroactiveEditSelection.h"
+#include "platform/AtSpiAccessibilityClient.h"
+#include "platform/DesktopApplications.h"
+#include "platform/X11Workspace.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <cstdio>
+
+using namespace lirwen;
+
+namespace {
+
+QJsonValue orNull(const std::optional<QString> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+int usage(const char *message)
+{
+    std::fprintf(stderr,
+        "pelko-context: %s\nusage: pelko-context [--delay SECONDS] [--preceding] "
+        "[--select-edit TARGET SUFFIX]\n",
+        message);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    double delay = 0;
+    bool preceding = false;
+    std::optional<RetroactiveEditPayload> edit;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--delay" && i + 1 < args.size()) {
+            bool ok = false;
+            delay = args[++i].toDouble(&ok);
+            if (!ok || delay < 0)
+                return usage("--delay takes a number of seconds");
+        } else if (args[i] == u"--preceding") {
+            preceding = true;
+        } else if (args[i] == u"--select-edit" && i + 2 < args.size()) {
+            edit = RetroactiveEditPayload { args[i + 1], QString(), args[i + 2] };
+            i += 2;
+        } else {
+            return usage("unknown argument");
+        }
+    }
+    if (delay > 0)
+        QThread::msleep(static_cast<unsigned long>(delay * 1000));
+
+    DesktopApplications applications;
+    X11Workspace workspace(qEnvironmentVariable("DISPLAY"), applications);
+    AtSpiAccessibilityClient client;
+    if (!client.isAvailable())
+        std::fprintf(stderr, "pelko-context: no accessibility bus is reachable; texts are absent\n");
+    BrowserURLService browsers(client, workspace, applications);
+    AppContextCaptureService capture(workspace, client, browsers, applications);
+    const AppContext context = QCoro::waitFor(capture.captureContext());
+
+    QJsonObject out;
+    out.insert("appBundleId", orNull(context.appBundleId));
+    out.insert("appName", orNull(context.appName));
+    out.insert("selectedText", orNull(context.selectedText));
+    out.insert("browserURL", orNull(context.browserURL));
+    out.insert("windowTitle", orNull(context.windowTitle));
+    QJsonValue target = QJsonValue::Null;
+    QJsonValue precedingText = QJsonValue::Null;
+    QJsonValue editRange = QJsonValue::Null;
+    if (const auto &snapshot = context.pasteTargetSnapshot) {
+        std::optional<QString> role;
+        if (snapshot->focusedElement)
+            role = client.role(*snapshot->focusedElement);
+        target = QJsonObject { { "pid", snapshot->processIdentifier },
+            { "windowId", qint64(snapshot->application.windowId) },
+            { "wmClass", orNull(snapshot->application.wmClass) }, { "focusedRole", orNull(role) } };
+        if (preceding)
+            precedingText = orNull(snapshot->precedingText(500000));
+        if (edit) {
+            RetroactiveEditSelection selection(client);
+            if (const auto range = selection.retroactiveEditRange(*edit, *snapshot)) {
+                editRange = QJsonObject { { "location",
+                                              range->location ? QJsonValue(qint64(*range->location)) : QJsonValue() },
+                    { "caretWasAtEnd", range->caretWasAtEnd } };
+            }
+        }
+    }
+    out.insert("pasteTarget", target);
+    out.insert("precedingText", precedingText);
+    out.insert("editRange", editRange);
+    std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
+    return 0;
+}
