@@ -527,24 +527,31 @@ RecordingSessionResult RecordingService::complete(const TranscriptionResult &r, 
         QFile::remove(c.audioFilePath); // a failure changes nothing for the user
         throw RecordingServiceError::noSpeechDetected();
     }
-    RecordingSessionResult result;
-    result.transcript = r.transcript;
-    result.processedTranscript = applyLocalSteps(r, c.context, c.mode);
-    result.deleteBefore = r.deleteBefore;
-    result.retroactiveEdit = r.retroactiveEdit;
+    RecordingSessionResult result = resultOf(r, latency, c.context, c.mode);
     result.sentPrecedingContext = c.precedingText;
-    result.mode = c.mode;
-    result.sourceAppBundleId = c.context.appBundleId;
-    result.sourceURL = c.context.browserURL;
     result.sourceWindowTitle = c.context.windowTitle;
     result.audioFilePath = c.audioFilePath;
     result.recordingDuration = c.recordingDuration;
+    result.stopToRawTranscriptDuration = r.stopToRawTranscriptDuration;
+    result.stopToProcessedTranscriptDuration = r.stopToProcessedTranscriptDuration;
+    return result;
+}
+
+RecordingSessionResult RecordingService::resultOf(
+    const TranscriptionResult &r, const RecordingLatency &latency, const AppContext &context, RecordingMode mode) const
+{
+    RecordingSessionResult result;
+    result.transcript = r.transcript;
+    result.processedTranscript = applyLocalSteps(r, context, mode);
+    result.deleteBefore = r.deleteBefore;
+    result.retroactiveEdit = r.retroactiveEdit;
+    result.mode = mode;
+    result.sourceAppBundleId = context.appBundleId;
+    result.sourceURL = context.browserURL;
     result.appTotalDuration = latency.appTotalDuration;
     result.networkDuration = latency.networkDuration;
     result.serverTotalDuration = latency.serverTotalDuration;
     result.transcriptionDuration = r.transcriptionDuration;
-    result.stopToRawTranscriptDuration = r.stopToRawTranscriptDuration;
-    result.stopToProcessedTranscriptDuration = r.stopToProcessedTranscriptDuration;
     result.processingDuration = r.processingDuration;
     result.llmProviderTotalTime = r.llmProviderTotalTime;
     result.llmProviderNetworkOverhead = r.llmProviderNetworkOverhead;
@@ -609,24 +616,10 @@ QCoro::Task<RecordingSessionResult> RecordingService::retryProcessRecording(QStr
     if (!self)
         throw CancellationError();
     const RecordingLatency latency = RecordingLatency::measure(r, operationStart, networkStart, m_clock);
-    RecordingSessionResult result;
-    result.transcript = r.transcript;
-    result.processedTranscript = applyLocalSteps(r, context, RecordingMode::Dictation);
-    result.deleteBefore = r.deleteBefore;
-    result.retroactiveEdit = r.retroactiveEdit;
+    // No window title, no recording length and none of the realtime-only figures.
+    RecordingSessionResult result = resultOf(r, latency, context, RecordingMode::Dictation);
     result.sentPrecedingContext = precedingContext;
-    result.mode = RecordingMode::Dictation;
-    result.sourceAppBundleId = sourceAppBundleId;
-    result.sourceURL = sourceURL;
     result.audioFilePath = *file;
-    result.recordingDuration = 0.0;
-    result.appTotalDuration = latency.appTotalDuration;
-    result.networkDuration = latency.networkDuration;
-    result.serverTotalDuration = latency.serverTotalDuration;
-    result.transcriptionDuration = r.transcriptionDuration;
-    result.processingDuration = r.processingDuration;
-    result.llmProviderTotalTime = r.llmProviderTotalTime;
-    result.llmProviderNetworkOverhead = r.llmProviderNetworkOverhead;
     co_return result;
 }
 

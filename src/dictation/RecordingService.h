@@ -26,6 +26,7 @@ class FeatureFlagProviding;
 class KnowledgeStore;
 class PrecedingTextReader;
 class RealtimeRecordingTranscription;
+struct RecordingLatency;
 struct RecordingRequestInputs;
 struct TranscriptionResult;
 class SpeechLanguageSettings;
@@ -152,6 +153,10 @@ private:
         ProcessRecordingRequest request, QString stage, CancellationToken token) const;
     struct Completion;
     RecordingSessionResult complete(const TranscriptionResult &result, const Completion &completion) const;
+    // The fields a stop and a retry fill alike: the texts after the local steps, the
+    // backend's figures and the source.
+    RecordingSessionResult resultOf(const TranscriptionResult &result, const RecordingLatency &latency,
+        const AppContext &context, RecordingMode mode) const;
     QString applyLocalSteps(const TranscriptionResult &result, const AppContext &context, RecordingMode mode) const;
     // A file the retry and original-text requests may upload.
     std::optional<QString> savedRecording(const QString &audioFilePath) const;
