@@ -17,6 +17,7 @@
 // error, 2 wrong usage, 3 cancelled.
 
 #include "EnvironmentToken.h"
+#include "ToolSupport.h"
 #include "account/FeatureFlagProviding.h"
 #include "app/AppInfo.h"
 #include "app/SpeechLanguageSettings.h"
@@ -69,13 +70,6 @@ void onSignal(int)
 {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
-}
-
-void emitLine(const QJsonObject &object)
-{
-    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
 }
 
 class ToolFeatures final : public FeatureFlagProviding {
@@ -228,7 +222,7 @@ std::optional<double> parseSeconds(const QString &text)
 
 QCoro::Task<void> announceAudio(QString file, double seconds)
 {
-    emitLine({ { QStringLiteral("event"), QStringLiteral("audioReady") }, { QStringLiteral("file"), file },
+    printJSONLine({ { QStringLiteral("event"), QStringLiteral("audioReady") }, { QStringLiteral("file"), file },
         { QStringLiteral("duration"), seconds } });
     co_return;
 }
@@ -388,15 +382,15 @@ QCoro::Task<int> run(QStringList arguments)
         if (const auto file = value(retryOption)) {
             const RecordingSessionResult result = co_await service.retryProcessRecording(
                 *file, context.appBundleId, context.browserURL, precedingText, cancellation);
-            emitLine({ { QStringLiteral("event"), QStringLiteral("result") },
+            printJSONLine({ { QStringLiteral("event"), QStringLiteral("result") },
                 { QStringLiteral("result"), resultJSON(result) } });
         } else if (const auto original = value(originalOption)) {
             const QString transcript = co_await service.transcribeOriginal(*original, cancellation);
-            emitLine({ { QStringLiteral("event"), QStringLiteral("original") },
+            printJSONLine({ { QStringLiteral("event"), QStringLiteral("original") },
                 { QStringLiteral("transcript"), transcript } });
         } else {
             co_await service.startRecording(cancellation);
-            emitLine({ { QStringLiteral("event"), QStringLiteral("started") },
+            printJSONLine({ { QStringLiteral("event"), QStringLiteral("started") },
                 { QStringLiteral("realtime"), bool(service.realtimeTranscription()) } });
             while (!commands.cancelRequested() && !commands.stopRequested())
                 co_await qCoro(&commands, &Commands::command);
@@ -404,16 +398,16 @@ QCoro::Task<int> run(QStringList arguments)
                 throw CancellationError();
             const RecordingSessionResult result = co_await service.stopAndProcessRecording(context, modeOverride,
                 parser.isSet(emailOption) ? std::optional(true) : std::nullopt, announceAudio, cancellation);
-            emitLine({ { QStringLiteral("event"), QStringLiteral("result") },
+            printJSONLine({ { QStringLiteral("event"), QStringLiteral("result") },
                 { QStringLiteral("result"), resultJSON(result) } });
         }
         status = 0;
     } catch (const CancellationError &) {
-        emitLine({ { QStringLiteral("event"), QStringLiteral("cancelled") } });
+        printJSONLine({ { QStringLiteral("event"), QStringLiteral("cancelled") } });
         status = 3;
     } catch (const std::exception &error) {
         const auto *component = dynamic_cast<const ComponentError *>(&error);
-        emitLine({ { QStringLiteral("event"), QStringLiteral("error") },
+        printJSONLine({ { QStringLiteral("event"), QStringLiteral("error") },
             { QStringLiteral("error"), RecordingService::errorTypeName(error).section(QLatin1Char('.'), 1) },
             { QStringLiteral("message"), component ? component->message() : QString::fromUtf8(error.what()) } });
         status = 1;
@@ -429,14 +423,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pelko"));
     QCoreApplication::setOrganizationName(QStringLiteral("Lirwen"));
-    int status = 1;
-    QTimer::singleShot(0, &app, [&] {
-        [](QStringList arguments, int &out) -> QCoro::Task<void> {
-            out = co_await run(std::move(arguments));
-            QCoreApplication::exit(out);
-        }(QCoreApplication::arguments(), status);
-    });
-    app.exec();
+    const int status = runToolTask(app, run);
     if (auto *sink = Log::fileSink())
         sink->flush();
     return status;
