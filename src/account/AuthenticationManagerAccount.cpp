@@ -5,6 +5,7 @@
 #include "app/ProductAnalytics.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TaskAttempt.h"
 #include "platform/UnicodeText.h"
 
 #include <QPointer>
@@ -64,13 +65,9 @@ QCoro::Task<bool> AuthenticationManager::updateProfileName(QString firstName, QS
     const QJsonObject metadata { { u"first_name"_s, first }, { u"last_name"_s, last }, { u"full_name"_s, full },
         { u"name"_s, full } };
 
-    std::optional<AuthUser> updated;
-    std::exception_ptr failure;
-    try {
-        updated = co_await m_supabase->updateUser(metadata);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    TaskAttempt<AuthUser> updatedAttempt = co_await attempt(m_supabase->updateUser(metadata));
+    std::optional<AuthUser> updated = std::move(updatedAttempt.value);
+    const std::exception_ptr failure = updatedAttempt.failure;
     if (!self)
         co_return false;
     if (!updated) {
@@ -94,12 +91,8 @@ QCoro::Task<void> AuthenticationManager::signOut()
     if (m_currentUser && !m_currentUser->isAnonymous)
         setAwaitingSignInChoice(true);
 
-    std::exception_ptr failure;
-    try {
-        co_await m_supabase->signOut(HostedAuthClient::SignOutScope::Local);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const TaskFailure ended = co_await attempt(m_supabase->signOut(HostedAuthClient::SignOutScope::Local));
+    const std::exception_ptr failure = ended.failure;
     if (!self)
         co_return;
     if (failure) {
@@ -128,12 +121,8 @@ QCoro::Task<bool> AuthenticationManager::deleteAccount()
         co_return false;
     }
 
-    std::exception_ptr failure;
-    try {
-        co_await m_apiClient.deleteAccount(*token);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const TaskFailure ended = co_await attempt(m_apiClient.deleteAccount(*token));
+    std::exception_ptr failure = ended.failure;
     if (!self)
         co_return false;
     if (failure) {
@@ -153,11 +142,8 @@ QCoro::Task<bool> AuthenticationManager::deleteAccount()
         if (!self)
             co_return true;
     }
-    try {
-        co_await m_supabase->signOut(HostedAuthClient::SignOutScope::Global);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const TaskFailure signedOut = co_await attempt(m_supabase->signOut(HostedAuthClient::SignOutScope::Global));
+    failure = signedOut.failure;
     if (!self)
         co_return true;
     if (failure) {

@@ -8,6 +8,7 @@
 #include "platform/Keychain.h"
 #include "platform/Log.h"
 #include "platform/RawQueryItems.h"
+#include "platform/TaskAttempt.h"
 #include "platform/UnicodeText.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
@@ -182,13 +183,9 @@ QCoro::Task<void> AuthenticationManager::startGuestSession()
     }
 
     const QJsonObject metadata { { u"device_id"_s, *deviceID }, { u"signup_platform"_s, platformName } };
-    std::optional<AuthSession> session;
-    std::exception_ptr failure;
-    try {
-        session = co_await m_supabase->signInAnonymously(metadata);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    TaskAttempt<AuthSession> sessionAttempt = co_await attempt(m_supabase->signInAnonymously(metadata));
+    std::optional<AuthSession> session = std::move(sessionAttempt.value);
+    const std::exception_ptr failure = sessionAttempt.failure;
     if (!self)
         co_return;
     if (!session) {
@@ -262,13 +259,9 @@ QCoro::Task<void> AuthenticationManager::signInWithProvider(HostedAuthClient::Pr
     setErrorMessage(std::nullopt);
     ProductAnalytics::capture(u"auth_sign_in_started"_s, QVariantMap { { u"provider"_s, values.word } });
 
-    std::optional<QUrl> url;
-    std::exception_ptr failure;
-    try {
-        url = co_await oauthSignInURL(provider, values.queryParams);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    TaskAttempt<QUrl> urlAttempt = co_await attempt(oauthSignInURL(provider, values.queryParams));
+    std::optional<QUrl> url = std::move(urlAttempt.value);
+    const std::exception_ptr failure = urlAttempt.failure;
     if (!self)
         co_return;
     if (!url) {
@@ -323,13 +316,9 @@ QCoro::Task<void> AuthenticationManager::handleOAuthCallback(QString code)
         guest = m_currentUser->id;
     const std::optional<QString> pendingLoginMethod = m_defaults.stringValue(SignInRecords::pendingLoginMethodKey);
 
-    std::optional<AuthSession> session;
-    std::exception_ptr failure;
-    try {
-        session = co_await m_supabase->exchangeCodeForSession(code);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    TaskAttempt<AuthSession> sessionAttempt = co_await attempt(m_supabase->exchangeCodeForSession(code));
+    std::optional<AuthSession> session = std::move(sessionAttempt.value);
+    const std::exception_ptr failure = sessionAttempt.failure;
     if (!self)
         co_return;
     if (!session) {
@@ -388,13 +377,9 @@ QCoro::Task<std::optional<CheckUserResult>> AuthenticationManager::checkUserExis
         co_return std::nullopt;
     }
 
-    std::optional<CheckUserResult> result;
-    std::exception_ptr failure;
-    try {
-        result = co_await m_apiClient.checkUser(email);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    TaskAttempt<CheckUserResult> resultAttempt = co_await attempt(m_apiClient.checkUser(email));
+    std::optional<CheckUserResult> result = std::move(resultAttempt.value);
+    const std::exception_ptr failure = resultAttempt.failure;
     if (!self)
         co_return std::nullopt;
     if (!result) {
@@ -441,14 +426,11 @@ QCoro::Task<bool> AuthenticationManager::signUpWithEmail(QString email, QString 
     if (guest)
         metadata.insert(u"signup_from_guest"_s, true);
 
-    std::optional<HostedAuthClient::SignUpResult> result;
-    std::exception_ptr failure;
-    try {
-        const QUrl redirect = m_oauthRedirectURL;
-        result = co_await m_supabase->signUp(email, password, metadata, redirect);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const QUrl redirect = m_oauthRedirectURL;
+    TaskAttempt<HostedAuthClient::SignUpResult> resultAttempt
+        = co_await attempt(m_supabase->signUp(email, password, metadata, redirect));
+    std::optional<HostedAuthClient::SignUpResult> result = std::move(resultAttempt.value);
+    const std::exception_ptr failure = resultAttempt.failure;
     if (!self)
         co_return false;
     if (!result) {
@@ -501,13 +483,9 @@ QCoro::Task<void> AuthenticationManager::signInWithEmail(QString email, QString 
 
     const std::optional<AuthUser> guest
         = m_currentUser && m_currentUser->isAnonymous ? m_currentUser : std::optional<AuthUser>();
-    std::optional<AuthSession> session;
-    std::exception_ptr failure;
-    try {
-        session = co_await m_supabase->signInWithPassword(email, password);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    TaskAttempt<AuthSession> sessionAttempt = co_await attempt(m_supabase->signInWithPassword(email, password));
+    std::optional<AuthSession> session = std::move(sessionAttempt.value);
+    const std::exception_ptr failure = sessionAttempt.failure;
     if (!self)
         co_return;
     if (!session) {
@@ -552,15 +530,10 @@ QCoro::Task<bool> AuthenticationManager::requestAccountEmail(QString email, Acco
         setErrorMessage(u"Please enter an email address."_s);
         co_return false;
     }
-    std::exception_ptr failure;
-    try {
-        if (reset)
-            co_await m_supabase->resetPasswordForEmail(email);
-        else
-            co_await m_supabase->resendSignUpConfirmation(email);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<void> request
+        = reset ? m_supabase->resetPasswordForEmail(email) : m_supabase->resendSignUpConfirmation(email);
+    const TaskFailure ended = co_await attempt(std::move(request));
+    const std::exception_ptr failure = ended.failure;
     if (!self)
         co_return false;
     if (failure) {
