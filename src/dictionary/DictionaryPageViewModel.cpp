@@ -1,6 +1,7 @@
 #include "dictionary/DictionaryPageViewModel.h"
 
 #include "account/FeatureFlagProviding.h"
+#include "dictionary/DictionaryAutoAdd.h"
 #include "dictionary/DictionaryCSV.h"
 #include "dictionary/DictionaryEntrySheet.h"
 #include "dictionary/DictionaryImportAlert.h"
@@ -192,7 +193,7 @@ bool DictionaryPageViewModel::showsAutoAddSection() const
 
 bool DictionaryPageViewModel::autoAddEnabled() const
 {
-    return m_defaults.boolValue(autoAddKey).value_or(false);
+    return isDictionaryAutoAddEnabled(m_defaults);
 }
 
 void DictionaryPageViewModel::setAutoAddEnabled(bool on)

@@ -418,6 +418,13 @@ bool UnicodeText::isLetter(QStringView character)
     return (U_GET_GC_MASK(UChar32(firstCodePoint(character))) & U_GC_L_MASK) != 0;
 }
 
+bool UnicodeText::isAlphabetic(QStringView character)
+{
+    if (const auto c = asciiCharacter(character))
+        return isAsciiUpper(*c) || isAsciiLower(*c);
+    return !character.isEmpty() && u_hasBinaryProperty(UChar32(firstCodePoint(character)), UCHAR_ALPHABETIC);
+}
+
 bool UnicodeText::isNumber(QStringView character)
 {
     if (const auto c = asciiCharacter(character))

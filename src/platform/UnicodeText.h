@@ -78,6 +78,7 @@ public:
     // Classes of one character (a grapheme cluster). A property given per code point is
     // taken from the character's first code point.
     static bool isLetter(QStringView character); // general category L*
+    static bool isAlphabetic(QStringView character); // the Alphabetic property
     static bool isNumber(QStringView character); // any numeric type
     static bool isWordCharacter(QStringView character); // letter, number or "_"
     // A single code point with the Uppercase property, or a character that upper-casing
