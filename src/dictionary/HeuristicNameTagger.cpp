@@ -9,8 +9,8 @@ namespace {
 
 bool endsSentence(QChar c)
 {
-    return c == u'.' || c == u'!' || c == u'?' || c == QChar(0x2026) || c == u'\n' || c == u'\r'
-        || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x0085);
+    return c == u'.' || c == u'!' || c == u'?' || c == QChar(0x2026) || c == u'\n' || c == u'\r' || c == QChar(0x2028)
+        || c == QChar(0x2029) || c == QChar(0x0085);
 }
 
 bool holdsLowerCaseLetter(QStringView word)

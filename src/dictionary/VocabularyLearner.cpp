@@ -310,8 +310,9 @@ bool VocabularyLearner::isTaggedNamePair(const QString &first, const QString &se
         text.tokens = std::move(tokens);
     }
     const QList<NameToken> &tokens = *text.tokens;
-    const auto tokenText
-        = [&](const NameToken &token) { return QStringView(text.text).sliced(token.range.start, token.range.end - token.range.start); };
+    const auto tokenText = [&](const NameToken &token) {
+        return QStringView(text.text).sliced(token.range.start, token.range.end - token.range.start);
+    };
     for (qsizetype j = 1; j < tokens.size(); ++j) {
         if (sameIgnoringCase(tokenText(tokens[j - 1]), first) && sameIgnoringCase(tokenText(tokens[j]), second))
             return isNameTag(tokens[j - 1].tag) && isNameTag(tokens[j].tag);
@@ -405,8 +406,9 @@ QStringList VocabularyLearner::learnTerms(
 
     for (const QString &nameLike : nameLikeWords(insertedWords.join(u' '), knownWords)) {
         const QStringList parts = words(nameLike);
-        const bool allCovered = !parts.isEmpty()
-            && std::all_of(parts.begin(), parts.end(), [&](const QString &part) { return covered.contains(key(part)); });
+        const bool allCovered = !parts.isEmpty() && std::all_of(parts.begin(), parts.end(), [&](const QString &part) {
+            return covered.contains(key(part));
+        });
         if (!allCovered)
             add(nameLike);
     }

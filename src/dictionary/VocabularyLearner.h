@@ -64,8 +64,8 @@ public:
 
 private:
     struct TaggedText; // a text tagged once, on first need
-    QStringList namePairCandidates(const QStringList &pastedWords, const QStringList &editedWords,
-        TaggedText &edited, const QList<bool> &editedGaps, const QSet<QString> &knownWords) const;
+    QStringList namePairCandidates(const QStringList &pastedWords, const QStringList &editedWords, TaggedText &edited,
+        const QList<bool> &editedGaps, const QSet<QString> &knownWords) const;
     bool isTaggedNamePair(const QString &first, const QString &second, TaggedText &text) const;
 
     const NameTagger *m_tagger;

@@ -91,7 +91,8 @@ const WordsCase wordsCases[] = {
     { "Numbers", "2024 Q1 \u0663\u0664", { "2024", "Q1", QStringLiteral("\u0663\u0664") }, { true, true } },
     { "DecomposedStaysWhole", QStringLiteral("Cafe\u0301 ok"), { QStringLiteral("Cafe\u0301"), "ok" }, { true } },
     { "MarkWithoutBase", QStringLiteral("\u0301abc"), { "abc" }, {} },
-    { "Emoji", QStringLiteral("hi \U0001F44D\U0001F3FD there \U0001F468\u200D\U0001F469"), { "hi", "there" }, { false } },
+    { "Emoji", QStringLiteral("hi \U0001F44D\U0001F3FD there \U0001F468\u200D\U0001F469"), { "hi", "there" },
+        { false } },
     { "RightToLeft", QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0643"),
         { QStringLiteral("\u0645\u0631\u062D\u0628\u0627"), QStringLiteral("\u0628\u0643") }, { true } },
     { "ZeroWidthSpaceSplits", QStringLiteral("a\u200Bb"), { "a", "b" }, { false } },
@@ -156,7 +157,8 @@ TEST(VocabularyLearnerTest, MyersPrefersInsertionOnTies)
     // [a b] to [b a]: two scripts of two edits; the rule that takes diagonal k + 1 when the
     // points tie keeps b and inserts the second a.
     EXPECT_EQ(VocabularyLearner::insertedIndices({ "a", "b" }, { "b", "a" }), (QList<qsizetype> { 1 }));
-    EXPECT_EQ(VocabularyLearner::insertedIndices({ "a", "b", "c" }, { "a", "x", "c", "y" }), (QList<qsizetype> { 1, 3 }));
+    EXPECT_EQ(
+        VocabularyLearner::insertedIndices({ "a", "b", "c" }, { "a", "x", "c", "y" }), (QList<qsizetype> { 1, 3 }));
     EXPECT_EQ(VocabularyLearner::insertedIndices({}, { "a", "b" }), (QList<qsizetype> { 0, 1 }));
     EXPECT_EQ(VocabularyLearner::insertedIndices({ "a", "b" }, {}), (QList<qsizetype> {}));
     EXPECT_EQ(VocabularyLearner::insertedIndices({ QStringLiteral("Caf\u00e9") }, { QStringLiteral("Cafe\u0301") }),
