@@ -110,7 +110,8 @@ TEST(AccessibilityPastedFieldReaderTest, ValuesAreCutAndOddTextIsRead)
     AccessibilityPastedFieldReader reader(f.client, f.workspace, std::nullopt);
     f.editorField->value = QString(600000, u'x');
     EXPECT_EQ(reader.readNewField().text.size(), 500000);
-    const QString odd = QStringLiteral("\u0301a") + QChar(0xDC00) + QStringLiteral("\u200B\u05E9\u05DC\u05D5\u05DD \U0001F468\u200D\U0001F469");
+    const QString odd = QStringLiteral("\u0301a") + QChar(0xDC00)
+        + QStringLiteral("\u200B\u05E9\u05DC\u05D5\u05DD \U0001F468\u200D\U0001F469");
     f.editorField->value = odd;
     EXPECT_EQ(reader.readField().text, odd);
 }

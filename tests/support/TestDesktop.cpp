@@ -151,8 +151,11 @@ DesktopProgram::~DesktopProgram()
     }
 }
 
-GtkFields::GtkFields(const QString &display)
-    : m_program(TestDesktop::python(), { TestDesktop::scriptPath(QStringLiteral("gtk_fields.py")) }, display)
+GtkFields::GtkFields(const QString &display, bool passwordOnly)
+    : m_program(TestDesktop::python(),
+        QStringList { TestDesktop::scriptPath(QStringLiteral("gtk_fields.py")) }
+            + (passwordOnly ? QStringList { QStringLiteral("--password-only") } : QStringList {}),
+        display)
 {
     m_ready = m_program.started() && readLine(30000) == u"ready";
 }

@@ -64,10 +64,11 @@ private:
     bool m_started = false;
 };
 
-// The GTK 3 fixture window "Pelko test fields", driven a command at a time.
+// The GTK 3 fixture window "Pelko test fields", driven a command at a time. `passwordOnly`
+// makes the window "Pelko password field", whose only field is the password entry.
 class GtkFields {
 public:
-    explicit GtkFields(const QString &display = TestDesktop::display());
+    explicit GtkFields(const QString &display = TestDesktop::display(), bool passwordOnly = false);
     bool ready() const { return m_ready; }
     qint64 pid() const { return m_program.pid(); }
     // Sends one command ("focus first", "set text ...") and returns its answer line.

@@ -7,6 +7,7 @@ entry "password" (each field's accessible name is its NAME). Commands, one a lin
 Offsets are characters (code points), as GTK counts them. Every command answers one line:
 "ok", an "error ..." line, or for dump one JSON object {NAME: {"text", "caret", "selection"}}
 with "selection" [start, end] or null. "ready" is printed once the window is shown.
+With --password-only the window is "Pelko password field" and holds the password entry alone.
 """
 
 import json
@@ -19,23 +20,25 @@ from gi.repository import GLib, Gtk  # noqa: E402
 
 
 class Fields:
-    def __init__(self):
-        self.window = Gtk.Window(title="Pelko test fields")
+    def __init__(self, password_only=False):
+        title = "Pelko password field" if password_only else "Pelko test fields"
+        self.window = Gtk.Window(title=title)
         self.window.set_default_size(640, 480)
         self.window.connect("destroy", Gtk.main_quit)
         box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL, spacing=6)
         self.fields = {}
-        for name in ("first", "second"):
+        for name in () if password_only else ("first", "second"):
             entry = Gtk.Entry()
             entry.get_accessible().set_name(name)
             box.pack_start(entry, False, False, 0)
             self.fields[name] = entry
-        view = Gtk.TextView()
-        view.get_accessible().set_name("text")
-        scroll = Gtk.ScrolledWindow()
-        scroll.add(view)
-        box.pack_start(scroll, True, True, 0)
-        self.fields["text"] = view
+        if not password_only:
+            view = Gtk.TextView()
+            view.get_accessible().set_name("text")
+            scroll = Gtk.ScrolledWindow()
+            scroll.add(view)
+            box.pack_start(scroll, True, True, 0)
+            self.fields["text"] = view
         password = Gtk.Entry()
         password.set_visibility(False)
         password.get_accessible().set_name("password")
@@ -116,5 +119,5 @@ class Fields:
 
 
 if __name__ == "__main__":
-    Fields()
+    Fields(password_only="--password-only" in sys.argv[1:])
     Gtk.main()
