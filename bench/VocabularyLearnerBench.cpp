@@ -20,9 +20,9 @@ const QString corrected = QStringLiteral(
 // Other words of the field, as prose with some names and punctuation.
 QString otherText(qsizetype minCharacters, qsizetype maxWords)
 {
-    static const char *const words[] = { "Dear", "Ola,", "the", "quarterly", "report", "is", "ready.", "Please",
-        "review", "section", "four", "and", "send", "notes", "to", "Marta", "by", "Friday;", "thanks!", "API",
-        "GitHub", "café", "naïve", "2024" };
+    static const char *const words[]
+        = { "Dear", "Ola,", "the", "quarterly", "report", "is", "ready.", "Please", "review", "section", "four", "and",
+              "send", "notes", "to", "Marta", "by", "Friday;", "thanks!", "API", "GitHub", "café", "naïve", "2024" };
     QString text;
     qsizetype count = 0;
     for (size_t i = 0; text.size() < minCharacters && count < maxWords; ++i, ++count) {

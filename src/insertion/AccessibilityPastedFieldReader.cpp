@@ -49,10 +49,8 @@ bool AccessibilityPastedFieldReader::applicationHasGone() const
 {
     if (!m_application.processIdentifier && m_application.windowId == 0)
         return false; // nothing to tell it by
-    const QList<RunningApplication> running = m_workspace.runningApplications();
-    if (running.isEmpty())
-        return false; // the workspace cannot tell
-    for (const RunningApplication &application : running) {
+    // A workspace that lists nothing has lost the desktop too: the field cannot come back.
+    for (const RunningApplication &application : m_workspace.runningApplications()) {
         if (m_application.processIdentifier ? application.processIdentifier == m_application.processIdentifier
                                             : application.windowId == m_application.windowId)
             return false;

@@ -216,3 +216,18 @@ TEST_F(CorrectionWatcherDesktopTest, WithoutATargetKeepsToItsFirstField)
     for (const QString &text : std::as_const(counts->texts))
         EXPECT_EQ(text, pasted);
 }
+
+TEST_F(CorrectionWatcherDesktopTest, TheWatchEndsWhenTheFieldsApplicationQuits)
+{
+    GtkFields fields;
+    ASSERT_TRUE(fields.ready());
+    ASSERT_EQ(fields.command("set first " + pasted), u"ok");
+    ASSERT_EQ(fields.command("focus first"), u"ok");
+    auto target = snapshotOf(fields.pid());
+    ASSERT_TRUE(target && target->focusedElement);
+    startWatch(target);
+    ASSERT_TRUE(waitUntil([&] { return counts->fieldReads >= 2; }, 30000)) << "no poll";
+    fields.command("quit");
+    ASSERT_TRUE(waitUntil([&] { return done; }, 30000)) << "the watch went on polling a gone application";
+    EXPECT_TRUE(learned.isEmpty());
+}
