@@ -31,7 +31,10 @@ public:
     bool postKey(Key key) override { return record({ Event::Kind::Key, key, {} }); }
     bool typeText(const QString &text) override { return record({ Event::Kind::Text, Key::V, text }); }
 
+    std::optional<qint64> focusedWindowProcess() const override { return m_focusedProcess; }
+
     void setFocusedWindow(const QString &window) { m_focusedWindow = window; }
+    void setFocusedWindowProcess(std::optional<qint64> process) { m_focusedProcess = process; }
     // Like a poster without a display: nothing is recorded and every call answers false.
     void setAvailable(bool available) { m_available = available; }
     const QList<Event> &events() const { return m_events; }
@@ -50,6 +53,7 @@ private:
 
     const Clock &m_clock;
     QString m_focusedWindow;
+    std::optional<qint64> m_focusedProcess;
     bool m_available = true;
     QList<Event> m_events;
 };
