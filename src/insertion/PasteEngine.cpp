@@ -231,7 +231,8 @@ QCoro::Task<std::optional<CopiedSelection>> PasteEngine::copySelectedText(double
                 m_pasteboard.writeItems({ concealed });
                 // Once round the event loop before the user's pasteboard goes back.
                 OneShotSignal yield;
-                QMetaObject::invokeMethod(&yield, [&yield] { yield.fire(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &yield, [&yield] { yield.fire(); }, Qt::QueuedConnection);
                 co_await qCoro(&yield, &OneShotSignal::fired);
                 restore(saved);
                 co_return selection;

@@ -57,8 +57,8 @@ public:
     ~PasteEngine() override;
 
     // `extraTypes` are set as they are on the pasted item (a rich web-editor payload).
-    QCoro::Task<PasteOutcome> pasteText(QString text, std::optional<PasteTargetSnapshot> targetSnapshot,
-        QMap<QString, QByteArray> extraTypes = {});
+    QCoro::Task<PasteOutcome> pasteText(
+        QString text, std::optional<PasteTargetSnapshot> targetSnapshot, QMap<QString, QByteArray> extraTypes = {});
     // Posts the copy chord and waits up to `timeoutSeconds` for a new plain text; the user's
     // pasteboard is back at once, or 0.4 s after the time-out when one late copy landed.
     QCoro::Task<std::optional<CopiedSelection>> copySelectedText(double timeoutSeconds);
