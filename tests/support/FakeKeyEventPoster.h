@@ -4,6 +4,7 @@
 #include "platform/KeyEventPoster.h"
 
 #include <QList>
+#include <functional>
 
 namespace lirwen::test {
 
@@ -37,6 +38,9 @@ public:
     void setFocusedWindowProcess(std::optional<qint64> process) { m_focusedProcess = process; }
     // Like a poster without a display: nothing is recorded and every call answers false.
     void setAvailable(bool available) { m_available = available; }
+    // Called after each recorded stroke, as the focused program would react to it (a paste
+    // target reading the clipboard after the paste chord).
+    void setOnPosted(std::function<void(const Event &)> onPosted) { m_onPosted = std::move(onPosted); }
     const QList<Event> &events() const { return m_events; }
     void clear() { m_events.clear(); }
 
@@ -48,6 +52,8 @@ private:
         event.at = m_clock.continuousNow();
         event.focusedWindow = m_focusedWindow;
         m_events << event;
+        if (m_onPosted)
+            m_onPosted(event);
         return true;
     }
 
@@ -56,6 +62,7 @@ private:
     std::optional<qint64> m_focusedProcess;
     bool m_available = true;
     QList<Event> m_events;
+    std::function<void(const Event &)> m_onPosted;
 };
 
 } // namespace lirwen::test
