@@ -1,0 +1,127 @@
+// tools/pelko-paste and tools/pelko-insert on the GTK fields of the test desktop: the paste
+// with its times, typing, and a dictation with a deletion, also where the paste fails.
+#include "dictation/DictationInsertionFormatting.h"
+#include "support/TestDesktop.h"
+
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace lirwen;
+using namespace lirwen::test;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QJsonObject output;
+    QString errors;
+};
+
+ToolRun runTool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(TestDesktop::environment());
+    process.start(tool, arguments);
+    ToolRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(3000);
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.output = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+class InsertToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        lock = std::make_unique<DesktopLock>();
+        fields = std::make_unique<GtkFields>();
+        ASSERT_TRUE(fields->ready());
+    }
+    // The field holds `text`, has the focus with the caret at its end, and the fixture's window
+    // has the keyboard focus (pelko-context sees it).
+    void focus(const char *name, const QString &text)
+    {
+        ASSERT_EQ(fields->command(QStringLiteral("set %1 %2").arg(QLatin1String(name), text)), u"ok");
+        ASSERT_EQ(fields->command(QStringLiteral("focus ") + QLatin1String(name)), u"ok");
+        ASSERT_EQ(fields->command(QStringLiteral("caret %1 %2").arg(QLatin1String(name)).arg(text.size())), u"ok");
+        const QDeadlineTimer deadline(20000);
+        while (TestDesktop::atspiFocus().value("name").toString() != QLatin1String(name)) {
+            ASSERT_FALSE(deadline.hasExpired()) << "the field did not take the focus";
+            TestDesktop::settle(200);
+        }
+    }
+    QString textOf(const char *name, const QString &expected)
+    {
+        QString text;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            text = fields->dump().value(QLatin1String(name)).toObject().value("text").toString();
+            if (text == expected)
+                break;
+            TestDesktop::settle(100);
+        }
+        return text;
+    }
+
+    std::unique_ptr<DesktopLock> lock;
+    std::unique_ptr<GtkFields> fields;
+};
+
+} // namespace
+
+TEST_F(InsertToolTest, PastePrintsTheChordAndTheTimes)
+{
+    focus("first", QString());
+    const ToolRun run = runTool(QStringLiteral(PELKO_PASTE_TOOL), { QStringLiteral("pasted text") });
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.output.value("success").toBool());
+    EXPECT_EQ(run.output.value("chord").toString(), "Control+V");
+    const double read = run.output.value("readAfterMs").toDouble(-1);
+    const double restored = run.output.value("restoredAfterMs").toDouble(-1);
+    EXPECT_GE(read, 0);
+    EXPECT_LT(read, 800);
+    EXPECT_GE(restored, read + 500);
+    EXPECT_EQ(textOf("first", QStringLiteral("pasted text")), "pasted text");
+
+    const ToolRun typed = runTool(QStringLiteral(PELKO_PASTE_TOOL), { QStringLiteral("--type"), QStringLiteral(" ß") });
+    EXPECT_EQ(typed.exitCode, 0);
+    EXPECT_TRUE(typed.output.value("chord").isNull());
+    EXPECT_EQ(textOf("first", QStringLiteral("pasted text ß")), "pasted text ß");
+}
+
+TEST_F(InsertToolTest, ADictationDeletesBeforeThePaste)
+{
+    focus("first", QStringLiteral("Hello world."));
+    const ToolRun run = runTool(QStringLiteral(PELKO_INSERT_TOOL),
+        { QStringLiteral("--delete-before"), QStringLiteral("1"), QStringLiteral("--sent-context"),
+            QStringLiteral("Hello world."), QStringLiteral(" Again.") });
+    const auto plan = DictationInsertionFormatting::insertionPlan(QStringLiteral(" Again."), 1, std::nullopt,
+        QStringLiteral("Hello world."), QStringLiteral("Hello world."), false);
+    ASSERT_EQ(plan.deleteBefore, 1);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.output.value("success").toBool());
+    EXPECT_EQ(run.output.value("text").toString(), plan.text);
+    EXPECT_FALSE(run.output.value("serverDeletionRejected").toBool());
+    const QString expected = QStringLiteral("Hello world") + plan.text;
+    EXPECT_EQ(textOf("first", expected), expected);
+}
+
+TEST_F(InsertToolTest, AFailedPasteTypesTheDeletedCharacterBack)
+{
+    focus("no-paste", QStringLiteral("Hello world."));
+    const ToolRun run = runTool(QStringLiteral(PELKO_INSERT_TOOL),
+        { QStringLiteral("--delete-before"), QStringLiteral("1"), QStringLiteral("--sent-context"),
+            QStringLiteral("Hello world."), QStringLiteral(" Again.") });
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+    EXPECT_FALSE(run.output.value("success").toBool());
+    EXPECT_EQ(run.output.value("text").toString(), " Again.");
+    EXPECT_EQ(textOf("no-paste", QStringLiteral("Hello world.")), "Hello world.");
+}
