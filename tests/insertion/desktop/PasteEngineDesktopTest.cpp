@@ -271,3 +271,33 @@ TEST_F(PasteEngineDesktopTest, AStockXtermNeverReadsAndThePasteFails)
     // It typed a literal ^V instead.
     EXPECT_TRUE(waitFor([&] { return terminal.contents() == "\x16"; }, 5000)) << terminal.contents().toStdString();
 }
+
+TEST_F(PasteEngineDesktopTest, TheProviderIsToldWhoReads)
+{
+    QList<PasteboardRead> reads;
+    PasteboardItem item;
+    item.lazyTypes = { PasteboardType::string };
+    item.provider = [&](const QString &, const PasteboardRead &read) {
+        reads << read;
+        return QByteArray("lazy");
+    };
+    pasteboard.clearContents();
+    pasteboard.writeItems({ item });
+    EXPECT_EQ(pasteboard.string(), QStringLiteral("lazy"));
+    ASSERT_EQ(reads.size(), 1);
+    EXPECT_TRUE(reads[0].ownProcess);
+
+    // xclip reads through the X server: not ours, and its process is named.
+    QProcess reader;
+    reader.setProcessEnvironment(TestDesktop::environment());
+    reader.start(
+        QStringLiteral("xclip"), { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o") });
+    ASSERT_TRUE(reader.waitForStarted(5000));
+    const qint64 readerPid = reader.processId();
+    while (!reader.waitForFinished(20))
+        QCoreApplication::processEvents();
+    EXPECT_EQ(reader.readAllStandardOutput(), "lazy");
+    ASSERT_GE(reads.size(), 2);
+    EXPECT_FALSE(reads.last().ownProcess);
+    EXPECT_EQ(reads.last().requestorProcess, readerPid);
+}
