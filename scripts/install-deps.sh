@@ -15,6 +15,7 @@ packages=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-templates qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-window
+  qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes fonts-inter fonts-material-design-icons-iconfont
   libsecret-1-0 at-spi2-core
 )
@@ -25,7 +26,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool xclip libgl1-mesa-dri
   pulseaudio pulseaudio-utils
-  dbus-daemon dbus-x11 gnome-keyring
+  dbus-daemon dbus-x11 gnome-keyring libsecret-tools
   espeak-ng sox opus-tools sqlite3 jq fonts-dejavu-core python3 clang-format
   unicode-data
   openbox mousepad zenity xterm firefox-esr python3-gi gir1.2-gtk-3.0 python3-pyatspi gir1.2-atspi-2.0

@@ -32,4 +32,14 @@ QString BuildSettings::chatTitle()
     return QStringLiteral(PELKO_CHAT_TITLE);
 }
 
+QString BuildSettings::willowVoiceBundleIdentifier()
+{
+    return QStringLiteral(PELKO_WILLOW_BUNDLE_IDENTIFIER);
+}
+
+QString BuildSettings::superwhisperBundleIdentifier()
+{
+    return QStringLiteral(PELKO_SUPERWHISPER_BUNDLE_IDENTIFIER);
+}
+
 } // namespace lirwen

@@ -17,6 +17,9 @@ public:
     static QString chatBaseURL();
     static QString chatReferer();
     static QString chatTitle();
+    // Other dictation applications' identifiers, which name their folders.
+    static QString willowVoiceBundleIdentifier();
+    static QString superwhisperBundleIdentifier();
 };
 
 } // namespace lirwen

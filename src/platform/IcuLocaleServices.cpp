@@ -5,6 +5,7 @@
 #include <array>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
+#include <unicode/usearch.h>
 #include <unicode/ustring.h>
 
 namespace lirwen {
@@ -111,40 +112,83 @@ QString IcuLocaleServices::bcp47Identifier(const QString &localeIdentifier) cons
 QString IcuLocaleServices::currentLocaleIdentifier() const
 {
     // The POSIX order for the language of messages; an empty variable counts as unset.
+    QString value;
     for (const char *name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
-        const auto value = m_env.nonEmptyValue(QString::fromLatin1(name));
-        if (!value)
-            continue;
-        const QString posix = value->section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
-        if (posix == QLatin1String("C") || posix == QLatin1String("POSIX"))
-            return {};
-        const QString bcp47 = bcp47Of(posix);
-        return bcp47 == QLatin1String("und") ? QString() : bcp47;
+        if (const auto set = m_env.nonEmptyValue(QString::fromLatin1(name))) {
+            value = *set;
+            break;
+        }
     }
-    return {};
+    // Lists call this once per comparison: keep the last conversion.
+    QMutexLocker lock(&m_identifierLock);
+    if (m_lastIdentifier && m_lastIdentifier->first == value)
+        return m_lastIdentifier->second;
+    QString identifier;
+    const QString posix = value.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    if (!posix.isEmpty() && posix != QLatin1String("C") && posix != QLatin1String("POSIX")) {
+        const QString bcp47 = bcp47Of(posix);
+        if (bcp47 != QLatin1String("und"))
+            identifier = bcp47;
+    }
+    m_lastIdentifier = { value, identifier };
+    return identifier;
 }
 
-const UCollator *IcuLocaleServices::caseInsensitiveCollator(const QString &localeIdentifier) const
+UCollator *IcuLocaleServices::collator(const QString &localeIdentifier, int strength) const
 {
     QMutexLocker lock(&m_collatorsLock);
-    auto it = m_collators.find(localeIdentifier);
+    const auto key = std::make_pair(localeIdentifier, strength);
+    auto it = m_collators.find(key);
     if (it != m_collators.end())
         return it->second.get();
     UErrorCode status = U_ZERO_ERROR;
-    CollatorHandle collator(ucol_open(icuIdentifier(localeIdentifier).constData(), &status));
+    CollatorHandle opened(ucol_open(icuIdentifier(localeIdentifier).constData(), &status));
     if (U_FAILURE(status))
-        collator.reset();
+        opened.reset();
     else
-        ucol_setStrength(collator.get(), UCOL_SECONDARY); // case is a tertiary difference
-    return m_collators.emplace(localeIdentifier, std::move(collator)).first->second.get();
+        ucol_setStrength(opened.get(), UCollationStrength(strength));
+    return m_collators.emplace(key, std::move(opened)).first->second.get();
+}
+
+void IcuLocaleServices::SearchCloser::operator()(UStringSearch *search) const
+{
+    usearch_close(search);
+}
+
+bool IcuLocaleServices::localizedStandardContains(const QString &text, const QString &query) const
+{
+    if (query.isEmpty() || text.isEmpty())
+        return false;
+    const auto *textUnits = reinterpret_cast<const UChar *>(text.utf16());
+    const QString locale = currentLocaleIdentifier();
+    QMutexLocker lock(&m_searchLock);
+    UErrorCode status = U_ZERO_ERROR;
+    if (m_search.search && m_search.locale == locale && m_search.query == query) {
+        usearch_setText(m_search.search.get(), textUnits, int32_t(text.size()), &status);
+    } else {
+        UCollator *primary = collator(locale, UCOL_PRIMARY); // neither case nor accents count
+        if (!primary)
+            return text.contains(query, Qt::CaseInsensitive);
+        m_search = { locale, query,
+            std::unique_ptr<UStringSearch, SearchCloser>(
+                usearch_openFromCollator(reinterpret_cast<const UChar *>(query.utf16()), int32_t(query.size()),
+                    textUnits, int32_t(text.size()), primary, nullptr, &status)) };
+    }
+    if (U_FAILURE(status) || !m_search.search) {
+        m_search = {};
+        return text.contains(query, Qt::CaseInsensitive);
+    }
+    const int32_t match = usearch_first(m_search.search.get(), &status);
+    return U_SUCCESS(status) && match != USEARCH_DONE;
 }
 
 int IcuLocaleServices::localizedCaseInsensitiveCompare(const QString &a, const QString &b) const
 {
-    const UCollator *collator = caseInsensitiveCollator(currentLocaleIdentifier());
-    if (!collator)
+    // Case is a tertiary difference, accents a secondary one.
+    const UCollator *secondary = collator(currentLocaleIdentifier(), UCOL_SECONDARY);
+    if (!secondary)
         return QString::compare(a, b, Qt::CaseInsensitive);
-    const auto order = ucol_strcoll(collator, reinterpret_cast<const UChar *>(a.utf16()), int32_t(a.size()),
+    const auto order = ucol_strcoll(secondary, reinterpret_cast<const UChar *>(a.utf16()), int32_t(a.size()),
         reinterpret_cast<const UChar *>(b.utf16()), int32_t(b.size()));
     return order == UCOL_LESS ? -1 : order == UCOL_GREATER ? 1 : 0;
 }

@@ -5,8 +5,11 @@
 #include <QMutex>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 struct UCollator;
+struct UStringSearch;
 
 namespace lirwen {
 
@@ -32,18 +35,34 @@ public:
     QString currentLocaleIdentifier() const override;
     int localizedCaseInsensitiveCompare(const QString &a, const QString &b) const override;
     QString lowercased(const QString &text) const override;
+    bool localizedStandardContains(const QString &text, const QString &query) const override;
 
 private:
     struct CollatorCloser {
         void operator()(UCollator *collator) const;
     };
     using CollatorHandle = std::unique_ptr<UCollator, CollatorCloser>;
-    // One collator per locale, kept for the life of this object; opening one is costly.
-    const UCollator *caseInsensitiveCollator(const QString &localeIdentifier) const;
+    // One collator per locale and strength, kept for the life of this object; opening one is
+    // costly. Null when the locale has none.
+    UCollator *collator(const QString &localeIdentifier, int strength) const;
+
+    struct SearchCloser {
+        void operator()(UStringSearch *search) const;
+    };
+    // The search of the last query, kept because a list is searched for one query row by row.
+    struct Search {
+        QString locale;
+        QString query;
+        std::unique_ptr<UStringSearch, SearchCloser> search;
+    };
 
     const Env &m_env;
+    mutable QMutex m_identifierLock;
+    mutable std::optional<std::pair<QString, QString>> m_lastIdentifier; // variable's value, identifier
     mutable QMutex m_collatorsLock;
-    mutable std::map<QString, CollatorHandle> m_collators;
+    mutable std::map<std::pair<QString, int>, CollatorHandle> m_collators;
+    mutable QMutex m_searchLock;
+    mutable Search m_search;
 };
 
 } // namespace lirwen

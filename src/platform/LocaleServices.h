@@ -33,6 +33,9 @@ public:
     virtual int localizedCaseInsensitiveCompare(const QString &a, const QString &b) const = 0;
     // The text in lower case by the current locale's rules (under Turkish, "I" becomes "ı").
     virtual QString lowercased(const QString &text) const = 0;
+    // Whether the text contains the query in the current locale, ignoring case and diacritics
+    // ("cafe" is found in "Le Café"); false for an empty query.
+    virtual bool localizedStandardContains(const QString &text, const QString &query) const = 0;
 
     Locale currentLocale() const { return Locale(currentLocaleIdentifier()); }
     std::optional<QString> currentLanguageCode() const { return languageCode(currentLocaleIdentifier()); }

@@ -207,3 +207,53 @@ INSTANTIATE_TEST_SUITE_P(Locales, LowercasedTest,
         LowerCase { "C", "", "" }));
 
 } // namespace
+
+namespace {
+
+struct ContainsCase {
+    QString lang;
+    QString text;
+    QString query;
+    bool contains;
+};
+
+void PrintTo(const ContainsCase &c, std::ostream *out)
+{
+    PrintTo(c.query, out);
+    *out << " in ";
+    PrintTo(c.text, out);
+    *out << " under " << c.lang.toStdString();
+}
+
+class StandardContainsTest : public ::testing::TestWithParam<ContainsCase> { };
+
+TEST_P(StandardContainsTest, IgnoresCaseAndDiacriticsInTheCurrentLocale)
+{
+    const MapEnv env({ { "LANG", GetParam().lang } });
+    const IcuLocaleServices locales(env);
+    EXPECT_EQ(locales.localizedStandardContains(GetParam().text, GetParam().query), GetParam().contains);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, StandardContainsTest,
+    ::testing::Values(ContainsCase { "en_US.UTF-8", QStringLiteral("Le Café"), "cafe", true },
+        ContainsCase { "en_US.UTF-8", "Kubernetes", "BERN", true },
+        ContainsCase { "C", QStringLiteral("na\u0308ive"), QStringLiteral("NAÏ"), true }, // decomposed text
+        ContainsCase { "en_US.UTF-8", "Kubernetes", "docker", false }, ContainsCase { "en_US.UTF-8", "abc", "", false },
+        ContainsCase { "en_US.UTF-8", "", "a", false }, ContainsCase { "en_US.UTF-8", "Smith, John", "h, j", true },
+        ContainsCase { "en_US.UTF-8", "a-b", "ab", false }, // punctuation still counts
+        ContainsCase { "sv_SE.UTF-8", QStringLiteral("Öl"), "ol", false }, // Swedish Ö is a letter of its own
+        ContainsCase { "de_DE.UTF-8", QStringLiteral("Öl"), "ol", true }));
+
+TEST(IcuLocaleServicesTest, StandardContainsSearchesManyTextsForOneQuery)
+{
+    const MapEnv env;
+    const IcuLocaleServices locales(env);
+    int found = 0;
+    for (int i = 0; i < 1000; ++i)
+        found += locales.localizedStandardContains(QStringLiteral("Term %1 caf\u00E9").arg(i), "CAFE") ? 1 : 0;
+    EXPECT_EQ(found, 1000);
+    EXPECT_TRUE(locales.localizedStandardContains("xyz", "Y")) << "another query replaces the kept one";
+    EXPECT_FALSE(locales.localizedStandardContains("xyz", "CAFE"));
+}
+
+} // namespace

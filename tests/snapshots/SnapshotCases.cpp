@@ -3,12 +3,14 @@
 namespace lirwen::test {
 
 void registerKitCases(SnapshotCatalog &catalog);
+void registerDictionaryCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
 {
     SnapshotCatalog catalog;
     registerKitCases(catalog);
+    registerDictionaryCases(catalog);
     return catalog;
 }
 

@@ -48,4 +48,16 @@ int FakeLocaleServices::localizedCaseInsensitiveCompare(const QString &a, const 
     return QString::compare(a, b, Qt::CaseInsensitive);
 }
 
+bool FakeLocaleServices::localizedStandardContains(const QString &text, const QString &query) const
+{
+    const auto folded = [](const QString &s) {
+        QString out;
+        for (const QChar c : s.normalized(QString::NormalizationForm_D))
+            if (c.category() != QChar::Mark_NonSpacing)
+                out.append(c);
+        return out.toCaseFolded();
+    };
+    return !query.isEmpty() && folded(text).contains(folded(query));
+}
+
 } // namespace lirwen::test

@@ -30,6 +30,8 @@ public:
     QString currentLocaleIdentifier() const override { return m_current; }
     int localizedCaseInsensitiveCompare(const QString &a, const QString &b) const override;
     QString lowercased(const QString &text) const override { return text.toLower(); }
+    // Case-folded, with combining marks removed after decomposition; no locale.
+    bool localizedStandardContains(const QString &text, const QString &query) const override;
 
 private:
     QHash<QPair<QString, QString>, QString> m_languageNames;

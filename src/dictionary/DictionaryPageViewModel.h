@@ -1,0 +1,165 @@
+#pragma once
+
+#include "dictionary/DictionaryEntrySheet.h"
+#include "dictionary/DictionaryImportResult.h"
+#include "dictionary/DictionaryListRow.h"
+#include "dictionary/DictionaryPageModal.h"
+#include "dictionary/DictionaryRowsModel.h"
+#include "dictionary/DictionarySortOrder.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+namespace lirwen {
+
+class DictionaryStore;
+class FeatureFlagProviding;
+class FileChooser;
+class LocaleServices;
+class UserDefaults;
+
+// The dictionary page: the terms and rules of the store in one sorted, searchable list, the
+// auto-add switch, the entry sheets and the import flow with its alert. The page re-reads the
+// store at most once per event-loop turn, however many entries an import adds.
+class DictionaryPageViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the main window and passed in as a required property")
+    Q_PROPERTY(lirwen::DictionaryRowsModel *rows READ rows CONSTANT)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(bool showsClearSearch READ showsClearSearch NOTIFY searchTextChanged)
+    Q_PROPERTY(QString sortOrderTitle READ sortOrderTitle NOTIFY sortOrderChanged)
+    Q_PROPERTY(QStringList sortMenuItems READ sortMenuItems NOTIFY sortOrderChanged)
+    Q_PROPERTY(bool showsAutoAddSection READ showsAutoAddSection NOTIFY featureFlagsChanged)
+    Q_PROPERTY(bool autoAddEnabled READ autoAddEnabled WRITE setAutoAddEnabled NOTIFY autoAddEnabledChanged)
+    Q_PROPERTY(lirwen::DictionaryEntrySheet *sheet READ sheet NOTIFY modalChanged)
+    Q_PROPERTY(bool importSheetPresented READ importSheetPresented NOTIFY importSheetPresentedChanged)
+    Q_PROPERTY(QVariantList importSources READ importSources CONSTANT)
+    Q_PROPERTY(bool alertPresented READ alertPresented NOTIFY alertChanged)
+    Q_PROPERTY(QString alertTitle READ alertTitle NOTIFY alertChanged)
+    Q_PROPERTY(QString alertMessage READ alertMessage NOTIFY alertChanged)
+public:
+    // Below the header: the hero card (no entries at all), the toolbar with "No words match
+    // your search", or the toolbar with the list.
+    enum class State { HeroCard, NoMatch, List };
+    Q_ENUM(State)
+
+    static inline const QString sortOrderKey = QStringLiteral("dictionary.sortOrder");
+    static inline const QString autoAddKey = QStringLiteral("dictionary.autoAdd");
+
+    // The auto-add section needs the user's "dictionary_auto_add" flag; `acknowledgePromotion`
+    // marks the dictionary promotion seen (the main window's store, above this library).
+    DictionaryPageViewModel(DictionaryStore &store, UserDefaults &defaults, const LocaleServices &locale,
+        FileChooser &fileChooser, QString homeFolder, const FeatureFlagProviding &featureFlags,
+        std::function<void()> acknowledgePromotion, QObject *parent = nullptr);
+    ~DictionaryPageViewModel() override;
+
+    DictionaryRowsModel *rows() const { return m_rowsModel; }
+    // Every entry, sorted; the rows the search keeps, in the same order.
+    const QList<DictionaryListRow> &allRows() const { return m_allRows; }
+    const QList<DictionaryListRow> &visibleRows() const;
+    State state() const;
+
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    bool showsClearSearch() const { return !m_searchText.isEmpty(); }
+    Q_INVOKABLE void clearSearch() { setSearchText(QString()); }
+
+    // The stored order, newest first when the stored value is none of the three.
+    DictionarySortOrder currentSortOrder() const;
+    QString sortOrderTitle() const { return lirwen::sortOrderTitle(currentSortOrder()); }
+    // The menu's items, the current one with "✓ " before its title.
+    QStringList sortMenuItems() const;
+    Q_INVOKABLE void selectSortOrder(int index);
+    bool rowSortsBefore(const DictionaryListRow &a, const DictionaryListRow &b) const;
+
+    bool showsAutoAddSection() const;
+    bool autoAddEnabled() const;
+    void setAutoAddEnabled(bool on);
+    // The signed-in user or their flags changed.
+    Q_INVOKABLE void notifyFeatureFlagsChanged() { emit featureFlagsChanged(); }
+
+    // Each time the page is shown.
+    Q_INVOKABLE void pageShown();
+
+    // The entry sheets.
+    const std::optional<DictionaryPageModal> &modal() const { return m_modal; }
+    void setModal(const std::optional<DictionaryPageModal> &modal);
+    DictionaryEntrySheet *sheet() const { return m_sheet; }
+    // The header's "Add New" (no word) and the hero card's buttons (their word).
+    Q_INVOKABLE void openAddSheet(const QVariant &prefilledWord = QVariant());
+    // A row's Edit and Delete buttons, by the row's id.
+    Q_INVOKABLE void openEditSheet(const QString &rowId);
+    Q_INVOKABLE void openDeleteSheet(const QString &rowId);
+    Q_INVOKABLE void dismissModal() { setModal(std::nullopt); }
+    QString deleteTermDetail(const QUuid &id) const;
+    QString deleteRuleDetail(const QUuid &id) const;
+
+    // The import flow.
+    bool importSheetPresented() const { return m_importSheetPresented; }
+    Q_INVOKABLE void openImportSheet() { setImportSheetPresented(true); }
+    Q_INVOKABLE void closeImportSheet() { setImportSheetPresented(false); }
+    // The sheet's four sources: title, subtitle, actionLabel.
+    QVariantList importSources() const;
+    // Runs the source at that index of importSources.
+    Q_INVOKABLE void importFromSource(int index);
+    void importCSV();
+    void importFromSuperwhisper();
+    // Closes the sheet, then runs the loader after the current event.
+    void importAutomatically(std::function<DictionaryImportResult()> loader);
+    void applyImportResult(const DictionaryImportResult &result);
+    void presentImportFailure(const std::exception &error);
+
+    bool alertPresented() const { return m_alertPresented; }
+    QString alertTitle() const { return m_alertTitle; }
+    QString alertMessage() const { return m_alertMessage; }
+    // The alert's "OK".
+    Q_INVOKABLE void dismissAlert();
+
+signals:
+    void stateChanged();
+    void searchTextChanged();
+    void sortOrderChanged();
+    void featureFlagsChanged();
+    void autoAddEnabledChanged();
+    void modalChanged();
+    void importSheetPresentedChanged();
+    void alertChanged();
+
+private:
+    void scheduleReload();
+    void reload();
+    void resort();
+    bool sortsBefore(DictionarySortOrder order, const DictionaryListRow &a, const DictionaryListRow &b) const;
+    void refilter();
+    void onDefaultsChanged(const QString &key);
+    void setImportSheetPresented(bool presented);
+    void presentAlert(const QString &title, const QString &message);
+    std::optional<DictionaryListRow> rowWithId(const QString &rowId) const;
+
+    DictionaryStore &m_store;
+    UserDefaults &m_defaults;
+    const LocaleServices &m_locale;
+    FileChooser &m_fileChooser;
+    QString m_homeFolder;
+    const FeatureFlagProviding &m_featureFlags;
+    std::function<void()> m_acknowledgePromotion;
+
+    DictionaryRowsModel *m_rowsModel;
+    QList<DictionaryListRow> m_allRows;
+    bool m_reloadScheduled = false;
+    QString m_searchText;
+    std::optional<DictionaryPageModal> m_modal;
+    QPointer<DictionaryEntrySheet> m_sheet;
+    bool m_importSheetPresented = false;
+    bool m_alertPresented = false;
+    QString m_alertTitle;
+    QString m_alertMessage;
+};
+
+} // namespace lirwen

@@ -1,0 +1,87 @@
+import Lirwen.Kit
+import Lirwen.Dictionary
+import QtQuick
+import QtQuick.Controls
+
+// The page's entry sheet: the content for the sheet's kind in a modal dialog. Return presses
+// the enabled primary button; Escape cancels.
+Dialog {
+    id: dialog
+
+    required property DictionaryEntrySheet sheet
+    readonly property bool deleting: sheet !== null && (sheet.kind === DictionaryEntrySheet.DeleteVocabulary
+                                                        || sheet.kind === DictionaryEntrySheet.DeleteReplacement)
+
+    objectName: "entrySheet"
+    modal: true
+    visible: sheet !== null
+    anchors.centerIn: Overlay.overlay
+    padding: 20
+    closePolicy: Popup.CloseOnEscape
+    onRejected: {
+        if (sheet)
+            sheet.cancel();
+    }
+
+    background: Rectangle {
+        radius: 12
+        color: Palette.windowBackground
+        border.width: 1
+        border.color: Palette.appBorder
+    }
+    Overlay.modal: Rectangle {
+        color: Palette.appScrim
+    }
+
+    contentItem: Item {
+        // The sheets' widths; long texts wrap within them.
+        implicitWidth: !dialog.sheet ? 0
+            : dialog.sheet.kind === DictionaryEntrySheet.Add ? 400
+            : dialog.sheet.kind === DictionaryEntrySheet.EditReplacement ? 420 : 360
+        implicitHeight: Math.max(loader.implicitHeight,
+            !dialog.sheet || dialog.sheet.kind === DictionaryEntrySheet.Add ? 0 : dialog.deleting ? 128 : 120)
+
+        Loader {
+            id: loader
+
+            anchors.fill: parent
+            focus: true
+            sourceComponent: !dialog.sheet ? null
+                : dialog.sheet.kind === DictionaryEntrySheet.Add ? addSheet
+                : dialog.sheet.kind === DictionaryEntrySheet.EditVocabulary ? editTerm
+                : dialog.sheet.kind === DictionaryEntrySheet.EditReplacement ? editRule : deleteSheet
+
+            Keys.onReturnPressed: dialog.sheet.primary()
+            Keys.onEnterPressed: dialog.sheet.primary()
+        }
+    }
+
+    Component {
+        id: addSheet
+
+        AddToDictionarySheet {
+            sheet: dialog.sheet
+        }
+    }
+    Component {
+        id: editTerm
+
+        EditVocabularyTermSheet {
+            sheet: dialog.sheet
+        }
+    }
+    Component {
+        id: editRule
+
+        EditReplacementRuleSheet {
+            sheet: dialog.sheet
+        }
+    }
+    Component {
+        id: deleteSheet
+
+        DeleteDictionaryEntrySheet {
+            sheet: dialog.sheet
+        }
+    }
+}

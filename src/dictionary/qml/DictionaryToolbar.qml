@@ -1,0 +1,121 @@
+import Lirwen.Kit
+import Lirwen.Dictionary
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The search field and the sort menu above the list.
+RowLayout {
+    id: toolbar
+
+    required property DictionaryPageViewModel viewModel
+    required property Component pillChrome
+
+    spacing: 8
+
+    Rectangle {
+        objectName: "searchField"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 36
+        radius: 10
+        color: "#ffffff"
+        border.width: 1
+        border.color: Palette.appBorder
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            spacing: 10
+
+            SymbolIcon {
+                name: "magnifyingglass"
+                pixelSize: 15
+                color: Palette.labelSecondary
+            }
+            TextInput {
+                id: search
+
+                objectName: "searchInput"
+                Layout.fillWidth: true
+                text: toolbar.viewModel.searchText
+                font: Typography.body
+                color: Palette.labelPrimary
+                clip: true
+                selectByMouse: true
+                activeFocusOnTab: true
+                onTextEdited: toolbar.viewModel.searchText = text
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: search.text.length === 0
+                    text: "Search dictionary"
+                    textFormat: Text.PlainText
+                    color: Palette.labelTertiary
+                    font: search.font
+                }
+            }
+            DictionaryIconButton {
+                objectName: "clearSearchButton"
+                visible: toolbar.viewModel.showsClearSearch
+                symbol: "xmark.circle.fill"
+                Accessible.name: "Clear search"
+                onClicked: toolbar.viewModel.clearSearch()
+            }
+        }
+    }
+
+    Item {
+        id: sortButton
+
+        objectName: "sortMenuButton"
+        Layout.preferredHeight: 36
+        implicitWidth: sortLabel.implicitWidth + 28
+        Accessible.name: "Sort dictionary"
+        HoverTooltip.text: "Sort dictionary"
+
+        Loader {
+            anchors.fill: parent
+            sourceComponent: toolbar.pillChrome
+        }
+        Row {
+            id: sortLabel
+
+            anchors.centerIn: parent
+            spacing: 5
+
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "arrow.up.arrow.down"
+                pixelSize: 14
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: toolbar.viewModel.sortOrderTitle
+                textFormat: Text.PlainText
+                color: Palette.labelPrimary
+                font: Typography.callout
+            }
+        }
+        TapHandler {
+            onTapped: sortMenu.popup(sortButton, 0, sortButton.height + 4)
+        }
+        HoverCursor {}
+
+        Menu {
+            id: sortMenu
+
+            Repeater {
+                model: toolbar.viewModel.sortMenuItems
+
+                MenuItem {
+                    required property string modelData
+                    required property int index
+
+                    text: modelData
+                    onTriggered: toolbar.viewModel.selectSortOrder(index)
+                }
+            }
+        }
+    }
+}

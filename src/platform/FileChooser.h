@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace lirwen {
+
+// What an open panel asks: a file or a folder, its texts, the file-name filters and the folder
+// it starts in.
+struct FileChoiceRequest {
+    QString title;
+    QString message;
+    QString prompt;
+    bool choosesFolders = false;
+    QStringList nameFilters; // "*.csv *.CSV": names are case-sensitive here
+    QString startFolder; // empty: the panel's own choice
+};
+
+// The open panel: asks the user for one file or folder and answers later, on the GUI thread,
+// with its path, or none when the user cancelled.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    virtual void choose(const FileChoiceRequest &request, std::function<void(std::optional<QString>)> done) = 0;
+};
+
+} // namespace lirwen

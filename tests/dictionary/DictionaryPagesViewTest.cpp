@@ -1,0 +1,169 @@
+#include "dictionary/DialogFileChooser.h"
+#include "dictionary/DictionaryPageViewModel.h"
+#include "dictionary/DictionaryStore.h"
+#include "dictionary/KnowledgePageViewModel.h"
+#include "dictionary/KnowledgeStore.h"
+#include "platform/AppFolders.h"
+#include "platform/Env.h"
+#include "platform/UserDefaults.h"
+#include "support/FakeLocaleServices.h"
+#include "support/FixedFeatureFlags.h"
+#include "support/ManualClock.h"
+#include "support/snapshot/ViewSnapshot.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace lirwen {
+namespace {
+
+void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+// The pages in an offscreen window, driven by pointer and keys.
+class DictionaryPageViewTest : public testing::Test {
+protected:
+    DictionaryPageViewTest()
+        : folders(env)
+    {
+    }
+
+    void open()
+    {
+        QCoreApplication::processEvents();
+        view = std::make_unique<test::ViewSnapshot>(test::ViewSnapshot::Options { QSize(760, 560) });
+        ASSERT_TRUE(view->load(QStringLiteral("Lirwen.Snapshots"), QStringLiteral("DictionaryPageStage"),
+            { { QStringLiteral("viewModel"), QVariant::fromValue(&page) },
+                { QStringLiteral("fileChooser"), QVariant::fromValue(&chooser) } }))
+            << view->problemText().toStdString();
+        view->window()->requestActivate();
+        view->advance(100);
+    }
+    void key(Qt::Key key)
+    {
+        QTest::keyClick(view->window(), key);
+        view->advance(50);
+        QCoreApplication::processEvents();
+    }
+
+    MapEnv env;
+    AppFolders folders;
+    test::ManualClock clock;
+    DictionaryStore store { folders, clock, false };
+    UserDefaults defaults;
+    test::FakeLocaleServices locale;
+    DialogFileChooser chooser;
+    test::FixedFeatureFlags flags { FeatureFlag::DictionaryAutoAdd };
+    DictionaryPageViewModel page { store, defaults, locale, chooser, QStringLiteral("/nonexistent"), flags, {} };
+    std::unique_ptr<test::ViewSnapshot> view;
+};
+
+TEST_F(DictionaryPageViewTest, RowButtonsTakeClicksOnlyWhileTheRowIsHovered)
+{
+    store.addTerm(QStringLiteral("Kubernetes"), false);
+    open();
+    view->moveTo(QPointF(5, 5));
+    view->advance(300);
+    QQuickItem *actions = view->item(QStringLiteral("rowActions"));
+    ASSERT_TRUE(actions);
+    EXPECT_FALSE(actions->isEnabled());
+    EXPECT_EQ(actions->opacity(), 0.0);
+
+    view->hover(QStringLiteral("row0"));
+    view->advance(300);
+    EXPECT_TRUE(actions->isEnabled());
+    EXPECT_EQ(actions->opacity(), 1.0);
+    ASSERT_TRUE(view->click(QStringLiteral("editButton")));
+    view->advance(50);
+    ASSERT_TRUE(page.modal());
+    EXPECT_EQ(page.modal()->kind, DictionaryPageModal::Kind::EditVocabulary);
+    EXPECT_TRUE(view->ok()) << view->problemText().toStdString();
+}
+
+TEST_F(DictionaryPageViewTest, ReturnPressesTheEnabledPrimaryButtonOnly)
+{
+    open();
+    page.openAddSheet();
+    view->advance(300);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(page.modal()) << "Add is disabled while the word is empty";
+    typeText(view->window(), QStringLiteral("Pelko"));
+    view->advance(50);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(page.modal());
+    ASSERT_EQ(store.vocabularyTerms().size(), 1);
+    EXPECT_EQ(store.vocabularyTerms().first().term, QStringLiteral("Pelko"));
+}
+
+TEST_F(DictionaryPageViewTest, EscapeCancelsTheDeleteSheetAndReturnConfirmsIt)
+{
+    store.addTerm(QStringLiteral("Kubernetes"), false);
+    open();
+    page.openDeleteSheet(page.allRows().first().id());
+    view->advance(300);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(page.modal());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.vocabularyTerms().size(), 1);
+
+    page.openDeleteSheet(page.allRows().first().id());
+    view->advance(300);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(page.modal());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(store.vocabularyTerms().isEmpty());
+}
+
+TEST_F(DictionaryPageViewTest, TabMovesBetweenTheFieldsOfASheet)
+{
+    store.addRule(QStringLiteral("teh"), QStringLiteral("the"));
+    open();
+    page.openEditSheet(page.allRows().first().id());
+    view->advance(300);
+    EXPECT_TRUE(view->item(QStringLiteral("originalField"))->hasActiveFocus());
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(view->item(QStringLiteral("replacementField"))->hasActiveFocus());
+    typeText(view->window(), QStringLiteral("!"));
+    view->advance(50);
+    EXPECT_EQ(page.sheet()->toText(), QStringLiteral("the!"));
+}
+
+TEST(KnowledgePageViewTest, TypingKeepsTheFieldAndItsFocus)
+{
+    UserDefaults defaults;
+    KnowledgeStore store(defaults, false);
+    KnowledgePageViewModel page(store);
+    test::ViewSnapshot view(test::ViewSnapshot::Options { QSize(700, 520) });
+    ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Snapshots"), QStringLiteral("KnowledgePageStage"),
+        { { QStringLiteral("viewModel"), QVariant::fromValue(&page) } }))
+        << view.problemText().toStdString();
+    view.window()->requestActivate();
+    view.advance(100);
+    ASSERT_TRUE(view.click(QStringLiteral("emptyAddEntry")));
+    view.advance(100);
+    ASSERT_EQ(store.entries().size(), 1);
+
+    ASSERT_TRUE(view.click(QStringLiteral("nameField")));
+    view.advance(50);
+    QPointer<QQuickItem> field = view.item(QStringLiteral("nameField"));
+    ASSERT_TRUE(field && field->hasActiveFocus());
+    typeText(view.window(), QStringLiteral("email"));
+    view.advance(50);
+    EXPECT_EQ(store.entries().first().name, QStringLiteral("email")) << "stored at every keystroke";
+    EXPECT_TRUE(field) << "the row was not made again";
+    EXPECT_TRUE(field && field->hasActiveFocus());
+
+    ASSERT_TRUE(view.click(QStringLiteral("deleteEntryButton")));
+    view.advance(100);
+    EXPECT_TRUE(store.entries().isEmpty());
+    EXPECT_TRUE(view.item(QStringLiteral("emptyState"))->isVisible());
+    EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
+}
+
+} // namespace
+} // namespace lirwen
