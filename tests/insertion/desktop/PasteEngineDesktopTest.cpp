@@ -5,7 +5,6 @@
 #include "platform/QtPasteboard.h"
 #include "platform/XTestKeyEventPoster.h"
 #include "support/TestDesktop.h"
-#include "support/TestWindowManager.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -33,7 +32,6 @@ protected:
         if (QGuiApplication::platformName() != u"xcb")
             GTEST_SKIP() << "needs Qt's X11 platform (QT_QPA_PLATFORM=xcb, as ctest runs it)";
         lock = std::make_unique<DesktopLock>();
-        ASSERT_TRUE(ensureWindowManager());
         poster = std::make_unique<XTestKeyEventPoster>(ledger, TestDesktop::display().toUtf8());
         ASSERT_TRUE(poster->isAvailable());
         engine = std::make_unique<PasteEngine>(pasteboard, *poster, clock);
