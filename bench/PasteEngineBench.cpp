@@ -22,17 +22,6 @@ using namespace lirwen;
 
 namespace {
 
-class NoAssistant final : public AssistantHandoff {
-public:
-    bool isConversationPanelVisible() const override { return false; }
-    void sendAssistantRequest(const QString &, const std::optional<QString> &, bool) override { }
-    QCoro::Task<std::optional<PasteOutcome>> executeTool(
-        QString, std::optional<QString>, std::optional<PasteTargetSnapshot>) override
-    {
-        co_return std::nullopt;
-    }
-};
-
 struct Desktop {
     DesktopApplications applications;
     X11Workspace workspace { qEnvironmentVariable("PELKO_TEST_DISPLAY"), applications };
@@ -43,7 +32,7 @@ struct Desktop {
     XTestKeyEventPoster poster { ledger, qgetenv("PELKO_TEST_DISPLAY") };
     QtPasteboard pasteboard;
     PasteEngine engine { pasteboard, poster, SystemClock::shared() };
-    NoAssistant assistant;
+    NoAssistantHandoff assistant;
     RecordingActionHandler handler { engine, poster, SystemClock::shared(), assistant };
 
     std::optional<AppContext> waitForFocus(qint64 pid)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,6 +36,14 @@ inline void sleepSeconds(double seconds)
 {
     if (seconds > 0)
         QThread::msleep(static_cast<unsigned long>(seconds * 1000));
+}
+
+// Runs the event loop for about `ms` milliseconds: clipboard answers and timers go on.
+inline void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace lirwen::tools

@@ -28,23 +28,10 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 
 using namespace lirwen;
 
 namespace {
-
-// Dictation only: the assistant is not part of this tool.
-class NoAssistant final : public AssistantHandoff {
-public:
-    bool isConversationPanelVisible() const override { return false; }
-    void sendAssistantRequest(const QString &, const std::optional<QString> &, bool) override { }
-    QCoro::Task<std::optional<PasteOutcome>> executeTool(
-        QString, std::optional<QString>, std::optional<PasteTargetSnapshot>) override
-    {
-        co_return std::nullopt;
-    }
-};
 
 int usage(const char *message)
 {
@@ -53,13 +40,6 @@ int usage(const char *message)
         "[--sent-context TEXT] [--retro TARGET REPLACEMENT SUFFIX] TEXT\n",
         message);
     return 2;
-}
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 } // namespace
@@ -115,13 +95,13 @@ int main(int argc, char **argv)
     XTestKeyEventPoster poster(ledger);
     QtPasteboard pasteboard;
     PasteEngine engine(pasteboard, poster, SystemClock::shared());
-    NoAssistant assistant;
+    NoAssistantHandoff assistant;
     RecordingActionHandler handler(engine, poster, SystemClock::shared(), assistant);
     const PasteOutcome outcome = QCoro::waitFor(handler.handleDictation(result, context, autoSubmit));
     for (int waited = 0; engine.hasPendingRestore() && waited < 3000; waited += 20)
-        spin(20);
+        tools::spin(20);
     // A scheduled Return, and the keys and clipboard answers still on their way.
-    spin(int(PasteEngine::returnKeyDelay.count()) + 100);
+    tools::spin(int(PasteEngine::returnKeyDelay.count()) + 100);
 
     const QJsonObject out { { "success", outcome.success }, { "text", outcome.text },
         { "serverDeletionRejected", outcome.serverDeletionRejected } };

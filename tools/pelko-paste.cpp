@@ -19,7 +19,6 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 
 using namespace lirwen;
 
@@ -36,13 +35,6 @@ QJsonValue milliseconds(const std::optional<Duration> &duration)
     if (!duration)
         return QJsonValue::Null;
     return std::chrono::duration<double, std::milli>(*duration).count();
-}
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 } // namespace
@@ -88,13 +80,13 @@ int main(int argc, char **argv)
         out.insert("chord", XTestKeyEventPoster::pasteChordName(poster.focusedWindowClass()));
         success = QCoro::waitFor(engine.pasteText(*text, std::nullopt)).success;
         for (int waited = 0; engine.hasPendingRestore() && waited < 3000; waited += 20)
-            spin(20);
+            tools::spin(20);
     }
     if (success && pressReturn) {
         engine.scheduleReturnKeyPress();
-        spin(int(PasteEngine::returnKeyDelay.count()) + 100);
+        tools::spin(int(PasteEngine::returnKeyDelay.count()) + 100);
     }
-    spin(50); // the last keys and clipboard answers leave before the connection closes
+    tools::spin(50); // the last keys and clipboard answers leave before the connection closes
     out.insert("success", success);
     out.insert("readAfterMs", type ? QJsonValue::Null : milliseconds(engine.lastPasteTimes().readAfter));
     out.insert("restoredAfterMs", type ? QJsonValue::Null : milliseconds(engine.lastPasteTimes().restoredAfter));

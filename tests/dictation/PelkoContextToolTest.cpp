@@ -8,33 +8,6 @@
 
 using namespace lirwen::test;
 
-namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QJsonObject output;
-    QString errors;
-};
-
-ToolRun runTool(const QStringList &arguments, const QProcessEnvironment &env)
-{
-    QProcess tool;
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(PELKO_CONTEXT_TOOL), arguments);
-    ToolRun run;
-    if (!tool.waitForFinished(60000)) {
-        tool.kill();
-        tool.waitForFinished(3000);
-        return run;
-    }
-    run.exitCode = tool.exitCode();
-    run.output = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
-    run.errors = QString::fromUtf8(tool.readAllStandardError());
-    return run;
-}
-
-} // namespace
-
 TEST(PelkoContextToolTest, PrintsTheContextTheTextBeforeTheCaretAndTheEditRange)
 {
     if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
@@ -48,7 +21,8 @@ TEST(PelkoContextToolTest, PrintsTheContextTheTextBeforeTheCaretAndTheEditRange)
 
     ToolRun run;
     for (int attempt = 0; attempt < 30; ++attempt) {
-        run = runTool({ "--preceding", "--select-edit", "Jon", " today" }, TestDesktop::environment());
+        run = TestDesktop::runJsonTool(
+            QStringLiteral(PELKO_CONTEXT_TOOL), { "--preceding", "--select-edit", "Jon", " today" });
         if (run.output.value("pasteTarget").toObject().value("focusedRole").toString() == u"AXTextField")
             break;
         TestDesktop::settle(300);
@@ -70,7 +44,7 @@ TEST(PelkoContextToolTest, PrintsTheContextTheTextBeforeTheCaretAndTheEditRange)
     // Without a bus: the application still, no texts, one line on standard error.
     QProcessEnvironment noBus = TestDesktop::environment();
     noBus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/pelko-bus"));
-    const ToolRun without = runTool({ "--preceding" }, noBus);
+    const ToolRun without = TestDesktop::runJsonTool(QStringLiteral(PELKO_CONTEXT_TOOL), { "--preceding" }, noBus);
     EXPECT_EQ(without.exitCode, 0);
     EXPECT_EQ(without.errors.count(QLatin1Char('\n')), 1) << without.errors.toStdString();
     EXPECT_EQ(without.output.value("pasteTarget").toObject().value("pid").toInteger(), fields.pid());

@@ -13,29 +13,6 @@ using namespace lirwen::test;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QJsonObject output;
-    QString errors;
-};
-
-ToolRun runTool(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(TestDesktop::environment());
-    process.start(tool, arguments);
-    ToolRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished(3000);
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.output = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
 class InsertToolTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -80,7 +57,7 @@ protected:
 TEST_F(InsertToolTest, PastePrintsTheChordAndTheTimes)
 {
     focus("first", QString());
-    const ToolRun run = runTool(QStringLiteral(PELKO_PASTE_TOOL), { QStringLiteral("pasted text") });
+    const ToolRun run = TestDesktop::runJsonTool(QStringLiteral(PELKO_PASTE_TOOL), { QStringLiteral("pasted text") });
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.output.value("success").toBool());
     EXPECT_EQ(run.output.value("chord").toString(), "Control+V");
@@ -91,7 +68,8 @@ TEST_F(InsertToolTest, PastePrintsTheChordAndTheTimes)
     EXPECT_GE(restored, read + 500);
     EXPECT_EQ(textOf("first", QStringLiteral("pasted text")), "pasted text");
 
-    const ToolRun typed = runTool(QStringLiteral(PELKO_PASTE_TOOL), { QStringLiteral("--type"), QStringLiteral(" ß") });
+    const ToolRun typed = TestDesktop::runJsonTool(
+        QStringLiteral(PELKO_PASTE_TOOL), { QStringLiteral("--type"), QStringLiteral(" ß") });
     EXPECT_EQ(typed.exitCode, 0);
     EXPECT_TRUE(typed.output.value("chord").isNull());
     EXPECT_EQ(textOf("first", QStringLiteral("pasted text ß")), "pasted text ß");
@@ -100,7 +78,7 @@ TEST_F(InsertToolTest, PastePrintsTheChordAndTheTimes)
 TEST_F(InsertToolTest, ADictationDeletesBeforeThePaste)
 {
     focus("first", QStringLiteral("Hello world."));
-    const ToolRun run = runTool(QStringLiteral(PELKO_INSERT_TOOL),
+    const ToolRun run = TestDesktop::runJsonTool(QStringLiteral(PELKO_INSERT_TOOL),
         { QStringLiteral("--delete-before"), QStringLiteral("1"), QStringLiteral("--sent-context"),
             QStringLiteral("Hello world."), QStringLiteral(" Again.") });
     const auto plan = DictationInsertionFormatting::insertionPlan(QStringLiteral(" Again."), 1, std::nullopt,
@@ -117,7 +95,7 @@ TEST_F(InsertToolTest, ADictationDeletesBeforeThePaste)
 TEST_F(InsertToolTest, AFailedPasteTypesTheDeletedCharacterBack)
 {
     focus("no-paste", QStringLiteral("Hello world."));
-    const ToolRun run = runTool(QStringLiteral(PELKO_INSERT_TOOL),
+    const ToolRun run = TestDesktop::runJsonTool(QStringLiteral(PELKO_INSERT_TOOL),
         { QStringLiteral("--delete-before"), QStringLiteral("1"), QStringLiteral("--sent-context"),
             QStringLiteral("Hello world."), QStringLiteral(" Again.") });
     EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
