@@ -36,6 +36,7 @@ protected:
         ASSERT_TRUE(poster->isAvailable());
         engine = std::make_unique<PasteEngine>(pasteboard, *poster, clock);
         userCopies("user's clipboard");
+        ASSERT_EQ(clipboardNow(), "user's clipboard");
     }
     void TearDown() override
     {
@@ -114,7 +115,8 @@ TEST_F(PasteEngineDesktopTest, TheTextArrivesUntrimmedAndTheUserClipboardComesBa
     ASSERT_TRUE(fields);
     const PasteboardSnapshot before = savePasteboard(pasteboard);
     const PasteOutcome outcome = paste(QStringLiteral("  hi \n"));
-    EXPECT_TRUE(outcome.success);
+    EXPECT_TRUE(outcome.success) << "focused process " << poster->focusedWindowProcess().value_or(-1) << ", fixture "
+                                 << fields->pid();
     EXPECT_TRUE(waitForText(*fields, "text", QStringLiteral("  hi \n"))) << fieldText(*fields, "text").toStdString();
     ASSERT_TRUE(waitFor([&] { return !engine->hasPendingRestore(); }));
     EXPECT_EQ(savePasteboard(pasteboard), before);
