@@ -14,6 +14,7 @@
 // Exits 0 when the text went in, 1 when it did not (the text would go to the fallback card),
 // 2 on bad arguments.
 #include "ToolDesktop.h"
+#include "ToolSupport.h"
 #include "dictation/AppContextCaptureService.h"
 #include "dictation/AssistantHandoff.h"
 #include "dictation/BrowserURLService.h"
@@ -105,6 +106,6 @@ int main(int argc, char **argv)
 
     const QJsonObject out { { "success", outcome.success }, { "text", outcome.text },
         { "serverDeletionRejected", outcome.serverDeletionRejected } };
-    std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
+    printJSONLine(out);
     return outcome.success ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 // only as long as its owner on X11: without a clipboard manager the restored clipboard ends
 // with this program.
 #include "ToolDesktop.h"
+#include "ToolSupport.h"
 #include "insertion/PasteEngine.h"
 #include "platform/QtPasteboard.h"
 #include "platform/XTestKeyEventPoster.h"
@@ -90,6 +91,6 @@ int main(int argc, char **argv)
     out.insert("success", success);
     out.insert("readAfterMs", type ? QJsonValue::Null : milliseconds(engine.lastPasteTimes().readAfter));
     out.insert("restoredAfterMs", type ? QJsonValue::Null : milliseconds(engine.lastPasteTimes().restoredAfter));
-    std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
+    printJSONLine(out);
     return success ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // with its times, typing, and a dictation with a deletion, also where the paste fails.
 #include "dictation/DictationInsertionFormatting.h"
 #include "support/TestDesktop.h"
+#include "support/ToolRun.h"
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
@@ -12,6 +13,12 @@ using namespace lirwen;
 using namespace lirwen::test;
 
 namespace {
+
+// The tool's one line of JSON.
+QJsonObject output(const ToolRun &run)
+{
+    return QJsonDocument::fromJson(run.out).object();
+}
 
 class InsertToolTest : public ::testing::Test {
 protected:
@@ -57,37 +64,39 @@ protected:
 TEST_F(InsertToolTest, PastePrintsTheChordAndTheTimes)
 {
     focus("first", QString());
-    const ToolRun run = TestDesktop::runJsonTool(QStringLiteral(PELKO_PASTE_TOOL), { QStringLiteral("pasted text") });
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_TRUE(run.output.value("success").toBool());
-    EXPECT_EQ(run.output.value("chord").toString(), "Control+V");
-    const double read = run.output.value("readAfterMs").toDouble(-1);
-    const double restored = run.output.value("restoredAfterMs").toDouble(-1);
+    const ToolRun run
+        = runTool(QStringLiteral(PELKO_PASTE_TOOL), { QStringLiteral("pasted text") }, TestDesktop::environment());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(output(run).value("success").toBool());
+    EXPECT_EQ(output(run).value("chord").toString(), "Control+V");
+    const double read = output(run).value("readAfterMs").toDouble(-1);
+    const double restored = output(run).value("restoredAfterMs").toDouble(-1);
     EXPECT_GE(read, 0);
     EXPECT_LT(read, 800);
     EXPECT_GE(restored, read + 500);
     EXPECT_EQ(textOf("first", QStringLiteral("pasted text")), "pasted text");
 
-    const ToolRun typed = TestDesktop::runJsonTool(
-        QStringLiteral(PELKO_PASTE_TOOL), { QStringLiteral("--type"), QStringLiteral(" ß") });
+    const ToolRun typed = runTool(QStringLiteral(PELKO_PASTE_TOOL), { QStringLiteral("--type"), QStringLiteral(" ß") },
+        TestDesktop::environment());
     EXPECT_EQ(typed.exitCode, 0);
-    EXPECT_TRUE(typed.output.value("chord").isNull());
+    EXPECT_TRUE(output(typed).value("chord").isNull());
     EXPECT_EQ(textOf("first", QStringLiteral("pasted text ß")), "pasted text ß");
 }
 
 TEST_F(InsertToolTest, ADictationDeletesBeforeThePaste)
 {
     focus("first", QStringLiteral("Hello world."));
-    const ToolRun run = TestDesktop::runJsonTool(QStringLiteral(PELKO_INSERT_TOOL),
+    const ToolRun run = runTool(QStringLiteral(PELKO_INSERT_TOOL),
         { QStringLiteral("--delete-before"), QStringLiteral("1"), QStringLiteral("--sent-context"),
-            QStringLiteral("Hello world."), QStringLiteral(" Again.") });
+            QStringLiteral("Hello world."), QStringLiteral(" Again.") },
+        TestDesktop::environment());
     const auto plan = DictationInsertionFormatting::insertionPlan(QStringLiteral(" Again."), 1, std::nullopt,
         QStringLiteral("Hello world."), QStringLiteral("Hello world."), false);
     ASSERT_EQ(plan.deleteBefore, 1);
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_TRUE(run.output.value("success").toBool());
-    EXPECT_EQ(run.output.value("text").toString(), plan.text);
-    EXPECT_FALSE(run.output.value("serverDeletionRejected").toBool());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(output(run).value("success").toBool());
+    EXPECT_EQ(output(run).value("text").toString(), plan.text);
+    EXPECT_FALSE(output(run).value("serverDeletionRejected").toBool());
     const QString expected = QStringLiteral("Hello world") + plan.text;
     EXPECT_EQ(textOf("first", expected), expected);
 }
@@ -95,11 +104,12 @@ TEST_F(InsertToolTest, ADictationDeletesBeforeThePaste)
 TEST_F(InsertToolTest, AFailedPasteTypesTheDeletedCharacterBack)
 {
     focus("no-paste", QStringLiteral("Hello world."));
-    const ToolRun run = TestDesktop::runJsonTool(QStringLiteral(PELKO_INSERT_TOOL),
+    const ToolRun run = runTool(QStringLiteral(PELKO_INSERT_TOOL),
         { QStringLiteral("--delete-before"), QStringLiteral("1"), QStringLiteral("--sent-context"),
-            QStringLiteral("Hello world."), QStringLiteral(" Again.") });
-    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
-    EXPECT_FALSE(run.output.value("success").toBool());
-    EXPECT_EQ(run.output.value("text").toString(), " Again.");
+            QStringLiteral("Hello world."), QStringLiteral(" Again.") },
+        TestDesktop::environment());
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_FALSE(output(run).value("success").toBool());
+    EXPECT_EQ(output(run).value("text").toString(), " Again.");
     EXPECT_EQ(textOf("no-paste", QStringLiteral("Hello world.")), "Hello world.");
 }

@@ -71,23 +71,6 @@ QByteArray TestDesktop::run(
     return process.readAllStandardOutput();
 }
 
-ToolRun TestDesktop::runJsonTool(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
-{
-    QProcess tool;
-    tool.setProcessEnvironment(env);
-    tool.start(program, arguments);
-    ToolRun run;
-    if (!tool.waitForFinished(60000)) {
-        tool.kill();
-        tool.waitForFinished(3000);
-        return run;
-    }
-    run.exitCode = tool.exitCode();
-    run.output = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
-    run.errors = QString::fromUtf8(tool.readAllStandardError());
-    return run;
-}
-
 bool TestDesktop::xdotool(const QStringList &arguments, const QString &onDisplay)
 {
     QProcess process;

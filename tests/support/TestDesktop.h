@@ -9,14 +9,6 @@
 
 namespace lirwen::test {
 
-// One run of a command-line tool: its exit code (-1 when it did not finish), its standard
-// output read as one JSON object, and its standard error.
-struct ToolRun {
-    int exitCode = -1;
-    QJsonObject output;
-    QString errors;
-};
-
 // The test desktop of scripts/with-test-services.sh: its display, whether the accessibility
 // bus is up, and the programs tests start on it. Programs run with DISPLAY set to the test
 // display and are ended with the test.
@@ -33,9 +25,6 @@ public:
     // Runs a program to its end and returns its standard output.
     static QByteArray run(const QString &program, const QStringList &arguments, int timeoutMs = 20000,
         const QString &onDisplay = display());
-    // Runs a tool that prints one JSON object, given a minute.
-    static ToolRun runJsonTool(
-        const QString &program, const QStringList &arguments, const QProcessEnvironment &env = environment());
     // xdotool with its arguments on the test display.
     static bool xdotool(const QStringList &arguments, const QString &onDisplay = display());
     // The focused text element as the independent reader (atspi_focus.py) sees it.
