@@ -13,9 +13,14 @@ Rectangle {
     // The feedback sheet is presented by whoever hosts the card (a window-level sheet).
     signal feedbackRequested(DictationRowState row)
 
-    readonly property bool isHovering: hover.hovered
+    // Shows the card as hovered without a pointer (the catalogue's hovered cases).
+    property bool previewHovered: false
+    readonly property bool isHovering: hover.hovered || previewHovered
     readonly property bool showsActionButtons: isHovering
     property bool hoverControlsMade: false
+    // The card is a light surface in either appearance, so its text keeps the light labels.
+    readonly property color primaryText: Palette.color("#000000", 0.85)
+    readonly property color secondaryText: Palette.color("#000000", 0.5)
 
     objectName: "dictationCard"
     implicitHeight: column.implicitHeight + 24
@@ -23,6 +28,7 @@ Rectangle {
     color: Palette.appCardBackground
 
     onIsHoveringChanged: if (isHovering) hoverControlsMade = true
+    Component.onCompleted: if (isHovering) hoverControlsMade = true
 
     HoverHandler {
         id: hover
@@ -68,7 +74,7 @@ Rectangle {
                     font.family: Typography.family
                     font.pixelSize: Typography.subheadlineSize
                     font.weight: Font.DemiBold
-                    color: Palette.labelPrimary
+                    color: card.primaryText
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
                 }
@@ -81,7 +87,7 @@ Rectangle {
                     font.family: Typography.family
                     font.pixelSize: card.row.siteName.length > 0 ? Typography.captionSize : Typography.subheadlineSize
                     font.weight: card.row.siteName.length > 0 ? Font.Normal : Font.DemiBold
-                    color: card.row.siteName.length > 0 ? Palette.labelSecondary : Palette.labelPrimary
+                    color: card.row.siteName.length > 0 ? card.secondaryText : card.primaryText
                     wrapMode: Text.Wrap
                 }
             }
@@ -93,7 +99,7 @@ Rectangle {
                 text: card.row.dateText
                 textFormat: Text.PlainText
                 font: Typography.caption
-                color: Palette.labelSecondary
+                color: card.secondaryText
                 horizontalAlignment: Text.AlignRight
                 maximumLineCount: 1
             }
@@ -124,14 +130,14 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     size: 14
                     lineWidth: 2
-                    color: Palette.labelSecondary
+                    color: card.secondaryText
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.row.message
                     textFormat: Text.PlainText
                     font: Typography.body
-                    color: Palette.labelSecondary
+                    color: card.secondaryText
                 }
             }
             Row {
@@ -147,7 +153,7 @@ Rectangle {
                     text: card.row.message + (card.row.retryOffered && card.row.textArea === "message" ? " " : "")
                     textFormat: Text.PlainText
                     font: Typography.body
-                    color: Palette.labelSecondary
+                    color: card.secondaryText
                 }
                 Text {
                     objectName: "retryLink"
@@ -157,7 +163,7 @@ Rectangle {
                     font.family: Typography.family
                     font.pixelSize: Typography.bodySize
                     font.underline: true
-                    color: Palette.labelSecondary
+                    color: card.secondaryText
 
                     TapHandler {
                         onTapped: card.row.retryOfferedAction()
@@ -177,9 +183,9 @@ Rectangle {
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 font: Typography.body
-                color: Palette.labelPrimary
+                color: card.primaryText
                 selectionColor: Palette.appAccentSoft
-                selectedTextColor: Palette.labelPrimary
+                selectedTextColor: card.primaryText
             }
             TextEdit {
                 id: styled
@@ -192,13 +198,13 @@ Rectangle {
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 font: Typography.body
-                color: Palette.labelPrimary
+                color: card.primaryText
                 selectionColor: Palette.appAccentSoft
-                selectedTextColor: Palette.labelPrimary
+                selectedTextColor: card.primaryText
 
                 function refill() {
                     if (visible)
-                        card.row.applyStyledText(textDocument, Palette.labelPrimary, Palette.labelSecondary)
+                        card.row.applyStyledText(textDocument, card.primaryText, card.secondaryText)
                 }
                 Component.onCompleted: refill()
                 onVisibleChanged: refill()
@@ -209,6 +215,7 @@ Rectangle {
                 Connections {
                     target: Theme
                     function onDarkChanged() { styled.refill() }
+                    ignoreUnknownSignals: true
                 }
             }
         }

@@ -52,19 +52,21 @@ Item {
     Menu {
         id: menu
 
+        width: 300
+
         Repeater {
             model: pill.entries
 
             MenuItem {
                 required property var modelData
 
-                enabled: !modelData.divider
-                height: modelData.divider ? 9 : implicitHeight
-                text: modelData.divider ? "" : modelData.title
+                enabled: modelData.divider !== true
+                height: modelData.divider === true ? 9 : implicitHeight
+                text: modelData.divider === true ? "" : modelData.title
                 onTriggered: pill.chosen(modelData.key)
 
                 Rectangle {
-                    visible: parent.modelData.divider
+                    visible: parent.modelData.divider === true
                     anchors.verticalCenter: parent.verticalCenter
                     x: 8
                     width: parent.width - 16

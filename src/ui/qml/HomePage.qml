@@ -15,6 +15,9 @@ Flickable {
     readonly property real borderOpacity: Theme.dark ? 0.12 : 0.08
     readonly property color cardBorder: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g,
                                                 Palette.labelPrimary.b, borderOpacity)
+    // The cards are light surfaces in either appearance; their text keeps the light labels.
+    readonly property color cardPrimary: Palette.color("#000000", 0.85)
+    readonly property color cardSecondary: Palette.color("#000000", 0.5)
 
     contentHeight: columns.height + 48
     clip: true
@@ -55,11 +58,13 @@ Flickable {
                         text: "Hold down"
                         textFormat: Text.PlainText
                         font: Typography.subheadline
-                        color: Palette.labelSecondary
+                        color: page.cardSecondary
                     }
                     Item {
                         implicitWidth: keys.implicitWidth + 4
                         implicitHeight: keys.implicitHeight
+                        // The caps sit on the line's text baseline.
+                        baselineOffset: keys.implicitHeight - 4
 
                         ShortcutView {
                             id: keys
@@ -79,7 +84,7 @@ Flickable {
                             text: modelData
                             textFormat: Text.PlainText
                             font: Typography.subheadline
-                            color: Palette.labelSecondary
+                            color: page.cardSecondary
                         }
                     }
                 }
@@ -210,7 +215,7 @@ Flickable {
                                 textFormat: Text.PlainText
                                 font.family: Typography.family
                                 font.pixelSize: 24
-                                color: Palette.labelPrimary
+                                color: page.cardPrimary
                             }
                             Text {
                                 anchors.baseline: value.baseline
@@ -218,7 +223,7 @@ Flickable {
                                 textFormat: Text.PlainText
                                 font.family: Typography.family
                                 font.pixelSize: 16
-                                color: Palette.labelSecondary
+                                color: page.cardSecondary
                             }
                         }
                     }
@@ -250,7 +255,7 @@ Flickable {
                         font.family: Typography.family
                         font.pixelSize: Typography.title3Size
                         font.weight: Font.DemiBold
-                        color: Palette.labelPrimary
+                        color: page.cardPrimary
                     }
                     Column {
                         width: parent.width
@@ -273,8 +278,8 @@ Flickable {
                                     x: 32
                                     width: parent.width - 32
                                     height: 1
-                                    color: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g,
-                                                   Palette.labelPrimary.b, 0.1)
+                                    color: Qt.rgba(page.cardPrimary.r, page.cardPrimary.g,
+                                                   page.cardPrimary.b, 0.1)
                                 }
                             }
                         }

@@ -29,6 +29,7 @@ Item {
         visible: view.imageSource.toString().length === 0
         name: "globe"
         pixelSize: view.size - 2
-        color: Palette.labelSecondary
+        // Source icons sit on the light card surfaces in either appearance.
+        color: Palette.color("#000000", 0.5)
     }
 }

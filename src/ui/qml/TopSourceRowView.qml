@@ -11,6 +11,9 @@ Item {
     property real verticalPadding: 12
     property real spacing: 12
     property real iconColumnWidth: 16
+    // Drawn on the light card surfaces in either appearance.
+    readonly property color primaryText: Palette.color("#000000", 0.85)
+    readonly property color secondaryText: Palette.color("#000000", 0.5)
 
     implicitHeight: Math.max(16, names.implicitHeight) + 2 * verticalPadding
 
@@ -41,7 +44,7 @@ Item {
             font.family: Typography.family
             font.pixelSize: Typography.subheadlineSize
             font.weight: Font.Medium
-            color: Palette.labelPrimary
+            color: row.primaryText
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -50,7 +53,7 @@ Item {
             text: row.source.browserName
             textFormat: Text.PlainText
             font: Typography.caption
-            color: Palette.labelSecondary
+            color: row.secondaryText
             maximumLineCount: 1
         }
     }
@@ -63,6 +66,6 @@ Item {
         text: row.source.wordsText
         textFormat: Text.PlainText
         font: Typography.subheadline
-        color: Palette.labelSecondary
+        color: row.secondaryText
     }
 }
