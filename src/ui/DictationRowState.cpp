@@ -8,6 +8,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/UnicodeText.h"
 #include "ui/DictationFeedbackSheetModel.h"
+#include "ui/IconCache.h"
 
 #include <QFont>
 #include <QQuickTextDocument>
@@ -146,6 +147,11 @@ QString DictationRowState::iconAppBundleId() const
 QString DictationRowState::iconHost() const
 {
     return m_names.iconSource ? m_names.iconSource->host : QString();
+}
+
+QObject *DictationRowState::iconCache() const
+{
+    return m_services.icons;
 }
 
 QList<StyledRun> DictationRowState::styledRuns() const

@@ -16,6 +16,7 @@ class Clock;
 class ClockTimer;
 class DictationFeedbackSheetModel;
 class FileRevealer;
+class IconCache;
 class LocaleServices;
 class Pasteboard;
 
@@ -31,6 +32,7 @@ struct DictationRowServices {
     QString recordingsFolder;
     const AppDisplayNameProvider *appNames = nullptr;
     HistoryRepresentationBuilder representation;
+    IconCache *icons = nullptr; // null: every source shows the globe
 };
 
 // One piece of a row's text and how it is drawn.
@@ -69,6 +71,7 @@ class DictationRowState final : public QObject {
     Q_PROPERTY(QString iconAppBundleId READ iconAppBundleId CONSTANT)
     Q_PROPERTY(QString iconHost READ iconHost CONSTANT)
     Q_PROPERTY(bool hasIconSource READ hasIconSource CONSTANT)
+    Q_PROPERTY(QObject *iconCache READ iconCache CONSTANT)
 public:
     DictationRowState(DictationItem item, const DictationRowServices &services, QObject *parent = nullptr);
     ~DictationRowState() override;
@@ -93,6 +96,7 @@ public:
     QString iconAppBundleId() const;
     QString iconHost() const;
     bool hasIconSource() const { return m_names.iconSource.has_value(); }
+    QObject *iconCache() const;
     QList<StyledRun> styledRuns() const;
 
     Q_INVOKABLE void selectDisplayMode(const QString &mode);

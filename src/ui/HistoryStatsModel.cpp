@@ -2,6 +2,7 @@
 
 #include "history/DictationHistory.h"
 #include "ui/CountText.h"
+#include "ui/IconCache.h"
 
 namespace lirwen {
 
@@ -15,11 +16,17 @@ DictationStatsSnapshot snapshotOf(const DictationHistory &history, StatsPeriod p
 
 } // namespace
 
-HistoryStatsModel::HistoryStatsModel(DictationHistory &history, QObject *parent)
+HistoryStatsModel::HistoryStatsModel(DictationHistory &history, IconCache *icons, QObject *parent)
     : QObject(parent)
     , m_history(history)
+    , m_icons(icons)
 {
     connect(&history, &DictationHistory::statsSnapshotsChanged, this, &HistoryStatsModel::changed);
+}
+
+QObject *HistoryStatsModel::iconCache() const
+{
+    return m_icons;
 }
 
 QString HistoryStatsModel::periodName() const

@@ -10,6 +10,7 @@
 namespace lirwen {
 
 class DictationHistory;
+class IconCache;
 
 // The statistics tab's choice of period and expansion over the history's snapshots.
 class HistoryStatsModel final : public QObject {
@@ -25,11 +26,13 @@ class HistoryStatsModel final : public QObject {
     Q_PROPERTY(QVariantList shownRows READ shownRows NOTIFY changed)
     Q_PROPERTY(bool hasTopSources READ hasTopSources NOTIFY changed)
     Q_PROPERTY(bool showsExpandBar READ showsExpandBar NOTIFY changed)
+    Q_PROPERTY(QObject *iconCache READ iconCache CONSTANT)
 public:
     static constexpr int compactTopAppsCount = 5;
     static constexpr int collapsedPreviewCount = 6;
 
-    explicit HistoryStatsModel(DictationHistory &history, QObject *parent = nullptr);
+    explicit HistoryStatsModel(DictationHistory &history, IconCache *icons = nullptr, QObject *parent = nullptr);
+    QObject *iconCache() const;
 
     StatsPeriod period() const { return m_period; }
     QString periodName() const;
@@ -55,6 +58,7 @@ private:
     DictationHistory &m_history;
     StatsPeriod m_period = StatsPeriod::ThirtyDays;
     bool m_showAll = false;
+    IconCache *m_icons;
 };
 
 } // namespace lirwen

@@ -6,6 +6,7 @@
 #include "shortcuts/ShortcutStore.h"
 #include "ui/CountText.h"
 #include "ui/HistoryStatsModel.h"
+#include "ui/IconCache.h"
 
 namespace lirwen {
 
@@ -73,6 +74,11 @@ QStringList HomePageModel::hintWords() const
 {
     return QStringLiteral("to speak. Double-tap to go hands-free. Press Esc to cancel.")
         .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QObject *HomePageModel::iconCache() const
+{
+    return m_services.icons;
 }
 
 DictationRowState *HomePageModel::makeRecentRow(int index, QObject *parent)

@@ -24,6 +24,7 @@ class HomePageModel final : public QObject {
     Q_PROPERTY(int recentCount READ recentCount NOTIFY summaryChanged)
     Q_PROPERTY(QStringList shortcutLabels READ shortcutLabels NOTIFY shortcutChanged)
     Q_PROPERTY(QStringList hintWords READ hintWords CONSTANT)
+    Q_PROPERTY(QObject *iconCache READ iconCache CONSTANT)
 public:
     HomePageModel(const DictationRowServices &services, ShortcutStore *shortcuts, NotificationCenter &notifications,
         QObject *parent = nullptr);
@@ -35,6 +36,7 @@ public:
     int recentCount() const;
     QStringList shortcutLabels() const;
     QStringList hintWords() const;
+    QObject *iconCache() const;
 
     Q_INVOKABLE lirwen::DictationRowState *makeRecentRow(int index, QObject *parent);
     Q_INVOKABLE void viewAll();

@@ -55,6 +55,7 @@ Rectangle {
                 hasSource: card.row.hasIconSource
                 appBundleId: card.row.iconAppBundleId
                 host: card.row.iconHost
+                iconCache: card.row.iconCache
             }
             Column {
                 id: names

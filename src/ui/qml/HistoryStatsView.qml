@@ -174,6 +174,7 @@ Flickable {
                                     TopSourceRowView {
                                         width: parent.width
                                         source: modelData
+                                        iconCache: view.model.iconCache
                                     }
                                     Rectangle {
                                         visible: index < view.model.shownRows.length - 1

@@ -272,6 +272,7 @@ Flickable {
                                 HomeTopAppRowView {
                                     width: parent.width
                                     source: modelData
+                                    iconCache: page.model.iconCache
                                 }
                                 Rectangle {
                                     visible: index < page.model.topApps.length - 1

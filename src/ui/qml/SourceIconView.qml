@@ -1,4 +1,5 @@
 import Lirwen.Kit
+import Lirwen.Ui
 import QtQuick
 
 // The icon of a dictation's source; the globe while no image is known.
@@ -9,24 +10,27 @@ Item {
     property bool hasSource: false
     property string appBundleId
     property string host
-    property url imageSource: ""
+    property QtObject iconCache: null
 
     implicitWidth: size
     implicitHeight: size
     width: size
     height: size
 
-    RoundedImage {
+    CachedSourceIconItem {
+        id: item
+
         anchors.fill: parent
-        visible: view.imageSource.toString().length > 0
-        source: view.imageSource
-        radius: 4
+        iconCache: view.iconCache
+        hasSource: view.hasSource
+        appBundleId: view.appBundleId
+        host: view.host
     }
     SymbolIcon {
         objectName: "globe"
         anchors.fill: parent
         anchors.margins: 1
-        visible: view.imageSource.toString().length === 0
+        visible: !item.hasImage
         name: "globe"
         pixelSize: view.size - 2
         // Source icons sit on the light card surfaces in either appearance.

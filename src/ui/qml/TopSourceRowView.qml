@@ -7,6 +7,7 @@ Item {
 
     // {"name", "browserName", "wordsText", "appBundleId", "host", "isWebsite"}
     required property var source
+    property QtObject iconCache: null
     property real horizontalPadding: 16
     property real verticalPadding: 12
     property real spacing: 12
@@ -26,6 +27,7 @@ Item {
         hasSource: true
         appBundleId: row.source.appBundleId
         host: row.source.host
+        iconCache: row.iconCache
     }
     Column {
         id: names
