@@ -1,8 +1,11 @@
 #include "history/DictationHistoryProjection.h"
 
+#include "history/DictationFiguresCache.h"
 #include "history/DictationStatistics.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <iterator>
 
 namespace lirwen {
 
@@ -10,35 +13,60 @@ namespace {
 
 constexpr qsizetype homeListLength = 3;
 
-} // namespace
-
-const DictationHistoryHomeSummary &DictationHistoryHomeSummary::empty()
+bool isProcessing(const DictationItem &item)
 {
-    static const DictationHistoryHomeSummary summary;
-    return summary;
+    return item.processingStatus == DictationProcessingStatus::Processing;
 }
 
-DictationHistoryProjection DictationHistoryProjection::make(
-    const QList<DictationItem> &storedItems, const QDateTime &now, const AppDisplayNameProvider *names)
+// Whether `visible` holds the stored entries that are not processing, in order.
+bool areVisibleEntries(const QList<DictationItem> &visible, const QList<DictationItem> &storedItems)
+{
+    qsizetype next = 0;
+    for (const DictationItem &item : storedItems) {
+        if (isProcessing(item))
+            continue;
+        if (next == visible.size() || !(visible[next] == item))
+            return false;
+        ++next;
+    }
+    return next == visible.size();
+}
+
+// The stored entries that are not processing. A list that holds just these already (the stored
+// one, or the last one the cache saw: adding a processing entry changes nothing visible) is
+// shared, not copied entry by entry.
+QList<DictationItem> visibleEntries(const QList<DictationItem> &storedItems, const DictationFiguresCache *cache)
+{
+    if (std::none_of(storedItems.begin(), storedItems.end(), isProcessing))
+        return storedItems;
+    if (cache && areVisibleEntries(cache->lastItems(), storedItems))
+        return cache->lastItems();
+    QList<DictationItem> visible;
+    visible.reserve(storedItems.size());
+    std::remove_copy_if(storedItems.begin(), storedItems.end(), std::back_inserter(visible), isProcessing);
+    return visible;
+}
+
+// `cache` may be null: then every figure is worked out afresh.
+DictationHistoryProjection projectionOf(const QList<DictationItem> &storedItems, DictationFiguresCache *cache,
+    const QDateTime &now, const AppDisplayNameProvider *names)
 {
     DictationHistoryProjection projection;
-    projection.items.reserve(storedItems.size());
-    for (const DictationItem &item : storedItems) {
-        if (item.processingStatus != DictationProcessingStatus::Processing)
-            projection.items.append(item);
-    }
+    projection.items = visibleEntries(storedItems, cache);
     const QList<DictationItem> &visible = projection.items;
-    // Counted once here rather than in each of the four passes below.
-    const QList<qint64> words = DictationStatistics::wordCounts(visible);
+    // Worked out once here rather than for each figure below.
+    QList<DictationFigures> fresh;
+    if (!cache)
+        fresh = DictationStatistics::figuresOf(visible);
+    const QList<DictationFigures> &figures = cache ? cache->figuresOf(visible) : fresh;
 
-    for (const StatsPeriod period : allStatsPeriods)
-        projection.statsSnapshots.insert(
-            period, DictationStatistics::makeStatsSnapshot(visible, words, period, now, names));
+    DictationStatistics::Summary sums = DictationStatistics::summarize(visible, figures, now, names);
+    projection.statsSnapshots = std::move(sums.statsSnapshots);
     const DictationStatsSnapshot &allTime = projection.statsSnapshots[StatsPeriod::AllTime];
 
     DictationActivityGridMetrics &metrics = projection.currentActivityMetrics;
     metrics.month = now;
-    metrics.dayWordCounts = DictationStatistics::activityDayWordCounts(visible, words, now);
+    metrics.dayWordCounts = std::move(sums.activityDayWordCounts);
     for (const qint64 count : std::as_const(metrics.dayWordCounts))
         metrics.maxWordCount = std::max(metrics.maxWordCount, count);
     metrics.currentStreak = DictationStatistics::activityStreak(metrics.dayWordCounts, now);
@@ -51,6 +79,26 @@ DictationHistoryProjection DictationHistoryProjection::make(
     summary.currentStreak = metrics.currentStreak;
     summary.topApps = allTime.topSources.first(std::min(homeListLength, allTime.topSources.size()));
     return projection;
+}
+
+} // namespace
+
+const DictationHistoryHomeSummary &DictationHistoryHomeSummary::empty()
+{
+    static const DictationHistoryHomeSummary summary;
+    return summary;
+}
+
+DictationHistoryProjection DictationHistoryProjection::make(
+    const QList<DictationItem> &storedItems, const QDateTime &now, const AppDisplayNameProvider *names)
+{
+    return projectionOf(storedItems, nullptr, now, names);
+}
+
+DictationHistoryProjection DictationHistoryProjection::make(const QList<DictationItem> &storedItems,
+    DictationFiguresCache &figures, const QDateTime &now, const AppDisplayNameProvider *names)
+{
+    return projectionOf(storedItems, &figures, now, names);
 }
 
 DictationHistoryProjection DictationHistoryProjection::empty(const QDateTime &now)

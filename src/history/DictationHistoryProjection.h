@@ -10,6 +10,7 @@
 namespace lirwen {
 
 class AppDisplayNameProvider;
+class DictationFiguresCache;
 
 // One published state of the history: everything the views show, computed together.
 struct DictationHistoryProjection {
@@ -23,6 +24,9 @@ struct DictationHistoryProjection {
     // Of stored entries, newest first; the ones still processing are left out.
     static DictationHistoryProjection make(
         const QList<DictationItem> &storedItems, const QDateTime &now, const AppDisplayNameProvider *names);
+    // The same, with each entry's figures taken from the cache where it has them.
+    static DictationHistoryProjection make(const QList<DictationItem> &storedItems, DictationFiguresCache &figures,
+        const QDateTime &now, const AppDisplayNameProvider *names);
     // Of no entries, as of `now`.
     static DictationHistoryProjection empty(const QDateTime &now);
 };

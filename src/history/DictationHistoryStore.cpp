@@ -13,6 +13,7 @@
 #include <QThread>
 #include <algorithm>
 #include <future>
+#include <utility>
 #include <vector>
 
 namespace lirwen {
@@ -535,7 +536,7 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
 DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection()
 {
     DictationHistoryProjection projection
-        = DictationHistoryProjection::make(m_items, m_services.clock.now(), m_services.appNames);
+        = DictationHistoryProjection::make(m_items, m_figures, m_services.clock.now(), m_services.appNames);
     // Compared here, off the main thread; equal parts become shared copies of the last ones.
     const DictationHistoryProjection &last = m_lastProjection;
     if (projection.items == last.items)
@@ -547,7 +548,8 @@ DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection()
     }
     if (projection.homeSummary.recentItems == last.homeSummary.recentItems)
         projection.homeSummary.recentItems = last.homeSummary.recentItems;
-    m_lastProjection = projection;
+    // The one before goes once the caller has this one: freeing a long list takes a while.
+    release(std::exchange(m_lastProjection, projection));
     return projection;
 }
 

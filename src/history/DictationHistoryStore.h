@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/DictationFiguresCache.h"
 #include "history/DictationHistoryProjection.h"
 #include "history/DictationItem.h"
 #include "platform/SerialQueue.h"
@@ -114,6 +115,7 @@ private:
     // from m_items, and the next change writes the list whole.
     bool m_storedMatchesItems = true;
     DictationHistoryProjection m_lastProjection;
+    DictationFiguresCache m_figures; // of the entries of the projections
     // Last, so it stops (finishing posted work) before the state above goes.
     SerialQueue m_queue;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/DictationActivityGridMetrics.h"
+#include "history/DictationFigures.h"
 #include "history/DictationItem.h"
 #include "history/DictationStatsSnapshot.h"
 #include "history/StatsPeriod.h"
@@ -20,21 +21,35 @@ public:
     // Runs of characters that are neither white space nor line breaks; a character (a
     // grapheme cluster) counts by its first code point.
     static qint64 wordCount(QStringView text);
-    // The words of each item's formatted text, in order.
-    static QList<qint64> wordCounts(const QList<DictationItem> &items);
+    // "app:" and the application's identifier, or "web:", the host of the address as written,
+    // ":" and the identifier; "unknown" stands for a missing identifier.
+    static QString sourceKey(const DictationItem &item);
+    static DictationFigures figuresOf(const DictationItem &item);
+    // The figures of each item, in order.
+    static QList<DictationFigures> figuresOf(const QList<DictationItem> &items);
 
     // `names` may be null: then no application has a name and only websites get rows.
     static DictationStatsSnapshot makeStatsSnapshot(const QList<DictationItem> &items, StatsPeriod period,
         const QDateTime &now, const AppDisplayNameProvider *names);
-    // The same, with the words of each item already counted (as wordCounts gives them).
-    static DictationStatsSnapshot makeStatsSnapshot(const QList<DictationItem> &items, const QList<qint64> &words,
-        StatsPeriod period, const QDateTime &now, const AppDisplayNameProvider *names);
+    // The same, with the figures of each item already worked out (as figuresOf gives them).
+    static DictationStatsSnapshot makeStatsSnapshot(const QList<DictationItem> &items,
+        const QList<DictationFigures> &figures, StatsPeriod period, const QDateTime &now,
+        const AppDisplayNameProvider *names);
 
     // The first moment of the window: the Monday four weeks before the current week's.
     static QDateTime activityWindowStart(const QDateTime &now);
     static QMap<int, qint64> activityDayWordCounts(const QList<DictationItem> &items, const QDateTime &now);
     static QMap<int, qint64> activityDayWordCounts(
-        const QList<DictationItem> &items, const QList<qint64> &words, const QDateTime &now);
+        const QList<DictationItem> &items, const QList<DictationFigures> &figures, const QDateTime &now);
+    // Every period's snapshot and the window's words by day (as makeStatsSnapshot and
+    // activityDayWordCounts give them) in one walk over the items.
+    struct Summary {
+        DictationStatsSnapshots statsSnapshots;
+        QMap<int, qint64> activityDayWordCounts;
+    };
+    static Summary summarize(const QList<DictationItem> &items, const QList<DictationFigures> &figures,
+        const QDateTime &now, const AppDisplayNameProvider *names);
+
     // Days with words counted back from today; today without words yet does not end it.
     static qint64 activityStreak(const QMap<int, qint64> &dayWordCounts, const QDateTime &now);
 

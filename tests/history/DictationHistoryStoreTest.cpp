@@ -333,6 +333,33 @@ TEST_F(DictationHistoryStoreTest, ProjectionSummarisesTheVisibleEntries)
     EXPECT_EQ(projection.statsSnapshots.size(), 3);
 }
 
+TEST_F(DictationHistoryStoreTest, AReplacedTextChangesTheWordTotals)
+{
+    runTask(store.setUser(accountA, false));
+    DictationItem item = makeItem(words(4), at(1));
+    item.sourceAppBundleId = QStringLiteral("org.gnome.TextEditor");
+    runTask(store.addItem(makeItem(words(3), at(2))));
+    EXPECT_EQ(runTask(store.addItem(item)).homeSummary.totalWords, 7);
+
+    // The same identifier with a longer text, then with another source: each is counted anew.
+    item.enhancedText = words(10);
+    auto projection = runTask(store.replaceItem(item.id, item));
+    EXPECT_EQ(projection.homeSummary.totalWords, 13);
+    for (const StatsPeriod period : allStatsPeriods)
+        EXPECT_EQ(projection.statsSnapshots[period].totalWords, 13) << rawValue(period).toStdString();
+    EXPECT_EQ(projection.currentActivityMetrics.maxWordCount, 13);
+    ASSERT_EQ(projection.homeSummary.topApps.size(), 1);
+    EXPECT_EQ(projection.homeSummary.topApps[0].wordCount, 10);
+
+    item.sourceAppBundleId = QStringLiteral("org.example.Other");
+    projection = runTask(store.replaceItem(item.id, item));
+    EXPECT_EQ(projection.homeSummary.totalWords, 13);
+    EXPECT_TRUE(projection.homeSummary.topApps.isEmpty());
+
+    projection = runTask(store.removeItem(item.id));
+    EXPECT_EQ(projection.homeSummary.totalWords, 3);
+}
+
 TEST_F(DictationHistoryStoreTest, WorkRunsOnTheStoresOwnThread)
 {
     struct ThreadNoting final : AppDisplayNameProvider {

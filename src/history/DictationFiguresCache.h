@@ -1,0 +1,26 @@
+#pragma once
+
+#include "history/DictationFigures.h"
+#include "history/DictationItem.h"
+
+#include <QList>
+
+namespace lirwen {
+
+// The figures of the last list worked out, kept for the next one, so that a change of a long
+// history works out only the dictations it changed. A dictation takes the figures of the one
+// with its identifier in the last list while its text and source are the same; a replaced
+// text is counted again. Used from one thread at a time.
+class DictationFiguresCache {
+public:
+    // As DictationStatistics::figuresOf gives them; valid until the next call.
+    const QList<DictationFigures> &figuresOf(const QList<DictationItem> &items);
+    // The list of the last call.
+    const QList<DictationItem> &lastItems() const { return m_items; }
+
+private:
+    QList<DictationItem> m_items; // the last list (shared with its owner, not copied)
+    QList<DictationFigures> m_figures; // of m_items
+};
+
+} // namespace lirwen
