@@ -11,6 +11,7 @@
 #include "ui/IconCache.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QQuickTextDocument>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -78,15 +79,24 @@ DictationRowState::DictationRowState(DictationItem item, const DictationRowServi
         [this](const QString &reason, bool shareTexts) { m_viewModel->submitFeedback(reason, shareTexts); }, this);
     m_names = DictationRowPresentation::of(item, {}, m_displayMode, false, services.appNames);
     m_dateText = services.locale.formattedDate(item.timestamp, QStringLiteral("yMMMdjm"));
+    if (services.players) {
+        if (const std::optional<QString> path = m_viewModel->audioFilePath())
+            m_player
+                = new DictationAudioPlayer(*path, item.id, item.duration.value_or(0.0), false, services.players, this);
+    }
     for (auto signal :
         { &DictationRowViewModel::isRetryingChanged, &DictationRowViewModel::isTranscribingOriginalChanged,
             &DictationRowViewModel::didFailOriginalTranscriptionChanged })
         connect(m_viewModel, signal, this, &DictationRowState::presentationChanged);
     connect(m_viewModel, &DictationRowViewModel::isRetryingChanged, this, [this] {
-        if (m_viewModel->isRetrying() && m_displayMode != DictationDisplayMode::Formatted) {
+        if (!m_viewModel->isRetrying())
+            return;
+        if (m_displayMode != DictationDisplayMode::Formatted) {
             m_displayMode = DictationDisplayMode::Formatted;
             emit presentationChanged();
         }
+        if (m_player)
+            m_player->stop();
     });
 }
 
@@ -225,6 +235,35 @@ void DictationRowState::revealAudioFile()
 {
     if (const std::optional<QString> path = m_viewModel->audioFilePath())
         m_services.revealer.reveal(*path);
+}
+
+namespace {
+
+QCoro::Task<void> runToggle(QPointer<DictationAudioPlayer> player)
+{
+    if (player)
+        co_await player->togglePlayback();
+}
+
+} // namespace
+
+void DictationRowState::togglePlayback()
+{
+    if (m_player)
+        runToggle(m_player);
+}
+
+void DictationRowState::hoverChanged(bool hovering)
+{
+    if (!hovering && m_player && !m_player->isPlaying())
+        m_player->stop();
+}
+
+void DictationRowState::deleteDictation()
+{
+    if (m_player)
+        m_player->tearDown();
+    m_viewModel->deleteDictation();
 }
 
 void DictationRowState::openFeedbackSheet()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/DictationAudioPlayer.h"
 #include "ui/DictationRowPresentation.h"
 #include "ui/DictationRowViewModel.h"
 
@@ -33,6 +34,7 @@ struct DictationRowServices {
     const AppDisplayNameProvider *appNames = nullptr;
     HistoryRepresentationBuilder representation;
     IconCache *icons = nullptr; // null: every source shows the globe
+    WavPlayerFactory players; // empty: no playback, the play control stays hidden
 };
 
 // One piece of a row's text and how it is drawn.
@@ -72,6 +74,7 @@ class DictationRowState final : public QObject {
     Q_PROPERTY(QString iconHost READ iconHost CONSTANT)
     Q_PROPERTY(bool hasIconSource READ hasIconSource CONSTANT)
     Q_PROPERTY(QObject *iconCache READ iconCache CONSTANT)
+    Q_PROPERTY(lirwen::DictationAudioPlayer *player READ player CONSTANT)
 public:
     DictationRowState(DictationItem item, const DictationRowServices &services, QObject *parent = nullptr);
     ~DictationRowState() override;
@@ -97,6 +100,8 @@ public:
     QString iconHost() const;
     bool hasIconSource() const { return m_names.iconSource.has_value(); }
     QObject *iconCache() const;
+    // Made at construction when the recording exists; decodes only when first played.
+    DictationAudioPlayer *player() const { return m_player; }
     QList<StyledRun> styledRuns() const;
 
     Q_INVOKABLE void selectDisplayMode(const QString &mode);
@@ -104,6 +109,10 @@ public:
     Q_INVOKABLE void retryOfferedAction();
     Q_INVOKABLE void revealAudioFile();
     Q_INVOKABLE void openFeedbackSheet();
+    Q_INVOKABLE void togglePlayback();
+    // Leaving the card stops (and rewinds) a player that is not playing.
+    Q_INVOKABLE void hoverChanged(bool hovering);
+    Q_INVOKABLE void deleteDictation();
     // Fills the text element's document with the connected context's runs, formats set here,
     // never through markup.
     Q_INVOKABLE void applyStyledText(QQuickTextDocument *document, const QColor &primary, const QColor &secondary);
@@ -118,6 +127,7 @@ private:
     const DictationRowServices &m_services;
     DictationRowViewModel *m_viewModel;
     DictationFeedbackSheetModel *m_feedback;
+    DictationAudioPlayer *m_player = nullptr;
     DictationDisplayMode m_displayMode = DictationDisplayMode::Formatted;
     DictationRowPresentation m_names; // the parts that depend on the item alone
     QString m_dateText;

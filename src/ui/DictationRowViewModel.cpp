@@ -2,6 +2,7 @@
 
 #include "app/CrashReporting.h"
 #include "app/ProductAnalytics.h"
+#include "dictation/RecordingService.h"
 #include "history/AppDisplayNameProvider.h"
 #include "history/DictationHistory.h"
 #include "platform/ComponentError.h"
@@ -40,6 +41,22 @@ bool isCancellation(const std::exception &error, const CancellationToken &token)
 }
 
 } // namespace
+
+QCoro::Task<RecordingSessionResult> RecordingServiceRecordings::retryProcessRecording(QString audioFilePath,
+    std::optional<QString> sourceAppBundleId, std::optional<QString> sourceURL, std::optional<QString> precedingContext,
+    CancellationToken token)
+{
+    RecordingSessionResult result = co_await m_service.retryProcessRecording(std::move(audioFilePath),
+        std::move(sourceAppBundleId), std::move(sourceURL), std::move(precedingContext), token);
+    co_return result;
+}
+
+QCoro::Task<QString> RecordingServiceRecordings::transcribeSavedRecording(
+    QString audioFilePath, CancellationToken token)
+{
+    QString transcript = co_await m_service.transcribeOriginal(std::move(audioFilePath), token);
+    co_return transcript;
+}
 
 bool LocalRecordingFileRemover::remove(const QString &path, QString *error)
 {

@@ -31,6 +31,24 @@ public:
     virtual bool remove(const QString &path, QString *error) = 0;
 };
 
+class RecordingService;
+
+// The recording service itself behind the rows' interface.
+class RecordingServiceRecordings final : public SavedRecordingProcessing {
+public:
+    explicit RecordingServiceRecordings(RecordingService &service)
+        : m_service(service)
+    {
+    }
+    QCoro::Task<RecordingSessionResult> retryProcessRecording(QString audioFilePath,
+        std::optional<QString> sourceAppBundleId, std::optional<QString> sourceURL,
+        std::optional<QString> precedingContext, CancellationToken token) override;
+    QCoro::Task<QString> transcribeSavedRecording(QString audioFilePath, CancellationToken token) override;
+
+private:
+    RecordingService &m_service;
+};
+
 class LocalRecordingFileRemover final : public RecordingFileRemover {
 public:
     bool remove(const QString &path, QString *error) override;

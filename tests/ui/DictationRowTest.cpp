@@ -1,4 +1,5 @@
 #include "../snapshots/HistoryViewsFixture.h"
+#include "support/FakeWavPlayer.h"
 #include "support/RecordingAnalyticsClient.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
@@ -356,4 +357,22 @@ TEST(ConnectedRuns, FormattedAndOriginal)
     EXPECT_EQ(connectedStyledRuns(item, DictationDisplayMode::Original),
         (QList<StyledRun> { { QStringLiteral("Before after"), Style::Secondary },
             { QStringLiteral(" + "), Style::Joiner }, { QStringLiteral("and then"), Style::Plain } }));
+}
+
+TEST_F(RowTest, PlayerOnlyWithARecordingAndAGoneRecordingFailsToLoad)
+{
+    auto script = std::make_shared<FakeWavPlayerScript>();
+    DictationRowServices services = fixture.services;
+    services.players = FakeWavPlayer::factory(script);
+    const DictationItem without = make(QStringLiteral("no audio"), {}, false);
+    EXPECT_EQ(DictationRowState(without, services).player(), nullptr);
+
+    const DictationItem item = make(QStringLiteral("with audio"));
+    DictationRowState row(item, services);
+    ASSERT_NE(row.player(), nullptr);
+    QFile::remove(*row.viewModel()->audioFilePath()); // gone between the check and the play
+    row.togglePlayback();
+    EXPECT_TRUE(waitUntil([&] { return row.player()->loadFailed(); }));
+    row.hoverChanged(false);
+    EXPECT_FALSE(row.player()->isPlaying());
 }

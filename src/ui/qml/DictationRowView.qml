@@ -16,7 +16,7 @@ Rectangle {
     // Shows the card as hovered without a pointer (the catalogue's hovered cases).
     property bool previewHovered: false
     readonly property bool isHovering: hover.hovered || previewHovered
-    readonly property bool showsActionButtons: isHovering
+    readonly property bool showsActionButtons: isHovering || (row.player !== null && row.player.isPlaying)
     property bool hoverControlsMade: false
     // The card is a light surface in either appearance, so its text keeps the light labels.
     readonly property color primaryText: Palette.color("#000000", 0.85)
@@ -27,7 +27,12 @@ Rectangle {
     radius: 12
     color: Palette.appCardBackground
 
-    onIsHoveringChanged: if (isHovering) hoverControlsMade = true
+    onIsHoveringChanged: {
+        if (isHovering)
+            hoverControlsMade = true
+        row.hoverChanged(isHovering)
+    }
+    Component.onDestruction: if (row && row.player) row.player.stop()
     Component.onCompleted: if (isHovering) hoverControlsMade = true
 
     HoverHandler {
@@ -257,6 +262,13 @@ Rectangle {
                         }
 
                         RowActionButton {
+                            objectName: "playButton"
+                            visible: card.row.player !== null && !card.row.player.loadFailed
+                            symbol: card.row.player !== null && card.row.player.isPlaying ? "pause" : "play"
+                            tooltip: card.row.player !== null && card.row.player.isPlaying ? "Pause" : "Play"
+                            onClicked: card.row.togglePlayback()
+                        }
+                        RowActionButton {
                             objectName: "copyButton"
                             visible: card.row.showsCopy
                             symbol: card.row.didCopy ? "checkmark" : "doc.on.doc"
@@ -304,7 +316,7 @@ Rectangle {
                                 MenuItem {
                                     text: "Delete"
                                     palette.windowText: Palette.systemRed
-                                    onTriggered: card.row.viewModel.deleteDictation()
+                                    onTriggered: card.row.deleteDictation()
                                 }
                             }
                         }
