@@ -74,6 +74,15 @@ QString sourceFilterTitle(const SourceFilterKey &key, const AppDisplayNameProvid
 
 QString foldedForSearch(QStringView text)
 {
+    // Plain ASCII has no marks and folds as it lowers: the common case, taken cheaply.
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return text.toString().toLower();
     const QString decomposed = UnicodeText::nfd(text);
     QString kept;
     kept.reserve(decomposed.size());
@@ -116,6 +125,8 @@ SourceFilterIndexes SourceFilterIndexes::build(const QList<DictationItem> &items
     const LocaleServices &locale, FoldCache *cache)
 {
     SourceFilterIndexes indexes;
+    indexes.keysByItemID.reserve(items.size());
+    indexes.searchIndex.reserve(items.size());
     QHash<QString, SourceFilterKey> distinct;
     QList<QString> keysInOrder;
     keysInOrder.reserve(items.size());
@@ -129,6 +140,8 @@ SourceFilterIndexes SourceFilterIndexes::build(const QList<DictationItem> &items
     for (auto it = distinct.cbegin(); it != distinct.cend(); ++it)
         indexes.menuTitles.insert(it.key(), sourceFilterTitle(it.value(), names));
     FoldCache next;
+    if (cache)
+        next.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
         const DictationItem &item = items.at(i);
         const QString title = indexes.menuTitles.value(keysInOrder.at(i));
@@ -157,6 +170,8 @@ QList<DictationItem> filteredHistoryItems(const QList<DictationItem> &items, con
     const QString &effectiveKey, const QString &debouncedSearch, HistorySortOrder order)
 {
     const QString query = debouncedSearch.isEmpty() ? QString() : foldedForSearch(debouncedSearch);
+    if (effectiveKey.isEmpty() && query.isEmpty() && order == HistorySortOrder::NewestFirst)
+        return items; // shares the history's list: no copy
     QList<DictationItem> kept;
     kept.reserve(items.size());
     for (const DictationItem &item : items) {
