@@ -2,6 +2,9 @@
 
 #include "platform/Workspace.h"
 
+#include <cerrno>
+#include <csignal>
+
 namespace lirwen {
 
 AccessibilityPastedFieldReader::AccessibilityPastedFieldReader(
@@ -25,7 +28,8 @@ FieldRead AccessibilityPastedFieldReader::readNewField()
     if (applicationHasGone())
         return FieldRead::gone();
     const auto field = snapshot->targetTextElement();
-    if (!field)
+    // An element whose role could not be read might be a password field: never taken.
+    if (!field || !field->role)
         return FieldRead::failed();
     m_field = field->element;
     return readField();
@@ -49,13 +53,16 @@ bool AccessibilityPastedFieldReader::applicationHasGone() const
 {
     if (!m_application.processIdentifier && m_application.windowId == 0)
         return false; // nothing to tell it by
-    // A workspace that lists nothing has lost the desktop too: the field cannot come back.
-    for (const RunningApplication &application : m_workspace.runningApplications()) {
+    const QList<RunningApplication> running = m_workspace.runningApplications();
+    for (const RunningApplication &application : running) {
         if (m_application.processIdentifier ? application.processIdentifier == m_application.processIdentifier
                                             : application.windowId == m_application.windowId)
             return false;
     }
-    return true;
+    if (!running.isEmpty())
+        return true;
+    // An empty list may be a workspace that could not answer: then the process decides.
+    return m_application.processIdentifier && ::kill(*m_application.processIdentifier, 0) == -1 && errno == ESRCH;
 }
 
 } // namespace lirwen

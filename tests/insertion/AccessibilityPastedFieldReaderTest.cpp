@@ -3,6 +3,7 @@
 #include "support/FakeAccessibilityClient.h"
 #include "support/FakeWorkspace.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace lirwen {
@@ -83,6 +84,14 @@ TEST(AccessibilityPastedFieldReaderTest, FailuresAndAGoneApplication)
     EXPECT_EQ(f.client.timedOutCalls() - before, 1) << "a hung target costs one time-out a read";
     f.editorField->timesOut = false;
 
+    // A workspace that lists nothing cannot tell: this test's own process still runs.
+    PasteTargetSnapshot ownProcess = f.editorTarget();
+    ownProcess.application.processIdentifier = qint32(QCoreApplication::applicationPid());
+    AccessibilityPastedFieldReader alive(f.client, f.workspace, ownProcess);
+    const QList<RunningApplication> running = std::exchange(f.workspace.running, {});
+    EXPECT_TRUE(alive.readNewField().succeeded());
+    f.workspace.running = running;
+
     f.workspace.running = { f.chat };
     EXPECT_EQ(reader.readField().kind, FieldRead::Kind::Gone);
     EXPECT_EQ(reader.readNewField().kind, FieldRead::Kind::Gone);
@@ -99,6 +108,12 @@ TEST(AccessibilityPastedFieldReaderTest, NoFrontmostApplicationOrNoEditableField
     f.editorField->role = AccessibilityRole::secureTextField;
     f.editorField->value = QStringLiteral("hunter2 restart the cubernetes pod");
     EXPECT_EQ(reader.readNewField().kind, FieldRead::Kind::Failed) << "password fields are never read";
+    // A role that cannot be read (a slow password entry) is not taken for a text field.
+    f.editorField->failing = { "role" };
+    f.editorField->selectedRange = TextRange { 0, 0 };
+    f.editorField->valueSettable = true;
+    EXPECT_EQ(reader.readNewField().kind, FieldRead::Kind::Failed);
+    f.editorField->failing.clear();
     f.editorField->role = AccessibilityRole::textArea;
     f.editorField->readOnly = true;
     EXPECT_EQ(reader.readNewField().kind, FieldRead::Kind::Failed);

@@ -45,12 +45,13 @@ class Fields:
         password.get_accessible().set_name("password")
         box.pack_start(password, False, False, 0)
         self.fields["password"] = password
-        no_paste = Gtk.Entry()
-        no_paste.get_accessible().set_name("no-paste")
-        # Stopped before the default handler, which is what asks for the clipboard.
-        no_paste.connect("paste-clipboard", lambda entry: entry.stop_emission_by_name("paste-clipboard"))
-        box.pack_start(no_paste, False, False, 0)
-        self.fields["no-paste"] = no_paste
+        if not password_only:
+            no_paste = Gtk.Entry()
+            no_paste.get_accessible().set_name("no-paste")
+            # Stopped before the default handler, which is what asks for the clipboard.
+            no_paste.connect("paste-clipboard", lambda entry: entry.stop_emission_by_name("paste-clipboard"))
+            box.pack_start(no_paste, False, False, 0)
+            self.fields["no-paste"] = no_paste
         self.window.add(box)
         self.window.show_all()
         self.window.present()
