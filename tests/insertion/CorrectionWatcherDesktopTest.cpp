@@ -10,8 +10,8 @@
 #include "platform/Env.h"
 #include "platform/X11Workspace.h"
 #include "support/TestDesktop.h"
+#include "support/TestEnvironment.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -88,27 +88,16 @@ protected:
         ASSERT_TRUE(client.isAvailable());
     }
 
-    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            TestDesktop::settle(50);
-        }
-        return true;
-    }
-
     // The frontmost snapshot once the program with this pid is in front with a focused element.
     std::optional<PasteTargetSnapshot> snapshotOf(qint64 pid)
     {
         std::optional<PasteTargetSnapshot> snapshot;
-        waitUntil(
-            [&] {
-                snapshot = PasteTargetSnapshot::captureFrontmost(*workspace, client);
-                return snapshot && snapshot->processIdentifier == pid && snapshot->focusedElement;
-            },
-            20000);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            snapshot = PasteTargetSnapshot::captureFrontmost(*workspace, client);
+            if (snapshot && snapshot->processIdentifier == pid && snapshot->focusedElement)
+                return snapshot;
+            TestDesktop::settle(200);
+        }
         return snapshot;
     }
 
