@@ -8,7 +8,7 @@ command -v clang++ >/dev/null || { sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo; D
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DPELKO_FUZZ=ON -DPELKO_BUILD_TESTS=OFF -DPELKO_BUILD_BENCH=OFF \
     >/dev/null
-targets=(clipboard_fuzz conversation_stream_fuzz)
+targets=(clipboard_fuzz conversation_stream_fuzz recording_fuzz)
 cmake --build build/fuzz --target "${targets[@]}" -j "$(nproc)"
 for target in "${targets[@]}"; do
     mkdir -p "build/fuzz/corpus/$target"

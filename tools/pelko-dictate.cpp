@@ -9,6 +9,7 @@
 // error, 2 wrong usage, 3 cancelled.
 
 #include "EnvironmentToken.h"
+#include "ToolSupport.h"
 #include "account/FeatureFlagProviding.h"
 #include "app/AppInfo.h"
 #include "app/SpeechLanguageSettings.h"
@@ -59,13 +60,6 @@ void onSignal(int)
 {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
-}
-
-void emitLine(const QJsonObject &object)
-{
-    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
 }
 
 class ToolFeatures final : public FeatureFlagProviding {
@@ -225,17 +219,17 @@ QCoro::Task<int> run(QStringList arguments)
     int status = 1;
     try {
         co_await service.startRecording();
-        emitLine({ { QStringLiteral("event"), QStringLiteral("started") },
+        printJSONLine({ { QStringLiteral("event"), QStringLiteral("started") },
             { QStringLiteral("realtime"), bool(service.realtimeTranscription()) } });
         if (!commands.cancelRequested())
             co_await qCoro(&commands, &Commands::cancel);
-        emitLine({ { QStringLiteral("event"), QStringLiteral("cancelled") } });
+        printJSONLine({ { QStringLiteral("event"), QStringLiteral("cancelled") } });
         status = 3;
     } catch (const CancellationError &) {
-        emitLine({ { QStringLiteral("event"), QStringLiteral("cancelled") } });
+        printJSONLine({ { QStringLiteral("event"), QStringLiteral("cancelled") } });
         status = 3;
     } catch (const std::exception &error) {
-        emitLine({ { QStringLiteral("event"), QStringLiteral("error") },
+        printJSONLine({ { QStringLiteral("event"), QStringLiteral("error") },
             { QStringLiteral("error"), RecordingService::errorTypeName(error).section(QLatin1Char('.'), 1) },
             { QStringLiteral("message"), RecordingService::recordingServiceError(error).message() } });
         status = 1;
@@ -251,14 +245,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pelko"));
     QCoreApplication::setOrganizationName(QStringLiteral("Lirwen"));
-    int status = 1;
-    QTimer::singleShot(0, &app, [&] {
-        [](QStringList arguments, int &out) -> QCoro::Task<void> {
-            out = co_await run(std::move(arguments));
-            QCoreApplication::exit(out);
-        }(QCoreApplication::arguments(), status);
-    });
-    app.exec();
+    const int status = runToolTask(app, run);
     if (auto *sink = Log::fileSink())
         sink->flush();
     return status;

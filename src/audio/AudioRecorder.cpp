@@ -6,6 +6,7 @@
 #include "audio/DecimalText.h"
 #include "audio/DeviceSelectionMode.h"
 #include "audio/OggOpusSampleWriter.h"
+#include "audio/StreamingHandlerSlot.h"
 #include "platform/AudioDeviceList.h"
 #include "platform/CaptureUnitError.h"
 #include "platform/ComponentError.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QThread>
 #include <cmath>
 
@@ -43,11 +43,10 @@ void report(const std::exception &error)
 } // namespace
 
 // What the capture and pipeline threads may reach of the recorder. `recorder` is read on the
-// main thread only; the streaming handler is guarded by its mutex.
+// main thread only.
 struct AudioRecorder::Bridge {
     QPointer<AudioRecorder> recorder;
-    QMutex streamingMutex;
-    std::shared_ptr<const AudioStreamingHandler> streamingHandler;
+    StreamingHandlerSlot streamingHandler;
 };
 
 void AudioRecorder::onMainThread(const std::weak_ptr<Bridge> &bridge, std::function<void(AudioRecorder &)> work)
@@ -108,9 +107,7 @@ void AudioRecorder::setRetrySleep(Sleep sleep)
 
 void AudioRecorder::setStreamingHandler(AudioStreamingHandler handler)
 {
-    auto shared = handler ? std::make_shared<const AudioStreamingHandler>(std::move(handler)) : nullptr;
-    QMutexLocker lock(&m_bridge->streamingMutex);
-    m_bridge->streamingHandler = std::move(shared);
+    m_bridge->streamingHandler.set(std::move(handler));
 }
 
 void AudioRecorder::clearStreamingHandler()
@@ -269,7 +266,7 @@ void AudioRecorder::configureCallbacks(CaptureUnit &unit, const std::shared_ptr<
     unit.onInputSamples = [bridge, pipeline](const CaptureUnit::SampleBuffer &buffer) {
         pipeline->append(buffer);
         if (const auto strong = bridge.lock())
-            forwardToStreamingHandler(*strong, buffer);
+            strong->streamingHandler.forward(buffer);
     };
     unit.onError = [](const std::exception &error) {
         report(error);
@@ -285,26 +282,6 @@ void AudioRecorder::configureCallbacks(AudioFileRecordingPipeline &pipeline)
         Log::error("configureCallbacks(for:)", QStringLiteral("Audio recording pipeline error"), logCategory,
             { { QStringLiteral("error"), error.localizedDescription } });
     });
-}
-
-void AudioRecorder::forwardToStreamingHandler(Bridge &bridge, const CaptureUnit::SampleBuffer &buffer)
-{
-    std::shared_ptr<const AudioStreamingHandler> handler;
-    {
-        QMutexLocker lock(&bridge.streamingMutex);
-        handler = bridge.streamingHandler;
-    }
-    if (!handler)
-        return;
-    auto reduced = AudioFileRecordingPipeline::downmixIfNeeded(buffer.samples, buffer.frameCount, buffer.channelCount);
-    if (reduced.frameCount == 0 || reduced.channelCount == 0)
-        return;
-    const size_t count = static_cast<size_t>(reduced.frameCount) * reduced.channelCount;
-    if (reduced.samples.size() < count)
-        return;
-    reduced.samples.resize(count);
-    (*handler)(
-        AudioStreamBuffer { std::move(reduced.samples), reduced.frameCount, reduced.channelCount, buffer.sampleRate });
 }
 
 void AudioRecorder::handleLevels(float rms, float peak)

@@ -75,7 +75,6 @@ private:
     void handleLevels(float rms, float peak);
     // Runs work on the main thread later; dropped when the recorder is gone by then.
     static void onMainThread(const std::weak_ptr<Bridge> &bridge, std::function<void(AudioRecorder &)> work);
-    static void forwardToStreamingHandler(Bridge &bridge, const CaptureUnit::SampleBuffer &buffer);
     void scheduleNoInputWatchdog();
     void cancelNoInputWatchdog();
     void handleInputDeviceChange(const QString &reason);

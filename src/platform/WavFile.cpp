@@ -28,49 +28,62 @@ std::optional<WavFile> fail(QString *error, const QString &message)
 
 } // namespace
 
-std::optional<WavFile> WavFile::read(const QString &path, QString *error)
+std::optional<WavFile::Layout> WavFile::layoutOf(const QByteArray &bytes, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(error, file.errorString());
-    const QByteArray bytes = file.readAll();
     if (bytes.size() < 12 || std::memcmp(bytes.constData(), "RIFF", 4) != 0
-        || std::memcmp(bytes.constData() + 8, "WAVE", 4) != 0)
-        return fail(error, QStringLiteral("not a RIFF/WAVE file"));
-
-    quint16 format = 0;
-    quint16 channels = 0;
-    quint32 rate = 0;
-    quint16 bits = 0;
-    const char *data = nullptr;
-    qint64 dataLength = 0;
+        || std::memcmp(bytes.constData() + 8, "WAVE", 4) != 0) {
+        fail(error, QStringLiteral("not a RIFF/WAVE file"));
+        return std::nullopt;
+    }
+    Layout layout;
+    bool hasData = false;
     qint64 offset = 12;
     while (offset + 8 <= bytes.size()) {
         const char *chunk = bytes.constData() + offset;
         const qint64 length = u32(chunk + 4);
         const qint64 available = std::min<qint64>(length, bytes.size() - offset - 8);
         if (std::memcmp(chunk, "fmt ", 4) == 0 && available >= 16) {
-            format = u16(chunk + 8);
-            channels = u16(chunk + 10);
-            rate = u32(chunk + 12);
-            bits = u16(chunk + 22);
-            if (format == 0xFFFE && available >= 26)
-                format = u16(chunk + 32); // the sub-format's first two bytes
+            layout.format = u16(chunk + 8);
+            layout.channelCount = u16(chunk + 10);
+            layout.sampleRate = u32(chunk + 12);
+            layout.bitsPerSample = u16(chunk + 22);
+            if (layout.format == 0xFFFE && available >= 26)
+                layout.format = u16(chunk + 32); // the sub-format's first two bytes
         } else if (std::memcmp(chunk, "data", 4) == 0) {
-            data = chunk + 8;
-            dataLength = available; // streamed files may give a length past the end
+            hasData = true;
+            layout.dataOffset = offset + 8;
+            layout.dataLength = available; // streamed files may give a length past the end
         }
         offset += 8 + length + (length & 1);
     }
-    if (data == nullptr || channels == 0 || rate == 0)
-        return fail(error, QStringLiteral("missing fmt or data chunk"));
+    if (!hasData || layout.channelCount == 0 || layout.sampleRate == 0) {
+        fail(error, QStringLiteral("missing fmt or data chunk"));
+        return std::nullopt;
+    }
+    return layout;
+}
+
+std::optional<WavFile> WavFile::read(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, file.errorString());
+    const QByteArray bytes = file.readAll();
+    const auto layout = layoutOf(bytes, error);
+    if (!layout)
+        return std::nullopt;
+    const quint16 format = layout->format;
+    const quint16 channels = layout->channelCount;
+    const quint16 bits = layout->bitsPerSample;
+    const char *data = bytes.constData() + layout->dataOffset;
+    const qint64 dataLength = layout->dataLength;
     const bool isFloat = format == 3 && bits == 32;
     const bool isInteger = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     if (!isFloat && !isInteger)
         return fail(error, QStringLiteral("unsupported sample format %1 with %2 bits").arg(format).arg(bits));
 
     WavFile wav;
-    wav.sampleRate = rate;
+    wav.sampleRate = layout->sampleRate;
     wav.channelCount = channels;
     const int width = bits / 8;
     const qint64 frameBytes = static_cast<qint64>(width) * channels;

@@ -2,6 +2,7 @@
 // "virtmic_sink" a test plays into. Runs only under scripts/with-test-services.sh.
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/AudioRecorder.h"
+#include "audio/PulseTestSupport.h"
 #include "audio/RealtimePCMEncoder.h"
 #include "platform/AppFolders.h"
 #include "platform/CaptureUnitError.h"
@@ -13,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/WavFile.h"
 #include "support/OggOpusFileCheck.h"
+#include "support/PulseOutput.h"
 #include "support/TestEnvironment.h"
 
 #include <QMutex>
@@ -29,16 +31,7 @@ using namespace std::chrono_literals;
 
 const QString virtmic = QStringLiteral("virtmic");
 
-bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    const bool ok
-        = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (output != nullptr)
-        *output = process.readAllStandardOutput();
-    return ok;
-}
+using test::LoadedModule;
 
 class PulseCaptureTest : public ::testing::Test {
 protected:
@@ -81,6 +74,7 @@ protected:
         return m_streamedFrames;
     }
 
+    test::PulseOutput m_server; // another test's default-source switch would cut the capture
     QTemporaryDir m_dir;
     MapEnv m_env;
     AppFolders m_folders { m_env };
@@ -99,7 +93,7 @@ protected:
 TEST_F(PulseCaptureTest, RecordsSpeechPlayedIntoTheVirtualMicrophone)
 {
     const QString speech = m_dir.filePath(QStringLiteral("speech.wav"));
-    ASSERT_TRUE(run(QStringLiteral("espeak-ng"),
+    ASSERT_TRUE(test::runProgram(QStringLiteral("espeak-ng"),
         { QStringLiteral("-w"), speech,
             QStringLiteral("Hello, this is a dictation test of the virtual microphone.") }));
     const auto source = WavFile::read(speech);
@@ -109,7 +103,8 @@ TEST_F(PulseCaptureTest, RecordsSpeechPlayedIntoTheVirtualMicrophone)
     ASSERT_TRUE(m_recorder->isRecording());
     ASSERT_TRUE(test::waitUntil([&] { return streamedFrames() > 0; }, 5000)) << "no audio arrived";
     const quint64 before = streamedFrames();
-    ASSERT_TRUE(run(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech }));
+    ASSERT_TRUE(
+        test::runProgram(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech }));
     test::waitUntil([] { return false; }, 300);
     const auto url = m_recorder->stopFileRecording();
     ASSERT_TRUE(url.has_value());
@@ -135,31 +130,6 @@ TEST_F(PulseCaptureTest, RecordsSpeechPlayedIntoTheVirtualMicrophone)
     const double chunkedSeconds = double(m_chunkSizes.size()) * RealtimePCMEncoding::chunkSize / (2.0 * 16000);
     EXPECT_NEAR(chunkedSeconds, double(m_streamedFrames) / m_streamRate, 0.3);
 }
-
-// A sound-server module loaded for one test and unloaded after it.
-class LoadedModule {
-public:
-    explicit LoadedModule(const QStringList &arguments)
-    {
-        QByteArray index;
-        if (run(QStringLiteral("pactl"), QStringList { QStringLiteral("load-module") } + arguments, &index))
-            m_index = QString::fromUtf8(index.trimmed());
-    }
-    ~LoadedModule()
-    {
-        if (!m_index.isEmpty())
-            run(QStringLiteral("pactl"), { QStringLiteral("unload-module"), m_index });
-    }
-    bool isLoaded() const { return !m_index.isEmpty(); }
-    void unload()
-    {
-        run(QStringLiteral("pactl"), { QStringLiteral("unload-module"), m_index });
-        m_index.clear();
-    }
-
-private:
-    QString m_index;
-};
 
 TEST_F(PulseCaptureTest, SilenceFiresTheNoInputWatchdog)
 {
