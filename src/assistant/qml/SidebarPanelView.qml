@@ -17,8 +17,13 @@ Item {
     readonly property var spring: Motion.spring(0.3, 0.7)
     property real edgeRadius: displayState.edgeCornerRadius
 
-    implicitWidth: badges.implicitWidth + 20
-    implicitHeight: badges.implicitHeight + 20
+    // Three 24-point badges 10 apart, inset 10: known at once, so the manager can size the
+    // window in the same turn as the edge changes (the grid lays out only at the next frame).
+    readonly property real alongSize: 3 * 24 + 2 * 10
+    readonly property real acrossSize: 24
+
+    implicitWidth: (isVertical ? acrossSize : alongSize) + 20
+    implicitHeight: (isVertical ? alongSize : acrossSize) + 20
 
     Behavior on edgeRadius {
         NumberAnimation {
