@@ -95,6 +95,7 @@ void SidebarPanelManager::show()
     window->installEventFilter(this);
     X11FloatingWindow::setStatesBeforeMapping(*window,
         { "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE" });
+    X11FloatingWindow::setOnAllDesktopsBeforeMapping(*window);
     updateMask();
     window->show();
 }

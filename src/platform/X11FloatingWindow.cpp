@@ -42,6 +42,18 @@ void X11FloatingWindow::setStatesBeforeMapping(QWindow &window, const QByteArray
     xcb_flush(c);
 }
 
+void X11FloatingWindow::setOnAllDesktopsBeforeMapping(QWindow &window)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    const uint32_t allDesktops = 0xFFFFFFFF;
+    const auto id = xcb_window_t(window.winId());
+    xcb_change_property(
+        c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    xcb_flush(c);
+}
+
 bool X11FloatingWindow::hasCompositingManager()
 {
     xcb_connection_t *c = connection();

@@ -15,6 +15,9 @@ public:
     // Sets the window's _NET_WM_STATE atoms ("_NET_WM_STATE_STICKY", ...) before it is first
     // mapped, which is when the window manager reads them; Qt keeps them when it maps.
     static void setStatesBeforeMapping(QWindow &window, const QByteArrayList &states);
+    // Puts the window on every desktop (_NET_WM_DESKTOP 0xFFFFFFFF) for window managers, such
+    // as openbox, that do not take _NET_WM_STATE_STICKY.
+    static void setOnAllDesktopsBeforeMapping(QWindow &window);
     // Whether a compositing manager owns _NET_WM_CM_S<n> of the default screen, so that
     // transparent pixels show what lies behind.
     static bool hasCompositingManager();
