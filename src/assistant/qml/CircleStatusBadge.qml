@@ -20,7 +20,7 @@ Item {
     implicitHeight: 24
 
     Shape {
-        objectName: "ring"
+        objectName: badge.objectName + "Ring"
         anchors.fill: parent
         visible: badge.solid || badge.dashed || badge.plain
         antialiasing: true
@@ -51,7 +51,7 @@ Item {
     }
 
     Text {
-        objectName: "count"
+        objectName: badge.objectName + "Count"
         anchors.centerIn: parent
         text: String(badge.count)
         textFormat: Text.PlainText
