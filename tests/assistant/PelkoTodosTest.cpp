@@ -1,5 +1,6 @@
 #include "platform/StoredFile.h"
 #include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,18 +14,13 @@
 namespace lirwen {
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
+using test::ToolRun;
 
 ToolRun runProgram(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return { process.exitCode(), process.readAllStandardOutput().trimmed(), process.readAllStandardError() };
+    ToolRun run = test::runTool(program, arguments);
+    run.out = run.out.trimmed();
+    return run;
 }
 
 class PelkoTodosTest : public testing::Test {
@@ -38,7 +34,7 @@ protected:
     {
         const ToolRun jq
             = runProgram(QStringLiteral("jq"), { "-r", QStringLiteral(".values[\"%1\"].data").arg(key), settings });
-        EXPECT_EQ(jq.exitCode, 0) << jq.err.constData();
+        EXPECT_EQ(jq.exitCode, 0) << jq.err.toStdString();
         return jq.out;
     }
 
@@ -49,12 +45,12 @@ protected:
 TEST_F(PelkoTodosTest, AddPrintsTheStoredListAndTheFileHoldsItAsData)
 {
     const ToolRun empty = todos({ "list" });
-    ASSERT_EQ(empty.exitCode, 0) << empty.err.constData();
+    ASSERT_EQ(empty.exitCode, 0) << empty.err.toStdString();
     EXPECT_EQ(empty.out, QByteArray("[]"));
 
     ASSERT_EQ(todos({ "add", "a" }).exitCode, 0);
     const ToolRun added = todos({ "add", " b ", "", "c" });
-    ASSERT_EQ(added.exitCode, 0) << added.err.constData();
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
     const QJsonArray list = QJsonDocument::fromJson(added.out).array();
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list[0]["title"].toString(), "c");
@@ -74,13 +70,13 @@ TEST_F(PelkoTodosTest, AnUnreadableListFailsNamingWhereItWasKept)
     const ToolRun jq = runProgram(QStringLiteral("jq"),
         { "-c", QStringLiteral(".values.pelkoTodoItems.data = \"%1\"").arg(QString::fromLatin1(broken.toBase64())),
             settings });
-    ASSERT_EQ(jq.exitCode, 0) << jq.err.constData();
+    ASSERT_EQ(jq.exitCode, 0) << jq.err.toStdString();
     test::writeFile(settings, jq.out);
 
     const ToolRun failed = todos({ "add", "b" });
     EXPECT_EQ(failed.exitCode, 1);
     const QString aside = QStringLiteral("pelkoTodoItems") + StoredFile::asideSuffix(broken);
-    EXPECT_TRUE(QString::fromUtf8(failed.err).contains(aside)) << failed.err.constData();
+    EXPECT_TRUE(failed.err.contains(aside)) << failed.err.toStdString();
     EXPECT_EQ(QByteArray::fromBase64(storedByJq("pelkoTodoItems")), broken);
     EXPECT_EQ(QByteArray::fromBase64(storedByJq(aside)), broken);
 }
@@ -90,7 +86,7 @@ TEST_F(PelkoTodosTest, WrongArgumentsPrintTheUsage)
     for (const QStringList &arguments : { QStringList {}, QStringList { "add" }, QStringList { "remove", "x" } }) {
         const ToolRun run = todos(arguments);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_TRUE(run.err.startsWith("usage:"));
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("usage:")));
     }
 }
 
