@@ -54,7 +54,7 @@ SidebarPanelManager::SidebarPanelManager(SidebarPanelViewModel &viewModel, UserD
 
 SidebarPanelManager::~SidebarPanelManager()
 {
-    delete m_panel;
+    hide();
 }
 
 void SidebarPanelManager::show()

@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "support/FakeScreenGeometry.h"
 #include "support/ManualClock.h"
+#include "support/snapshot/ViewSnapshot.h"
 
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -31,6 +32,9 @@ protected:
     }
     static QRect geometryOf(const SidebarPanelManager &manager) { return manager.panel()->geometry(); }
 
+    // First, so the windows here render as the view tests' do (the scene graph is set up once
+    // a process, whichever window comes first).
+    test::ViewSnapshot rendering;
     test::ManualClock clock;
     QQmlEngine engine;
     UserDefaults defaults;

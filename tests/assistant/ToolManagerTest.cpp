@@ -198,7 +198,7 @@ TEST_P(UnknownToolTest, IsReportedAndLoggedNeverThrown)
     const QString name = QString::fromUtf8(GetParam());
     test::runTask(manager.executeTool(name, QStringLiteral("argument")));
     ASSERT_EQ(crashReporter.events().size(), 1);
-    const PlatformError &error = crashReporter.events()[0].error;
+    const PlatformError error = crashReporter.events()[0].error;
     EXPECT_EQ(error.domain, QStringLiteral("ToolManager"));
     EXPECT_EQ(error.code, -1);
     EXPECT_EQ(error.localizedDescription, QStringLiteral("Unknown tool ") + name);

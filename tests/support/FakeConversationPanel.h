@@ -23,6 +23,10 @@ public:
     int stops = 0;
     QList<QList<AIModelMessage>> sentHistories;
 
+    FakeConversationPanel() = default;
+    // A held response resumed after the test ended finds the panel gone and stops.
+    ~FakeConversationPanel() override { *m_alive = false; }
+
     bool isPanelVisible() const override { return visible; }
     Conversation *conversation() const override { return m_conversation; }
     void setConversation(Conversation *conversation) override { m_conversation = conversation; }
@@ -60,7 +64,10 @@ public:
         if (holdResponses) {
             auto held = std::make_shared<OneShotSignal>();
             m_held = held;
+            const std::shared_ptr<bool> alive = m_alive;
             co_await qCoro(held.get(), &OneShotSignal::fired);
+            if (!*alive)
+                co_return;
         }
         if (generation != m_generation)
             co_return; // stopped
@@ -102,6 +109,7 @@ private:
     QPointer<Conversation> m_conversation;
     bool m_loading = false;
     int m_generation = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::shared_ptr<OneShotSignal> m_held;
     QList<std::shared_ptr<OneShotSignal>> m_endWaits;
 };
