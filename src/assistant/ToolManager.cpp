@@ -29,11 +29,12 @@ QCoro::Task<void> awaitResponse(ConversationPanelControl &panel)
 } // namespace
 
 ToolManager::ToolManager(TodoStore &todos, ConversationStore &conversations, ConversationPanelControl &panel,
-    const Clock &clock, QObject *parent)
+    PasteEngine &pasteEngine, const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_todos(todos)
     , m_conversations(conversations)
     , m_panel(panel)
+    , m_pasteEngine(pasteEngine)
     , m_clock(clock)
 {
 }
@@ -109,17 +110,30 @@ void ToolManager::addToConversation(const Request &request)
     awaitResponse(m_panel);
 }
 
-QCoro::Task<void> ToolManager::executeTool(QString name, std::optional<QString> argument)
+bool ToolManager::isConversationPanelVisible() const
 {
+    return m_panel.isPanelVisible();
+}
+
+QCoro::Task<std::optional<PasteOutcome>> ToolManager::executeTool(
+    QString name, std::optional<QString> argument, std::optional<PasteTargetSnapshot> pasteTarget)
+{
+    if (name == QLatin1String("type")) {
+        if (!argument)
+            co_return std::nullopt;
+        const QMap<QString, QByteArray> noExtraTypes;
+        PasteOutcome outcome = co_await m_pasteEngine.pasteText(*argument, std::move(pasteTarget), noExtraTypes);
+        co_return outcome;
+    }
     if (name == QLatin1String("create_todo")) {
         if (argument)
             m_todos.addTodos({ *argument });
-        co_return;
+        co_return std::nullopt;
     }
     const PlatformError error { errorDomain, -1, QStringLiteral("Unknown tool ") + name, nullptr, {} };
     CrashReporting::captureError(error);
     handleToolError(name, error);
-    co_return;
+    co_return std::nullopt;
 }
 
 void ToolManager::handleToolError(const QString &toolName, const PlatformError &error)

@@ -2,8 +2,11 @@
 
 #include "assistant/ConversationStore.h"
 #include "assistant/TodoStore.h"
+#include "insertion/PasteEngine.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeConversationPanel.h"
+#include "support/FakeKeyEventPoster.h"
+#include "support/InMemoryPasteboard.h"
 #include "support/ManualClock.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
@@ -43,7 +46,10 @@ protected:
     TodoStore todos { defaults };
     ConversationStore conversations { clock };
     test::FakeConversationPanel panel;
-    ToolManager manager { todos, conversations, panel, clock };
+    test::InMemoryPasteboard pasteboard;
+    test::FakeKeyEventPoster poster { clock };
+    PasteEngine pasteEngine { pasteboard, poster, clock };
+    ToolManager manager { todos, conversations, panel, pasteEngine, clock };
     test::RecordingCrashReporter crashReporter;
     test::RecordingSystemLog systemLog;
 };
@@ -181,14 +187,33 @@ TEST_F(ToolManagerTest, RequestsJoiningAStreamingAnswerWaitForItInOrder)
 TEST_F(ToolManagerTest, CreateTodoAddsTheTrimmedTitleAtTheFront)
 {
     todos.addTodos({ QStringLiteral("older") });
-    test::runTask(manager.executeTool(QStringLiteral("create_todo"), QStringLiteral("  call the bank ")));
+    EXPECT_FALSE(test::runTask(
+        manager.executeTool(QStringLiteral("create_todo"), QStringLiteral("  call the bank "), std::nullopt)));
     ASSERT_EQ(todos.todos().size(), 2);
     EXPECT_EQ(todos.todos()[0].title, QStringLiteral("call the bank"));
     for (const std::optional<QString> &nothing :
         { std::optional<QString>(QStringLiteral("  ")), std::optional<QString>() })
-        test::runTask(manager.executeTool(QStringLiteral("create_todo"), nothing));
+        test::runTask(manager.executeTool(QStringLiteral("create_todo"), nothing, std::nullopt));
     EXPECT_EQ(todos.todos().size(), 2);
     EXPECT_TRUE(crashReporter.events().isEmpty());
+}
+
+TEST_F(ToolManagerTest, TypeWithoutAnArgumentPastesNothing)
+{
+    const qint64 changes = pasteboard.changeCount();
+    EXPECT_FALSE(test::runTask(manager.executeTool(QStringLiteral("type"), std::nullopt, std::nullopt)));
+    EXPECT_TRUE(poster.events().isEmpty());
+    EXPECT_EQ(pasteboard.changeCount(), changes);
+}
+
+TEST_F(ToolManagerTest, TheHandOffSeesThePanel)
+{
+    AssistantHandoff &handoff = manager;
+    EXPECT_FALSE(handoff.isConversationPanelVisible());
+    panel.visible = true;
+    EXPECT_TRUE(handoff.isConversationPanelVisible());
+    handoff.sendAssistantRequest(QStringLiteral("hi"), std::nullopt, true);
+    EXPECT_EQ(panel.conversation()->messages().size(), 1);
 }
 
 class UnknownToolTest : public ToolManagerTest, public ::testing::WithParamInterface<const char *> { };
@@ -196,7 +221,8 @@ class UnknownToolTest : public ToolManagerTest, public ::testing::WithParamInter
 TEST_P(UnknownToolTest, IsReportedAndLoggedNeverThrown)
 {
     const QString name = QString::fromUtf8(GetParam());
-    test::runTask(manager.executeTool(name, QStringLiteral("argument")));
+    EXPECT_FALSE(test::runTask(manager.executeTool(name, QStringLiteral("argument"), std::nullopt)));
+    EXPECT_TRUE(poster.events().isEmpty());
     ASSERT_EQ(crashReporter.events().size(), 1);
     const PlatformError error = crashReporter.events()[0].error;
     EXPECT_EQ(error.domain, QStringLiteral("ToolManager"));
