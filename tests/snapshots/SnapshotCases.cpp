@@ -5,6 +5,7 @@ namespace lirwen::test {
 void registerKitCases(SnapshotCatalog &catalog);
 void registerDictionaryCases(SnapshotCatalog &catalog);
 void registerAssistantCases(SnapshotCatalog &catalog);
+void registerUiCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -13,6 +14,7 @@ SnapshotCatalog snapshotCatalog()
     registerKitCases(catalog);
     registerDictionaryCases(catalog);
     registerAssistantCases(catalog);
+    registerUiCases(catalog);
     return catalog;
 }
 
