@@ -172,8 +172,11 @@ bool ShortcutIntentEngine::matchesActivation(
 
     const PressedSet before = event.before();
     const PressedSet after = event.after();
-    // Anything besides the chord held after this event spoils the gesture.
-    const bool otherKeys = std::any_of(after.begin(), after.end(), [&](const auto &c) { return !chord.contains(c); });
+    // Anything besides the chord held after this event spoils the gesture; Caps Lock being
+    // on is no key held (unless the chord holds it).
+    const auto capsLock = ShortcutComponent::ofModifier(ModifierKey::CapsLock);
+    const bool otherKeys
+        = std::any_of(after.begin(), after.end(), [&](const auto &c) { return !chord.contains(c) && c != capsLock; });
     if (otherKeys) {
         m_doubleTap.lastReleaseDates.erase(chord);
         m_doubleTap.combinedChords.insert(chord);

@@ -284,6 +284,10 @@ INSTANTIATE_TEST_SUITE_P(Timelines, ShortcutIntentEngineTimelineTest,
                 b.showLastQuickFixChord = ShortcutChord();
                 return b;
             } },
+        // Caps Lock on is no other key held: the double tap still counts.
+        Timeline { "capsLockOnDoesNotSpoilADoubleTap",
+            { { 0, "down", "capsLock", none }, { 100, "down", "rightCommand", none },
+                { 150, "up", "rightCommand", none }, { 250, "down", "rightCommand", { "openChat" } } } },
         Timeline { "fnPairing",
             { { 0, "down", "function", start }, { 50, "down", "leftControl", { "promoteToAssistant" } },
                 { 100, "up", "leftControl", none }, { 300, "advance", nullptr, { "stopAssistant" } },

@@ -1,0 +1,114 @@
+#include "platform/XTestKeyEventPoster.h"
+
+#include "support/TestDesktop.h"
+
+#include <gtest/gtest.h>
+
+using namespace lirwen;
+using namespace lirwen::test;
+
+namespace {
+
+class XTestKeyEventPosterTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (TestDesktop::display().isEmpty())
+            GTEST_SKIP() << "needs the test display (PELKO_TEST_DISPLAY): run under scripts/with-test-services.sh";
+        lock = std::make_unique<DesktopLock>();
+    }
+
+    // A zenity entry with the focus; it prints its text when Return closes it.
+    std::unique_ptr<DesktopProgram> focusedEntry(const QString &title)
+    {
+        auto entry = std::make_unique<DesktopProgram>(QStringLiteral("zenity"),
+            QStringList {
+                QStringLiteral("--entry"), QStringLiteral("--title=") + title, QStringLiteral("--text=") + title });
+        const auto window = TestDesktop::waitForWindow(title);
+        if (!window)
+            return nullptr;
+        TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window) });
+        TestDesktop::settle(300);
+        return entry;
+    }
+
+    static QString textOnExit(DesktopProgram &program)
+    {
+        if (!program.process().waitForFinished(20000))
+            return QStringLiteral("<still running>");
+        return QString::fromUtf8(program.process().readAllStandardOutput()).chopped(1);
+    }
+
+    std::unique_ptr<DesktopLock> lock;
+    SystemClock clock;
+    PostedKeyLedger ledger { clock };
+};
+
+} // namespace
+
+TEST(XTestKeyEventPosterTables, TerminalsPasteWithShift)
+{
+    for (const char *wmClass :
+        { "XTerm", "URxvt", "Gnome-terminal", "konsole", "kitty", "Alacritty", "Tilix", "Xfce4-terminal", "xterm" }) {
+        EXPECT_TRUE(XTestKeyEventPoster::isTerminal(QString::fromLatin1(wmClass))) << wmClass;
+        EXPECT_EQ(XTestKeyEventPoster::pasteChordName(QString::fromLatin1(wmClass)), "Control+Shift+V");
+    }
+    for (const char *wmClass : { "Zenity", "firefox", "Gedit", "" }) {
+        EXPECT_FALSE(XTestKeyEventPoster::isTerminal(QString::fromLatin1(wmClass))) << wmClass;
+        EXPECT_EQ(XTestKeyEventPoster::pasteChordName(QString::fromLatin1(wmClass)), "Control+V");
+    }
+}
+
+TEST(XTestKeyEventPosterNoDisplay, PostsNothing)
+{
+    SystemClock clock;
+    PostedKeyLedger ledger(clock);
+    XTestKeyEventPoster poster(ledger, QByteArrayLiteral(":4095"));
+    EXPECT_FALSE(poster.isAvailable());
+    EXPECT_FALSE(poster.postChord(KeyEventPoster::Key::V));
+    EXPECT_FALSE(poster.typeText(QStringLiteral("x")));
+    EXPECT_EQ(ledger.pendingCount(), 0);
+}
+
+TEST_F(XTestKeyEventPosterTest, ChordKeysGoIntoTheLedgerInOrder)
+{
+    XTestKeyEventPoster poster(ledger, TestDesktop::display().toUtf8());
+    ASSERT_TRUE(poster.isAvailable());
+    ASSERT_TRUE(poster.postChord(KeyEventPoster::Key::V));
+    // Control_L is 37 and v is 55 in the server's default layout.
+    EXPECT_TRUE(ledger.takeMatching(37, true));
+    EXPECT_TRUE(ledger.takeMatching(55, true));
+    EXPECT_TRUE(ledger.takeMatching(55, false));
+    EXPECT_TRUE(ledger.takeMatching(37, false));
+    EXPECT_EQ(ledger.pendingCount(), 0);
+}
+
+TEST_F(XTestKeyEventPosterTest, TypesEveryCodePointAndTheFocusedClassIsRead)
+{
+    auto entry = focusedEntry(QStringLiteral("Pelko poster typing"));
+    ASSERT_TRUE(entry);
+    XTestKeyEventPoster poster(ledger, TestDesktop::display().toUtf8());
+    EXPECT_EQ(poster.focusedWindowClass(), "Zenity");
+    EXPECT_TRUE(poster.typeText(QStringLiteral("é😀ßж aB")));
+    TestDesktop::settle(300);
+    poster.postKey(KeyEventPoster::Key::Return);
+    EXPECT_EQ(textOnExit(*entry), QStringLiteral("é😀ßж aB"));
+}
+
+TEST_F(XTestKeyEventPosterTest, HeldModifiersAreLetGoForTheChordAndPressedAgain)
+{
+    auto entry = focusedEntry(QStringLiteral("Pelko poster held"));
+    ASSERT_TRUE(entry);
+    XTestKeyEventPoster poster(ledger, TestDesktop::display().toUtf8());
+    poster.typeText(QStringLiteral("abc"));
+    // Right Alt held by the user: Control+A must still select all, so "x" replaces "abc".
+    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QStringLiteral("108") }));
+    TestDesktop::settle(200);
+    poster.postChord(KeyEventPoster::Key::A);
+    poster.typeText(QStringLiteral("x"));
+    TestDesktop::settle(200);
+    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QStringLiteral("108") }));
+    TestDesktop::settle(200);
+    poster.postKey(KeyEventPoster::Key::Return);
+    EXPECT_EQ(textOnExit(*entry), QStringLiteral("x"));
+}

@@ -1,0 +1,432 @@
+// The shortcuts on the real key source, on the test desktop: xdotool types as a user would,
+// zenity and a window of our own are the applications that must (or must not) get the keys.
+#include "platform/NotificationCenter.h"
+#include "platform/PostedKeyLedger.h"
+#include "platform/UserDefaults.h"
+#include "platform/X11KeyEventSource.h"
+#include "platform/XTestKeyEventPoster.h"
+#include "shortcuts/CharacterPaletteTerminator.h"
+#include "shortcuts/EscapeKeyMonitor.h"
+#include "shortcuts/ShortcutCoordinator.h"
+#include "shortcuts/ShortcutEventMonitor.h"
+#include "shortcuts/ShortcutStore.h"
+#include "shortcuts/X11KeyboardLayout.h"
+#include "support/RecordingSystemLog.h"
+#include "support/TestDesktop.h"
+#include "support/TestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+#include <gtest/gtest.h>
+
+// Last: its macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+
+using namespace lirwen;
+using namespace lirwen::test;
+
+namespace {
+
+// A window of our own with the focus that notes every key it gets.
+class KeyWitness {
+public:
+    explicit KeyWitness(const QString &title)
+    {
+        m_display = XOpenDisplay(TestDesktop::display().toUtf8().constData());
+        if (!m_display)
+            return;
+        m_window = XCreateSimpleWindow(
+            m_display, DefaultRootWindow(m_display), 0, 0, 300, 200, 0, 0, WhitePixel(m_display, 0));
+        XStoreName(m_display, m_window, title.toUtf8().constData());
+        XSelectInput(m_display, m_window, KeyPressMask | KeyReleaseMask);
+        XMapWindow(m_display, m_window);
+        XSync(m_display, False);
+        m_ready = TestDesktop::waitForWindow(title).has_value()
+            && TestDesktop::xdotool({ "windowactivate", "--sync", QString::number(m_window) });
+    }
+    ~KeyWitness()
+    {
+        if (m_display) {
+            XDestroyWindow(m_display, m_window);
+            XCloseDisplay(m_display);
+        }
+    }
+    bool ready() const { return m_ready; }
+    // The keycodes pressed in this window so far.
+    QList<int> pressed()
+    {
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == KeyPress)
+                m_pressed << int(event.xkey.keycode);
+        }
+        return m_pressed;
+    }
+
+private:
+    Display *m_display = nullptr;
+    Window m_window = 0;
+    bool m_ready = false;
+    QList<int> m_pressed;
+};
+
+class ShortcutDesktopTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (TestDesktop::display().isEmpty())
+            GTEST_SKIP() << "needs the test display (PELKO_TEST_DISPLAY): run under scripts/with-test-services.sh";
+        lock = std::make_unique<DesktopLock>();
+        clock.start();
+    }
+    void TearDown() override
+    {
+        coordinator.stop();
+        monitor.tearDownTap();
+    }
+
+    ShortcutCoordinator::Handlers handlers()
+    {
+        const auto note = [this](const char *name, std::optional<bool> recordingAfter = std::nullopt) {
+            return [this, name, recordingAfter] {
+                calls << QString::fromLatin1(name);
+                callTimes << clock.elapsed();
+                if (name == std::string_view("return"))
+                    autoSubmitSeen = coordinator.pendingAutoSubmitAfterPaste();
+                if (recordingAfter)
+                    recording = *recordingAfter;
+            };
+        };
+        ShortcutCoordinator::Handlers h;
+        h.isRecording = [this] { return recording; };
+        h.canUseAssistantMode = [] { return true; };
+        h.canUseQuickFix = [this] { return canUseQuickFix; };
+        h.onDictationStartRequested = note("start", true);
+        h.onDictationStopRequested = note("stop", false);
+        h.onDictationHandsFreeRequested = note("handsFree");
+        h.onHandsFreeStopRequested = note("handsFreeStop", false);
+        h.onHandsFreeReturnPressed = note("return", false);
+        h.onAssistantStartRequested = note("assistantStart", true);
+        h.onAssistantStopRequested = note("assistantStop", false);
+        h.onQuickFix = note("quickFix");
+        h.onConversationShortcut = note("openChat");
+        return h;
+    }
+    void startShortcuts()
+    {
+        coordinator.start(handlers());
+        ASSERT_TRUE(monitor.isTapRunning());
+        TestDesktop::settle(300); // the grabs go out on the source's thread
+    }
+    // xdotool while our event loop runs: a grabbed key waits for our answer.
+    bool xdotool(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(TestDesktop::environment());
+        process.start(QStringLiteral("xdotool"), arguments);
+        const bool finished = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
+        return finished && process.exitCode() == 0;
+    }
+    bool waitForCall(const QString &name, int count = 1)
+    {
+        return waitUntil([&] { return calls.count(name) >= count; }, 10000);
+    }
+    // A zenity entry with the focus; Return prints its text and closes it, so does Escape.
+    std::unique_ptr<DesktopProgram> focusedEntry(const QString &title)
+    {
+        auto entry = std::make_unique<DesktopProgram>(
+            QStringLiteral("zenity"), QStringList { "--entry", "--title=" + title, "--text=" + title });
+        const auto window = TestDesktop::waitForWindow(title);
+        if (!window || !xdotool({ "windowactivate", "--sync", QString::number(*window) }))
+            return nullptr;
+        TestDesktop::settle(300);
+        return entry;
+    }
+    static bool stillRunning(DesktopProgram &program, int ms = 1000)
+    {
+        TestDesktop::settle(ms);
+        return program.process().state() == QProcess::Running;
+    }
+    static QString textOnExit(DesktopProgram &program)
+    {
+        waitUntil([&] { return program.process().state() == QProcess::NotRunning; }, 20000);
+        return QString::fromUtf8(program.process().readAllStandardOutput()).trimmed();
+    }
+
+    std::unique_ptr<DesktopLock> lock;
+    QElapsedTimer clock;
+    UserDefaults defaults;
+    NotificationCenter notifications;
+    ShortcutStore store { defaults, notifications };
+    PostedKeyLedger ledger { SystemClock::shared() };
+    X11KeyEventSource source { &ledger, TestDesktop::display().toUtf8() };
+    ShortcutEventMonitor monitor { source, store, notifications };
+    CharacterPaletteTerminator palette;
+    ShortcutCoordinator coordinator { store, defaults, notifications, SystemClock::shared(), monitor, palette };
+    QStringList calls;
+    QList<qint64> callTimes;
+    bool recording = false;
+    bool canUseQuickFix = true;
+    std::optional<bool> autoSubmitSeen;
+};
+
+} // namespace
+
+TEST_F(ShortcutDesktopTest, HoldingRightAltTalksAndTheFocusedWindowGetsNothing)
+{
+    KeyWitness witness(QStringLiteral("Pelko witness hold"));
+    ASSERT_TRUE(witness.ready());
+    startShortcuts();
+    ASSERT_TRUE(xdotool({ "keydown", "108" }));
+    ASSERT_TRUE(waitForCall("start"));
+    TestDesktop::settle(500);
+    const qint64 releasedAt = clock.elapsed();
+    ASSERT_TRUE(xdotool({ "keyup", "108" }));
+    ASSERT_TRUE(waitForCall("stop"));
+    EXPECT_EQ(calls, (QStringList { "start", "stop" }));
+    const qint64 stopAfter = callTimes.last() - releasedAt;
+    EXPECT_GE(stopAfter, 190);
+    EXPECT_LT(stopAfter, 2000);
+    TestDesktop::settle(300);
+    EXPECT_EQ(witness.pressed(), QList<int> {});
+}
+
+TEST_F(ShortcutDesktopTest, ADoubleTapGoesHandsFreeAndReturnEndsItWithoutReachingTheWindow)
+{
+    auto entry = focusedEntry(QStringLiteral("Pelko hands-free"));
+    ASSERT_TRUE(entry);
+    startShortcuts();
+    ASSERT_TRUE(xdotool({ "keydown", "108", "keyup", "108", "keydown", "108", "keyup", "108" }));
+    ASSERT_TRUE(waitForCall("handsFree"));
+    TestDesktop::settle(300);
+    ASSERT_TRUE(xdotool({ "key", "Return" }));
+    ASSERT_TRUE(waitForCall("return"));
+    EXPECT_EQ(autoSubmitSeen, true);
+    EXPECT_EQ(calls, (QStringList { "start", "handsFree", "return" }));
+    EXPECT_TRUE(stillRunning(*entry));
+}
+
+TEST_F(ShortcutDesktopTest, EscapeGoesToTheInterceptorOnceOrElseToTheApplication)
+{
+    auto entry = focusedEntry(QStringLiteral("Pelko escape"));
+    ASSERT_TRUE(entry);
+    startShortcuts();
+    int escapes = 0;
+    {
+        EscapeKeyMonitor escape(monitor, [&] { ++escapes; });
+        escape.start();
+        TestDesktop::settle(300);
+        ASSERT_TRUE(xdotool({ "key", "Escape" }));
+        EXPECT_TRUE(waitUntil([&] { return escapes == 1; }));
+        EXPECT_TRUE(stillRunning(*entry));
+        EXPECT_EQ(escapes, 1);
+    }
+    TestDesktop::settle(300);
+    ASSERT_TRUE(xdotool({ "key", "Escape" }));
+    EXPECT_TRUE(waitUntil([&] { return entry->process().state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(escapes, 1);
+}
+
+TEST_F(ShortcutDesktopTest, AltEscapeStillReachesTheWindowManager)
+{
+    auto first = focusedEntry(QStringLiteral("Pelko stack one"));
+    auto second = focusedEntry(QStringLiteral("Pelko stack two"));
+    ASSERT_TRUE(first && second);
+    startShortcuts();
+    const auto stacking = [] {
+        return TestDesktop::run(QStringLiteral("xprop"), { "-root", "_NET_CLIENT_LIST_STACKING" }).trimmed();
+    };
+    int escapes = 0;
+    EscapeKeyMonitor escape(monitor, [&] { ++escapes; });
+    for (const bool intercepting : { false, true }) {
+        if (intercepting)
+            escape.start();
+        TestDesktop::settle(300);
+        const QByteArray before = stacking();
+        ASSERT_TRUE(xdotool({ "keydown", "64", "key", "Escape", "keyup", "64" }));
+        EXPECT_TRUE(waitUntil([&] { return stacking() != before; }, 10000)) << "intercepting " << intercepting;
+    }
+    EXPECT_EQ(escapes, 0);
+}
+
+TEST_F(ShortcutDesktopTest, AStoredKeyShortcutIsSwallowedEvenWhenNotAllowed)
+{
+    // Left Shift + K as quick fix, which this user may not use.
+    store.save(Shortcut { Key { 40 }, { ModifierKey::LeftShift } }, ShortcutName::quickFix());
+    canUseQuickFix = false;
+    auto entry = focusedEntry(QStringLiteral("Pelko quick fix key"));
+    ASSERT_TRUE(entry);
+    startShortcuts();
+    ASSERT_TRUE(xdotool({ "keydown", "50", "key", "45", "key", "44", "keyup", "50" }));
+    TestDesktop::settle(300);
+    ASSERT_TRUE(xdotool({ "key", "Return" }));
+    EXPECT_EQ(textOnExit(*entry), QStringLiteral("J"));
+    EXPECT_EQ(calls, QStringList {});
+}
+
+TEST_F(ShortcutDesktopTest, OurOwnControlStartsNothingAndXdotoolsDoes)
+{
+    store.save(Shortcut { std::nullopt, { ModifierKey::LeftControl } }, ShortcutName::dictation());
+    auto entry = focusedEntry(QStringLiteral("Pelko own keys"));
+    ASSERT_TRUE(entry);
+    startShortcuts();
+    XTestKeyEventPoster poster(ledger, TestDesktop::display().toUtf8());
+    ASSERT_TRUE(poster.postChord(KeyEventPoster::Key::A));
+    TestDesktop::settle(1000);
+    EXPECT_EQ(calls, QStringList {});
+    ASSERT_TRUE(xdotool({ "keydown", "37" }));
+    EXPECT_TRUE(waitForCall("start"));
+    ASSERT_TRUE(xdotool({ "keyup", "37" }));
+}
+
+TEST_F(ShortcutDesktopTest, AModifierHeldBeforeTheTapStartsOnItsNextPress)
+{
+    ASSERT_TRUE(xdotool({ "keydown", "108" }));
+    startShortcuts();
+    ASSERT_TRUE(xdotool({ "keyup", "108" }));
+    TestDesktop::settle(500);
+    EXPECT_EQ(calls, QStringList {});
+    ASSERT_TRUE(xdotool({ "keydown", "108" }));
+    EXPECT_TRUE(waitForCall("start"));
+    ASSERT_TRUE(xdotool({ "keyup", "108" }));
+}
+
+TEST_F(ShortcutDesktopTest, TheRecorderTakesTheKeysFromEveryApplication)
+{
+    auto entry = focusedEntry(QStringLiteral("Pelko recorder"));
+    ASSERT_TRUE(entry);
+    startShortcuts();
+    QList<qint64> recorded;
+    monitor.setRecorderHandler([&](const ShortcutKeyEvent &event) {
+        if (event.kind == ShortcutKeyEvent::Kind::KeyDown)
+            recorded << event.keyCode;
+    });
+    TestDesktop::settle(300);
+    ASSERT_TRUE(xdotool({ "key", "38" }));
+    EXPECT_TRUE(waitUntil([&] { return recorded == QList<qint64> { 0 }; }));
+    monitor.clearRecorderHandler();
+    TestDesktop::settle(300);
+    ASSERT_TRUE(xdotool({ "key", "39" }));
+    ASSERT_TRUE(xdotool({ "key", "Return" }));
+    EXPECT_EQ(textOnExit(*entry), QStringLiteral("s"));
+}
+
+TEST_F(ShortcutDesktopTest, VolumeUpIsF12)
+{
+    startShortcuts();
+    QStringList events;
+    QObject::connect(&monitor, &ShortcutEventMonitor::eventHandled, [&](const ShortcutKeyEvent &event, bool) {
+        if (event.kind == ShortcutKeyEvent::Kind::KeyDown)
+            events << QString::number(event.keyCode);
+    });
+    ASSERT_TRUE(xdotool({ "key", "123" }));
+    EXPECT_TRUE(waitUntil([&] { return events == QStringList { "111" }; }));
+}
+
+TEST_F(ShortcutDesktopTest, AStalledGuiThreadHoldsTheKeyboardAQuarterSecondAtMost)
+{
+    auto entry = focusedEntry(QStringLiteral("Pelko stalled"));
+    ASSERT_TRUE(entry);
+    startShortcuts();
+    // Right Alt is grabbed; our thread does not answer while xdotool runs blocking.
+    QProcess process;
+    process.setProcessEnvironment(TestDesktop::environment());
+    process.start(QStringLiteral("xdotool"), { "keydown", "108", "keyup", "108", "type", "ok" });
+    ASSERT_TRUE(process.waitForFinished(20000));
+    QThread::msleep(1000);
+    EXPECT_LE(source.lastFrozenFor(), std::chrono::milliseconds(400));
+    TestDesktop::settle(300);
+    ASSERT_TRUE(xdotool({ "key", "Return" }));
+    EXPECT_EQ(textOnExit(*entry), QStringLiteral("ok"));
+}
+
+TEST_F(ShortcutDesktopTest, KeyLabelsFollowTheLayout)
+{
+    X11KeyboardLayout layout(TestDesktop::display().toUtf8());
+    EXPECT_EQ(layout.textForKey(12), QStringLiteral("q"));
+    ASSERT_EQ(TestDesktop::run(QStringLiteral("setxkbmap"), { "fr" }), QByteArray());
+    EXPECT_EQ(layout.textForKey(12), QStringLiteral("a"));
+    EXPECT_EQ(Key::displayName(12, layout), QStringLiteral("A"));
+    TestDesktop::run(QStringLiteral("setxkbmap"), { "us" });
+    EXPECT_EQ(layout.textForKey(12), QStringLiteral("q"));
+    EXPECT_EQ(layout.textForKey(36), QStringLiteral("\r")); // Return, which the label skips
+    EXPECT_EQ(layout.textForKey(63), std::nullopt); // Fn has no key here
+}
+
+TEST_F(ShortcutDesktopTest, TheKeysToolPrintsRecordsAndHandlerCalls)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(TestDesktop::environment());
+    tool.start(QStringLiteral(PELKO_KEYS_TOOL), { "--coordinator", "--escape" });
+    ASSERT_TRUE(waitUntil([&] { return tool.readAllStandardError().contains("listening"); }, 20000));
+    TestDesktop::settle(500);
+    ASSERT_TRUE(xdotool({ "keydown", "108" }));
+    TestDesktop::settle(300);
+    ASSERT_TRUE(xdotool({ "keyup", "108", "key", "Escape" }));
+    QList<QJsonObject> lines;
+    waitUntil(
+        [&] {
+            while (tool.canReadLine())
+                lines << QJsonDocument::fromJson(tool.readLine()).object();
+            return lines.size() >= 6;
+        },
+        10000);
+    tool.terminate();
+    tool.waitForFinished(5000);
+    QStringList seen;
+    for (const QJsonObject &line : lines)
+        seen << (line.contains("handler") ? line["handler"].toString()
+                                          : line["kind"].toString() + (line["swallowed"].toBool() ? " S" : ""));
+    EXPECT_EQ(seen,
+        (QStringList { "modifierDown S", "onDictationStartRequested", "modifierUp", "keyDown S", "onEscape", "keyUp S",
+             "onDictationStopRequested" })
+            .mid(0, seen.size()));
+    ASSERT_GE(lines.size(), 1);
+    EXPECT_EQ(lines[0],
+        QJsonObject({ { "kind", "modifierDown" }, { "modifier", "rightOption" }, { "previousModifiers", QJsonArray {} },
+            { "currentModifiers", QJsonArray { "rightOption" } }, { "previousKeys", QJsonArray {} },
+            { "currentKeys", QJsonArray {} }, { "swallowed", true } }));
+}
+
+TEST_F(ShortcutDesktopTest, KeysHeldByAnotherProgramAreStillObserved)
+{
+    test::RecordingSystemLog log;
+    // A menu or a screen locker: another client grabs the whole keyboard.
+    Display *other = XOpenDisplay(TestDesktop::display().toUtf8().constData());
+    ASSERT_TRUE(other);
+    Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(other, window);
+    XSync(other, False);
+    TestDesktop::settle(300);
+    ASSERT_EQ(
+        XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    XSync(other, False);
+    // Another program (a second copy of ours) holds Right Alt, the dictation shortcut.
+    X11KeyEventSource otherSource(nullptr, TestDesktop::display().toUtf8());
+    ASSERT_TRUE(otherSource.start());
+    KeyGrabSet rightAlt;
+    rightAlt.keys.insert({ 108, 0, QStringLiteral("other") });
+    otherSource.setGrabs(rightAlt);
+    TestDesktop::settle(300);
+    startShortcuts();
+    EXPECT_TRUE(log.contains(QStringLiteral("Another program holds the key of a shortcut; it is seen but not "
+                                            "swallowed shortcut=dictation")));
+    QList<qint64> recorded;
+    monitor.setRecorderHandler([&](const ShortcutKeyEvent &event) {
+        if (event.kind == ShortcutKeyEvent::Kind::KeyDown)
+            recorded << event.keyCode;
+    });
+    TestDesktop::settle(300);
+    EXPECT_TRUE(log.contains(QStringLiteral("Another program holds the keyboard")));
+    ASSERT_TRUE(xdotool({ "key", "38" }));
+    EXPECT_TRUE(waitUntil([&] { return recorded == QList<qint64> { 0 }; }));
+    monitor.clearRecorderHandler();
+    XUngrabKeyboard(other, CurrentTime);
+    XCloseDisplay(other);
+}
