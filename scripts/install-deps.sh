@@ -26,7 +26,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool xclip libgl1-mesa-dri
   pulseaudio pulseaudio-utils
-  dbus-daemon dbus-x11 gnome-keyring
+  dbus-daemon dbus-x11 gnome-keyring libsecret-tools
   espeak-ng sox opus-tools sqlite3 jq fonts-dejavu-core python3 clang-format
   unicode-data
   openbox mousepad zenity xterm firefox-esr python3-gi gir1.2-gtk-3.0 python3-pyatspi gir1.2-atspi-2.0

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <cmath>
 #include <optional>
 
 namespace lirwen {
@@ -18,8 +19,13 @@ struct AuthSession {
     double expiresAt = 0; // seconds since 1970
     AuthUser user;
 
-    // Seconds until the access token expires, negative once it has.
-    double timeLeft(const QDateTime &now) const { return expiresAt - double(now.toMSecsSinceEpoch()) / 1000.0; }
+    // Seconds until the access token expires, negative once it has. An expiry that is not a
+    // finite number counts as long past, never as valid for ever.
+    double timeLeft(const QDateTime &now) const
+    {
+        const double nowSeconds = double(now.toMSecsSinceEpoch()) / 1000.0;
+        return std::isfinite(expiresAt) ? expiresAt - nowSeconds : -nowSeconds;
+    }
 
     // The service's token response (or our stored form, which is the same). A response that
     // gives only "expires_in" expires that many seconds after `now`.

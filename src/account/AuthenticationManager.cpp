@@ -1,13 +1,20 @@
 #include "account/AuthenticationManager.h"
 
+#include "account/AuthorizationHandling.h"
 #include "app/AppInfo.h"
+#include "app/ProductAnalytics.h"
+#include "app/SignInRecords.h"
+#include "backend/APIConfiguration.h"
 #include "platform/Clock.h"
 #include "platform/Env.h"
 #include "platform/Log.h"
+#include "platform/OneShotSignal.h"
 #include "platform/SystemWakeMonitor.h"
 #include "platform/UserDefaults.h"
 #include "platform/UuidText.h"
 
+#include <QCoroSignal>
+#include <QJsonArray>
 #include <QPointer>
 #include <cmath>
 
@@ -16,6 +23,9 @@ namespace lirwen {
 namespace {
 
 const QString category = QStringLiteral("auth");
+const QString platformName = QStringLiteral("mac");
+
+AuthenticationManager *g_shared = nullptr;
 
 QString describe(const PlatformError &error)
 {
@@ -83,6 +93,39 @@ QCoro::Task<void> runWakeCheck(QPointer<AuthenticationManager> manager)
     }
 }
 
+QCoro::Task<void> followAuthStateChanges(QPointer<AuthenticationManager> manager)
+{
+    try {
+        co_await manager->observeAuthStateChanges();
+    } catch (const std::exception &e) {
+        Log::error("observeAuthStateChanges()", QStringLiteral("Auth state handling failed"), category,
+            { { QStringLiteral("error"), QString::fromUtf8(e.what()) } });
+    }
+}
+
+QCoro::Task<void> refreshStoredSession(QPointer<AuthenticationManager> manager)
+{
+    if (manager)
+        co_await manager->refreshSessionForAutoRefresh();
+}
+
+QCoro::Task<void> recordPlatformDetached(QPointer<AuthenticationManager> manager, AuthUser user)
+{
+    try {
+        if (manager)
+            co_await manager->recordPlatformIfNeeded(std::move(user));
+    } catch (const std::exception &e) {
+        Log::error("recordPlatformIfNeeded(for:)", QStringLiteral("Failed to record platform"), category,
+            { { QStringLiteral("error"), QString::fromUtf8(e.what()) }, { QStringLiteral("platform"), platformName } });
+    }
+}
+
+// Fires the one-shot when the clock's timer runs out.
+void fireOnTimeout(ClockTimer &timer, OneShotSignal &signal)
+{
+    QObject::connect(&timer, &ClockTimer::timeout, &signal, [&signal] { signal.fire(false); });
+}
+
 QCoro::Task<void> signOutLocally(QPointer<HostedAuthClient> client)
 {
     if (!client)
@@ -97,10 +140,11 @@ QCoro::Task<void> signOutLocally(QPointer<HostedAuthClient> client)
 
 } // namespace
 
-AuthenticationManager::AuthenticationManager(std::unique_ptr<HostedAuthClient> client, UserDefaults &defaults,
-    Clock &clock, QUrl oauthRedirectURL, QObject *parent)
+AuthenticationManager::AuthenticationManager(std::unique_ptr<HostedAuthClient> client, AppAPIClient apiClient,
+    UserDefaults &defaults, Clock &clock, QUrl oauthRedirectURL, QObject *parent)
     : QObject(parent)
     , m_supabase(std::move(client))
+    , m_apiClient(std::move(apiClient))
     , m_oauthRedirectURL(std::move(oauthRedirectURL))
     , m_defaults(defaults)
     , m_clock(clock)
@@ -110,12 +154,40 @@ AuthenticationManager::AuthenticationManager(std::unique_ptr<HostedAuthClient> c
     m_lastSignedIn = isSignedIn();
     m_lastNeedsSignIn = needsSignIn();
     m_lastActionInProgress = isAuthActionInProgress();
+    // A task of its own, started once the caller has finished wiring the manager (its
+    // authorization handler above all); it ends when our client closes the stream.
+    QMetaObject::invokeMethod(
+        this, [this] { followAuthStateChanges(QPointer<AuthenticationManager>(this)); }, Qt::QueuedConnection);
     startSessionAutoRefresh();
     observeSystemWake();
 }
 
+std::unique_ptr<AuthenticationManager> AuthenticationManager::create(const AppInfo &info, Keychain &keychain,
+    QNetworkAccessManager *network, UserDefaults &defaults, Clock &clock, const QUrl &serviceURL,
+    const QString &publishableKey, QObject *parent)
+{
+    auto client = std::make_unique<HostedAuthClient>(
+        clientOptions(serviceURL, publishableKey, info, &keychain, network), clock);
+    AppAPIClient apiClient(APIHTTPClient(APIConfiguration::resolveBaseURLString(std::nullopt, info), network));
+    QUrl redirectURL = resolveOAuthRedirectURL(info);
+    return std::make_unique<AuthenticationManager>(
+        std::move(client), std::move(apiClient), defaults, clock, std::move(redirectURL), parent);
+}
+
+AuthenticationManager *AuthenticationManager::shared()
+{
+    return g_shared;
+}
+
+void AuthenticationManager::setShared(AuthenticationManager *manager)
+{
+    g_shared = manager;
+}
+
 AuthenticationManager::~AuthenticationManager()
 {
+    if (g_shared == this)
+        g_shared = nullptr;
     // The loops hold only a weak reference, but they also sleep on our clock: end them with us.
     if (m_sessionAutoRefreshTask)
         m_sessionAutoRefreshTask->cancel();
@@ -162,13 +234,6 @@ HostedAuthClient::Options AuthenticationManager::clientOptions(
     options.storageKey = storageKey(serviceURL);
     options.network = network;
     return options;
-}
-
-std::unique_ptr<HostedAuthClient> AuthenticationManager::makeClient(
-    const AppInfo &info, Keychain &keychain, QNetworkAccessManager *network, Clock &clock)
-{
-    return std::make_unique<HostedAuthClient>(
-        clientOptions(hostedBackendURL(), publishableKey(), info, &keychain, network), clock);
 }
 
 std::optional<QUrl> AuthenticationManager::findOAuthRedirectURL(const AppInfo &info)
@@ -489,6 +554,300 @@ void AuthenticationManager::scheduleInitialSessionRefreshTimeout()
     }
     m_initialSessionRefreshTimeoutTask = CancellationToken();
     runInitialRefreshTimeout(QPointer<AuthenticationManager>(this), &m_clock, *m_initialSessionRefreshTimeoutTask);
+}
+
+// MARK: authentication events
+
+QVariantMap AuthenticationManager::authAnalyticsProperties(const AuthUser &user)
+{
+    const QJsonValue provider = user.appMetadata.value(QStringLiteral("provider"));
+    return {
+        { QStringLiteral("provider"), provider.isString() ? provider.toString() : QStringLiteral("unknown") },
+        { QStringLiteral("has_email"), user.email.has_value() },
+        { QStringLiteral("is_guest"), user.isAnonymous },
+    };
+}
+
+QCoro::Task<void> AuthenticationManager::observeAuthStateChanges()
+{
+    QPointer<AuthenticationManager> self(this);
+    // Owned here: the client closes it when it goes, which ends the loop.
+    const std::unique_ptr<AuthStateChangeStream> stream = m_supabase->stateChanges();
+    for (;;) {
+        std::optional<AuthStateChange> change = co_await stream->next();
+        if (!change) {
+            Log::notice("observeAuthStateChanges()", QStringLiteral("Auth state stream ended"), category);
+            co_return;
+        }
+        if (!self)
+            co_return;
+        co_await handleAuthStateChange(std::move(*change));
+        if (!self)
+            co_return;
+    }
+}
+
+QCoro::Task<void> AuthenticationManager::handleAuthStateChange(AuthStateChange change)
+{
+    switch (change.event) {
+    case AuthChangeEvent::InitialSession:
+        co_await handleInitialSession(std::move(change.session));
+        break;
+    case AuthChangeEvent::SignedIn:
+        co_await handleSignedInOrRefreshed(std::move(change.session), false);
+        break;
+    case AuthChangeEvent::TokenRefreshed:
+        co_await handleSignedInOrRefreshed(std::move(change.session), true);
+        break;
+    case AuthChangeEvent::SignedOut:
+        handleSignedOut();
+        break;
+    case AuthChangeEvent::UserUpdated:
+        co_await handleUserUpdated(std::move(change.session));
+        break;
+    case AuthChangeEvent::PasswordRecovery:
+    case AuthChangeEvent::UserDeleted:
+    case AuthChangeEvent::MfaChallengeVerified:
+        break;
+    }
+}
+
+void AuthenticationManager::dropInitialSessionRefreshTimeout()
+{
+    if (m_initialSessionRefreshTimeoutTask) {
+        m_initialSessionRefreshTimeoutTask->cancel();
+        m_initialSessionRefreshTimeoutTask.reset();
+    }
+}
+
+void AuthenticationManager::seedLastLoginMethod(const AuthUser &user)
+{
+    SignInRecords(m_defaults).seedLastLoginMethod(user.appMetadata.toVariantMap(), user.email);
+}
+
+void AuthenticationManager::startPlatformRecord(const AuthUser &user)
+{
+    recordPlatformDetached(QPointer<AuthenticationManager>(this), user);
+}
+
+QCoro::Task<void> AuthenticationManager::notifyUserAuthenticated()
+{
+    if (m_authorization)
+        co_await m_authorization->handleUserAuthenticated();
+}
+
+QCoro::Task<void> AuthenticationManager::handleInitialSession(std::optional<AuthSession> session)
+{
+    QPointer<AuthenticationManager> self(this);
+    dropInitialSessionRefreshTimeout();
+    if (!session) {
+        setSession(std::nullopt);
+        setCurrentUser(std::nullopt);
+        setRefreshingSession(false);
+        Log::debug("observeAuthStateChanges()", QStringLiteral("No existing session"), category);
+        updateCrashReportUser(std::nullopt);
+        finishSessionInitialization();
+        co_return;
+    }
+
+    const AuthUser user = session->user;
+    // Fewer than the minimum lifetime left (or an unreadable expiry) counts as expired.
+    if (!(timeLeft(*session) >= accessTokenMinimumLifetime)) {
+        Log::debug("observeAuthStateChanges()",
+            QStringLiteral("Initial session is expired, waiting for token refresh..."), category);
+        setSession(session);
+        setCurrentUser(user);
+        updateCrashReportUser(user);
+        seedLastLoginMethod(user);
+        co_await notifyUserAuthenticated();
+        if (!self)
+            co_return;
+        setRefreshingSession(true);
+        scheduleInitialSessionRefreshTimeout();
+        // The start-up phase ends with the token-refreshed announcement, the failed refresh
+        // or the time-out.
+        refreshStoredSession(QPointer<AuthenticationManager>(this));
+        co_return;
+    }
+
+    setSession(session);
+    setCurrentUser(user);
+    setRefreshingSession(false);
+    Log::debug("observeAuthStateChanges()", QStringLiteral("Session restored"), category,
+        { { QStringLiteral("user_email"), user.email.value_or(QStringLiteral("unknown")) } });
+    co_await notifyUserAuthenticated();
+    if (!self)
+        co_return;
+    updateCrashReportUser(user);
+    seedLastLoginMethod(user);
+    startPlatformRecord(user);
+    ProductAnalytics::capture(QStringLiteral("auth_session_restored"), authAnalyticsProperties(user));
+    finishSessionInitialization();
+}
+
+QCoro::Task<void> AuthenticationManager::handleSignedInOrRefreshed(std::optional<AuthSession> session, bool refreshed)
+{
+    QPointer<AuthenticationManager> self(this);
+    dropInitialSessionRefreshTimeout();
+    if (!refreshed)
+        setAwaitingSignInChoice(false);
+    const std::optional<AuthUser> user = session ? std::optional<AuthUser>(session->user) : std::nullopt;
+    setSession(session);
+    setCurrentUser(user);
+    updateCrashReportUser(user);
+    if (user) {
+        seedLastLoginMethod(*user);
+        startPlatformRecord(*user);
+        ProductAnalytics::capture(
+            refreshed ? QStringLiteral("auth_token_refreshed") : QStringLiteral("auth_sign_in_completed"),
+            authAnalyticsProperties(*user));
+    }
+    setRefreshingSession(false);
+    Log::info("observeAuthStateChanges()",
+        refreshed ? QStringLiteral("Token refreshed successfully") : QStringLiteral("User signed in"), category);
+    co_await notifyUserAuthenticated();
+    if (!self)
+        co_return;
+    finishSessionInitialization();
+}
+
+void AuthenticationManager::handleSignedOut()
+{
+    dropInitialSessionRefreshTimeout();
+    if (m_currentUser && !m_currentUser->isAnonymous)
+        setAwaitingSignInChoice(true);
+    setSession(std::nullopt);
+    setCurrentUser(std::nullopt);
+    updateCrashReportUser(std::nullopt);
+    ProductAnalytics::capture(QStringLiteral("auth_sign_out_completed"), QVariantMap());
+    setRefreshingSession(false);
+    Log::info("observeAuthStateChanges()", QStringLiteral("User signed out"), category);
+    if (m_authorization)
+        m_authorization->handleUserSignedOut();
+    finishSessionInitialization();
+}
+
+QCoro::Task<void> AuthenticationManager::handleUserUpdated(std::optional<AuthSession> session)
+{
+    // The time-out is left running: an update does not settle the start-up phase.
+    if (!session)
+        co_return;
+    const bool wasGuest = m_currentUser && m_currentUser->isAnonymous;
+    const AuthUser user = session->user;
+    setSession(session);
+    setCurrentUser(user);
+    updateCrashReportUser(user);
+    if (wasGuest && !user.isAnonymous)
+        co_await notifyUserAuthenticated();
+}
+
+QCoro::Task<void> AuthenticationManager::waitUntilSessionInitialized(CancellationToken token)
+{
+    QPointer<AuthenticationManager> self(this);
+    const Duration deadline = m_clock.continuousNow() + sessionInitializationWait;
+    while (self && m_isInitializingSession && !token.isCancelled()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - m_clock.continuousNow());
+        if (left.count() <= 0)
+            co_return;
+        // One signal per wait: the phase ending, the time running out or the token, first wins.
+        OneShotSignal wake;
+        connect(this, &AuthenticationManager::isInitializingSessionChanged, &wake, [&wake] { wake.fire(true); });
+        const std::unique_ptr<ClockTimer> timer = m_clock.makeTimer();
+        fireOnTimeout(*timer, wake);
+        timer->start(left, false);
+        const auto callbackId = fireOnCancel(token, wake);
+        co_await qCoro(&wake, &OneShotSignal::fired);
+        token.removeCallback(callbackId);
+    }
+}
+
+// MARK: feature flags
+
+bool AuthenticationManager::hasFeatureFlag(FeatureFlag flag) const
+{
+    if (!m_currentUser)
+        return false;
+    const QJsonObject &metadata = m_currentUser->userMetadata;
+    if (metadata.value(QStringLiteral("full_access")) == QJsonValue(true))
+        return true;
+    const QJsonValue granted = metadata.value(QStringLiteral("feature_flags"));
+    return granted.isArray() && granted.toArray().contains(QJsonValue(rawValue(flag)));
+}
+
+// MARK: platform records
+
+QString AuthenticationManager::firstSeenText(const QDateTime &time)
+{
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
+}
+
+QCoro::Task<void> AuthenticationManager::sendPlatformRecord(
+    QJsonObject metadata, const char *source, QString recorded, QString failed)
+{
+    QPointer<AuthenticationManager> self(this);
+    std::optional<AuthUser> updated;
+    QString failure;
+    try {
+        updated = co_await m_supabase->updateUser(metadata);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    LogMetadata metadataLogged { { QStringLiteral("platform"), platformName } };
+    if (!updated) {
+        metadataLogged.emplace(QStringLiteral("error"), failure);
+        Log::error(source, failed, category, metadataLogged);
+        co_return;
+    }
+    // The answer belongs to the account the record was made for: a session that ended or
+    // changed hands meanwhile keeps its own user.
+    if (m_session && m_session->user.id == updated->id)
+        setCurrentUser(*updated);
+    else
+        Log::debug(source, QStringLiteral("User update answered after the session changed; dropped"), category);
+    Log::info(source, recorded, category, metadataLogged);
+}
+
+QCoro::Task<void> AuthenticationManager::recordPlatformIfNeeded(AuthUser user)
+{
+    QPointer<AuthenticationManager> self(this);
+    if (user.isAnonymous || m_isRecordingPlatform)
+        co_return;
+    const QJsonValue stored = user.userMetadata.value(QStringLiteral("platforms"));
+    QJsonObject platforms = stored.isObject() ? stored.toObject() : QJsonObject();
+    if (platforms.contains(platformName))
+        co_return;
+    platforms.insert(platformName, QJsonObject { { QStringLiteral("first_seen_at"), firstSeenText(m_clock.now()) } });
+    const QJsonObject metadata { { QStringLiteral("platforms"), platforms } };
+
+    // The texts are bound first: g++ 12 rejects QStringLiteral inside a co_await expression.
+    const QString recorded = QStringLiteral("Recorded platform");
+    const QString failed = QStringLiteral("Failed to record platform");
+    m_isRecordingPlatform = true;
+    co_await sendPlatformRecord(metadata, "recordPlatformIfNeeded(for:)", recorded, failed);
+    if (self)
+        m_isRecordingPlatform = false;
+}
+
+bool AuthenticationManager::needsSignupPlatformRecord(const AuthUser &user)
+{
+    if (user.isAnonymous)
+        return false;
+    const QJsonValue signupPlatform = user.userMetadata.value(QStringLiteral("signup_platform"));
+    return !(signupPlatform == QJsonValue(platformName) || signupPlatform == QJsonValue(QStringLiteral("ios")));
+}
+
+QCoro::Task<void> AuthenticationManager::recordSignupPlatformIfNeeded(AuthUser user, bool fromGuest)
+{
+    if (!needsSignupPlatformRecord(user))
+        co_return;
+    QJsonObject metadata { { QStringLiteral("signup_platform"), platformName } };
+    if (fromGuest)
+        metadata.insert(QStringLiteral("signup_from_guest"), true);
+    const QString recorded = QStringLiteral("Recorded signup platform");
+    const QString failed = QStringLiteral("Failed to record signup platform");
+    co_await sendPlatformRecord(metadata, "recordSignupPlatformIfNeeded(for:fromGuest:)", recorded, failed);
 }
 
 } // namespace lirwen

@@ -80,6 +80,10 @@ public:
     // revoke it; a failed revoke is logged, never thrown, so signing out needs no network.
     QCoro::Task<void> signOut(SignOutScope scope);
 
+    // Tells every stream of a change; the client's own operations call it (tests script
+    // announcements the service would cause through it).
+    void announce(const AuthStateChange &change);
+
     QString codeVerifierKey() const { return m_options.storageKey + QStringLiteral("-code-verifier"); }
     QString storageService() const;
 
@@ -99,7 +103,6 @@ private:
     QCoro::Task<void> persist();
     QCoro::Task<QString> startCodeFlow();
     AuthSession sessionFrom(const QJsonObject &json) const;
-    void announce(const AuthStateChange &change);
     QDateTime now() const;
 
     Options m_options;

@@ -80,16 +80,7 @@ QCoro::Task<bool> SystemClock::sleep(std::chrono::milliseconds duration, Cancell
         timer.setTimerType(Qt::PreciseTimer);
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &wake, [&wake] { wake.fire(true); });
-        QPointer<OneShotSignal> guard(&wake);
-        const auto callbackId = token.onCancel([guard] {
-            QMetaObject::invokeMethod(
-                guard,
-                [guard] {
-                    if (guard)
-                        guard->fire(false);
-                },
-                Qt::QueuedConnection);
-        });
+        const auto callbackId = fireOnCancel(token, wake);
         timer.start(std::min(left, maxStep));
         const bool fired = co_await qCoro(&wake, &OneShotSignal::fired);
         token.removeCallback(callbackId);

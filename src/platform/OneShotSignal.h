@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CancellationToken.h"
+
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QList>
@@ -86,5 +88,21 @@ signals:
 private:
     bool m_fired = false;
 };
+
+// Fires the signal with false once the token is cancelled, through a queued call on the
+// signal's thread (a cancel may come from any thread); the id removes the callback again.
+inline CancellationToken::CallbackId fireOnCancel(const CancellationToken &token, OneShotSignal &signal)
+{
+    QPointer<OneShotSignal> guard(&signal);
+    return token.onCancel([guard] {
+        QMetaObject::invokeMethod(
+            guard,
+            [guard] {
+                if (guard)
+                    guard->fire(false);
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 } // namespace lirwen

@@ -9,6 +9,8 @@
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <gtest/gtest.h>
 
@@ -35,23 +37,40 @@ protected:
 
     AuthenticationManager &makeManager()
     {
-        manager = std::make_unique<AuthenticationManager>(
-            makeClient(), defaults, clock, QUrl(QStringLiteral("pelko://auth/callback")));
+        manager = std::make_unique<AuthenticationManager>(makeClient(),
+            AppAPIClient(APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), &network)), defaults, clock,
+            QUrl(QStringLiteral("pelko://auth/callback")));
         return *manager;
     }
 
-    // Signs in through the client and hands the session to the manager, as the
-    // authentication events do; the manager's copy then expires `secondsLeft` from now.
+    // Lets the manager's authentication events take the client's launch announcement, which
+    // with nothing stored ends the start-up phase.
+    void settleLaunch()
+    {
+        EXPECT_TRUE(waitUntil([&] { return !manager->isInitializingSession(); }));
+    }
+
+    // A platform map that already names this platform, so no sign-in sends a platform record.
+    static QJsonObject recordedPlatform()
+    {
+        return { { QStringLiteral("platforms"),
+            QJsonObject { { QStringLiteral("mac"),
+                QJsonObject { { QStringLiteral("first_seen_at"), QStringLiteral("2026-01-01T00:00:00Z") } } } } } };
+    }
+
+    // Signs in through the client, waits until the authentication events have taken the
+    // session, then makes the manager's copy expire `secondsLeft` from now.
     AuthSession signIn(double secondsLeft, bool guest = false)
     {
         AuthSession session;
         if (guest) {
             session = runTask(manager->supabase().signInAnonymously({}));
         } else {
-            fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"));
+            fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"), recordedPlatform());
             session = runTask(
                 manager->supabase().signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
         }
+        EXPECT_TRUE(waitUntil([&] { return manager->session() == session; }));
         session.expiresAt = double(clock.now().toMSecsSinceEpoch()) / 1000.0 + secondsLeft;
         manager->setSession(session);
         manager->setCurrentUser(session.user);

@@ -3,7 +3,9 @@
 #include "platform/Env.h"
 #include "support/TestCase.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
+#include <set>
 
 using namespace lirwen;
 using namespace lirwen::test;
@@ -251,6 +253,36 @@ TEST(AuthCrashReportTest, ScopeNamesTheAreaProviderStageAndError)
         bare, QStringLiteral("session"), QStringLiteral("refresh_session"), PlatformError());
     EXPECT_EQ(bare.extras.value(QStringLiteral("error_domain")).toString(), QString());
     EXPECT_EQ(bare.extras.value(QStringLiteral("error_code")).toLongLong(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AuthManagerFixture, FeatureFlagsComeFromTheUsersMetadata)
+{
+    struct Case {
+        const char *name;
+        QJsonObject metadata;
+        std::set<FeatureFlag> granted;
+    };
+    const std::set<FeatureFlag> all { FeatureFlag::Todos, FeatureFlag::AssistantMode, FeatureFlag::DictionaryAutoAdd,
+        FeatureFlag::Knowledge, FeatureFlag::QuickFix };
+    makeManager();
+    EXPECT_FALSE(manager->hasFeatureFlag(FeatureFlag::Todos)); // no user
+    for (const Case &c : {
+             Case { "none", {}, {} },
+             Case { "fullAccess", { { "full_access", true } }, all },
+             Case { "fullAccessText", { { "full_access", "true" } }, {} },
+             Case { "someFlags", { { "feature_flags", QJsonArray { "todos", "knowledge", 3, "Quick_fix" } } },
+                 { FeatureFlag::Todos, FeatureFlag::Knowledge } },
+             Case { "flagsNotAList", { { "feature_flags", "todos" } }, {} },
+         }) {
+        SCOPED_TRACE(c.name);
+        manager->setCurrentUser(AuthUser { QUuid::createUuid(), std::nullopt, false, c.metadata, {} });
+        for (const FeatureFlag flag : all)
+            EXPECT_EQ(manager->hasFeatureFlag(flag), c.granted.contains(flag)) << rawValue(flag).toStdString();
+    }
 }
 
 } // namespace

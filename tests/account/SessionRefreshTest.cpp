@@ -11,7 +11,11 @@ namespace {
 
 class SessionRefreshTest : public AuthManagerFixture {
 protected:
-    void SetUp() override { makeManager(); }
+    void SetUp() override
+    {
+        makeManager();
+        settleLaunch();
+    }
 
     std::optional<QString> token() { return runTask(manager->getValidAccessToken()); }
 
@@ -122,7 +126,7 @@ TEST_P(RejectedRefreshTest, SignsOutLocally)
     EXPECT_FALSE(manager->currentUser());
     // A guest's session ends without asking how to sign in again.
     EXPECT_EQ(manager->isAwaitingSignInChoice(), !guest);
-    EXPECT_EQ(defaults.contains(AuthenticationManager::awaitingSignInChoiceKey), !guest);
+    EXPECT_EQ(defaults.boolValue(AuthenticationManager::awaitingSignInChoiceKey), !guest);
     EXPECT_TRUE(manager->needsSignIn());
     EXPECT_FALSE(crashes.user());
     const auto events = crashes.events();
@@ -222,6 +226,7 @@ TEST_F(SessionRefreshTest, StalledLaunchRefreshTimesOutAfterEightSeconds)
     // The stored session has expired: shown at once, refreshed under the time-out.
     const AuthSession session = signIn(-60);
     fake.stallNext(QStringLiteral("token"));
+    manager->setInitializingSession(true);
     manager->setRefreshingSession(true);
     manager->scheduleInitialSessionRefreshTimeout();
     auto refresh = manager->refreshSessionForAutoRefresh();
@@ -246,6 +251,7 @@ TEST_F(SessionRefreshTest, StalledLaunchRefreshTimesOutAfterEightSeconds)
 TEST_F(SessionRefreshTest, TimeOutAfterTheSessionWasClearedShowsSignIn)
 {
     manager->setCurrentUser(AuthUser { QUuid::createUuid(), std::nullopt, true, {}, {} });
+    manager->setInitializingSession(true);
     manager->scheduleInitialSessionRefreshTimeout();
     clock.advance(8s);
     EXPECT_TRUE(waitUntil([&] { return !manager->isInitializingSession(); }));
@@ -255,6 +261,7 @@ TEST_F(SessionRefreshTest, TimeOutAfterTheSessionWasClearedShowsSignIn)
 
 TEST_F(SessionRefreshTest, RescheduledTimeOutRestartsTheEightSeconds)
 {
+    manager->setInitializingSession(true);
     manager->scheduleInitialSessionRefreshTimeout();
     clock.advance(5s);
     manager->scheduleInitialSessionRefreshTimeout();
@@ -324,7 +331,10 @@ TEST_F(SessionRefreshTest, TokensNeverReachTheLogOrReports)
             EXPECT_FALSE(line.text.contains(secret)) << line.text.toStdString();
     for (const auto &event : crashes.events())
         EXPECT_FALSE(event.error.localizedDescription.contains(refreshed.refreshToken));
-    EXPECT_TRUE(defaults.keys().size() <= 1); // at most the sign-in choice
+    // The defaults hold the sign-in choice and records, never a token.
+    for (const QString &key : defaults.keys())
+        for (const QString &secret : { refreshed.accessToken, refreshed.refreshToken })
+            EXPECT_FALSE(defaults.object(key).toString().contains(secret)) << key.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "account/AuthorizationHandling.h"
+
+#include <QObject>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+namespace lirwen {
+
+class AuthenticationManager;
+class GlobalShortcutControl;
+class PermissionChecker;
+class UserDefaults;
+
+// Switches the per-user parts of the application when a user signs in or out and when
+// onboarding completes: the dictation history follows the account, and the global shortcuts
+// are on only once onboarding and both grants are complete. The history and the application
+// state stand above this library, so they come in as callables. Main thread only.
+class AuthorizationManager final : public QObject, public AuthorizationHandling {
+    Q_OBJECT
+public:
+    // DictationHistory::setUser: the account's identifier (none: no account) and the guest flag.
+    using HistorySwitch = std::function<QCoro::Task<void>(std::optional<QUuid> userID, bool isGuest)>;
+
+    static inline const QString onboardingCompletedKey = QStringLiteral("onboarding.completed");
+
+    // A null shortcut control (no session controller yet) is skipped.
+    AuthorizationManager(AuthenticationManager &authentication, PermissionChecker &permissionChecker,
+        UserDefaults &defaults, HistorySwitch switchHistory, std::function<void()> resetForSignOut,
+        GlobalShortcutControl *shortcuts, QObject *parent = nullptr);
+    ~AuthorizationManager() override;
+
+    // The one instance of the process, installed by the application state (null before).
+    static AuthorizationManager *shared();
+    static void setShared(AuthorizationManager *manager);
+
+    void setShortcutControl(GlobalShortcutControl *shortcuts) { m_shortcuts = shortcuts; }
+
+    QCoro::Task<void> handleUserAuthenticated() override;
+    void handleUserSignedOut() override;
+    // Called by the onboarding right after it stored "onboarding.completed".
+    void handleOnboardingCompleted();
+
+    // "onboarding.completed" true (absent or not a Boolean: false) and both grants present.
+    bool isOnboardingComplete() const;
+
+private:
+    void enableShortcuts();
+
+    AuthenticationManager &m_authentication;
+    PermissionChecker &m_permissionChecker;
+    UserDefaults &m_defaults;
+    HistorySwitch m_switchHistory;
+    std::function<void()> m_resetForSignOut;
+    GlobalShortcutControl *m_shortcuts;
+};
+
+} // namespace lirwen

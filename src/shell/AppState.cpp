@@ -1,0 +1,163 @@
+#include "shell/AppState.h"
+
+#include "account/AuthenticationManager.h"
+#include "account/AuthorizationManager.h"
+#include "app/AppInfo.h"
+#include "app/PermissionChecker.h"
+#include "app/SpeechLanguageSettings.h"
+#include "audio/AudioService.h"
+#include "audio/RealtimePCMEncoder.h"
+#include "audio/RecordingFileLocator.h"
+#include "audio/SystemVolumeDucker.h"
+#include "backend/APIConfiguration.h"
+#include "backend/ConversationAPIClient.h"
+#include "backend/RealtimeRecordingTranscription.h"
+#include "dictation/RecordingService.h"
+#include "dictionary/DictionaryStore.h"
+#include "dictionary/KnowledgeStore.h"
+#include "history/DesktopAppDisplayNameProvider.h"
+#include "history/DictationHistory.h"
+#include "history/DictationHistoryDatabaseStorage.h"
+#include "history/UserDefaultsHistoryStorage.h"
+#include "platform/AppFolders.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+
+namespace lirwen {
+
+namespace {
+
+AppState *g_shared = nullptr;
+
+// Holds nothing of the state: the clock and the routine outlive it, the token ends the loop.
+QCoro::Task<void> runAudioCleanup(Clock *clock, CancellationToken token, std::function<void(const QDateTime &)> cleanup)
+{
+    for (;;) {
+        if (token.isCancelled())
+            co_return;
+        try {
+            cleanup(clock->now());
+        } catch (const std::exception &e) {
+            Log::error("startAudioCleanupTask()", QStringLiteral("Audio clean-up failed"), QStringLiteral("audio"),
+                { { QStringLiteral("error"), QString::fromUtf8(e.what()) } });
+        }
+        if (token.isCancelled())
+            co_return;
+        // A sleep ended by the cancellation is ignored: the check above ends the loop.
+        co_await clock->sleep(AppState::audioCleanupInterval, token);
+    }
+}
+
+} // namespace
+
+AppState::AppState(Services services)
+    : m_services(std::move(services))
+{
+    const Services &s = m_services;
+
+    // 1. The history, each user's in a database of its own below the application support
+    // folder; the settings file keeps only what earlier versions left there, until adopted.
+    if (s.applications)
+        m_appNames = std::make_unique<DesktopAppDisplayNameProvider>(*s.applications);
+    m_historyDefaultsForm = std::make_unique<UserDefaultsHistoryStorage>(s.defaults);
+    m_historyStorage = std::make_unique<DictationHistoryDatabaseStorage>(
+        QDir(s.folders.applicationSupport()).filePath(QStringLiteral("History")),
+        std::vector<DictationHistoryListStorage *> { m_historyDefaultsForm.get() });
+    m_dictationHistory = std::make_unique<DictationHistory>(
+        DictationHistoryStore::Services { &s.defaults, nullptr, m_historyStorage.get(), s.clock, m_appNames.get() });
+
+    // 3-4. The dictionary and the knowledge, each loaded at once.
+    m_dictionaryStore = std::make_unique<DictionaryStore>(s.folders, s.clock);
+    m_dictionaryStore->load();
+    m_knowledgeStore = std::make_unique<KnowledgeStore>(s.defaults);
+    m_knowledgeStore->loadEntries();
+
+    // 5. The authentication manager, then the recording service over it. Both stop the
+    // program when the backend base URL or the redirect URL is not configured.
+    m_authenticationManager = AuthenticationManager::create(s.info, s.keychain, s.network, s.defaults, s.clock,
+        s.authServiceURL.isEmpty() ? AuthenticationManager::hostedBackendURL() : s.authServiceURL,
+        s.authPublishableKey.isEmpty() ? AuthenticationManager::publishableKey() : s.authPublishableKey);
+    AuthenticationManager::setShared(m_authenticationManager.get());
+    const QString baseURL = APIConfiguration::resolveBaseURLString(std::nullopt, s.info);
+
+    m_speechLanguages = std::make_unique<SpeechLanguageSettings>(s.locales);
+    m_ducker = std::make_unique<SystemVolumeDucker>(
+        s.systemVolume, s.defaults, QDir(s.folders.applicationSupport()).filePath(SystemVolumeDucker::stateFileName));
+    m_ducker->recoverAfterCrash();
+    auto recorder = std::make_unique<AudioRecorder>(
+        s.inputDevices, RecordingFileLocator(s.folders, s.clock), s.captureUnits, s.clock, s.center);
+    Clock *clock = &s.clock;
+    m_recordingService = std::make_unique<RecordingService>(
+        std::make_unique<AudioService>(std::move(recorder), s.microphone, s.clock),
+        RecordingAPIClient(APIHTTPClient(baseURL, s.network), m_authenticationManager.get()),
+        [clock](const RecordingAPIClient &client) {
+            return std::make_shared<RealtimeRecordingTranscription>(
+                client, std::make_unique<RealtimePCMEncoder>(), *clock);
+        },
+        *m_authenticationManager, *m_dictionaryStore, *m_knowledgeStore, s.defaults, *m_speechLanguages, *m_ducker,
+        s.clock);
+
+    // 9. The conversation client; its token source is held weakly.
+    m_conversationAPIClient
+        = std::make_unique<ConversationAPIClient>(APIHTTPClient(baseURL, s.network), m_authenticationManager.get());
+
+    // The authorization manager, which the authentication events hand sign-in and sign-out to.
+    m_permissionChecker
+        = std::make_unique<PermissionChecker>(s.microphone, s.accessibilityTrust, s.settingsOpener, s.env);
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        m_permissionChecker->refreshWhenActivated(app);
+    PermissionChecker::setShared(m_permissionChecker.get());
+    DictationHistory *history = m_dictationHistory.get();
+    m_authorizationManager = std::make_unique<AuthorizationManager>(
+        *m_authenticationManager, *m_permissionChecker, s.defaults,
+        [history](std::optional<QUuid> userID, bool isGuest) { return history->setUser(userID, isGuest); },
+        [this] { resetForSignOut(); }, nullptr);
+    AuthorizationManager::setShared(m_authorizationManager.get());
+    m_authenticationManager->setAuthorizationHandler(m_authorizationManager.get());
+
+    // 17. Last, the clean-up of old recordings.
+    startAudioCleanupTask();
+}
+
+AppState::~AppState()
+{
+    if (m_audioCleanupTask)
+        m_audioCleanupTask->cancel();
+    m_authenticationManager->setAuthorizationHandler(nullptr);
+    if (g_shared == this)
+        g_shared = nullptr;
+}
+
+AppState *AppState::shared()
+{
+    return g_shared;
+}
+
+void AppState::setShared(AppState *state)
+{
+    g_shared = state;
+}
+
+void AppState::resetForSignOut()
+{
+    // The session controller, the conversation, todo and hint panels come with their own
+    // subsystems; until then there is no session or panel to bring back to rest.
+}
+
+void AppState::startAudioCleanupTask()
+{
+    if (m_audioCleanupTask) {
+        m_audioCleanupTask->cancel();
+        m_audioCleanupTask.reset();
+    }
+    if (!m_services.cleanupExpiredRecordings)
+        return;
+    m_audioCleanupTask = CancellationToken();
+    runAudioCleanup(&m_services.clock, *m_audioCleanupTask, m_services.cleanupExpiredRecordings);
+}
+
+} // namespace lirwen

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "audio/AudioRecorder.h"
+#include "platform/CancellationToken.h"
+
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+namespace lirwen {
+
+class AccessibilityTrust;
+class AppFolders;
+class AppInfo;
+class AudioInputDeviceManager;
+class AuthenticationManager;
+class AuthorizationManager;
+class Clock;
+class ConversationAPIClient;
+class DesktopAppDisplayNameProvider;
+class DesktopApplications;
+class DictationHistory;
+class DictationHistoryDatabaseStorage;
+class DictionaryStore;
+class Env;
+class Keychain;
+class KnowledgeStore;
+class LocaleServices;
+class MicrophoneAccess;
+class NotificationCenter;
+class PermissionChecker;
+class RecordingService;
+class SettingsOpener;
+class SpeechLanguageSettings;
+class SystemVolume;
+class SystemVolumeDucker;
+class UserDefaults;
+class UserDefaultsHistoryStorage;
+
+// The application's hub: makes, in the order of the start-up, and owns every long-lived store
+// and service, and installs the shared instances the other subsystems reach. Lives for the
+// whole process on the GUI thread. Members of subsystems not built yet (the session
+// controller, the panels, the conversation and todo objects) are absent, and every operation
+// skips them.
+class AppState final {
+public:
+    // The platform services the state is built over; the caller keeps them alive longer.
+    struct Services {
+        const AppInfo &info;
+        const Env &env;
+        const AppFolders &folders;
+        UserDefaults &defaults;
+        Keychain &keychain;
+        Clock &clock;
+        NotificationCenter &center;
+        QNetworkAccessManager *network = nullptr; // the process's shared session
+        AudioInputDeviceManager &inputDevices;
+        AudioRecorder::CaptureUnitFactory captureUnits;
+        MicrophoneAccess &microphone;
+        SystemVolume &systemVolume;
+        const LocaleServices &locales;
+        AccessibilityTrust &accessibilityTrust;
+        SettingsOpener &settingsOpener;
+        const DesktopApplications *applications = nullptr; // the history's application names; none: no rows
+        // The hosted authentication service; build settings unless a test points elsewhere.
+        QUrl authServiceURL;
+        QString authPublishableKey;
+        // LocalAudioRetentionManager::cleanupExpiredRecordings; none: no clean-up task.
+        std::function<void(const QDateTime &now)> cleanupExpiredRecordings;
+    };
+
+    static constexpr std::chrono::seconds audioCleanupInterval { 86'400 };
+
+    explicit AppState(Services services);
+    ~AppState();
+    AppState(const AppState &) = delete;
+    AppState &operator=(const AppState &) = delete;
+
+    // The one instance of the process, installed by the application object (null before).
+    static AppState *shared();
+    static void setShared(AppState *state);
+
+    DictationHistory &dictationHistory() const { return *m_dictationHistory; }
+    DictionaryStore &dictionaryStore() const { return *m_dictionaryStore; }
+    KnowledgeStore &knowledgeStore() const { return *m_knowledgeStore; }
+    RecordingService &recordingService() const { return *m_recordingService; }
+    AuthenticationManager &authenticationManager() const { return *m_authenticationManager; }
+    AuthorizationManager &authorizationManager() const { return *m_authorizationManager; }
+    PermissionChecker &permissionChecker() const { return *m_permissionChecker; }
+    ConversationAPIClient &conversationAPIClient() const { return *m_conversationAPIClient; }
+
+    bool onboardingGmailDemoActive() const { return m_onboardingGmailDemoActive; }
+    void setOnboardingGmailDemoActive(bool active) { m_onboardingGmailDemoActive = active; }
+
+    // Brings the recording session and the panels back to rest after a sign-out; no store is
+    // cleared. The session controller and the panels are not built yet: nothing to do.
+    void resetForSignOut();
+    // The clean-up of old recordings now and then every 86,400 s on the continuous clock;
+    // replaces a running one. Without a clean-up routine nothing is started.
+    void startAudioCleanupTask();
+    bool hasAudioCleanupTask() const { return m_audioCleanupTask.has_value(); }
+
+private:
+    Services m_services;
+    std::unique_ptr<DesktopAppDisplayNameProvider> m_appNames;
+    std::unique_ptr<UserDefaultsHistoryStorage> m_historyDefaultsForm;
+    std::unique_ptr<DictationHistoryDatabaseStorage> m_historyStorage;
+    std::unique_ptr<DictationHistory> m_dictationHistory;
+    std::unique_ptr<DictionaryStore> m_dictionaryStore;
+    std::unique_ptr<KnowledgeStore> m_knowledgeStore;
+    std::unique_ptr<PermissionChecker> m_permissionChecker;
+    std::unique_ptr<AuthenticationManager> m_authenticationManager;
+    std::unique_ptr<SpeechLanguageSettings> m_speechLanguages;
+    std::unique_ptr<SystemVolumeDucker> m_ducker;
+    std::unique_ptr<RecordingService> m_recordingService;
+    std::unique_ptr<ConversationAPIClient> m_conversationAPIClient;
+    std::unique_ptr<AuthorizationManager> m_authorizationManager;
+    bool m_onboardingGmailDemoActive = false;
+    std::optional<CancellationToken> m_audioCleanupTask;
+};
+
+} // namespace lirwen

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/SettingsOpener.h"
+
+#include <QList>
+
+namespace lirwen::test {
+
+// Keeps the pages asked for; answers `opens`.
+class FakeSettingsOpener final : public SettingsOpener {
+public:
+    bool opens = true;
+    QList<SettingsPage> opened;
+
+    bool open(SettingsPage page) override
+    {
+        opened.append(page);
+        return opens;
+    }
+};
+
+} // namespace lirwen::test
