@@ -13,6 +13,7 @@
 #include "backend/ConversationAPIClient.h"
 #include "backend/RealtimeRecordingTranscription.h"
 #include "dictation/RecordingService.h"
+#include "dictation/SnapshotPrecedingTextReader.h"
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/KnowledgeStore.h"
 #include "history/DesktopAppDisplayNameProvider.h"
@@ -88,6 +89,7 @@ AppState::AppState(Services services)
     m_ducker = std::make_unique<SystemVolumeDucker>(
         s.systemVolume, s.defaults, QDir(s.folders.applicationSupport()).filePath(SystemVolumeDucker::stateFileName));
     m_ducker->recoverAfterCrash();
+    m_precedingText = std::make_unique<SnapshotPrecedingTextReader>();
     auto recorder = std::make_unique<AudioRecorder>(
         s.inputDevices, RecordingFileLocator(s.folders, s.clock), s.captureUnits, s.clock, s.center);
     Clock *clock = &s.clock;
@@ -99,7 +101,8 @@ AppState::AppState(Services services)
                 client, std::make_unique<RealtimePCMEncoder>(), *clock);
         },
         *m_authenticationManager, *m_dictionaryStore, *m_knowledgeStore, s.defaults, *m_speechLanguages, *m_ducker,
-        s.clock);
+        s.clock, LocalPostFormatting(s.defaults, s.locales), RecordingFileLocator(s.folders, s.clock),
+        RecordingService::Surroundings { m_precedingText.get(), {}, m_appNames.get() });
 
     // 9. The conversation client; its token source is held weakly.
     m_conversationAPIClient
