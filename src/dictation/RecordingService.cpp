@@ -14,7 +14,6 @@
 #include "backend/RealtimeRecordingTranscriptionError.h"
 #include "dictation/PrecedingTextReader.h"
 #include "dictation/RecordingLatency.h"
-#include "dictation/RecordingRequestInputs.h"
 #include "dictation/TargetCategories.h"
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/KnowledgeStore.h"
@@ -65,6 +64,22 @@ bool isCancellation(const std::exception &error)
     if (const auto *api = dynamic_cast<const APIClientError *>(&error))
         return api->kind() == APIClientError::Kind::NetworkError && api->cause() && api->cause()->isCancellation();
     return ComponentError::platformErrorOf(error).isCancellation();
+}
+
+// The live session's finish frame: what the upload says besides the file, the dictionary and
+// the languages, which the session sent with its start frame.
+ProcessRealtimeFinishRequest finishRequestOf(const ProcessRecordingRequest &request)
+{
+    ProcessRealtimeFinishRequest finish;
+    finish.mode = request.mode;
+    finish.contextText = request.contextText;
+    finish.precedingText = request.precedingText;
+    finish.knowledge = request.knowledge;
+    finish.isEmailApp = request.isEmailApp;
+    finish.conversationPanelOpen = request.conversationPanelOpen;
+    finish.formatLists = request.formatLists.value_or(true);
+    finish.formatParagraphs = request.formatParagraphs.value_or(true);
+    return finish;
 }
 
 const char *const stopSite = "stopAndProcessRecording(context:modeOverride:isEmailAppOverride:onAudioReady:)";
@@ -213,7 +228,7 @@ QCoro::Task<void> RecordingService::connectRealtimeSession(
 {
     QPointer<RecordingService> self(this);
     const quint64 generation = m_startGeneration;
-    RecordingRequestInputs lists;
+    ProcessRecordingRequest lists;
     addDictionaryAndLanguages(lists);
     RealtimeRecordingTranscription::StartOptions options;
     options.vocabulary = lists.vocabulary;
@@ -358,16 +373,16 @@ QCoro::Task<RecordingSessionResult> RecordingService::stopAndProcessRecording(Ap
         throw CancellationError();
     }
 
-    const RecordingRequestInputs inputs = gatherRequestInputs(context, completion.mode, isEmailAppOverride);
-    completion.isEmailApp = inputs.isEmailApp;
-    completion.precedingText = inputs.precedingText;
+    const ProcessRecordingRequest request
+        = gatherRequestInputs(completion.audioFilePath, context, completion.mode, isEmailAppOverride);
+    completion.isEmailApp = request.isEmailApp;
+    completion.precedingText = request.precedingText;
     completion.realtimePath = bool(live);
     completion.context = std::move(context);
     completion.requestStart = m_clock.monotonicNow();
 
     if (!live) {
-        const TranscriptionResult answer = co_await upload(
-            inputs.uploadRequest(completion.audioFilePath), QStringLiteral("process_recording"), token);
+        const TranscriptionResult answer = co_await upload(request, QStringLiteral("process_recording"), token);
         if (!self)
             throw CancellationError();
         co_return complete(answer, completion);
@@ -382,7 +397,7 @@ QCoro::Task<RecordingSessionResult> RecordingService::stopAndProcessRecording(Ap
     std::optional<QString> finishFailure;
     bool finishCancelled = false;
     try {
-        answer = co_await live->finish(inputs.finishRequest(), token);
+        answer = co_await live->finish(finishRequestOf(request), token);
     } catch (const CancellationError &) {
         finishCancelled = true;
     } catch (const std::exception &error) {
@@ -408,8 +423,7 @@ QCoro::Task<RecordingSessionResult> RecordingService::stopAndProcessRecording(Ap
         { { QStringLiteral("error"), finishFailure.value_or(QString()) } });
     std::exception_ptr uploadFailure;
     try {
-        answer = co_await upload(
-            inputs.uploadRequest(completion.audioFilePath), QStringLiteral("process_recording"), token);
+        answer = co_await upload(request, QStringLiteral("process_recording"), token);
     } catch (...) {
         uploadFailure = std::current_exception();
     }
@@ -442,10 +456,11 @@ QString RecordingService::takeRecordingFile()
     return *file;
 }
 
-RecordingRequestInputs RecordingService::gatherRequestInputs(
-    const AppContext &context, RecordingMode mode, std::optional<bool> isEmailAppOverride)
+ProcessRecordingRequest RecordingService::gatherRequestInputs(
+    const QString &audioFilePath, const AppContext &context, RecordingMode mode, std::optional<bool> isEmailAppOverride)
 {
-    RecordingRequestInputs inputs;
+    ProcessRecordingRequest inputs;
+    inputs.audioFilePath = audioFilePath;
     inputs.mode = mode;
     inputs.contextText = context.trimmedSelectedText();
     if (mode == RecordingMode::Dictation && !inputs.contextText)
@@ -460,7 +475,7 @@ RecordingRequestInputs RecordingService::gatherRequestInputs(
     return inputs;
 }
 
-void RecordingService::addDictionaryAndLanguages(RecordingRequestInputs &inputs) const
+void RecordingService::addDictionaryAndLanguages(ProcessRecordingRequest &inputs) const
 {
     const QStringList vocabulary
         = RequestLists::requestVocabulary(m_dictionaryStore.vocabularyTerms(), requestListLimit);
@@ -601,7 +616,8 @@ QCoro::Task<RecordingSessionResult> RecordingService::retryProcessRecording(QStr
     if (sourceAppBundleId && m_surroundings.appDisplayNames)
         context.appName = m_surroundings.appDisplayNames->appDisplayName(*sourceAppBundleId);
     context.browserURL = sourceURL;
-    RecordingRequestInputs inputs;
+    ProcessRecordingRequest inputs;
+    inputs.audioFilePath = *file;
     inputs.mode = RecordingMode::Dictation;
     inputs.precedingText = precedingContext;
     inputs.isEmailApp = TargetCategories::isEmailTarget(context);
@@ -611,8 +627,7 @@ QCoro::Task<RecordingSessionResult> RecordingService::retryProcessRecording(QStr
     inputs.formatLists = m_postFormatting.isFormatListsEnabled();
     inputs.formatParagraphs = m_postFormatting.isFormatParagraphsEnabled();
 
-    const TranscriptionResult r
-        = co_await upload(inputs.uploadRequest(*file), QStringLiteral("retry_process_recording"), token);
+    const TranscriptionResult r = co_await upload(inputs, QStringLiteral("retry_process_recording"), token);
     if (!self)
         throw CancellationError();
     const RecordingLatency latency = RecordingLatency::measure(r, operationStart, networkStart, m_clock);

@@ -27,7 +27,6 @@ class KnowledgeStore;
 class PrecedingTextReader;
 class RealtimeRecordingTranscription;
 struct RecordingLatency;
-struct RecordingRequestInputs;
 struct TranscriptionResult;
 class SpeechLanguageSettings;
 class SystemVolumeDucker;
@@ -143,9 +142,10 @@ private:
 
     // The stopped recording's file; throws noAudioFile.
     QString takeRecordingFile();
-    RecordingRequestInputs gatherRequestInputs(
-        const AppContext &context, RecordingMode mode, std::optional<bool> isEmailAppOverride);
-    void addDictionaryAndLanguages(RecordingRequestInputs &inputs) const;
+    // The upload of a stopped recording; the finish frame is made from it.
+    ProcessRecordingRequest gatherRequestInputs(const QString &audioFilePath, const AppContext &context,
+        RecordingMode mode, std::optional<bool> isEmailAppOverride);
+    void addDictionaryAndLanguages(ProcessRecordingRequest &inputs) const;
     std::optional<QList<KnowledgePayload>> knowledgePayloads() const;
     std::optional<QString> precedingTextToSend(const AppContext &context) const;
     // The batch upload; its failure as requestFailure() gives it.

@@ -89,10 +89,10 @@ AppState::AppState(Services services)
     m_ducker = std::make_unique<SystemVolumeDucker>(
         s.systemVolume, s.defaults, QDir(s.folders.applicationSupport()).filePath(SystemVolumeDucker::stateFileName));
     m_ducker->recoverAfterCrash();
-    m_precedingText = std::make_unique<SnapshotPrecedingTextReader>();
     auto recorder = std::make_unique<AudioRecorder>(
         s.inputDevices, RecordingFileLocator(s.folders, s.clock), s.captureUnits, s.clock, s.center);
     Clock *clock = &s.clock;
+    m_precedingText = std::make_unique<SnapshotPrecedingTextReader>();
     m_recordingService = std::make_unique<RecordingService>(
         std::make_unique<AudioService>(std::move(recorder), s.microphone, s.clock),
         RecordingAPIClient(APIHTTPClient(baseURL, s.network), m_authenticationManager.get()),
@@ -102,6 +102,7 @@ AppState::AppState(Services services)
         },
         *m_authenticationManager, *m_dictionaryStore, *m_knowledgeStore, s.defaults, *m_speechLanguages, *m_ducker,
         s.clock, LocalPostFormatting(s.defaults, s.locales), RecordingFileLocator(s.folders, s.clock),
+        // No conversation panel yet: its visibility reads false.
         RecordingService::Surroundings { m_precedingText.get(), {}, m_appNames.get() });
 
     // 9. The conversation client; its token source is held weakly.
