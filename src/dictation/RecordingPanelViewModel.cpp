@@ -198,7 +198,7 @@ void RecordingPanelViewModel::resetSession()
     failPendingDictationItem();
 }
 
-QCoro::Task<void> RecordingPanelViewModel::leaveProcessing(RecordingSessionState next)
+QCoro::Task<void> RecordingPanelViewModel::leaveProcessing(RecordingSessionState next, CancellationToken token)
 {
     if (m_sessionState.kind() != RecordingSessionState::Kind::Processing) {
         setSessionState(next);
@@ -208,8 +208,8 @@ QCoro::Task<void> RecordingPanelViewModel::leaveProcessing(RecordingSessionState
         co_return;
     setCapsuleDismissing(true, SessionStateAnimation::CapsuleSpring);
     QPointer<RecordingPanelViewModel> self(this);
-    // The pause is not cut short: a caller's cancellation does not reach this token.
-    co_await m_clock.sleep(capsuleDismissPause);
+    // The caller's cancellation only shortens the pause; the state is set all the same.
+    co_await m_clock.sleep(capsuleDismissPause, token);
     if (!self)
         co_return;
     setSessionState(next);
@@ -306,7 +306,7 @@ void RecordingPanelViewModel::reportError(const std::exception &error, const QSt
             || serviceError->kind() == RecordingServiceError::Kind::NoSpeechDetected))
         return;
     const PlatformError object = RecordingService::errorObject(error);
-    QPointer<RecordingPanelViewModel> self(this);
+    // The reporter runs the callback before it returns.
     CrashReporting::captureError(object, [&](CrashReportScope &scope) {
         scope.setTag(QStringLiteral("error_area"), QStringLiteral("recording_panel"));
         scope.setTag(QStringLiteral("recording_stage"), stage);
@@ -333,8 +333,7 @@ void RecordingPanelViewModel::reportError(const std::exception &error, const QSt
         }
         // The case alone: payloads hold dictated text and learned terms, and the crash
         // service is a third party.
-        if (self)
-            scope.setExtra(QStringLiteral("session_state"), self->m_sessionState.caseName());
+        scope.setExtra(QStringLiteral("session_state"), m_sessionState.caseName());
         scope.setExtra(QStringLiteral("error_domain"), object.domain);
         scope.setExtra(QStringLiteral("error_code"), object.code);
     });

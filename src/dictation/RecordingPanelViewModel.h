@@ -140,8 +140,8 @@ public:
     // --- reset, cancellation, errors
     void resetSession();
     // Leaves processing after the capsule's 50 ms dismissal; from any other state at once. A
-    // second call during a dismissal is dropped.
-    QCoro::Task<void> leaveProcessing(RecordingSessionState next);
+    // second call during a dismissal is dropped. The calling task's token ends the pause early.
+    QCoro::Task<void> leaveProcessing(RecordingSessionState next, CancellationToken token = {});
     void cancelProcessing();
     void cancelRecording();
     RecordingSessionState presentError(const std::exception &error);

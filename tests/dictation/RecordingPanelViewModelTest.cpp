@@ -339,6 +339,14 @@ TEST_F(RecordingPanelViewModelTest, LeavingProcessingWaitsForTheCapsuleAndDropsA
     EXPECT_FALSE(vm->isCapsuleDismissing());
     EXPECT_EQ(callbacks, QList<RecordingSessionState> { RecordingSessionState::idle() });
 
+    // The calling task's cancellation cuts the pause short; the state is set all the same.
+    vm->setSessionState(RecordingSessionState::processing());
+    CancellationToken cancelled;
+    cancelled.cancel();
+    test::runTask(vm->leaveProcessing(RecordingSessionState::error(QStringLiteral("gone")), cancelled));
+    EXPECT_EQ(vm->sessionState(), RecordingSessionState::error(QStringLiteral("gone")));
+    EXPECT_FALSE(vm->isCapsuleDismissing());
+
     // From any other state at once, without the capsule.
     vm->setSessionState(RecordingSessionState::fallback(QStringLiteral("text")));
     QSignalSpy dismissing(vm.get(), &RecordingPanelViewModel::isCapsuleDismissingChanged);
@@ -384,6 +392,8 @@ TEST_F(RecordingPanelViewModelTest, CancellingARecordingWhileTheStartConnectsDis
     test::runTask(startTask->finished());
     test::runTask(captureTask->finished());
     EXPECT_EQ(captureSlept, false);
+    vm->cancelRecording(); // twice: harmless
+    EXPECT_EQ(vm->sessionState(), RecordingSessionState::idle());
 }
 
 TEST_F(RecordingPanelViewModelTest, CancellingProcessingAbandonsTheHeldFinishAndStoresTheRowFailed)
