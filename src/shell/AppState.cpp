@@ -86,8 +86,8 @@ AppState::AppState(Services services)
     // 5. The authentication manager, then the recording service over it. Both stop the
     // program when the backend base URL or the redirect URL is not configured.
     m_authenticationManager = AuthenticationManager::create(s.info, s.keychain, s.network, s.defaults, s.clock,
-        s.authServiceURL.isEmpty() ? AuthenticationManager::hostedBackendURL() : s.authServiceURL,
-        s.authPublishableKey.isEmpty() ? AuthenticationManager::publishableKey() : s.authPublishableKey);
+        s.authServiceURL.isEmpty() ? AuthenticationManager::hostedBackendURL(s.info.env()) : s.authServiceURL,
+        s.authPublishableKey.isEmpty() ? AuthenticationManager::publishableKey(s.info.env()) : s.authPublishableKey);
     AuthenticationManager::setShared(m_authenticationManager.get());
     const QString baseURL = APIConfiguration::resolveBaseURLString(std::nullopt, s.info);
 
