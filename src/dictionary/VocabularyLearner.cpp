@@ -3,6 +3,7 @@
 #include "platform/UnicodeText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <vector>
 
 namespace lirwen {

@@ -75,7 +75,8 @@ protected:
     ~CorrectionWatcherDesktopTest() override
     {
         token.cancel();
-        waitUntil([this] { return done; }, 5000);
+        if (task)
+            waitUntil([this] { return done; }, 5000);
     }
 
     void SetUp() override
@@ -85,7 +86,8 @@ protected:
         lock = std::make_unique<DesktopLock>();
         workspace = std::make_unique<X11Workspace>(TestDesktop::display(), applications);
         ASSERT_TRUE(workspace->isConnected());
-        ASSERT_TRUE(client.isAvailable());
+        // On a loaded machine the bus may miss the client's first short probe; it asks again.
+        ASSERT_TRUE(waitUntil([this] { return client.isAvailable(); }, 30000));
     }
 
     // The frontmost snapshot once the program with this pid is in front with a focused element.
