@@ -125,6 +125,7 @@ bool X11KeyEventSource::start()
     }
     m_appliedGrabs = {};
     m_wholeKeyboardApplied = false;
+    m_wholeKeyboardRefused = false;
     m_activeGrabKeycode = 0;
     m_pendingPresses.clear();
     m_thread = std::thread([this] { run(); });
@@ -301,6 +302,13 @@ void X11KeyEventSource::handleRaw(const void *data, bool press)
     }
     if (press)
         m_pendingPresses[{ keycode, time }] = { id, ours };
+    if (m_wholeKeyboardRefused) {
+        // The client that held the keyboard may have let it go: try again now.
+        m_wholeKeyboardRefused = false;
+        QMutexLocker lock(&m_mutex);
+        m_grabsChanged = true;
+        wake();
+    }
 }
 
 void X11KeyEventSource::handleGrabbedPress(const void *data)
@@ -425,6 +433,7 @@ void X11KeyEventSource::applyGrabs()
         const Status status = XIGrabDevice(
             m_display, m_keyboard, root, CurrentTime, None, XIGrabModeAsync, XIGrabModeAsync, False, &mask);
         m_wholeKeyboardApplied = status == GrabSuccess;
+        m_wholeKeyboardRefused = !m_wholeKeyboardApplied;
         if (!m_wholeKeyboardApplied && m_reportedRefusals.insert(wanted.wholeKeyboardOwner).second)
             Log::error("applyGrabs()",
                 QStringLiteral("Another program holds the keyboard; keys are seen but not swallowed"), systemCategory,
@@ -433,6 +442,8 @@ void X11KeyEventSource::applyGrabs()
         XIUngrabDevice(m_display, m_keyboard, CurrentTime);
         m_wholeKeyboardApplied = false;
     }
+    if (!wanted.wholeKeyboard)
+        m_wholeKeyboardRefused = false;
     XFlush(m_display);
 }
 
