@@ -1,10 +1,18 @@
-// pelko-dictate [--feature NAME]... [--cancel-after S]
+// pelko-dictate [--feature NAME]... [--cancel-after S] [--seconds S] [context options]
+// pelko-dictate --retry FILE [--app-id ID] [--url URL] [--preceding-text TEXT]
+// pelko-dictate --original FILE
 //
-// Starts a dictation on the real stack (the stored settings, dictionary and knowledge, the
+// Runs a dictation on the real stack (the stored settings, dictionary and knowledge, the
 // effective input device, the system volume, the file log) against the backend at
 // API_BASE_URL with the bearer token from PELKO_ACCESS_TOKEN. Commands come one a line on
-// standard input ("cancel"); SIGINT and SIGTERM cancel too. Prints one compact JSON object a
-// line: {"event":"started","realtime":true|false}, {"event":"cancelled"},
+// standard input ("stop", "cancel"); --seconds stops after S seconds; SIGINT and SIGTERM
+// cancel. The context options describe the target: --app-id, --app-name, --window-title,
+// --url, --selected-text, --preceding-text (the text before the caret), --mode
+// dictation|assistant, --email (an e-mail target), --panel-open (the assistant's panel shows).
+// --retry and --original process a saved recording again without recording.
+// Prints one compact JSON object a line: {"event":"started","realtime":true|false},
+// {"event":"audioReady","file":"<path>","duration":<s>}, {"event":"result","result":{...}},
+// {"event":"original","transcript":"<text>"}, {"event":"cancelled"},
 // {"event":"error","error":"<case>","message":"<text>"}. Exit status: 0 a result, 1 an
 // error, 2 wrong usage, 3 cancelled.
 
@@ -20,9 +28,11 @@
 #include "audio/SystemVolumeDucker.h"
 #include "backend/APIConfiguration.h"
 #include "backend/RealtimeRecordingTranscription.h"
+#include "dictation/PrecedingTextReader.h"
 #include "dictation/RecordingService.h"
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/KnowledgeStore.h"
+#include "history/DesktopAppDisplayNameProvider.h"
 #include "platform/AppFolders.h"
 #include "platform/Env.h"
 #include "platform/FileLogSink.h"
@@ -74,7 +84,62 @@ private:
     std::set<FeatureFlag> m_flags;
 };
 
-// Where a cancel comes from: a "cancel" line, a signal or the --cancel-after timer.
+// The text before the caret given on the command line.
+class FixedPrecedingText final : public PrecedingTextReader {
+public:
+    explicit FixedPrecedingText(std::optional<QString> text)
+        : m_text(std::move(text))
+    {
+    }
+    std::optional<QString> precedingText(const AppContext &, qsizetype maxLength) override
+    {
+        return m_text ? std::optional(m_text->right(maxLength)) : std::nullopt;
+    }
+
+private:
+    std::optional<QString> m_text;
+};
+
+void insertIfPresent(QJsonObject &object, const char *key, const std::optional<QString> &value)
+{
+    if (value)
+        object.insert(QLatin1String(key), *value);
+}
+
+void insertIfPresent(QJsonObject &object, const char *key, const std::optional<double> &value)
+{
+    if (value)
+        object.insert(QLatin1String(key), *value);
+}
+
+// Every field of the result by its name; absent ones are left out.
+QJsonObject resultJSON(const RecordingSessionResult &result)
+{
+    QJsonObject object { { QStringLiteral("transcript"), result.transcript },
+        { QStringLiteral("processedTranscript"), result.processedTranscript },
+        { QStringLiteral("mode"), rawValue(result.mode) }, { QStringLiteral("audioFilePath"), result.audioFilePath },
+        { QStringLiteral("recordingDuration"), result.recordingDuration },
+        { QStringLiteral("appTotalDuration"), result.appTotalDuration },
+        { QStringLiteral("networkDuration"), result.networkDuration },
+        { QStringLiteral("serverTotalDuration"), result.serverTotalDuration },
+        { QStringLiteral("transcriptionDuration"), result.transcriptionDuration },
+        { QStringLiteral("processingDuration"), result.processingDuration } };
+    if (result.deleteBefore)
+        object.insert(QStringLiteral("deleteBefore"), *result.deleteBefore);
+    if (result.retroactiveEdit)
+        object.insert(QStringLiteral("retroactiveEdit"), toJSON(*result.retroactiveEdit));
+    insertIfPresent(object, "sentPrecedingContext", result.sentPrecedingContext);
+    insertIfPresent(object, "sourceAppBundleId", result.sourceAppBundleId);
+    insertIfPresent(object, "sourceURL", result.sourceURL);
+    insertIfPresent(object, "sourceWindowTitle", result.sourceWindowTitle);
+    insertIfPresent(object, "stopToRawTranscriptDuration", result.stopToRawTranscriptDuration);
+    insertIfPresent(object, "stopToProcessedTranscriptDuration", result.stopToProcessedTranscriptDuration);
+    insertIfPresent(object, "llmProviderTotalTime", result.llmProviderTotalTime);
+    insertIfPresent(object, "llmProviderNetworkOverhead", result.llmProviderNetworkOverhead);
+    return object;
+}
+
+// Where a stop or a cancel comes from: a line, a signal or a timer.
 class Commands final : public QObject {
     Q_OBJECT
 public:
@@ -95,16 +160,26 @@ public:
     }
 
     bool cancelRequested() const { return m_cancelRequested; }
+    bool stopRequested() const { return m_stopRequested; }
     void requestCancel()
     {
         if (m_cancelRequested)
             return;
         m_cancelRequested = true;
         emit cancel();
+        emit command();
+    }
+    void requestStop()
+    {
+        if (m_stopRequested)
+            return;
+        m_stopRequested = true;
+        emit command();
     }
 
 signals:
     void cancel();
+    void command(); // a stop or a cancel
 
 private:
     void readInput()
@@ -122,6 +197,8 @@ private:
             m_pending.remove(0, end + 1);
             if (line == "cancel")
                 requestCancel();
+            else if (line == "stop")
+                requestStop();
             else if (!line.isEmpty())
                 std::fprintf(stderr, "unknown command: %s\n", line.constData());
         }
@@ -131,19 +208,60 @@ private:
     std::unique_ptr<QSocketNotifier> m_signals;
     QByteArray m_pending;
     bool m_cancelRequested = false;
+    bool m_stopRequested = false;
 };
+
+std::optional<double> parseSeconds(const QString &text)
+{
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds < 0)
+        return std::nullopt;
+    return seconds;
+}
+
+QCoro::Task<void> announceAudio(QString file, double seconds)
+{
+    printJSONLine({ { QStringLiteral("event"), QStringLiteral("audioReady") }, { QStringLiteral("file"), file },
+        { QStringLiteral("duration"), seconds } });
+    co_return;
+}
 
 QCoro::Task<int> run(QStringList arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Starts and cancels a Pelko dictation."));
+    parser.setApplicationDescription(QStringLiteral("Runs a Pelko dictation, or processes a saved recording again."));
     parser.addHelpOption();
     const QCommandLineOption featureOption(
         QStringLiteral("feature"), QStringLiteral("Grant a feature flag (repeatable)."), QStringLiteral("NAME"));
     const QCommandLineOption cancelAfterOption(
         QStringLiteral("cancel-after"), QStringLiteral("Cancel after S seconds."), QStringLiteral("S"));
-    parser.addOption(featureOption);
-    parser.addOption(cancelAfterOption);
+    const QCommandLineOption secondsOption(
+        QStringLiteral("seconds"), QStringLiteral("Stop after S seconds."), QStringLiteral("S"));
+    const QCommandLineOption appIdOption(
+        QStringLiteral("app-id"), QStringLiteral("The target application's identifier."), QStringLiteral("ID"));
+    const QCommandLineOption appNameOption(
+        QStringLiteral("app-name"), QStringLiteral("The target application's name."), QStringLiteral("NAME"));
+    const QCommandLineOption windowTitleOption(
+        QStringLiteral("window-title"), QStringLiteral("The target window's title."), QStringLiteral("TITLE"));
+    const QCommandLineOption urlOption(
+        QStringLiteral("url"), QStringLiteral("The browser tab's address."), QStringLiteral("URL"));
+    const QCommandLineOption selectedTextOption(
+        QStringLiteral("selected-text"), QStringLiteral("The target's selected text."), QStringLiteral("TEXT"));
+    const QCommandLineOption precedingTextOption(
+        QStringLiteral("preceding-text"), QStringLiteral("The text before the caret."), QStringLiteral("TEXT"));
+    const QCommandLineOption modeOption(
+        QStringLiteral("mode"), QStringLiteral("dictation or assistant."), QStringLiteral("MODE"));
+    const QCommandLineOption emailOption(QStringLiteral("email"), QStringLiteral("The target is an e-mail."));
+    const QCommandLineOption panelOption(
+        QStringLiteral("panel-open"), QStringLiteral("The assistant's conversation panel shows."));
+    const QCommandLineOption retryOption(
+        QStringLiteral("retry"), QStringLiteral("Process a saved recording again."), QStringLiteral("FILE"));
+    const QCommandLineOption originalOption(QStringLiteral("original"),
+        QStringLiteral("The verbatim transcript of a saved recording."), QStringLiteral("FILE"));
+    parser.addOptions({ featureOption, cancelAfterOption, secondsOption, appIdOption, appNameOption, windowTitleOption,
+        urlOption, selectedTextOption, precedingTextOption, modeOption, emailOption, panelOption, retryOption,
+        originalOption });
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         co_return 2;
@@ -151,6 +269,10 @@ QCoro::Task<int> run(QStringList arguments)
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         co_return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fputs("unexpected arguments\n", stderr);
+        co_return 2;
     }
     std::set<FeatureFlag> flags;
     for (const QString &name : parser.values(featureOption)) {
@@ -162,14 +284,39 @@ QCoro::Task<int> run(QStringList arguments)
         flags.insert(*flag);
     }
     std::optional<double> cancelAfter;
-    if (parser.isSet(cancelAfterOption)) {
-        bool ok = false;
-        cancelAfter = parser.value(cancelAfterOption).toDouble(&ok);
-        if (!ok || !std::isfinite(*cancelAfter) || *cancelAfter < 0) {
-            std::fputs("--cancel-after takes a number of seconds\n", stderr);
+    std::optional<double> stopAfter;
+    for (const auto &[option, out] :
+        { std::pair { &cancelAfterOption, &cancelAfter }, std::pair { &secondsOption, &stopAfter } }) {
+        if (!parser.isSet(*option))
+            continue;
+        *out = parseSeconds(parser.value(*option));
+        if (!*out) {
+            std::fprintf(stderr, "--%s takes a number of seconds\n", qPrintable(option->names().first()));
             co_return 2;
         }
     }
+    std::optional<RecordingMode> modeOverride;
+    if (parser.isSet(modeOption)) {
+        modeOverride = fromRawValue<RecordingMode>(parser.value(modeOption));
+        if (!modeOverride) {
+            std::fputs("--mode takes dictation or assistant\n", stderr);
+            co_return 2;
+        }
+    }
+    if (parser.isSet(retryOption) && parser.isSet(originalOption)) {
+        std::fputs("--retry and --original exclude each other\n", stderr);
+        co_return 2;
+    }
+    const auto value = [&parser](const QCommandLineOption &option) -> std::optional<QString> {
+        return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
+    };
+    AppContext context;
+    context.appBundleId = value(appIdOption);
+    context.appName = value(appNameOption);
+    context.windowTitle = value(windowTitleOption);
+    context.browserURL = value(urlOption);
+    context.selectedText = value(selectedTextOption);
+    const std::optional<QString> precedingText = value(precedingTextOption);
     const auto base = APIConfiguration::configuredBaseURLString(std::nullopt, AppInfo::main());
     if (!base) {
         std::fprintf(stderr, "%s\n", APIConfiguration::notConfiguredMessage);
@@ -199,39 +346,70 @@ QCoro::Task<int> run(QStringList arguments)
     ducker.recoverAfterCrash();
     EnvironmentToken token;
     ToolFeatures features(std::move(flags));
+    FixedPrecedingText caret(precedingText);
+    const bool panelOpen = parser.isSet(panelOption);
+    const DesktopApplications applications;
+    const DesktopAppDisplayNameProvider appNames(applications);
     RecordingService service(
         std::move(audio), RecordingAPIClient(APIHTTPClient(*base, APIHTTPClient::sharedSession()), &token),
         [&clock](const RecordingAPIClient &client) {
             return std::make_shared<RealtimeRecordingTranscription>(
                 client, std::make_unique<RealtimePCMEncoder>(), clock);
         },
-        features, dictionary, knowledge, defaults, languages, ducker, clock);
+        features, dictionary, knowledge, defaults, languages, ducker, clock, LocalPostFormatting(defaults, locales),
+        RecordingFileLocator(folders, clock),
+        RecordingService::Surroundings { &caret, [panelOpen] { return panelOpen; }, &appNames });
 
     Commands commands;
-    QObject::connect(&commands, &Commands::cancel, &service, &RecordingService::cancelRecording);
+    CancellationToken cancellation;
+    QObject::connect(&commands, &Commands::cancel, &service, [&service, cancellation] {
+        cancellation.cancel();
+        service.cancelRecording();
+    });
     QTimer cancelTimer;
-    if (cancelAfter) {
-        cancelTimer.setSingleShot(true);
-        QObject::connect(&cancelTimer, &QTimer::timeout, &commands, &Commands::requestCancel);
-        cancelTimer.start(int(*cancelAfter * 1000.0));
+    QTimer stopTimer;
+    for (const auto &[timer, seconds, slot] : { std::tuple { &cancelTimer, cancelAfter, &Commands::requestCancel },
+             std::tuple { &stopTimer, stopAfter, &Commands::requestStop } }) {
+        if (!seconds)
+            continue;
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, &commands, slot);
+        timer->start(int(*seconds * 1000.0));
     }
 
     int status = 1;
     try {
-        co_await service.startRecording();
-        printJSONLine({ { QStringLiteral("event"), QStringLiteral("started") },
-            { QStringLiteral("realtime"), bool(service.realtimeTranscription()) } });
-        if (!commands.cancelRequested())
-            co_await qCoro(&commands, &Commands::cancel);
-        printJSONLine({ { QStringLiteral("event"), QStringLiteral("cancelled") } });
-        status = 3;
+        if (const auto file = value(retryOption)) {
+            const RecordingSessionResult result = co_await service.retryProcessRecording(
+                *file, context.appBundleId, context.browserURL, precedingText, cancellation);
+            printJSONLine({ { QStringLiteral("event"), QStringLiteral("result") },
+                { QStringLiteral("result"), resultJSON(result) } });
+        } else if (const auto original = value(originalOption)) {
+            const QString transcript = co_await service.transcribeOriginal(*original, cancellation);
+            printJSONLine({ { QStringLiteral("event"), QStringLiteral("original") },
+                { QStringLiteral("transcript"), transcript } });
+        } else {
+            co_await service.startRecording(cancellation);
+            printJSONLine({ { QStringLiteral("event"), QStringLiteral("started") },
+                { QStringLiteral("realtime"), bool(service.realtimeTranscription()) } });
+            while (!commands.cancelRequested() && !commands.stopRequested())
+                co_await qCoro(&commands, &Commands::command);
+            if (commands.cancelRequested())
+                throw CancellationError();
+            const RecordingSessionResult result = co_await service.stopAndProcessRecording(context, modeOverride,
+                parser.isSet(emailOption) ? std::optional(true) : std::nullopt, announceAudio, cancellation);
+            printJSONLine({ { QStringLiteral("event"), QStringLiteral("result") },
+                { QStringLiteral("result"), resultJSON(result) } });
+        }
+        status = 0;
     } catch (const CancellationError &) {
         printJSONLine({ { QStringLiteral("event"), QStringLiteral("cancelled") } });
         status = 3;
     } catch (const std::exception &error) {
+        const auto *component = dynamic_cast<const ComponentError *>(&error);
         printJSONLine({ { QStringLiteral("event"), QStringLiteral("error") },
             { QStringLiteral("error"), RecordingService::errorTypeName(error).section(QLatin1Char('.'), 1) },
-            { QStringLiteral("message"), RecordingService::recordingServiceError(error).message() } });
+            { QStringLiteral("message"), component ? component->message() : QString::fromUtf8(error.what()) } });
         status = 1;
     }
     defaults.sync();

@@ -1,7 +1,6 @@
 #include "account/AuthStateChangeStream.h"
 
 #include <QCoroSignal>
-#include <QPointer>
 
 namespace lirwen {
 
@@ -9,7 +8,11 @@ QCoro::Task<std::optional<AuthStateChange>> AuthStateChangeStream::next()
 {
     QPointer<AuthStateChangeStream> self(this);
     while (m_pending.isEmpty() && !m_closed) {
-        co_await qCoro(this, &AuthStateChangeStream::changed);
+        // A signal of this wait's own: two pushes before the reader runs would otherwise
+        // resume it twice (QCoro resumes through one queued call per emission).
+        OneShotSignal arrived;
+        m_waiting = &arrived;
+        co_await qCoro(&arrived, &OneShotSignal::fired);
         if (!self)
             co_return std::nullopt;
     }
@@ -18,18 +21,26 @@ QCoro::Task<std::optional<AuthStateChange>> AuthStateChangeStream::next()
     co_return m_pending.dequeue();
 }
 
+void AuthStateChangeStream::wake()
+{
+    if (m_waiting)
+        m_waiting->fire();
+    m_waiting = nullptr;
+    emit changed();
+}
+
 void AuthStateChangeStream::push(AuthStateChange change)
 {
     if (m_closed)
         return;
     m_pending.enqueue(std::move(change));
-    emit changed();
+    wake();
 }
 
 void AuthStateChangeStream::close()
 {
     m_closed = true;
-    emit changed();
+    wake();
 }
 
 } // namespace lirwen

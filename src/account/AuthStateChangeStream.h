@@ -1,9 +1,11 @@
 #pragma once
 
 #include "account/AuthStateChange.h"
+#include "platform/OneShotSignal.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QQueue>
 
 namespace lirwen {
@@ -26,7 +28,10 @@ signals:
     void changed();
 
 private:
+    void wake();
+
     QQueue<AuthStateChange> m_pending;
+    QPointer<OneShotSignal> m_waiting; // the reader's wait, when it waits
     bool m_closed = false;
 };
 

@@ -27,11 +27,6 @@ const QString platformName = QStringLiteral("mac");
 
 AuthenticationManager *g_shared = nullptr;
 
-QString describe(const PlatformError &error)
-{
-    return QStringLiteral("%1 (%2 %3)").arg(error.localizedDescription, error.domain).arg(error.code);
-}
-
 std::optional<QUrl> parseURL(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
@@ -170,8 +165,14 @@ std::unique_ptr<AuthenticationManager> AuthenticationManager::create(const AppIn
         clientOptions(serviceURL, publishableKey, info, &keychain, network), clock);
     AppAPIClient apiClient(APIHTTPClient(APIConfiguration::resolveBaseURLString(std::nullopt, info), network));
     QUrl redirectURL = resolveOAuthRedirectURL(info);
-    return std::make_unique<AuthenticationManager>(
+    auto manager = std::make_unique<AuthenticationManager>(
         std::move(client), std::move(apiClient), defaults, clock, std::move(redirectURL), parent);
+    // The guest device identifier shares the session's Keychain; the rest is the caller's.
+    SignInServices services;
+    services.keychain = &keychain;
+    services.guestDeviceKeychainService = guestDeviceKeychainService(info);
+    manager->setSignInServices(std::move(services));
+    return manager;
 }
 
 AuthenticationManager *AuthenticationManager::shared()
@@ -203,15 +204,17 @@ const QSet<QString> &AuthenticationManager::loginMethodNames()
     return names;
 }
 
-QUrl AuthenticationManager::hostedBackendURL()
+QUrl AuthenticationManager::hostedBackendURL(const Env &env)
 {
-    static const QUrl url(QStringLiteral(PELKO_AUTH_URL));
-    return url;
+    if (const auto fromEnv = env.nonEmptyValue(QStringLiteral("PELKO_AUTH_URL")))
+        return QUrl(*fromEnv);
+    return QUrl(QStringLiteral(PELKO_AUTH_URL));
 }
 
-QString AuthenticationManager::publishableKey()
+QString AuthenticationManager::publishableKey(const Env &env)
 {
-    return QStringLiteral(PELKO_AUTH_PUBLISHABLE_KEY);
+    return env.nonEmptyValue(QStringLiteral("PELKO_AUTH_PUBLISHABLE_KEY"))
+        .value_or(QStringLiteral(PELKO_AUTH_PUBLISHABLE_KEY));
 }
 
 QString AuthenticationManager::storageKey(const QUrl &serviceURL)
@@ -456,7 +459,7 @@ QCoro::Task<std::optional<QString>> AuthenticationManager::getValidAccessToken()
     if (isNetworkError(error)) {
         Log::debug("getValidAccessToken()",
             QStringLiteral("Session refresh failed (likely offline); keeping local session"), category,
-            { { QStringLiteral("error"), describe(error) } });
+            { { QStringLiteral("error"), fullDescription(error) } });
         co_return std::nullopt;
     }
     CrashReporting::captureError(error, [&](CrashReportScope &scope) {
@@ -466,7 +469,7 @@ QCoro::Task<std::optional<QString>> AuthenticationManager::getValidAccessToken()
         setAwaitingSignInChoice(true);
     updateCrashReportUser(std::nullopt);
     Log::error("getValidAccessToken()", QStringLiteral("Failed to refresh session"), category,
-        { { QStringLiteral("error"), describe(error) } });
+        { { QStringLiteral("error"), fullDescription(error) } });
     setSession(std::nullopt);
     setCurrentUser(std::nullopt);
     // The session is unusable: drop it from the client and the Keychain too, so it does not
@@ -517,13 +520,13 @@ QCoro::Task<void> AuthenticationManager::refreshSessionForAutoRefresh()
     if (isNetworkError(error)) {
         Log::debug("refreshSessionForAutoRefresh()",
             QStringLiteral("Auto-refresh: refresh failed (likely offline); keeping local session"), category,
-            { { QStringLiteral("error"), describe(error) } });
+            { { QStringLiteral("error"), fullDescription(error) } });
     } else {
         CrashReporting::captureError(error, [&](CrashReportScope &scope) {
             configureAuthErrorScope(scope, QStringLiteral("session"), QStringLiteral("auto_refresh_session"), error);
         });
         Log::error("refreshSessionForAutoRefresh()", QStringLiteral("Auto-refresh: failed to refresh session"),
-            category, { { QStringLiteral("error"), describe(error) } });
+            category, { { QStringLiteral("error"), fullDescription(error) } });
     }
     if (m_isInitializingSession)
         finishSessionInitialization();
@@ -800,13 +803,18 @@ QCoro::Task<void> AuthenticationManager::sendPlatformRecord(
         Log::error(source, failed, category, metadataLogged);
         co_return;
     }
-    // The answer belongs to the account the record was made for: a session that ended or
+    takeUpdatedUser(*updated, source);
+    Log::info(source, recorded, category, metadataLogged);
+}
+
+void AuthenticationManager::takeUpdatedUser(const AuthUser &updated, const char *source)
+{
+    // The answer belongs to the account the update was made for: a session that ended or
     // changed hands meanwhile keeps its own user.
-    if (m_session && m_session->user.id == updated->id)
-        setCurrentUser(*updated);
+    if (m_session && m_session->user.id == updated.id)
+        setCurrentUser(updated);
     else
         Log::debug(source, QStringLiteral("User update answered after the session changed; dropped"), category);
-    Log::info(source, recorded, category, metadataLogged);
 }
 
 QCoro::Task<void> AuthenticationManager::recordPlatformIfNeeded(AuthUser user)

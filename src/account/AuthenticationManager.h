@@ -7,6 +7,7 @@
 #include "app/CrashReporting.h"
 #include "backend/APIAccessTokenProviding.h"
 #include "backend/AppAPIClient.h"
+#include "backend/BackendPayloads.h"
 #include "platform/CancellationToken.h"
 #include "platform/PlatformError.h"
 
@@ -21,11 +22,15 @@
 
 namespace lirwen {
 
+class AccountAppHooks;
 class AppInfo;
 class AuthorizationHandling;
 class Clock;
+class Env;
 class Keychain;
+class NotificationCenter;
 class SystemWakeMonitor;
+class UrlOpener;
 class UserDefaults;
 
 // The application's one holder of the signed-in user and session, over the hosted
@@ -60,8 +65,8 @@ public:
         Clock &clock, QUrl oauthRedirectURL, QObject *parent = nullptr);
     ~AuthenticationManager() override;
 
-    // The program's manager, in the order of the set-up: the client of the service (the build
-    // settings hostedBackendURL() and publishableKey() in the program) over the Keychain, the
+    // The program's manager, in the order of the set-up: the client of the service (at
+    // hostedBackendURL() with publishableKey() in the program) over the Keychain, the
     // backend client at the configured base URL and the redirect URL. Stops the program when
     // the base URL or the redirect URL is not configured.
     static std::unique_ptr<AuthenticationManager> create(const AppInfo &info, Keychain &keychain,
@@ -79,8 +84,10 @@ public:
 
     // Set-up.
     static const QSet<QString> &loginMethodNames();
-    static QUrl hostedBackendURL(); // build setting PELKO_AUTH_URL
-    static QString publishableKey(); // build setting PELKO_AUTH_PUBLISHABLE_KEY
+    // The build settings PELKO_AUTH_URL and PELKO_AUTH_PUBLISHABLE_KEY, each overridden by the
+    // environment variable of the same name when it is set and not empty.
+    static QUrl hostedBackendURL(const Env &env);
+    static QString publishableKey(const Env &env);
     // "sb-" + the first label of the service's host name + "-auth-token".
     static QString storageKey(const QUrl &serviceURL);
     static HostedAuthClient::Options clientOptions(const QUrl &serviceURL, const QString &publishableKey,
@@ -164,6 +171,69 @@ public:
     static void updateCrashReportUser(const std::optional<AuthUser> &user);
     static void configureAuthErrorScope(
         CrashReportScope &scope, const QString &provider, const QString &stage, const PlatformError &error);
+    // Sends a failure of an operation to the crash-report client with that scope.
+    static void reportAuthError(const PlatformError &error, const QString &provider, const QString &stage);
+
+    // MARK: sign-in, profile and sign-out operations. None throws: a failure ends in
+    // errorMessage and the plain result; fire-and-forget work catches and logs.
+
+    static inline const QString fallbackGuestDeviceKeychainService = QStringLiteral("Lirwen.guest-device");
+    static inline const QString guestDeviceAccount = QStringLiteral("device_id");
+
+    // The collaborators of the operations, wired by the application state; each may be null,
+    // which skips what needs it (no Keychain: a new guest device identifier each time).
+    struct SignInServices {
+        Keychain *keychain = nullptr; // holds the guest device identifier
+        QString guestDeviceKeychainService = fallbackGuestDeviceKeychainService;
+        UrlOpener *urlOpener = nullptr; // the browser of the Apple and Google sign-in
+        NotificationCenter *notifications = nullptr; // "openMainWindow" after a sign-out
+        AccountAppHooks *appHooks = nullptr;
+    };
+    void setSignInServices(SignInServices services) { m_services = std::move(services); }
+    const SignInServices &signInServices() const { return m_services; }
+
+    // "description (domain code)": the full description of an error in log lines.
+    static QString fullDescription(const PlatformError &error);
+
+    // Guest session. The Keychain service is the bundle identifier + ".guest-device".
+    static QString guestDeviceKeychainService(const AppInfo &info);
+    QCoro::Task<void> continueWithoutAccount();
+    QCoro::Task<void> startGuestSession();
+    // None when there is no item, it cannot be read, or it is empty or not UTF-8.
+    QCoro::Task<std::optional<QString>> readGuestDeviceID();
+    // Writes or replaces the item; a failure is logged.
+    QCoro::Task<void> storeGuestDeviceID(QString identifier);
+
+    // Browser sign-in with Apple and Google.
+    struct OAuthCallbackError {
+        std::optional<QString> code; // "error_code", else "error"
+        std::optional<QString> description; // "error_description"
+    };
+    static inline const int callbackErrorTextLimit = 200; // characters shown and logged
+    // Records the pending login method first, then asks the client; throws the client's error.
+    QCoro::Task<QUrl> oauthSignInURL(HostedAuthClient::Provider provider, HostedAuthClient::QueryItems queryParams);
+    QCoro::Task<void> signInWithApple();
+    QCoro::Task<void> signInWithGoogle();
+    static std::optional<OAuthCallbackError> oauthCallbackError(const QUrl &url);
+    // True when the callback URL carried an error, which it has then shown and logged.
+    bool handleOAuthCallbackError(const QUrl &url);
+    QCoro::Task<void> handleOAuthCallback(QString code);
+
+    // E-mail sign-in and sign-up; the arguments are used as passed.
+    QCoro::Task<std::optional<CheckUserResult>> checkUserExists(QString email);
+    // True when the service accepted the sign-up, with a session or with a confirmation mail.
+    QCoro::Task<bool> signUpWithEmail(QString email, QString password, QString fullName);
+    QCoro::Task<void> signInWithEmail(QString email, QString password);
+    QCoro::Task<bool> resetPassword(QString email);
+    QCoro::Task<bool> resendConfirmationEmail(QString email);
+
+    // The profile, from the current user's metadata.
+    std::optional<QString> displayName() const;
+    QCoro::Task<bool> updateProfileName(QString firstName, QString lastName);
+
+    // Sign-out on this device, and deletion of the account.
+    QCoro::Task<void> signOut();
+    QCoro::Task<bool> deleteAccount();
 
 signals:
     void currentUserChanged();
@@ -193,6 +263,18 @@ private:
     // Sends a metadata update and logs its outcome; the answer is taken as currentUser only
     // while the session still belongs to that account. Never throws.
     QCoro::Task<void> sendPlatformRecord(QJsonObject metadata, const char *source, QString recorded, QString failed);
+    // Takes the answer of a user update only while the session still belongs to that account.
+    void takeUpdatedUser(const AuthUser &updated, const char *source);
+
+    QCoro::Task<void> signInWithProvider(HostedAuthClient::Provider provider);
+    enum class AccountEmail { PasswordReset, SignUpConfirmation };
+    QCoro::Task<bool> requestAccountEmail(QString email, AccountEmail mail);
+    // The sign-in is done: the session, the user and the crash-report user set.
+    void adoptSignIn(const AuthSession &session);
+    QCoro::Task<void> adoptGuestHistory(QUuid guest, QUuid account);
+    // A failed operation: reported, then shown as the prefix and the error's description.
+    void failAuthOperation(
+        const PlatformError &error, const QString &provider, const QString &stage, const QString &messagePrefix);
 
     void setFlag(bool &field, bool value, void (AuthenticationManager::*changed)());
     void updateDerived();
@@ -219,6 +301,7 @@ private:
     UserDefaults &m_defaults;
     Clock &m_clock;
     AuthorizationHandling *m_authorization = nullptr;
+    SignInServices m_services;
     bool m_lastSignedIn = false;
     bool m_lastNeedsSignIn = true;
     bool m_lastActionInProgress = false;

@@ -148,6 +148,7 @@ QCoro::Task<void> HostedAuthClient::loadStoredSession()
         if (!self)
             co_return;
         if (result.ok()) {
+            m_keychainHoldsSession = true;
             try {
                 stored = AuthSession::fromJson(strictObject(result.data), now());
             } catch (const HostedAuthClientError &) {
@@ -272,6 +273,8 @@ QCoro::Task<void> HostedAuthClient::persist()
         }
         if (!self)
             co_return;
+        if (result.status != KeychainResult::Status::Failed)
+            m_keychainHoldsSession = snapshot.has_value();
         if (result.status == KeychainResult::Status::Failed)
             Log::notice(
                 "persist()", u"Session not kept in the Keychain"_s, category, { { u"error"_s, result.errorMessage } });
@@ -461,9 +464,15 @@ QCoro::Task<void> HostedAuthClient::signOut(SignOutScope scope)
     if (!ended) {
         // Nothing to announce, but an item we could not read is not left behind either.
         co_await persist();
+        if (m_keychainHoldsSession)
+            throw HostedAuthClientError(HostedAuthClientError::Kind::SessionNotRemoved);
         co_return;
     }
+    QPointer<HostedAuthClient> self(this);
     co_await applySession(std::nullopt, AuthChangeEvent::SignedOut);
+    if (!self)
+        throw clientGone();
+    const bool sessionLeftInKeychain = m_keychainHoldsSession;
     try {
         const QueryItems query { { u"scope"_s, rawValue(scope) } };
         co_await send(httpPost, u"logout"_s, query, QJsonObject(), ended->accessToken);
@@ -471,6 +480,9 @@ QCoro::Task<void> HostedAuthClient::signOut(SignOutScope scope)
         Log::notice("signOut(scope:)", u"Session revoke failed; signed out on this device"_s, category,
             { { u"error"_s, error.message() } });
     }
+    // Revoked or not, a session left in the Keychain would come back at the next launch.
+    if (sessionLeftInKeychain)
+        throw HostedAuthClientError(HostedAuthClientError::Kind::SessionNotRemoved);
 }
 
 } // namespace lirwen

@@ -78,6 +78,7 @@ public:
     QCoro::Task<AuthUser> updateUser(QJsonObject userMetadata);
     // Ends the session here first (memory, Keychain, announcement), then asks the service to
     // revoke it; a failed revoke is logged, never thrown, so signing out needs no network.
+    // Throws SessionNotRemoved when a session it had stored stays in the Keychain.
     QCoro::Task<void> signOut(SignOutScope scope);
 
     // Tells every stream of a change; the client's own operations call it (tests script
@@ -114,6 +115,7 @@ private:
     bool m_loaded = false;
     bool m_persisting = false;
     bool m_persistAgain = false;
+    bool m_keychainHoldsSession = false; // a session item was found or written, and not removed since
     std::optional<QString> m_codeVerifier;
     std::shared_ptr<OneShotSignal::Outcome<AuthSession>> m_refresh; // the refresh in flight, which callers join
     QList<QPointer<AuthStateChangeStream>> m_streams;

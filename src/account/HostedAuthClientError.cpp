@@ -18,6 +18,8 @@ QString fixedMessage(HostedAuthClientError::Kind kind)
         return QStringLiteral("Auth session missing.");
     case Kind::MissingCodeVerifier:
         return QStringLiteral("No sign-in was started on this device for this code.");
+    case Kind::SessionNotRemoved:
+        return QStringLiteral("The stored session could not be removed from the Keychain.");
     }
     return {};
 }

@@ -15,7 +15,8 @@ public:
         Api, // the service refused the request; status() and errorCode() say why
         InvalidResponse, // the service answered with something we cannot read
         SessionMissing, // the call needs a session and there is none
-        MissingCodeVerifier // a code exchange without a sign-in started on this device
+        MissingCodeVerifier, // a code exchange without a sign-in started on this device
+        SessionNotRemoved // signed out here, but the stored session is still in the Keychain
     };
 
     static inline const QString domain = QStringLiteral("lirwen.HostedAuthClientError");

@@ -9,6 +9,10 @@ namespace lirwen {
 
 // What the user is dictating into, captured when a dictation starts. Any field may be absent.
 struct AppContext {
+    // The selected text without white space and line breaks at its ends; none when there is
+    // no selection or nothing is left.
+    std::optional<QString> trimmedSelectedText() const;
+
     std::optional<QString> appBundleId;
     std::optional<QString> appName;
     std::optional<QString> selectedText; // never empty when present

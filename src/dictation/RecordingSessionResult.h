@@ -12,7 +12,7 @@ namespace lirwen {
 struct RecordingSessionResult {
     QString transcript; // verbatim, from the backend
     QString processedTranscript; // the text to insert, after the local formatting steps
-    std::optional<int> deleteBefore;
+    std::optional<qint64> deleteBefore; // as the backend sent it: the insertion plan bounds it
     std::optional<RetroactiveEditPayload> retroactiveEdit;
     std::optional<QString> sentPrecedingContext;
     RecordingMode mode = RecordingMode::Dictation;

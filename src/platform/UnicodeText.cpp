@@ -251,6 +251,19 @@ QString UnicodeText::trimmed(QStringView text)
     return text.sliced(start, end - start).toString();
 }
 
+QString UnicodeText::trimmedBlanks(QStringView text)
+{
+    // Every space separator lies in the BMP as well.
+    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && blank(text[start]))
+        ++start;
+    while (end > start && blank(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start).toString();
+}
+
 bool UnicodeText::isSimpleLatin(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; });

@@ -34,6 +34,9 @@ public:
 
     // Removes white space and line breaks (the White_Space property) at both ends.
     static QString trimmed(QStringView text);
+    // Removes the blanks of a line at both ends: tab and the space separators (Zs). Line
+    // breaks stay.
+    static QString trimmedBlanks(QStringView text);
 
     // User-perceived characters.
     static qsizetype graphemeCount(QStringView text);

@@ -13,6 +13,7 @@
 #include "backend/ConversationAPIClient.h"
 #include "backend/RealtimeRecordingTranscription.h"
 #include "dictation/RecordingService.h"
+#include "dictation/SnapshotPrecedingTextReader.h"
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/KnowledgeStore.h"
 #include "history/DesktopAppDisplayNameProvider.h"
@@ -79,8 +80,8 @@ AppState::AppState(Services services)
     // 5. The authentication manager, then the recording service over it. Both stop the
     // program when the backend base URL or the redirect URL is not configured.
     m_authenticationManager = AuthenticationManager::create(s.info, s.keychain, s.network, s.defaults, s.clock,
-        s.authServiceURL.isEmpty() ? AuthenticationManager::hostedBackendURL() : s.authServiceURL,
-        s.authPublishableKey.isEmpty() ? AuthenticationManager::publishableKey() : s.authPublishableKey);
+        s.authServiceURL.isEmpty() ? AuthenticationManager::hostedBackendURL(s.info.env()) : s.authServiceURL,
+        s.authPublishableKey.isEmpty() ? AuthenticationManager::publishableKey(s.info.env()) : s.authPublishableKey);
     AuthenticationManager::setShared(m_authenticationManager.get());
     const QString baseURL = APIConfiguration::resolveBaseURLString(std::nullopt, s.info);
 
@@ -91,6 +92,7 @@ AppState::AppState(Services services)
     auto recorder = std::make_unique<AudioRecorder>(
         s.inputDevices, RecordingFileLocator(s.folders, s.clock), s.captureUnits, s.clock, s.center);
     Clock *clock = &s.clock;
+    m_precedingText = std::make_unique<SnapshotPrecedingTextReader>();
     m_recordingService = std::make_unique<RecordingService>(
         std::make_unique<AudioService>(std::move(recorder), s.microphone, s.clock),
         RecordingAPIClient(APIHTTPClient(baseURL, s.network), m_authenticationManager.get()),
@@ -99,7 +101,9 @@ AppState::AppState(Services services)
                 client, std::make_unique<RealtimePCMEncoder>(), *clock);
         },
         *m_authenticationManager, *m_dictionaryStore, *m_knowledgeStore, s.defaults, *m_speechLanguages, *m_ducker,
-        s.clock);
+        s.clock, LocalPostFormatting(s.defaults, s.locales), RecordingFileLocator(s.folders, s.clock),
+        // No conversation panel yet: its visibility reads false.
+        RecordingService::Surroundings { m_precedingText.get(), {}, m_appNames.get() });
 
     // 9. The conversation client; its token source is held weakly.
     m_conversationAPIClient

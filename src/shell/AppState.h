@@ -33,6 +33,7 @@ class NotificationCenter;
 class PermissionChecker;
 class RecordingService;
 class SettingsOpener;
+class SnapshotPrecedingTextReader;
 class SpeechLanguageSettings;
 class SystemVolume;
 class SystemVolumeDucker;
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<AuthenticationManager> m_authenticationManager;
     std::unique_ptr<SpeechLanguageSettings> m_speechLanguages;
     std::unique_ptr<SystemVolumeDucker> m_ducker;
+    std::unique_ptr<SnapshotPrecedingTextReader> m_precedingText;
     std::unique_ptr<RecordingService> m_recordingService;
     std::unique_ptr<ConversationAPIClient> m_conversationAPIClient;
     std::unique_ptr<AuthorizationManager> m_authorizationManager;

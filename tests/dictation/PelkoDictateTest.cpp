@@ -3,9 +3,12 @@
 #include "dictionary/DictionaryStore.h"
 #include "platform/AppFolders.h"
 #include "platform/Env.h"
+#include "platform/WavFile.h"
 #include "support/FakeBackend.h"
 #include "support/FakeRealtimePeer.h"
 #include "support/ManualClock.h"
+#include "support/MultipartForm.h"
+#include "support/OggOpusFileCheck.h"
 #include "support/PulseOutput.h"
 #include "support/TestEnvironment.h"
 
@@ -71,19 +74,16 @@ protected:
         test::waitUntil([&] { return process->state() == QProcess::NotRunning; }, 30000);
         return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     }
-    QString logText() const
+    QString logText(const QString &filter = QStringLiteral(".message")) const
     {
         QProcess jq;
         jq.start(QStringLiteral("jq"),
-            { QStringLiteral("-r"), QStringLiteral(".message"),
-                AppFolders(env).logs() + QStringLiteral("/pelko.log") });
+            { QStringLiteral("-r"), filter, AppFolders(env).logs() + QStringLiteral("/pelko.log") });
         jq.waitForFinished(30000);
         return QString::fromUtf8(jq.readAllStandardOutput());
     }
-    QStringList recordings() const
-    {
-        return QDir(AppFolders(env).applicationSupport() + QStringLiteral("/Recordings")).entryList(QDir::Files);
-    }
+    QString recordingsFolder() const { return AppFolders(env).applicationSupport() + QStringLiteral("/Recordings"); }
+    QStringList recordings() const { return QDir(recordingsFolder()).entryList(QDir::Files); }
 
     QTemporaryDir dir;
     MapEnv env;
@@ -161,10 +161,194 @@ TEST_P(PelkoDictateCrashTest, TheNextRunRecoversTheVolume)
 INSTANTIATE_TEST_SUITE_P(Levels, PelkoDictateCrashTest, ::testing::Values(false, true),
     [](const auto &info) { return info.param ? std::string("setMeanwhile") : std::string("leftLowered"); });
 
+// One whole dictation with no UI: speech played into the virtual microphone, "stop", the text.
+enum class Path { Realtime, Fallback, Batch };
+
+void PrintTo(Path path, std::ostream *os)
+{
+    *os << int(path);
+}
+
+QJsonObject backendAnswer()
+{
+    return { { "type", "result" }, { "transcript", "pelco test" }, { "processedTranscript", "Pelco test." },
+        { "transcriptionDuration", 0.5 }, { "processingDuration", 0.25 } };
+}
+
+// The loudest 100 ms of 48 kHz samples, as RMS.
+double loudest(const std::vector<float> &samples, size_t window)
+{
+    double best = 0.0;
+    for (size_t at = 0; at + window <= samples.size(); at += window)
+        best = std::max(best, test::rms(samples.data() + at, window));
+    return best;
+}
+
+class PelkoDictateWholeTest : public PelkoDictateTest, public ::testing::WithParamInterface<Path> { };
+
+TEST_P(PelkoDictateWholeTest, RecordsStopsAndPrintsTheText)
+{
+    const Path path = GetParam();
+    {
+        test::ManualClock clock;
+        DictionaryStore store(AppFolders(env), clock);
+        store.addRule(QStringLiteral("pelco"), QStringLiteral("Pelko"));
+        store.save();
+    }
+    const QString speech = dir.filePath(QStringLiteral("speech.wav"));
+    QProcess espeak;
+    espeak.start(QStringLiteral("espeak-ng"),
+        { QStringLiteral("-w"), speech, QStringLiteral("Hello, this is a whole dictation test.") });
+    ASSERT_TRUE(espeak.waitForFinished(30000) && espeak.exitCode() == 0);
+    const auto wav = WavFile::read(speech);
+    ASSERT_TRUE(wav);
+    const double speechSeconds = double(wav->samples.size()) / wav->channelCount / wav->sampleRate;
+    if (path == Path::Realtime)
+        peer.resultOnFinish = backendAnswer();
+    if (path == Path::Fallback)
+        peer.errorOnFinish = QStringLiteral("engine gone");
+    if (path == Path::Batch)
+        peer.refuseUpgrade(401);
+    backend.setReply(QStringLiteral("/process"), test::FakeReply::json(backendAnswer()));
+
+    launch({ QStringLiteral("--app-name"), QStringLiteral("Notes") });
+    const QJsonObject started = nextLine();
+    ASSERT_EQ(started.value(QStringLiteral("event")).toString(), QStringLiteral("started"));
+    EXPECT_EQ(started.value(QStringLiteral("realtime")), QJsonValue(path != Path::Batch));
+    EXPECT_EQ(PulseOutput::volumePercent(PulseOutput::speakers), QList<int>({ 10, 10 }));
+    QProcess play;
+    play.start(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech });
+    ASSERT_TRUE(test::waitUntil([&] { return play.state() == QProcess::NotRunning; }, 30000));
+    test::waitUntil([] { return false; }, 300);
+    process->write("stop\n");
+
+    const QJsonObject ready = nextLine();
+    ASSERT_EQ(ready.value(QStringLiteral("event")).toString(), QStringLiteral("audioReady"));
+    const QJsonObject resultLine = nextLine();
+    ASSERT_EQ(resultLine.value(QStringLiteral("event")).toString(), QStringLiteral("result"));
+    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(PulseOutput::volumePercent(PulseOutput::speakers), QList<int>({ 50, 50 }));
+
+    const QJsonObject result = resultLine.value(QStringLiteral("result")).toObject();
+    EXPECT_EQ(result.value(QStringLiteral("transcript")).toString(), QStringLiteral("pelco test"));
+    EXPECT_EQ(result.value(QStringLiteral("processedTranscript")).toString(), QStringLiteral("Pelko test."));
+    EXPECT_EQ(result.value(QStringLiteral("mode")).toString(), QStringLiteral("dictation"));
+    const QString file = ready.value(QStringLiteral("file")).toString();
+    EXPECT_EQ(result.value(QStringLiteral("audioFilePath")).toString(), file);
+    EXPECT_TRUE(file.startsWith(recordingsFolder())) << file.toStdString();
+    const double duration = result.value(QStringLiteral("recordingDuration")).toDouble();
+    EXPECT_EQ(ready.value(QStringLiteral("duration")).toDouble(), duration);
+    EXPECT_GE(duration, speechSeconds);
+    EXPECT_FALSE(result.contains(QStringLiteral("deleteBefore")));
+    EXPECT_FALSE(result.contains(QStringLiteral("sentPrecedingContext")));
+
+    // The file holds the recording: about its length, at speech level.
+    const std::vector<float> samples = test::opusdecSamples(file);
+    EXPECT_NEAR(double(samples.size()) / 48000.0, duration, 0.5);
+    EXPECT_GT(loudest(samples, 4800), 0.02);
+
+    const QList<test::RecordedRequest> uploads = backend.requests(QStringLiteral("/process"));
+    if (path == Path::Realtime) {
+        EXPECT_TRUE(uploads.isEmpty());
+        EXPECT_EQ(peer.frames(QStringLiteral("start")).size(), 1);
+        EXPECT_EQ(peer.frames(QStringLiteral("finish")).size(), 1);
+        const double streamed = double(peer.receivedAudio().size()) / 2.0 / 16000.0;
+        EXPECT_NEAR(streamed, duration, 1.0);
+        EXPECT_GE(streamed, speechSeconds * 0.9);
+    } else {
+        ASSERT_EQ(uploads.size(), 1);
+        const auto boundary = test::multipartBoundary(uploads[0].header("Content-Type").value_or(QByteArray()));
+        const auto parts = boundary ? test::parseMultipart(uploads[0].body, *boundary) : std::nullopt;
+        ASSERT_TRUE(parts && !parts->isEmpty());
+        EXPECT_EQ(parts->first().name, QByteArrayLiteral("file"));
+        EXPECT_EQ(parts->first().value, test::readFile(file)) << "the recording, byte for byte";
+    }
+    const char *const latencyPath
+        = R"jq(select(.message == "Recording processed (latency breakdown)") | .metadata.latency_path // "none")jq";
+    const QString paths = logText(QString::fromUtf8(latencyPath));
+    EXPECT_EQ(paths.trimmed(), path == Path::Batch ? QStringLiteral("none") : QStringLiteral("realtime_finish"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PelkoDictateWholeTest, ::testing::Values(Path::Realtime, Path::Fallback, Path::Batch), [](const auto &info) {
+        switch (info.param) {
+        case Path::Realtime:
+            return std::string("realtime");
+        case Path::Fallback:
+            return std::string("fallback");
+        case Path::Batch:
+            return std::string("batch");
+        }
+        return std::string();
+    });
+
+TEST_F(PelkoDictateTest, TheContextOptionsReachTheFinishRequest)
+{
+    peer.resultOnFinish = backendAnswer();
+    launch({ QStringLiteral("--seconds"), QStringLiteral("1"), QStringLiteral("--feature"),
+        QStringLiteral("assistant_mode"), QStringLiteral("--mode"), QStringLiteral("assistant"),
+        QStringLiteral("--panel-open"), QStringLiteral("--email"), QStringLiteral("--selected-text"),
+        QStringLiteral(" the selection "), QStringLiteral("--preceding-text"), QStringLiteral("before"),
+        QStringLiteral("--app-id"), QStringLiteral("org.example.Notes"), QStringLiteral("--app-name"),
+        QStringLiteral("Notes"), QStringLiteral("--window-title"), QStringLiteral("Draft"), QStringLiteral("--url"),
+        QStringLiteral("https://example.org/") });
+    EXPECT_EQ(nextLine().value(QStringLiteral("event")).toString(), QStringLiteral("started"));
+    EXPECT_EQ(nextLine().value(QStringLiteral("event")).toString(), QStringLiteral("audioReady"));
+    const QJsonObject result = nextLine().value(QStringLiteral("result")).toObject();
+    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(result.value(QStringLiteral("mode")).toString(), QStringLiteral("assistant"));
+    EXPECT_EQ(result.value(QStringLiteral("sourceAppBundleId")).toString(), QStringLiteral("org.example.Notes"));
+    EXPECT_EQ(result.value(QStringLiteral("sourceWindowTitle")).toString(), QStringLiteral("Draft"));
+    EXPECT_EQ(result.value(QStringLiteral("sourceURL")).toString(), QStringLiteral("https://example.org/"));
+    const QJsonObject frame = peer.frames(QStringLiteral("finish")).value(0);
+    EXPECT_EQ(frame.value(QStringLiteral("mode")).toString(), QStringLiteral("assistant"));
+    EXPECT_EQ(frame.value(QStringLiteral("contextText")).toString(), QStringLiteral("the selection"));
+    EXPECT_FALSE(frame.contains(QStringLiteral("precedingText")));
+    EXPECT_EQ(frame.value(QStringLiteral("isEmailApp")), QJsonValue(true));
+    EXPECT_EQ(frame.value(QStringLiteral("conversationPanelOpen")), QJsonValue(true));
+}
+
+TEST_F(PelkoDictateTest, RetryAndOriginalProcessASavedRecording)
+{
+    ASSERT_TRUE(QDir().mkpath(recordingsFolder()));
+    const QString saved = recordingsFolder() + QStringLiteral("/recording_1.opus");
+    test::writeFile(saved, "OggS-not-really");
+    backend.setReply(QStringLiteral("/process"), test::FakeReply::json(backendAnswer()));
+    launch({ QStringLiteral("--retry"), saved, QStringLiteral("--app-id"), QStringLiteral("org.example.Notes"),
+        QStringLiteral("--url"), QStringLiteral("https://example.org/"), QStringLiteral("--preceding-text"),
+        QStringLiteral("Dear Bob, ") });
+    const QJsonObject retried = nextLine();
+    EXPECT_EQ(finish(), 0);
+    ASSERT_EQ(retried.value(QStringLiteral("event")).toString(), QStringLiteral("result"));
+    const QJsonObject result = retried.value(QStringLiteral("result")).toObject();
+    EXPECT_EQ(result.value(QStringLiteral("processedTranscript")).toString(), QStringLiteral("Pelco test."));
+    EXPECT_EQ(result.value(QStringLiteral("sourceAppBundleId")).toString(), QStringLiteral("org.example.Notes"));
+    EXPECT_EQ(result.value(QStringLiteral("sourceURL")).toString(), QStringLiteral("https://example.org/"));
+    EXPECT_EQ(result.value(QStringLiteral("sentPrecedingContext")).toString(), QStringLiteral("Dear Bob, "));
+    EXPECT_EQ(result.value(QStringLiteral("recordingDuration")).toDouble(), 0.0);
+    EXPECT_EQ(backend.requestCount(QStringLiteral("/process")), 1);
+    EXPECT_EQ(peer.connectionCount(), 0);
+
+    launch({ QStringLiteral("--original"), saved });
+    const QJsonObject original = nextLine();
+    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(original, QJsonObject({ { "event", "original" }, { "transcript", "pelco test" } }));
+
+    const QString outside = dir.filePath(QStringLiteral("outside.opus"));
+    test::writeFile(outside, "private");
+    launch({ QStringLiteral("--original"), outside });
+    const QJsonObject refused = nextLine();
+    EXPECT_EQ(finish(), 1);
+    EXPECT_EQ(refused.value(QStringLiteral("error")).toString(), QStringLiteral("noAudioFile"));
+    EXPECT_EQ(backend.requestCount(QStringLiteral("/process")), 2);
+}
+
 TEST_F(PelkoDictateTest, WrongUsageExitsWith2)
 {
     for (const QStringList &arguments : { QStringList { QStringLiteral("--feature"), QStringLiteral("telepathy") },
              QStringList { QStringLiteral("--cancel-after"), QStringLiteral("soon") },
+             QStringList { QStringLiteral("--seconds"), QStringLiteral("-1") },
+             QStringList { QStringLiteral("--mode"), QStringLiteral("Assistant") },
              QStringList { QStringLiteral("--bogus") } }) {
         launch(arguments);
         EXPECT_EQ(finish(), 2) << arguments.join(' ').toStdString();

@@ -96,13 +96,13 @@ TEST(RecordingServicePulseTest, SpeechReachesThePeerAndCancelLeavesNothing)
     SpeechLanguageSettings languages(locales);
     PulseAudioSystemVolume volume;
     SystemVolumeDucker ducker(volume, defaults, dir.filePath(SystemVolumeDucker::stateFileName));
-    RecordingService service(
-        std::move(audio), RecordingAPIClient(APIHTTPClient(backend.baseURL(), &network), &tokens),
+    RecordingService service(std::move(audio), RecordingAPIClient(APIHTTPClient(backend.baseURL(), &network), &tokens),
         [&clock](const RecordingAPIClient &client) {
             return std::make_shared<RealtimeRecordingTranscription>(
                 client, std::make_unique<RealtimePCMEncoder>(), clock);
         },
-        features, dictionary, knowledge, defaults, languages, ducker, clock);
+        features, dictionary, knowledge, defaults, languages, ducker, clock, LocalPostFormatting(defaults, locales),
+        RecordingFileLocator(folders, clock), {});
 
     test::runTask(service.startRecording());
     ASSERT_TRUE(service.realtimeTranscription());

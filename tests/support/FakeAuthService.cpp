@@ -33,6 +33,22 @@ FakeAuthService::FakeAuthService(Clock &clock, FakeBackend *backend)
             });
 }
 
+QString FakeAuthService::pathOf(const QString &endpoint)
+{
+    if (endpoint == QLatin1String("check-user") || endpoint == QLatin1String("delete-account"))
+        return QStringLiteral("/auth/") + endpoint;
+    return QStringLiteral("/auth/v1/") + endpoint;
+}
+
+void FakeAuthService::serveBackendAccountEndpoints()
+{
+    for (const QString &endpoint : { QStringLiteral("check-user"), QStringLiteral("delete-account") })
+        m_backend->setHandler(
+            pathOf(endpoint), [this, endpoint](const RecordedRequest &request, QHttpServerResponder &&responder) {
+                handle(endpoint, request, std::move(responder));
+            });
+}
+
 FakeAuthService::~FakeAuthService()
 {
     // Parked replies must not be written once their sockets are gone.
@@ -116,6 +132,11 @@ FakeAuthService::Reply FakeAuthService::error(int status, const QString &code, c
 
 FakeAuthService::Reply FakeAuthService::answer(const Request &request)
 {
+    // The backend's endpoints take no service key.
+    if (request.endpoint == QLatin1String("check-user") && request.method == "POST")
+        return checkUser(request);
+    if (request.endpoint == QLatin1String("delete-account") && request.method == "DELETE")
+        return deleteAccount(request);
     if (request.apiKey != publishableKey)
         return { 401, { { QStringLiteral("message"), QStringLiteral("Invalid API key") } } };
     const QString &endpoint = request.endpoint;
@@ -157,8 +178,9 @@ std::optional<FakeAuthService::User> FakeAuthService::user(const QUuid &id) cons
 
 std::optional<FakeAuthService::User> FakeAuthService::userByEmail(const QString &email) const
 {
+    // Addresses are told apart without regard to letter case, as the service does.
     for (const User &u : m_users)
-        if (u.email == email)
+        if (!u.email.isEmpty() && u.email.compare(email, Qt::CaseInsensitive) == 0)
             return u;
     return std::nullopt;
 }
@@ -345,6 +367,30 @@ FakeAuthService::Reply FakeAuthService::logout(const Request &request)
             s.alive = false;
     }
     return { 204, {}, true };
+}
+
+FakeAuthService::Reply FakeAuthService::checkUser(const Request &request)
+{
+    const auto u = userByEmail(request.body.value(QStringLiteral("email")).toString());
+    if (!u)
+        return { 200, { { QStringLiteral("exists"), false } } };
+    return { 200,
+        { { QStringLiteral("exists"), true },
+            { QStringLiteral("provider"), u->appMetadata.value(QStringLiteral("provider")) },
+            { QStringLiteral("verified"), u->confirmed } } };
+}
+
+FakeAuthService::Reply FakeAuthService::deleteAccount(const Request &request)
+{
+    const auto token = bearer(request);
+    if (!token)
+        return { 401, { { QStringLiteral("error"), QStringLiteral("Invalid token") } } };
+    const QUuid userId = m_sessions.value(token->sessionId).userId;
+    m_users.remove(userId);
+    for (Session &s : m_sessions)
+        if (s.userId == userId)
+            s.alive = false;
+    return { 200, { { QStringLiteral("success"), true } } };
 }
 
 } // namespace lirwen::test

@@ -29,8 +29,9 @@ namespace lirwen::test {
 // refuse, drop or stall the next requests of an endpoint.
 class FakeAuthService {
 public:
-    // The endpoints: "token", "signup", "user", "logout", "recover", "resend".
-    static QString pathOf(const QString &endpoint) { return QStringLiteral("/auth/v1/") + endpoint; }
+    // The endpoints: "token", "signup", "user", "logout", "recover", "resend", and the
+    // backend's account endpoints "check-user" and "delete-account" once served.
+    static QString pathOf(const QString &endpoint);
 
     struct User {
         QUuid id;
@@ -77,6 +78,11 @@ public:
     void stallNext(const QString &endpoint, int times = 1); // answers only at releaseStalled()
     void releaseStalled();
     int stalledCount() const;
+
+    // Also answers the backend's POST "/auth/check-user" from the users here (exists,
+    // provider, verified) and DELETE "/auth/delete-account" for the bearer's user, who is
+    // removed with every session; the scripts above apply to them too.
+    void serveBackendAccountEndpoints();
 
     // The requests to the service's endpoints, in the order received.
     QList<RecordedRequest> requests() const { return m_requests; }
@@ -128,6 +134,8 @@ private:
     Reply signUp(const Request &request);
     Reply updateUser(const Request &request);
     Reply logout(const Request &request);
+    Reply checkUser(const Request &request);
+    Reply deleteAccount(const Request &request);
     Reply sessionReply(const QUuid &userId, std::optional<QString> sessionId = std::nullopt);
     std::optional<AccessToken> bearer(const Request &request) const;
     QJsonObject userJson(const User &user) const;

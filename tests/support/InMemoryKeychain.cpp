@@ -29,6 +29,10 @@ QCoro::Task<KeychainResult> InMemoryKeychain::write(QString service, QString acc
 QCoro::Task<KeychainResult> InMemoryKeychain::remove(QString service, QString account)
 {
     ++m_operations;
+    if (m_failingRemovals > 0) {
+        --m_failingRemovals;
+        co_return KeychainResult::failure(unavailable);
+    }
     if (m_failing)
         co_return KeychainResult::failure(unavailable);
     if (m_items.remove({ service, account }) == 0)

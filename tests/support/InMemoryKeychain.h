@@ -15,6 +15,8 @@ public:
     QCoro::Task<KeychainResult> remove(QString service, QString account) override;
 
     void setFailing(bool failing) { m_failing = failing; }
+    // Only the next `count` removals fail, as a keyring that hiccups once.
+    void failNextRemovals(int count) { m_failingRemovals = count; }
     bool contains(const QString &service, const QString &account) const
     {
         return m_items.contains({ service, account });
@@ -32,6 +34,7 @@ public:
 private:
     QHash<QPair<QString, QString>, QByteArray> m_items;
     bool m_failing = false;
+    int m_failingRemovals = 0;
     int m_operations = 0;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestEnvironment.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,14 +18,11 @@ struct ToolRun {
     QString err;
 };
 
-inline ToolRun runTool(const QString &program, const QStringList &arguments,
-    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 60'000)
+// What a tool left once it ended, or an empty run after killing one that did not end in time.
+inline ToolRun finishedToolRun(QProcess &tool, bool ended)
 {
-    QProcess tool;
-    tool.setProcessEnvironment(env);
-    tool.start(program, arguments);
     ToolRun run;
-    if (!tool.waitForFinished(timeoutMs)) {
+    if (!ended) {
         tool.kill();
         tool.waitForFinished(3000);
         return run;
@@ -32,6 +31,31 @@ inline ToolRun runTool(const QString &program, const QStringList &arguments,
     run.out = tool.readAllStandardOutput();
     run.err = QString::fromUtf8(tool.readAllStandardError());
     return run;
+}
+
+inline ToolRun runTool(const QString &program, const QStringList &arguments,
+    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 60'000)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(program, arguments);
+    return finishedToolRun(tool, tool.waitForFinished(timeoutMs));
+}
+
+// The same while this process's event loop runs on, for a tool that talks to a fake served by
+// this process; `input` goes to the tool's standard input, which is then closed.
+inline ToolRun runToolServing(const QString &program, const QStringList &arguments,
+    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), const QByteArray &input = {},
+    int timeoutMs = 60'000)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(program, arguments);
+    if (!tool.waitForStarted(timeoutMs))
+        return {};
+    tool.write(input);
+    tool.closeWriteChannel();
+    return finishedToolRun(tool, waitUntil([&] { return tool.state() == QProcess::NotRunning; }, timeoutMs));
 }
 
 } // namespace lirwen::test

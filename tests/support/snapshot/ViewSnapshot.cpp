@@ -248,9 +248,21 @@ void ViewSnapshot::advance(int ms)
         m_clock.advance(std::chrono::milliseconds(step));
         animationDriver().step(step);
         QCoreApplication::processEvents();
+        renderFrame();
         left -= step;
     } while (left > 0);
     QCoreApplication::processEvents();
+}
+
+void ViewSnapshot::renderFrame()
+{
+    // The platform asks for a frame on a timer of real time, so without this whether layouts
+    // have been polished (and items moved to where they are drawn) when a test reads
+    // geometry or puts the pointer down would depend on the machine's speed.
+    if (!m_window || !m_window->isVisible())
+        return;
+    QEvent updateRequest(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(m_window.get(), &updateRequest);
 }
 
 bool ViewSnapshot::moveTo(const QString &name)
@@ -269,6 +281,7 @@ void ViewSnapshot::moveTo(QPointF point)
     QTest::mouseMove(m_window.get(), point.toPoint() + QPoint(1, 1));
     QTest::mouseMove(m_window.get(), point.toPoint());
     QCoreApplication::processEvents();
+    renderFrame();
 }
 
 void ViewSnapshot::press(QPointF point)
@@ -276,6 +289,7 @@ void ViewSnapshot::press(QPointF point)
     m_pointer = point;
     QTest::mousePress(m_window.get(), Qt::LeftButton, {}, point.toPoint());
     QCoreApplication::processEvents();
+    renderFrame();
 }
 
 void ViewSnapshot::release(QPointF point)
@@ -283,6 +297,7 @@ void ViewSnapshot::release(QPointF point)
     m_pointer = point;
     QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, point.toPoint());
     QCoreApplication::processEvents();
+    renderFrame();
 }
 
 void ViewSnapshot::click(QPointF point)

@@ -64,9 +64,10 @@ public:
     // Every named item, in tree order.
     QList<QQuickItem *> namedItems() const;
 
-    // Moves time on in frames of at most 16 ms, running what falls due.
+    // Moves time on in frames of at most 16 ms, running what falls due and rendering each frame.
     void advance(int ms);
-    // Pointer input at the centre of the named item (false when there is none), or at a point.
+    // Pointer input at the centre of the named item (false when there is none), or at a point;
+    // a frame follows each event, as it would on screen, so geometry is what is drawn.
     bool moveTo(const QString &name);
     void moveTo(QPointF point);
     bool hover(const QString &name) { return moveTo(name); }
@@ -85,6 +86,7 @@ public:
 private:
     bool create(QQmlComponent &component, const QVariantMap &initialProperties);
     void applyAppearance();
+    void renderFrame();
 
     Options m_options;
     ManualClock m_clock;
