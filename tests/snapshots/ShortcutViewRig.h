@@ -23,6 +23,12 @@ public:
     {
         monitor.startTap();
     }
+    // The models made under the rig go first: they hold its monitor and store.
+    ~ShortcutViewRig() override
+    {
+        while (!children().isEmpty())
+            delete children().first();
+    }
 
     UserDefaults defaults;
     NotificationCenter notifications;

@@ -31,11 +31,16 @@ QVariantList galleryCaps(ShortcutViewRig &rig)
     return caps;
 }
 
-SnapshotCase shortcutViewCase(const char *name, Shortcut shortcut)
+// held: the onboarding test's caps, lit while their keys are held.
+SnapshotCase shortcutViewCase(const char *name, Shortcut shortcut, std::optional<ModifierSet> held = std::nullopt)
 {
-    return { QString::fromLatin1(name), [shortcut](SnapshotCaseContext &context) {
+    return { QString::fromLatin1(name), [shortcut, held](SnapshotCaseContext &context) {
                 auto *rig = new ShortcutViewRig(context.owner);
                 auto *model = new ShortcutViewModel(shortcut, rig->layout, rig);
+                if (held) {
+                    model->setInteractive(true);
+                    model->setPressed(*held, {});
+                }
                 return QVariantMap { { QStringLiteral("viewModel"), QVariant::fromValue(model) } };
             } };
 }
@@ -89,7 +94,9 @@ void registerShortcutsCases(SnapshotCatalog &catalog)
         { shortcutViewCase("rightOption", keys({ M::RightOption })),
             shortcutViewCase("commandShiftK", keys({ M::LeftShift, M::LeftCommand }, 40)),
             shortcutViewCase("fnControl", keys({ M::Function, M::LeftControl })),
-            shortcutViewCase("keyOnly", keys({}, 96)), shortcutViewCase("empty", keys({})) } });
+            shortcutViewCase("keyOnly", keys({}, 96)), shortcutViewCase("empty", keys({})),
+            shortcutViewCase(
+                "heldKeys", keys({ M::RightOption, M::RightCommand }), ModifierSet { M::RightOption }) } });
     catalog.add({ QStringLiteral("shortcuts.recorder"), QStringLiteral("Lirwen.Snapshots"),
         QStringLiteral("ShortcutRecorderStage"), QSize(480, 110), { Appearance::Light, Appearance::Dark },
         { recorderCase("rest", ShortcutName::dictation(), [](auto &, auto &) {}),
