@@ -60,15 +60,7 @@ protected:
         ASSERT_TRUE(monitor->isTapRunning());
         TestDesktop::settle(300); // the grabs go out on the source's thread
     }
-    // xdotool while our event loop runs: a grabbed key waits for our answer.
-    bool xdotool(const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessEnvironment(TestDesktop::environment());
-        process.start(QStringLiteral("xdotool"), arguments);
-        const bool finished = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
-        return finished && process.exitCode() == 0;
-    }
+    static bool xdotool(const QStringList &arguments) { return TestDesktop::xdotoolServingEvents(arguments); }
     QString fieldText() { return fields->dump().value("first").toObject().value("text").toString(); }
     // The stored data of a shortcut as the settings file holds it, through jq and base64.
     QString storedInFile(const QString &name)
