@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -37,6 +38,15 @@ int refusedGrabs(Display *display)
 {
     QMutexLocker lock(&g_errorsMutex);
     return g_refusedGrabs.value(display);
+}
+
+// Xlib's default I/O error handler ends the process before a connection's exit handler is
+// asked; this one only says so and leaves the rest to the exit handler (other connections
+// keep Xlib's, which ends the process).
+int reportIOError(Display *display)
+{
+    std::fprintf(stderr, "X connection to %s broken\n", DisplayString(display));
+    return 0;
 }
 
 // The server going away ends the source's thread, not the process.
@@ -80,6 +90,7 @@ bool X11KeyEventSource::start()
     if (isRunning())
         return true;
     XSetErrorHandler(noteXError);
+    XSetIOErrorHandler(reportIOError);
     m_display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
     if (!m_display)
         return false;
@@ -236,10 +247,11 @@ void X11KeyEventSource::run()
         }
         applyGrabs();
         XSync(m_display, False);
-    } else {
+    }
+    // Also when the hang-up was seen first and the letting go found the server gone.
+    if (m_serverGone)
         Log::error(
             "run()", QStringLiteral("The X server closed the connection; no more keys are seen"), systemCategory);
-    }
     {
         QMutexLocker lock(&g_errorsMutex);
         g_refusedGrabs.remove(m_display);

@@ -3,20 +3,25 @@
 // the settings file is read back with jq.
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "platform/X11KeyEventSource.h"
 #include "shortcuts/CharacterPaletteTerminator.h"
 #include "shortcuts/ShortcutCoordinator.h"
 #include "shortcuts/ShortcutEventMonitor.h"
+#include "shortcuts/ShortcutRecorder.h"
 #include "shortcuts/ShortcutRecorderViewModel.h"
 #include "shortcuts/ShortcutStore.h"
 #include "shortcuts/X11KeyboardLayout.h"
+#include "support/RecordingSystemLog.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 #include "support/snapshot/ViewSnapshot.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace lirwen;
 using namespace lirwen::test;
@@ -162,3 +167,48 @@ TEST_F(RecorderDesktopTest, TheRecordingToolStoresOneShortcutOrLetsTheKeyboardGo
 }
 
 } // namespace
+
+namespace {
+
+// CPU time this process has used, user and system.
+std::chrono::microseconds cpuTime()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto micros = [](const timeval &t) { return qint64(t.tv_sec) * 1000000 + t.tv_usec; };
+    return std::chrono::microseconds(micros(usage.ru_utime) + micros(usage.ru_stime));
+}
+
+} // namespace
+
+TEST(RecorderDisplayTest, TheDisplayGoingAwayMidRecordingEndsTheGrabAndNothingSpins)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "needs Xvfb";
+    RecordingSystemLog log;
+    // A display of its own, which the test can take away.
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"), { "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" });
+    ASSERT_TRUE(waitUntil([&] { return server.canReadLine(); }, 20000));
+    const QByteArray display = ":" + server.readLine().trimmed();
+    UserDefaults defaults;
+    NotificationCenter notifications;
+    ShortcutStore store(defaults, notifications);
+    X11KeyEventSource source(nullptr, display);
+    ShortcutEventMonitor monitor(source, store, notifications);
+    monitor.startTap();
+    ASSERT_TRUE(monitor.isTapRunning());
+    auto recorder = std::make_unique<ShortcutRecorder>(ShortcutName::dictation(), monitor, store);
+    recorder->startMonitoring();
+    TestDesktop::settle(300);
+    server.kill();
+    server.waitForFinished(10000);
+    EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("The X server closed the connection")); }, 10000));
+    const auto before = cpuTime();
+    TestDesktop::settle(1000);
+    EXPECT_LT(cpuTime() - before, std::chrono::milliseconds(500));
+    // Ending the recording and the tap neither hangs nor touches the gone connection.
+    recorder.reset();
+    monitor.tearDownTap();
+    EXPECT_FALSE(monitor.hasRecorderHandler());
+}
