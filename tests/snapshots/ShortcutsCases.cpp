@@ -118,6 +118,12 @@ void registerShortcutsCases(SnapshotCatalog &catalog)
                 model.beginRecording();
                 rig.source.press(keyA);
             }) } });
+    catalog.add({ QStringLiteral("shortcuts.rows"), QStringLiteral("Lirwen.Snapshots"),
+        QStringLiteral("ShortcutRowsStage"), QSize(560, 260), { Appearance::Light },
+        { { QStringLiteral("defaults"), [](SnapshotCaseContext &context) {
+               auto *rig = new ShortcutViewRig(context.owner);
+               return QVariantMap { { QStringLiteral("views"), QVariant::fromValue(&rig->views) } };
+           } } } });
     const auto customDictation = [](ShortcutViewRig &rig) {
         rig.store.save(keys({ M::RightOption, M::LeftShift }), ShortcutName::dictation());
     };
