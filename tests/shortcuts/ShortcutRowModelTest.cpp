@@ -1,6 +1,7 @@
 #include "shortcuts/ShortcutRowModel.h"
 
 #include "snapshots/ShortcutViewRig.h"
+#include "support/snapshot/ViewSnapshot.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -242,6 +243,41 @@ TEST_F(RowTest, TwoRowsNeverBothRecordAndAClosingPageStrandsNoOne)
     rig.source.release(controlL);
     EXPECT_EQ(stored(ShortcutName::assistantMode()), keys({ M::LeftControl }));
     EXPECT_FALSE(rig.source.grabs().wholeKeyboard);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RowTest, TheRowViewGoesFromPickerToRecorderAndBack)
+{
+    auto dictation = std::make_unique<ShortcutRowModel>(D::dictation(), rig.views.services());
+    ViewSnapshot view(ViewSnapshot::Options { QSize(560, 300) });
+    ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Snapshots"), QStringLiteral("ShortcutRowStage"),
+        { { "model", QVariant::fromValue(dictation.get()) }, { "title", "Dictation" }, { "subtitle", "" } }))
+        << view.problemText().toStdString();
+    ASSERT_TRUE(view.click("pickerControl"));
+    view.advance(300);
+    EXPECT_TRUE(dictation->showingShortcutPicker());
+    ASSERT_TRUE(view.click("customize"));
+    view.advance(300);
+    EXPECT_FALSE(dictation->showingShortcutPicker());
+    ASSERT_TRUE(dictation->isRecordingCustom());
+    EXPECT_TRUE(dictation->recorder()->isMonitoring()); // the recorder view started it on appearing
+    EXPECT_TRUE(view.item("rowRecorder") && view.item("rowRecorder")->isVisible());
+    rig.source.press(altR);
+    rig.source.release(altR);
+    view.advance(300);
+    EXPECT_FALSE(dictation->isRecordingCustom());
+    EXPECT_TRUE(view.item("pickerControl")->isVisible());
+    // A press outside closes the picker.
+    ASSERT_TRUE(view.click("pickerControl"));
+    view.advance(300);
+    EXPECT_TRUE(dictation->showingShortcutPicker());
+    view.click(QPointF(20, 280));
+    view.advance(300);
+    EXPECT_FALSE(dictation->showingShortcutPicker());
+    EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
 }
 
 } // namespace
