@@ -99,11 +99,32 @@ Item {
                 viewModel: view.viewModel.currentShortcutView
             }
         }
+        // Fades in and slides down from the field; keeps its text while it fades out.
         Text {
+            id: message
+
+            property string shownMessage
+
             objectName: "errorMessage"
-            visible: view.viewModel.hasErrorMessage
+            visible: opacity > 0
+            opacity: view.viewModel.hasErrorMessage ? 1 : 0
             leftPadding: 4
-            text: view.viewModel.errorMessage
+            text: shownMessage
+            transform: Translate {
+                y: -6 * (1 - message.opacity)
+            }
+
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 200
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Motion.easeInOut
+                }
+            }
+            Binding on shownMessage {
+                when: view.viewModel.hasErrorMessage
+                value: view.viewModel.errorMessage
+            }
             textFormat: Text.PlainText
             font.family: Typography.family
             font.pixelSize: 11
