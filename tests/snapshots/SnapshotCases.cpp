@@ -4,6 +4,7 @@ namespace lirwen::test {
 
 void registerKitCases(SnapshotCatalog &catalog);
 void registerDictionaryCases(SnapshotCatalog &catalog);
+void registerAssistantCases(SnapshotCatalog &catalog);
 void registerUiCases(SnapshotCatalog &catalog);
 void registerShortcutsCases(SnapshotCatalog &catalog);
 
@@ -13,6 +14,7 @@ SnapshotCatalog snapshotCatalog()
     SnapshotCatalog catalog;
     registerKitCases(catalog);
     registerDictionaryCases(catalog);
+    registerAssistantCases(catalog);
     registerUiCases(catalog);
     registerShortcutsCases(catalog);
     return catalog;
