@@ -4,6 +4,7 @@ namespace lirwen::test {
 
 void registerKitCases(SnapshotCatalog &catalog);
 void registerDictionaryCases(SnapshotCatalog &catalog);
+void registerPanelCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -11,6 +12,7 @@ SnapshotCatalog snapshotCatalog()
     SnapshotCatalog catalog;
     registerKitCases(catalog);
     registerDictionaryCases(catalog);
+    registerPanelCases(catalog);
     return catalog;
 }
 
