@@ -26,7 +26,9 @@ Item {
     readonly property real accessoryWidth: processing ? 13 : showsLock ? 16 + 14 : 0
     readonly property real targetWidth: Math.max(dismissing ? 45 : 0,
         leadingPadding + waveformWidth + (accessoryWidth > 0 ? rowSpacing + accessoryWidth : 0) + trailingPadding)
-    readonly property var spring: Motion.spring(0.1, 0.85)
+    // The capsule's spring (response 0.1 s, damping 0.85): its settling time with an ease-out
+    // (its spline curve crashed QEasingCurve inside a Behavior on Qt 6.4).
+    readonly property int springDuration: Motion.spring(0.1, 0.85).duration
 
     objectName: "capsule"
     implicitWidth: targetWidth
@@ -34,7 +36,7 @@ Item {
     opacity: 1
 
     Behavior on implicitWidth {
-        NumberAnimation { duration: capsule.spring.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: capsule.spring.bezierCurve }
+        NumberAnimation { duration: capsule.springDuration; easing.type: Easing.OutCubic }
     }
 
     // The fade after the first 25 ms of the dismissal; a reset to 1 is immediate.
@@ -86,10 +88,10 @@ Item {
                 opacity: capsule.dismissing ? 0 : 1
 
                 Behavior on width {
-                    NumberAnimation { duration: capsule.spring.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: capsule.spring.bezierCurve }
+                    NumberAnimation { duration: capsule.springDuration; easing.type: Easing.OutCubic }
                 }
                 Behavior on opacity {
-                    NumberAnimation { duration: capsule.spring.duration }
+                    NumberAnimation { duration: capsule.springDuration }
                 }
 
                 WaveformView {
