@@ -26,4 +26,16 @@ public:
         = 0;
 };
 
+// For callers that only dictate (the command-line tools, benchmarks): no panel, no tools.
+class NoAssistantHandoff final : public AssistantHandoff {
+public:
+    bool isConversationPanelVisible() const override { return false; }
+    void sendAssistantRequest(const QString &, const std::optional<QString> &, bool) override { }
+    QCoro::Task<std::optional<PasteOutcome>> executeTool(
+        QString, std::optional<QString>, std::optional<PasteTargetSnapshot>) override
+    {
+        co_return std::nullopt;
+    }
+};
+
 } // namespace lirwen

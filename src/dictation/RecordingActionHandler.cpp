@@ -22,17 +22,6 @@ QString count(QStringView text)
     return QString::number(UnicodeText::graphemeCount(text));
 }
 
-// The context's selection without the white space around it; absent when nothing is left.
-std::optional<QString> trimmedSelectedText(const AppContext &context)
-{
-    if (!context.selectedText)
-        return std::nullopt;
-    const QString trimmed = context.selectedText->trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
-}
-
 bool hasLineBreak(const QString &text)
 {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
@@ -181,7 +170,7 @@ QCoro::Task<std::optional<PasteOutcome>> RecordingActionHandler::handleAssistant
     RecordingSessionResult result, AppContext context)
 {
     if (m_assistant.isConversationPanelVisible()) {
-        m_assistant.sendAssistantRequest(result.processedTranscript, trimmedSelectedText(context), true);
+        m_assistant.sendAssistantRequest(result.processedTranscript, context.trimmedSelectedText(), true);
         co_return std::nullopt;
     }
     const std::optional<ToolCall> call = parseToolCall(result.processedTranscript);
@@ -195,7 +184,7 @@ QCoro::Task<std::optional<PasteOutcome>> RecordingActionHandler::handleAssistant
     Log::debug("handleAssistantMode(_:context:)", QStringLiteral("Opening conversation panel for assistant response"),
         recordingCategory);
     m_assistant.sendAssistantRequest(result.transcript.isEmpty() ? result.processedTranscript : result.transcript,
-        trimmedSelectedText(context), false);
+        context.trimmedSelectedText(), false);
     co_return std::nullopt;
 }
 

@@ -113,15 +113,28 @@ QtPasteboard::QtPasteboard(QObject *parent)
     : QObject(parent)
     , m_reads(std::make_shared<ReadContext>())
 {
-    if (QGuiApplication::platformName() == u"xcb") {
+    m_x11 = QGuiApplication::platformName() == u"xcb";
+    if (m_x11) {
         m_display = XOpenDisplay(nullptr);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     // Another application taking the clipboard moves the count too; our own writes count once.
     connect(clipboard(), &QClipboard::dataChanged, this, [this] {
-        if (!m_writing)
+        // X11 tells of our own clear only later: a change while we own the clipboard is ours.
+        if (!m_writing && !(m_x11 && clipboard()->ownsClipboard()))
             ++m_changeCount;
     });
+}
+
+qint64 QtPasteboard::changeCount() const
+{
+    // Our item gone means someone wrote, even before the clipboard's own signal came.
+    if (m_x11 && m_written
+        && (!clipboard()->ownsClipboard() || clipboard()->mimeData(QClipboard::Clipboard) != m_written)) {
+        m_written = nullptr;
+        ++m_changeCount;
+    }
+    return m_changeCount;
 }
 
 QtPasteboard::~QtPasteboard()
@@ -206,6 +219,7 @@ void QtPasteboard::clearContents()
     m_writing = true;
     clipboard()->clear(QClipboard::Clipboard);
     m_writing = false;
+    m_written = nullptr;
     ++m_changeCount;
 }
 
@@ -242,6 +256,8 @@ bool QtPasteboard::writeItems(const QList<PasteboardItem> &items)
     m_writing = true;
     clipboard()->setMimeData(mime, QClipboard::Clipboard);
     m_writing = false;
+    changeCount(); // an earlier write replaced by someone else still counts once
+    m_written = mime;
     ++m_changeCount;
     return true;
 }

@@ -25,7 +25,7 @@ public:
     explicit QtPasteboard(QObject *parent = nullptr);
     ~QtPasteboard() override;
 
-    qint64 changeCount() const override { return m_changeCount; }
+    qint64 changeCount() const override;
     QList<QStringList> itemTypes() const override;
     std::optional<QByteArray> data(int item, const QString &type) const override;
     void clearContents() override;
@@ -39,8 +39,11 @@ public:
 private:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
-    qint64 m_changeCount = 0;
+    mutable qint64 m_changeCount = 0;
     bool m_writing = false;
+    bool m_x11 = false;
+    // What our last write put on the clipboard; only compared, never read.
+    mutable const void *m_written = nullptr;
     std::shared_ptr<ReadContext> m_reads;
     _XDisplay *m_display = nullptr; // our own connection, for the requestor's process
 };

@@ -3,6 +3,7 @@
 #include "insertion/PasteEngine.h"
 
 #include "insertion/WebCustomData.h"
+#include "platform/XTestKeyEventPoster.h"
 #include "support/FakeKeyEventPoster.h"
 #include "support/InMemoryPasteboard.h"
 #include "support/ManualClock.h"
@@ -349,4 +350,16 @@ TEST_F(PasteEngineTest, TheSaveStopsAtAnUnansweredTypeAndLeavesOutHugeData)
     const PasteboardSnapshot capped = savePasteboard(pasteboard, &clock);
     ASSERT_EQ(capped.size(), 1);
     EXPECT_EQ(capped[0].keys(), (QStringList { PasteboardType::string }));
+}
+
+TEST_F(PasteEngineTest, WithoutAnXServerNothingIsPostedAndThePasteFails)
+{
+    PostedKeyLedger ledger(clock);
+    XTestKeyEventPoster gone(ledger, QByteArrayLiteral(":4095"));
+    PasteEngine withoutServer(pasteboard, gone, clock);
+    auto task = withoutServer.pasteText(QStringLiteral("x"), std::nullopt);
+    advance(PasteEngine::providerWait);
+    EXPECT_FALSE(result(task).success);
+    EXPECT_EQ(ledger.pendingCount(), 0);
+    EXPECT_EQ(current(), "user's text");
 }

@@ -4,7 +4,9 @@ namespace lirwen::test {
 
 void registerKitCases(SnapshotCatalog &catalog);
 void registerDictionaryCases(SnapshotCatalog &catalog);
+void registerAssistantCases(SnapshotCatalog &catalog);
 void registerPanelCases(SnapshotCatalog &catalog);
+void registerUiCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -12,7 +14,9 @@ SnapshotCatalog snapshotCatalog()
     SnapshotCatalog catalog;
     registerKitCases(catalog);
     registerDictionaryCases(catalog);
+    registerAssistantCases(catalog);
     registerPanelCases(catalog);
+    registerUiCases(catalog);
     return catalog;
 }
 
