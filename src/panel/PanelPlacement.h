@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ScreenGeometry.h"
+
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -9,14 +11,10 @@
 namespace lirwen {
 
 // The screens as the panel places itself on them, in Qt's global coordinates (origin top
-// left). A seam until the shared screen geometry of src/platform offers the pointer too.
+// left): ScreenGeometry's screens with the whole list, the pointer and the main screen.
 class PanelScreens {
 public:
-    struct Screen {
-        QRect frame;
-        QRect availableFrame; // less panels and docks
-        friend bool operator==(const Screen &, const Screen &) = default;
-    };
+    using Screen = ScreenGeometry::Screen;
     virtual ~PanelScreens() = default;
     virtual QList<Screen> screens() const = 0;
     virtual std::optional<QPoint> pointer() const = 0;
