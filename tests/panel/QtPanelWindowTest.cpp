@@ -1,10 +1,10 @@
 #include "panel/QtPanelWindow.h"
 
-#include "kit/ViewSetup.h"
 #include "panel/PanelSession.h"
 #include "panel/RecordingPanelRootModel.h"
 #include "platform/NotificationCenter.h"
 #include "support/ManualClock.h"
+#include "support/snapshot/ViewSnapshot.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -15,9 +15,10 @@ namespace {
 
 TEST(QtPanelWindowTest, AFixedTransparentWindowThatNeverTakesFocusAndOnlyMoves)
 {
-    test::ManualClock clock;
-    QQmlEngine engine;
-    prepareViewEngine(engine, clock);
+    // The harness's engine, so the scene graph is set up as for every other view test.
+    test::ViewSnapshot harness;
+    QQmlEngine &engine = harness.engine();
+    test::ManualClock &clock = harness.clock();
     ManualPanelSession session;
     NotificationCenter notifications;
     RecordingPanelRootModel model(session, notifications, clock);
