@@ -146,6 +146,14 @@ TEST_F(RecordingPanelViewTest, AHugeOutsideTextStaysInsideThePanel)
     session.setSessionState(State::fallback(QString(100000, QLatin1Char('x'))));
     view->advance(16);
     EXPECT_GE(view->geometry(QStringLiteral("fallbackCard")).top(), 20);
+    // A card with a footer too.
+    QString words;
+    for (int i = 0; i < 10000; ++i)
+        words += QStringLiteral("device ");
+    session.setSessionState(State::microphoneNoSignal(words));
+    view->advance(16);
+    EXPECT_GE(view->geometry(QStringLiteral("bannerCard")).top(), 20);
+    EXPECT_LE(view->geometry(QStringLiteral("bannerCard")).width(), 360);
 }
 
 } // namespace

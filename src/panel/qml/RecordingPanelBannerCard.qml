@@ -89,8 +89,8 @@ Item {
                 text: card.hasTitle ? card.message : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                // Long outside texts: lay out what fits the panel, never grow it.
-                maximumLineCount: card.messageLineLimit > 0 ? card.messageLineLimit : 8
+                // Long outside texts: as many lines as fit the 200-point area, never more.
+                maximumLineCount: card.messageLineLimit > 0 ? card.messageLineLimit : 6
                 elide: Text.ElideRight
                 color: Qt.rgba(1, 1, 1, 0.72)
                 font: Typography.subheadline
@@ -115,7 +115,7 @@ Item {
                 text: card.hasTitle ? "" : card.message
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                maximumLineCount: card.messageLineLimit > 0 ? card.messageLineLimit : 8
+                maximumLineCount: card.messageLineLimit > 0 ? card.messageLineLimit : 6
                 elide: Text.ElideRight
                 color: Qt.rgba(1, 1, 1, 0.72)
                 font: Typography.subheadline
