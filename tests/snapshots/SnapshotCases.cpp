@@ -7,6 +7,7 @@ void registerDictionaryCases(SnapshotCatalog &catalog);
 void registerAssistantCases(SnapshotCatalog &catalog);
 void registerPanelCases(SnapshotCatalog &catalog);
 void registerUiCases(SnapshotCatalog &catalog);
+void registerShortcutsCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -17,6 +18,7 @@ SnapshotCatalog snapshotCatalog()
     registerAssistantCases(catalog);
     registerPanelCases(catalog);
     registerUiCases(catalog);
+    registerShortcutsCases(catalog);
     return catalog;
 }
 
