@@ -7,56 +7,16 @@
 #include "platform/AtSpiAccessibilityClient.h"
 #include "platform/DesktopApplications.h"
 #include "platform/X11Workspace.h"
+#include "support/BenchFields.h"
 
 #include <QCoroTask>
 #include <QDeadlineTimer>
-#include <QFile>
-#include <QProcess>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
 using namespace lirwen;
 
 namespace {
-
-// The fixture window, driven over its standard input.
-class Fields {
-public:
-    Fields()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("PELKO_TEST_DISPLAY"));
-        m_process.setProcessEnvironment(env);
-        const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                 : QStringLiteral("python3");
-        m_process.start(python, { QStringLiteral(PELKO_TEST_DESKTOP_DIR "/gtk_fields.py") });
-        m_ready = m_process.waitForStarted(10000) && line() == "ready";
-    }
-    ~Fields()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-    bool ready() const { return m_ready; }
-    qint64 pid() const { return m_process.processId(); }
-    QByteArray command(const QByteArray &text)
-    {
-        m_process.write(text + '\n');
-        return line();
-    }
-
-private:
-    QByteArray line()
-    {
-        QDeadlineTimer deadline(30000);
-        while (!m_process.canReadLine() && !deadline.hasExpired())
-            m_process.waitForReadyRead(100);
-        return m_process.readLine().trimmed();
-    }
-    QProcess m_process;
-    bool m_ready = false;
-};
 
 struct Desktop {
     DesktopApplications applications;
@@ -92,7 +52,7 @@ void BM_CaptureContext(benchmark::State &state)
 {
     if (desktopMissing(state))
         return;
-    Fields fields;
+    BenchFields fields;
     Desktop desktop;
     fields.command("set first I met Jon today");
     fields.command("focus first");
@@ -112,7 +72,7 @@ void BM_PrecedingTextOfALongTextView(benchmark::State &state)
 {
     if (desktopMissing(state))
         return;
-    Fields fields;
+    BenchFields fields;
     Desktop desktop;
     QByteArray text;
     while (text.size() < 500000)

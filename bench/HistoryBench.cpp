@@ -7,6 +7,7 @@
 #include "history/DictationStatistics.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
+#include "support/RealisticHistory.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -17,40 +18,9 @@ using namespace lirwen;
 
 namespace {
 
-constexpr int storedDictations = 10'000;
-
-const QString sampleText
-    = QStringLiteral("Thanks for the quick reply. I looked at the draft this morning and I think the second section "
-                     "still needs a clearer summary of the costs, so let's go over it together on Thursday afternoon "
-                     "before we send it to the whole team for review.");
-
-DictationItem realisticItem(int n, const QDateTime &now)
-{
-    DictationItem item;
-    item.id = QUuid::createUuid();
-    item.originalText = sampleText.toLower();
-    item.enhancedText = sampleText;
-    item.precedingContext = QStringLiteral("Hi Maria, about the budget draft you sent yesterday:");
-    item.connectedPrecedingText = QStringLiteral("\u2026 you sent yesterday:");
-    item.connectedSeamText = QStringLiteral(" ");
-    item.timestamp = now.addSecs(-qint64(n) * 1800);
-    const bool web = n % 3 == 0;
-    item.sourceAppBundleId = web ? QStringLiteral("org.mozilla.firefox") : QStringLiteral("org.gnome.TextEditor");
-    if (web)
-        item.sourceURL = QStringLiteral("https://mail.google.com/mail/u/0/#inbox");
-    item.audioFileURL = QUrl(QStringLiteral("file:///recording_%1.opus").arg(1.7e9 + n, 0, 'f', 3));
-    item.duration = 14.5;
-    return item;
-}
-
-QList<DictationItem> realisticHistory(const QDateTime &now, int count = storedDictations)
-{
-    QList<DictationItem> items;
-    items.reserve(count);
-    for (int n = 0; n < count; ++n)
-        items.append(realisticItem(n, now));
-    return items;
-}
+using test::realisticHistory;
+using test::realisticItem;
+using test::storedDictations;
 
 // A store over a real database with the history already on disk.
 struct Setup {

@@ -19,3 +19,7 @@ set(PELKO_UPDATE_PUBLIC_KEY "" CACHE STRING "Software-update verification key")
 set(PELKO_UPDATE_CHECK_INTERVAL "86400" CACHE STRING "Seconds between automatic update checks")
 set(PELKO_WILLOW_BUNDLE_IDENTIFIER "com.willowvoice.willow" CACHE STRING "Willow Voice's identifier: its cache folder under Library/Caches")
 set(PELKO_SUPERWHISPER_BUNDLE_IDENTIFIER "com.superduper.superwhisper" CACHE STRING "Superwhisper's identifier: one of its folders under Library/Application Support")
+# Favicons of websites in the history: the service asked with "domain" and "sz", and fixed
+# addresses as "host=url;host=url". Both empty: no favicon is fetched.
+set(PELKO_FAVICON_SERVICE_URL "" CACHE STRING "Favicon service base address")
+set(PELKO_FIXED_FAVICON_URLS "" CACHE STRING "Fixed favicon addresses, host=url;...")

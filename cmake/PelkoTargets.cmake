@@ -58,3 +58,21 @@ function(pelko_add_qml_module target)
     # Static libraries may name each other in a cycle; the plugin's initialiser comes along.
     target_link_libraries(${target} INTERFACE ${target}plugin)
 endfunction()
+
+# The desktop tests of a subsystem, from the calling folder's desktop/ subfolder: they drive
+# the keyboard and the focus of the one test display, so they run one at a time. XCB: on Qt's
+# X11 platform (the clipboard needs it); the test main then skips without the test display.
+function(pelko_add_desktop_tests name)
+    cmake_parse_arguments(ARG "XCB" "" "LINKS" ${ARGN})
+    set(platform offscreen)
+    if(ARG_XCB)
+        set(platform xcb)
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/desktop/*.h)
+    add_executable(${name}_desktop_tests ${sources})
+    target_link_libraries(${name}_desktop_tests PRIVATE lirwen_${name} lirwen_test_support ${ARG_LINKS})
+    pelko_target_warnings(${name}_desktop_tests)
+    gtest_discover_tests(${name}_desktop_tests DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" RESOURCE_LOCK test_display
+        DISCOVERY_TIMEOUT 60)
+endfunction()

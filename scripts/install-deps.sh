@@ -11,13 +11,14 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev
   libopus-dev libogg-dev libsoxr-dev libicu-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
   zlib1g-dev libsqlite3-dev libpulse-dev libx11-dev libxi-dev libxtst-dev libatspi2.0-dev
-  libxkbcommon-dev
+  libxkbcommon-dev libxres-dev
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-templates qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes fonts-inter fonts-material-design-icons-iconfont
   libsecret-1-0 at-spi2-core
+  libqt6svg6 fonts-noto-color-emoji
 )
 
 # Only the tests: the test and benchmark libraries, the private services of

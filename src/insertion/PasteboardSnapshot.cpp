@@ -1,18 +1,40 @@
 #include "insertion/PasteboardSnapshot.h"
 
+#include "platform/Clock.h"
+#include "platform/Log.h"
 #include "platform/Pasteboard.h"
 
 namespace lirwen {
 
-PasteboardSnapshot savePasteboard(const Pasteboard &pasteboard)
+PasteboardSnapshot savePasteboard(const Pasteboard &pasteboard, const Clock *clock)
 {
     PasteboardSnapshot snapshot;
     const QList<QStringList> items = pasteboard.itemTypes();
-    for (int i = 0; i < items.size(); ++i) {
+    qint64 total = 0;
+    bool stopped = false;
+    for (int i = 0; i < items.size() && !stopped; ++i) {
         QMap<QString, QByteArray> saved;
         for (const QString &type : items[i]) {
-            if (auto bytes = pasteboard.data(i, type))
-                saved.insert(type, *bytes);
+            const Duration start = clock ? clock->continuousNow() : Duration(0);
+            auto bytes = pasteboard.data(i, type);
+            if (!bytes) {
+                if (clock && clock->continuousNow() - start >= PasteboardSaveLimits::unansweredType) {
+                    Log::error("savePasteboard(_:)",
+                        QStringLiteral("The pasteboard owner did not answer; the rest is not saved"),
+                        QStringLiteral("recording"), { { QStringLiteral("type"), type } });
+                    stopped = true;
+                    break;
+                }
+                continue;
+            }
+            if (total + bytes->size() > PasteboardSaveLimits::maximumBytes) {
+                Log::error("savePasteboard(_:)", QStringLiteral("Pasteboard data over the save limit is not saved"),
+                    QStringLiteral("recording"),
+                    { { QStringLiteral("type"), type }, { QStringLiteral("bytes"), QString::number(bytes->size()) } });
+                continue;
+            }
+            total += bytes->size();
+            saved.insert(type, *bytes);
         }
         if (!saved.isEmpty())
             snapshot << saved;

@@ -153,6 +153,8 @@ std::optional<DesktopApplications::Entry> DesktopApplications::readDesktopFile(c
             entry.startupWMClass = nonEmpty(value);
         else if (key == u"Exec")
             entry.execName = execProgramName(value);
+        else if (key == u"Icon")
+            entry.icon = nonEmpty(value);
         else if (key == u"Hidden")
             hidden = value == u"true";
     }
@@ -276,6 +278,15 @@ std::optional<QString> DesktopApplications::appDisplayName(const QString &bundle
     loadOnce();
     const Entry *entry = entryForIdentifier(bundleIdentifier);
     return entry ? entry->name : std::nullopt;
+}
+
+std::optional<QString> DesktopApplications::appIconName(const QString &bundleIdentifier) const
+{
+    if (bundleIdentifier.isEmpty())
+        return std::nullopt;
+    loadOnce();
+    const Entry *entry = entryForIdentifier(bundleIdentifier);
+    return entry ? entry->icon : std::nullopt;
 }
 
 bool DesktopApplications::hasDesktopFile(const QString &desktopId) const

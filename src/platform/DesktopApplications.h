@@ -39,6 +39,8 @@ public:
     ApplicationIdentity identify(const WindowIdentity &window) const;
     // The localized Name of the installed application with this identifier; never the identifier.
     std::optional<QString> appDisplayName(const QString &bundleIdentifier) const;
+    // The Icon= value of that application's desktop file: an absolute path or a theme name.
+    std::optional<QString> appIconName(const QString &bundleIdentifier) const;
     // Whether a desktop file with this id (without ".desktop") is installed.
     bool hasDesktopFile(const QString &desktopId) const;
 
@@ -50,6 +52,7 @@ private:
         std::optional<QString> name; // localized
         std::optional<QString> startupWMClass;
         std::optional<QString> execName; // the program's base name
+        std::optional<QString> icon; // Icon=
     };
     void loadOnce() const;
     const Entry *findEntry(const WindowIdentity &window) const;

@@ -2,7 +2,11 @@
 
 #include "platform/Env.h"
 
+#include <QTimeZone>
 #include <array>
+#include <memory>
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 #include <unicode/usearch.h>
@@ -214,6 +218,34 @@ QString IcuLocaleServices::lowercased(const QString &text) const
         return lower;
     }
     return text.toLower();
+}
+
+QString IcuLocaleServices::formattedDate(const QDateTime &date, const QString &skeleton) const
+{
+    return formattedDate(date, skeleton, currentLocaleIdentifier());
+}
+
+QString IcuLocaleServices::formattedDate(
+    const QDateTime &date, const QString &skeleton, const QString &localeIdentifier)
+{
+    if (!date.isValid())
+        return {};
+    const icu::Locale locale(icuIdentifier(localeIdentifier).constData());
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status))
+        return {};
+    const icu::UnicodeString pattern = generator->getBestPattern(
+        icu::UnicodeString(reinterpret_cast<const UChar *>(skeleton.utf16()), int32_t(skeleton.size())), status);
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status))
+        return {};
+    format.adoptTimeZone(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(QTimeZone::systemTimeZoneId().constData())));
+    icu::UnicodeString out;
+    format.format(UDate(date.toMSecsSinceEpoch()), out);
+    return QString(reinterpret_cast<const QChar *>(out.getBuffer()), out.length());
 }
 
 } // namespace lirwen

@@ -36,6 +36,10 @@ public:
     int localizedCaseInsensitiveCompare(const QString &a, const QString &b) const override;
     QString lowercased(const QString &text) const override;
     bool localizedStandardContains(const QString &text, const QString &query) const override;
+    QString formattedDate(const QDateTime &date, const QString &skeleton) const override;
+
+    // The date formatted for the skeleton in the given locale.
+    static QString formattedDate(const QDateTime &date, const QString &skeleton, const QString &localeIdentifier);
 
 private:
     struct CollatorCloser {

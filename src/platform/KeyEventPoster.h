@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace lirwen {
 
@@ -19,6 +20,10 @@ public:
     virtual bool postKey(Key key) = 0;
     // The text, one key press per code point.
     virtual bool typeText(const QString &text) = 0;
+
+    // The process of the client whose window has the keyboard focus, when the desktop tells:
+    // the one the keys go to.
+    virtual std::optional<qint64> focusedWindowProcess() const { return std::nullopt; }
 };
 
 } // namespace lirwen

@@ -2,6 +2,7 @@
 
 #include "platform/Locale.h"
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -36,6 +37,9 @@ public:
     // Whether the text contains the query in the current locale, ignoring case and diacritics
     // ("cafe" is found in "Le Café"); false for an empty query.
     virtual bool localizedStandardContains(const QString &text, const QString &query) const = 0;
+    // The date in the local time zone, in the current locale's pattern for the skeleton's
+    // fields ("yMMMdjm", "EEEMMMd"); empty for an invalid date.
+    virtual QString formattedDate(const QDateTime &date, const QString &skeleton) const = 0;
 
     Locale currentLocale() const { return Locale(currentLocaleIdentifier()); }
     std::optional<QString> currentLanguageCode() const { return languageCode(currentLocaleIdentifier()); }

@@ -21,9 +21,14 @@ inline const QString concealed = QStringLiteral("org.nspasteboard.ConcealedType"
 inline const QString webCustomData = QStringLiteral("org.chromium.web-custom-data");
 } // namespace PasteboardType
 
-// Gives the bytes of a lazily provided type when a reader first asks for them; may be called
-// on any thread.
-using PasteboardDataProvider = std::function<QByteArray(const QString &type)>;
+// Who asked for a lazily provided type.
+struct PasteboardRead {
+    bool ownProcess = false; // this program read its own item (a save, a copy check)
+    std::optional<qint64> requestorProcess; // the reading client's process, when the desktop tells
+};
+
+// Gives the bytes of a lazily provided type on every read of it; may be called on any thread.
+using PasteboardDataProvider = std::function<QByteArray(const QString &type, const PasteboardRead &read)>;
 
 // One item to write: eager bytes per type, in order, and types whose bytes come from a provider.
 struct PasteboardItem {
@@ -44,7 +49,7 @@ public:
     // The types of each item, in order; empty when the pasteboard holds nothing.
     virtual QList<QStringList> itemTypes() const = 0;
     // The bytes of one type of one item; none when the item or type is missing or unreadable.
-    // Asking for a lazily provided type runs its provider.
+    // Asking for a lazily provided type runs its provider, as a read by this program.
     virtual std::optional<QByteArray> data(int item, const QString &type) const = 0;
     // Empties the pasteboard; the change count moves.
     virtual void clearContents() = 0;

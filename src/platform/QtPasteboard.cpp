@@ -1,11 +1,23 @@
 #include "platform/QtPasteboard.h"
 
+#include "platform/X11ClientProcess.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMutex>
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace lirwen {
+
+// Who reads now: set around our own reads and by the filter before Qt answers a request.
+// Shared with the mime data, which the clipboard may keep after the pasteboard is gone.
+struct QtPasteboard::ReadContext {
+    QMutex mutex;
+    int ownReads = 0;
+    std::optional<qint64> requestorProcess;
+};
 
 namespace {
 
@@ -26,10 +38,12 @@ constexpr TypeName typeNames[] = {
 // Mime data whose lazily provided types ask the provider when a reader first wants them.
 class ProvidedMimeData final : public QMimeData {
 public:
-    ProvidedMimeData(QStringList lazyDesktopTypes, QStringList lazyProgramTypes, PasteboardDataProvider provider)
+    ProvidedMimeData(QStringList lazyDesktopTypes, QStringList lazyProgramTypes, PasteboardDataProvider provider,
+        std::shared_ptr<QtPasteboard::ReadContext> reads)
         : m_lazyDesktop(std::move(lazyDesktopTypes))
         , m_lazyProgram(std::move(lazyProgramTypes))
         , m_provider(std::move(provider))
+        , m_reads(std::move(reads))
     {
     }
 
@@ -52,18 +66,40 @@ protected:
         const qsizetype index = m_lazyDesktop.indexOf(mimeType);
         if (index < 0 || !m_provider)
             return QMimeData::retrieveData(mimeType, type);
-        QMutexLocker lock(&m_mutex);
-        if (!m_cache.contains(mimeType))
-            m_cache.insert(mimeType, m_provider(m_lazyProgram.at(index)));
-        return m_cache.value(mimeType);
+        PasteboardRead read;
+        {
+            QMutexLocker lock(&m_reads->mutex);
+            read.ownProcess = m_reads->ownReads > 0;
+            if (!read.ownProcess)
+                read.requestorProcess = m_reads->requestorProcess;
+        }
+        return m_provider(m_lazyProgram.at(index), read);
     }
 
 private:
     QStringList m_lazyDesktop;
     QStringList m_lazyProgram;
     PasteboardDataProvider m_provider;
-    mutable QMutex m_mutex;
-    mutable QHash<QString, QByteArray> m_cache;
+    std::shared_ptr<QtPasteboard::ReadContext> m_reads;
+};
+
+// Marks the reads of this program for the time of one data() call.
+class OwnRead {
+public:
+    explicit OwnRead(QtPasteboard::ReadContext &reads)
+        : m_reads(reads)
+    {
+        QMutexLocker lock(&m_reads.mutex);
+        ++m_reads.ownReads;
+    }
+    ~OwnRead()
+    {
+        QMutexLocker lock(&m_reads.mutex);
+        --m_reads.ownReads;
+    }
+
+private:
+    QtPasteboard::ReadContext &m_reads;
 };
 
 QClipboard *clipboard()
@@ -75,12 +111,53 @@ QClipboard *clipboard()
 
 QtPasteboard::QtPasteboard(QObject *parent)
     : QObject(parent)
+    , m_reads(std::make_shared<ReadContext>())
 {
+    m_x11 = QGuiApplication::platformName() == u"xcb";
+    if (m_x11) {
+        m_display = XOpenDisplay(nullptr);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
     // Another application taking the clipboard moves the count too; our own writes count once.
     connect(clipboard(), &QClipboard::dataChanged, this, [this] {
-        if (!m_writing)
+        // X11 tells of our own clear only later: a change while we own the clipboard is ours.
+        if (!m_writing && !(m_x11 && clipboard()->ownsClipboard()))
             ++m_changeCount;
     });
+}
+
+qint64 QtPasteboard::changeCount() const
+{
+    // Our item gone means someone wrote, even before the clipboard's own signal came.
+    if (m_x11 && m_written
+        && (!clipboard()->ownsClipboard() || clipboard()->mimeData(QClipboard::Clipboard) != m_written)) {
+        m_written = nullptr;
+        ++m_changeCount;
+    }
+    return m_changeCount;
+}
+
+QtPasteboard::~QtPasteboard()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+bool QtPasteboard::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
+        return false;
+    // Qt answers this request right after the filters, on this thread, through retrieveData.
+    const auto *request = reinterpret_cast<const xcb_selection_request_event_t *>(event);
+    const std::optional<qint64> process = x11ClientProcess(m_display, request->requestor);
+    QMutexLocker lock(&m_reads->mutex);
+    m_reads->requestorProcess = process;
+    return false;
 }
 
 QString QtPasteboard::desktopType(const QString &programType)
@@ -133,6 +210,7 @@ std::optional<QByteArray> QtPasteboard::data(int item, const QString &type) cons
             return std::nullopt;
         format = QStringLiteral("text/plain;charset=utf-8");
     }
+    const OwnRead own(*m_reads);
     return mime->data(format);
 }
 
@@ -141,6 +219,7 @@ void QtPasteboard::clearContents()
     m_writing = true;
     clipboard()->clear(QClipboard::Clipboard);
     m_writing = false;
+    m_written = nullptr;
     ++m_changeCount;
 }
 
@@ -161,7 +240,7 @@ bool QtPasteboard::writeItems(const QList<PasteboardItem> &items)
         provider = item.provider;
         break; // one provider: the desktop clipboard has one owner per write
     }
-    auto *mime = new ProvidedMimeData(lazyDesktop, lazyProgram, provider);
+    auto *mime = new ProvidedMimeData(lazyDesktop, lazyProgram, provider, m_reads);
     bool concealed = false;
     for (const PasteboardItem &item : items) {
         for (const auto &[type, bytes] : item.values) {
@@ -177,6 +256,8 @@ bool QtPasteboard::writeItems(const QList<PasteboardItem> &items)
     m_writing = true;
     clipboard()->setMimeData(mime, QClipboard::Clipboard);
     m_writing = false;
+    changeCount(); // an earlier write replaced by someone else still counts once
+    m_written = mime;
     ++m_changeCount;
     return true;
 }

@@ -2,7 +2,11 @@
 
 #include "platform/Pasteboard.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <memory>
+
+struct _XDisplay;
 
 namespace lirwen {
 
@@ -11,12 +15,17 @@ namespace lirwen {
 // type names are mapped onto the desktop's ("org.chromium.web-custom-data" is Chromium's
 // "chromium/x-web-custom-data" on Linux), and every concealed item also carries KDE's
 // password-manager hint so that clipboard managers do not keep it.
-class QtPasteboard final : public QObject, public Pasteboard {
+//
+// Lazily provided types run their provider on every read, told who reads: our own reads
+// through data() are marked as ours; on X11 a native event filter sees each selection request
+// before Qt answers it and names the requestor's process (X-Resource).
+class QtPasteboard final : public QObject, public Pasteboard, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     explicit QtPasteboard(QObject *parent = nullptr);
+    ~QtPasteboard() override;
 
-    qint64 changeCount() const override { return m_changeCount; }
+    qint64 changeCount() const override;
     QList<QStringList> itemTypes() const override;
     std::optional<QByteArray> data(int item, const QString &type) const override;
     void clearContents() override;
@@ -25,9 +34,18 @@ public:
     static QString desktopType(const QString &programType);
     static QString programType(const QString &desktopType);
 
+    struct ReadContext;
+
 private:
-    qint64 m_changeCount = 0;
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+    mutable qint64 m_changeCount = 0;
     bool m_writing = false;
+    bool m_x11 = false;
+    // What our last write put on the clipboard; only compared, never read.
+    mutable const void *m_written = nullptr;
+    std::shared_ptr<ReadContext> m_reads;
+    _XDisplay *m_display = nullptr; // our own connection, for the requestor's process
 };
 
 } // namespace lirwen

@@ -1,6 +1,7 @@
 #include "platform/XTestKeyEventPoster.h"
 
 #include "platform/Log.h"
+#include "platform/X11ClientProcess.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -280,6 +281,18 @@ QString XTestKeyEventPoster::focusedWindowClass() const
         window = parent;
     }
     return {};
+}
+
+std::optional<qint64> XTestKeyEventPoster::focusedWindowProcess() const
+{
+    if (!m_display)
+        return std::nullopt;
+    Window window = None;
+    int revert = 0;
+    XGetInputFocus(m_display, &window, &revert);
+    if (window == None || window == PointerRoot)
+        return std::nullopt;
+    return x11ClientProcess(m_display, window);
 }
 
 const QStringList &XTestKeyEventPoster::terminalClasses()

@@ -28,6 +28,7 @@ public:
     bool postChord(Key key) override;
     bool postKey(Key key) override;
     bool typeText(const QString &text) override;
+    std::optional<qint64> focusedWindowProcess() const override;
 
     // A display with XTest: without one nothing is posted (logged once).
     bool isAvailable() const { return m_display != nullptr; }

@@ -1,5 +1,6 @@
 // tools/pelko-context on the GTK fields of the test desktop.
 #include "support/TestDesktop.h"
+#include "support/ToolRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,27 +11,10 @@ using namespace lirwen::test;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QJsonObject output;
-    QString errors;
-};
-
-ToolRun runTool(const QStringList &arguments, const QProcessEnvironment &env)
+// The tool's one line of JSON.
+QJsonObject output(const ToolRun &run)
 {
-    QProcess tool;
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(PELKO_CONTEXT_TOOL), arguments);
-    ToolRun run;
-    if (!tool.waitForFinished(60000)) {
-        tool.kill();
-        tool.waitForFinished(3000);
-        return run;
-    }
-    run.exitCode = tool.exitCode();
-    run.output = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
-    run.errors = QString::fromUtf8(tool.readAllStandardError());
-    return run;
+    return QJsonDocument::fromJson(run.out).object();
 }
 
 } // namespace
@@ -48,21 +32,22 @@ TEST(PelkoContextToolTest, PrintsTheContextTheTextBeforeTheCaretAndTheEditRange)
 
     ToolRun run;
     for (int attempt = 0; attempt < 30; ++attempt) {
-        run = runTool({ "--preceding", "--select-edit", "Jon", " today" }, TestDesktop::environment());
-        if (run.output.value("pasteTarget").toObject().value("focusedRole").toString() == u"AXTextField")
+        run = runTool(QStringLiteral(PELKO_CONTEXT_TOOL), { "--preceding", "--select-edit", "Jon", " today" },
+            TestDesktop::environment());
+        if (output(run).value("pasteTarget").toObject().value("focusedRole").toString() == u"AXTextField")
             break;
         TestDesktop::settle(300);
     }
     EXPECT_EQ(run.exitCode, 0);
-    const QJsonObject target = run.output.value("pasteTarget").toObject();
+    const QJsonObject target = output(run).value("pasteTarget").toObject();
     EXPECT_EQ(target.value("pid").toInteger(), fields.pid());
     EXPECT_EQ(target.value("focusedRole").toString(), "AXTextField");
     EXPECT_GT(target.value("windowId").toInteger(), 0);
-    EXPECT_EQ(run.output.value("windowTitle").toString(), "Pelko test fields");
-    EXPECT_EQ(run.output.value("precedingText").toString(), "I met Jon today");
-    EXPECT_TRUE(run.output.value("selectedText").isNull());
-    EXPECT_TRUE(run.output.value("browserURL").isNull());
-    const QJsonObject edit = run.output.value("editRange").toObject();
+    EXPECT_EQ(output(run).value("windowTitle").toString(), "Pelko test fields");
+    EXPECT_EQ(output(run).value("precedingText").toString(), "I met Jon today");
+    EXPECT_TRUE(output(run).value("selectedText").isNull());
+    EXPECT_TRUE(output(run).value("browserURL").isNull());
+    const QJsonObject edit = output(run).value("editRange").toObject();
     EXPECT_EQ(edit.value("location").toInt(), 6);
     EXPECT_TRUE(edit.value("caretWasAtEnd").toBool());
     EXPECT_EQ(fields.dump().value("first").toObject().value("selection").toArray(), QJsonArray({ 6, 9 }));
@@ -70,10 +55,10 @@ TEST(PelkoContextToolTest, PrintsTheContextTheTextBeforeTheCaretAndTheEditRange)
     // Without a bus: the application still, no texts, one line on standard error.
     QProcessEnvironment noBus = TestDesktop::environment();
     noBus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/pelko-bus"));
-    const ToolRun without = runTool({ "--preceding" }, noBus);
+    const ToolRun without = runTool(QStringLiteral(PELKO_CONTEXT_TOOL), { "--preceding" }, noBus);
     EXPECT_EQ(without.exitCode, 0);
-    EXPECT_EQ(without.errors.count(QLatin1Char('\n')), 1) << without.errors.toStdString();
-    EXPECT_EQ(without.output.value("pasteTarget").toObject().value("pid").toInteger(), fields.pid());
-    EXPECT_TRUE(without.output.value("precedingText").isNull());
-    EXPECT_TRUE(without.output.value("windowTitle").isNull());
+    EXPECT_EQ(without.err.count(QLatin1Char('\n')), 1) << without.err.toStdString();
+    EXPECT_EQ(output(without).value("pasteTarget").toObject().value("pid").toInteger(), fields.pid());
+    EXPECT_TRUE(output(without).value("precedingText").isNull());
+    EXPECT_TRUE(output(without).value("windowTitle").isNull());
 }

@@ -52,7 +52,7 @@ TEST(PasteboardSnapshotTest, SavingAsksLazyProviders)
     test::InMemoryPasteboard pasteboard;
     PasteboardItem lazy;
     lazy.lazyTypes = { PasteboardType::string };
-    lazy.provider = [](const QString &) { return QByteArray("provided"); };
+    lazy.provider = [](const QString &, const PasteboardRead &) { return QByteArray("provided"); };
     pasteboard.otherApplicationWrites({ lazy });
     const PasteboardSnapshot snapshot = savePasteboard(pasteboard);
     EXPECT_EQ(pasteboard.providerCalls(), 1);

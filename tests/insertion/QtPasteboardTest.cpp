@@ -1,6 +1,7 @@
 #include "platform/QtPasteboard.h"
 
 #include "insertion/WebCustomData.h"
+#include "support/TestDesktop.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -81,6 +82,8 @@ TEST(QtPasteboardTest, OtherX11ClientsReadWhatWeWrite)
     const QString display = qEnvironmentVariable("PELKO_TEST_DISPLAY");
     if (display.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
         GTEST_SKIP() << "needs the test X server and xclip";
+    // The display's one clipboard: desktop tests of other programs must not write it meanwhile.
+    const test::DesktopLock lock;
     ClipboardHarness harness(display);
     ASSERT_TRUE(harness.started());
     harness.send("write");

@@ -4,6 +4,7 @@ namespace lirwen::test {
 
 void registerKitCases(SnapshotCatalog &catalog);
 void registerDictionaryCases(SnapshotCatalog &catalog);
+void registerUiCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -11,6 +12,7 @@ SnapshotCatalog snapshotCatalog()
     SnapshotCatalog catalog;
     registerKitCases(catalog);
     registerDictionaryCases(catalog);
+    registerUiCases(catalog);
     return catalog;
 }
 

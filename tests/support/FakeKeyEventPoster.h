@@ -4,6 +4,7 @@
 #include "platform/KeyEventPoster.h"
 
 #include <QList>
+#include <functional>
 
 namespace lirwen::test {
 
@@ -31,9 +32,15 @@ public:
     bool postKey(Key key) override { return record({ Event::Kind::Key, key, {} }); }
     bool typeText(const QString &text) override { return record({ Event::Kind::Text, Key::V, text }); }
 
+    std::optional<qint64> focusedWindowProcess() const override { return m_focusedProcess; }
+
     void setFocusedWindow(const QString &window) { m_focusedWindow = window; }
+    void setFocusedWindowProcess(std::optional<qint64> process) { m_focusedProcess = process; }
     // Like a poster without a display: nothing is recorded and every call answers false.
     void setAvailable(bool available) { m_available = available; }
+    // Called after each recorded stroke, as the focused program would react to it (a paste
+    // target reading the clipboard after the paste chord).
+    void setOnPosted(std::function<void(const Event &)> onPosted) { m_onPosted = std::move(onPosted); }
     const QList<Event> &events() const { return m_events; }
     void clear() { m_events.clear(); }
 
@@ -45,13 +52,17 @@ private:
         event.at = m_clock.continuousNow();
         event.focusedWindow = m_focusedWindow;
         m_events << event;
+        if (m_onPosted)
+            m_onPosted(event);
         return true;
     }
 
     const Clock &m_clock;
     QString m_focusedWindow;
+    std::optional<qint64> m_focusedProcess;
     bool m_available = true;
     QList<Event> m_events;
+    std::function<void(const Event &)> m_onPosted;
 };
 
 } // namespace lirwen::test

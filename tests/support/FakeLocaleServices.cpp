@@ -1,5 +1,7 @@
 #include "support/FakeLocaleServices.h"
 
+#include "platform/IcuLocaleServices.h"
+
 #include <QRegularExpression>
 
 namespace lirwen::test {
@@ -58,6 +60,11 @@ bool FakeLocaleServices::localizedStandardContains(const QString &text, const QS
         return out.toCaseFolded();
     };
     return !query.isEmpty() && folded(text).contains(folded(query));
+}
+
+QString FakeLocaleServices::formattedDate(const QDateTime &date, const QString &skeleton) const
+{
+    return IcuLocaleServices::formattedDate(date, skeleton, m_current.isEmpty() ? QStringLiteral("en_US") : m_current);
 }
 
 } // namespace lirwen::test

@@ -32,6 +32,8 @@ public:
     QString lowercased(const QString &text) const override { return text.toLower(); }
     // Case-folded, with combining marks removed after decomposition; no locale.
     bool localizedStandardContains(const QString &text, const QString &query) const override;
+    // ICU's pattern for the current identifier ("en_US" when none was set).
+    QString formattedDate(const QDateTime &date, const QString &skeleton) const override;
 
 private:
     QHash<QPair<QString, QString>, QString> m_languageNames;

@@ -12,17 +12,26 @@ QList<QStringList> InMemoryPasteboard::itemTypes() const
 
 std::optional<QByteArray> InMemoryPasteboard::data(int item, const QString &type) const
 {
+    return read(item, type, PasteboardRead { true, std::nullopt });
+}
+
+std::optional<QByteArray> InMemoryPasteboard::readAsApplication(
+    const QString &type, std::optional<qint64> process, int item)
+{
+    return read(item, type, PasteboardRead { false, process });
+}
+
+std::optional<QByteArray> InMemoryPasteboard::read(int item, const QString &type, const PasteboardRead &reader) const
+{
     if (item < 0 || item >= m_items.size() || m_unreadable.contains(type))
         return std::nullopt;
-    auto &stored = const_cast<Stored &>(m_items[item]);
-    if (stored.bytes.contains(type))
-        return stored.bytes.value(type);
+    const Stored &stored = m_items[item];
     if (stored.lazyTypes.contains(type) && stored.provider) {
         ++m_providerCalls;
-        const QByteArray bytes = stored.provider(type);
-        stored.bytes.insert(type, bytes);
-        return bytes;
+        return stored.provider(type, reader);
     }
+    if (stored.bytes.contains(type))
+        return stored.bytes.value(type);
     return std::nullopt;
 }
 

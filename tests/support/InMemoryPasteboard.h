@@ -6,9 +6,10 @@
 
 namespace lirwen::test {
 
-// A pasteboard of several items in memory. Lazily provided types run their provider on the
-// first read and count the reads; a type can be made unreadable, as an owner that fails to
-// answer; otherApplicationWrites() stands for another program taking the pasteboard.
+// A pasteboard of several items in memory. Lazily provided types run their provider on every
+// read and count the reads: data() is a read by this program, readAsApplication() one by
+// another (a paste target, a clipboard manager). A type can be made unreadable, as an owner
+// that fails to answer; otherApplicationWrites() stands for another program taking it.
 class InMemoryPasteboard final : public Pasteboard {
 public:
     qint64 changeCount() const override { return m_changeCount; }
@@ -18,6 +19,8 @@ public:
     bool writeItems(const QList<PasteboardItem> &items) override;
 
     void otherApplicationWrites(const QList<PasteboardItem> &items);
+    std::optional<QByteArray> readAsApplication(
+        const QString &type, std::optional<qint64> process = std::nullopt, int item = 0);
     void makeUnreadable(const QString &type) { m_unreadable << type; }
     int providerCalls() const { return m_providerCalls; }
     int writeCount() const { return m_writes; }
@@ -29,6 +32,8 @@ private:
         QStringList lazyTypes;
         PasteboardDataProvider provider;
     };
+    std::optional<QByteArray> read(int item, const QString &type, const PasteboardRead &reader) const;
+
     QList<Stored> m_items;
     QStringList m_unreadable;
     qint64 m_changeCount = 0;

@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QGuiApplication>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 // Every suite runs headless, inside a private home, with an application object for the
@@ -11,6 +12,18 @@ int main(int argc, char **argv)
     lirwen::test::isolateFromUserFolders();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Desktop suites on Qt's X11 platform run against the test display, never the user's.
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb") {
+        const QByteArray display = qgetenv("PELKO_TEST_DISPLAY");
+        if (display.isEmpty()) {
+            std::fprintf(stderr,
+                "No test display (PELKO_TEST_DISPLAY): the desktop tests skip. "
+                "Run them under scripts/with-test-services.sh.\n");
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        } else {
+            qputenv("DISPLAY", display);
+        }
+    }
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """A GTK 3 window of text fields that tests drive over standard input.
 
-Window "Pelko test fields": entries "first" and "second", a text view "text" and a password
-entry "password" (each field's accessible name is its NAME). Commands, one a line:
+Window "Pelko test fields": entries "first" and "second", a text view "text", a password
+entry "password" and an entry "no-paste" that ignores a paste without reading the clipboard
+(each field's accessible name is its NAME). Commands, one a line:
   focus NAME | set NAME TEXT | select NAME START END | caret NAME N | dump | quit
 Offsets are characters (code points), as GTK counts them. Every command answers one line:
 "ok", an "error ..." line, or for dump one JSON object {NAME: {"text", "caret", "selection"}}
@@ -41,6 +42,12 @@ class Fields:
         password.get_accessible().set_name("password")
         box.pack_start(password, False, False, 0)
         self.fields["password"] = password
+        no_paste = Gtk.Entry()
+        no_paste.get_accessible().set_name("no-paste")
+        # Stopped before the default handler, which is what asks for the clipboard.
+        no_paste.connect("paste-clipboard", lambda entry: entry.stop_emission_by_name("paste-clipboard"))
+        box.pack_start(no_paste, False, False, 0)
+        self.fields["no-paste"] = no_paste
         self.window.add(box)
         self.window.show_all()
         self.window.present()

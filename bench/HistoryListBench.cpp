@@ -1,0 +1,141 @@
+// The history list over 10,000 realistic dictations: the first model build, one added,
+// replaced or removed dictation reaching the list, one search pass after the debounce
+// (matching none, some, all) and a new sort order (a model reset). Budgets: 150 ms for the
+// build, 16 ms for a change or a search, 30 ms for a reset.
+#include "history/DictationHistory.h"
+#include "history/DictationHistoryDatabaseStorage.h"
+#include "history/DictationHistoryProjection.h"
+#include "platform/FileRevealer.h"
+#include "platform/UserDefaults.h"
+#include "support/FakeLocaleServices.h"
+#include "support/InMemoryPasteboard.h"
+#include "support/ManualClock.h"
+#include "support/RealisticHistory.h"
+#include "ui/HistoryListModel.h"
+#include "ui/SavedRecordingProcessing.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace lirwen;
+using namespace std::chrono_literals;
+
+namespace {
+
+class NoRecordings final : public SavedRecordingProcessing {
+public:
+    QCoro::Task<RecordingSessionResult> retryProcessRecording(
+        QString, std::optional<QString>, std::optional<QString>, std::optional<QString>, CancellationToken) override
+    {
+        co_return RecordingSessionResult {};
+    }
+    QCoro::Task<QString> transcribeSavedRecording(QString, CancellationToken) override { co_return QString(); }
+};
+
+class NullRevealer final : public FileRevealer {
+public:
+    void reveal(const QString &) override { }
+};
+
+struct Setup {
+    Setup()
+        : items(test::realisticHistory(clock.now()))
+    {
+        history.apply(DictationHistoryProjection::make(items, clock.now(), nullptr));
+    }
+
+    test::ManualClock clock;
+    QTemporaryDir folder;
+    UserDefaults defaults;
+    DictationHistoryDatabaseStorage storage { folder.path() };
+    DictationHistory history { { &defaults, nullptr, &storage, clock, nullptr } };
+    NoRecordings recordings;
+    LocalRecordingFileRemover remover;
+    test::InMemoryPasteboard pasteboard;
+    NullRevealer revealer;
+    test::FakeLocaleServices locale;
+    DictationRowServices services { recordings, history, remover, pasteboard, revealer, clock, locale, folder.path(),
+        nullptr, {} };
+    QList<DictationItem> items;
+};
+
+void BM_FirstBuild(benchmark::State &state)
+{
+    Setup setup;
+    for (auto _ : state) {
+        HistoryListModel model(setup.services, setup.defaults);
+        benchmark::DoNotOptimize(model.count());
+    }
+}
+BENCHMARK(BM_FirstBuild)->Unit(benchmark::kMillisecond);
+
+enum class Change { Add, Replace, Remove };
+
+void BM_OneChange(benchmark::State &state)
+{
+    Setup setup;
+    HistoryListModel model(setup.services, setup.defaults);
+    const auto change = Change(state.range(0));
+    state.SetLabel(change == Change::Add ? "add" : change == Change::Replace ? "replace" : "remove");
+    QList<DictationItem> items = setup.items;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        switch (change) {
+        case Change::Add:
+            items.prepend(test::realisticItem(--n, setup.clock.now()));
+            break;
+        case Change::Replace:
+            items[items.size() / 2].enhancedText += QLatin1Char('!');
+            break;
+        case Change::Remove:
+            items.removeAt(items.size() / 2);
+            break;
+        }
+        const auto projection = DictationHistoryProjection::make(items, setup.clock.now(), nullptr);
+        state.ResumeTiming();
+        setup.history.apply(projection); // the list follows on the main thread
+        benchmark::DoNotOptimize(model.count());
+    }
+}
+BENCHMARK(BM_OneChange)
+    ->Arg(int(Change::Add))
+    ->Arg(int(Change::Replace))
+    ->Arg(int(Change::Remove))
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SearchPass(benchmark::State &state)
+{
+    Setup setup;
+    HistoryListModel model(setup.services, setup.defaults);
+    const char *queries[] = { "zebra", "thursday afternoon", "the" };
+    const QString query = QString::fromLatin1(queries[state.range(0)]);
+    state.SetLabel(state.range(0) == 0 ? "none" : state.range(0) == 1 ? "some" : "all");
+    bool flip = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.setSearchText(flip ? query : query + QLatin1Char(' ') + QLatin1Char('x'));
+        flip = !flip;
+        state.ResumeTiming();
+        setup.clock.advance(200ms); // the debounced search runs here
+        benchmark::DoNotOptimize(model.count());
+    }
+}
+BENCHMARK(BM_SearchPass)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_SortReset(benchmark::State &state)
+{
+    Setup setup;
+    HistoryListModel model(setup.services, setup.defaults);
+    bool longest = false;
+    for (auto _ : state) {
+        longest = !longest;
+        model.setSortOrder(
+            longest ? QStringLiteral("transcriptLongestFirst") : QStringLiteral("transcriptShortestFirst"));
+        benchmark::DoNotOptimize(model.count());
+    }
+}
+BENCHMARK(BM_SortReset)->Unit(benchmark::kMillisecond);
+
+} // namespace

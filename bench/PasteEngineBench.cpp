@@ -1,0 +1,117 @@
+// The cost of a paste and of a whole dictation insertion, against the GTK fields fixture on
+// the test desktop (run under scripts/with-test-services.sh). Targets: pasteText from call to
+// outcome under 25 ms median; handleDictation with 100,000 characters before the caret under
+// 120 ms median.
+#include "dictation/AppContextCaptureService.h"
+#include "dictation/AssistantHandoff.h"
+#include "dictation/BrowserURLService.h"
+#include "dictation/RecordingActionHandler.h"
+#include "platform/AtSpiAccessibilityClient.h"
+#include "platform/DesktopApplications.h"
+#include "platform/QtPasteboard.h"
+#include "platform/X11Workspace.h"
+#include "platform/XTestKeyEventPoster.h"
+#include "support/BenchFields.h"
+
+#include <QCoroTask>
+#include <QGuiApplication>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+using namespace lirwen;
+
+namespace {
+
+struct Desktop {
+    DesktopApplications applications;
+    X11Workspace workspace { qEnvironmentVariable("PELKO_TEST_DISPLAY"), applications };
+    AtSpiAccessibilityClient client;
+    BrowserURLService browsers { client, workspace, applications };
+    AppContextCaptureService capture { workspace, client, browsers, applications };
+    PostedKeyLedger ledger { SystemClock::shared() };
+    XTestKeyEventPoster poster { ledger, qgetenv("PELKO_TEST_DISPLAY") };
+    QtPasteboard pasteboard;
+    PasteEngine engine { pasteboard, poster, SystemClock::shared() };
+    NoAssistantHandoff assistant;
+    RecordingActionHandler handler { engine, poster, SystemClock::shared(), assistant };
+
+    std::optional<AppContext> waitForFocus(qint64 pid)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            AppContext context = QCoro::waitFor(capture.captureContext());
+            if (context.pasteTargetSnapshot && context.pasteTargetSnapshot->processIdentifier == pid
+                && context.pasteTargetSnapshot->focusedElement && poster.focusedWindowProcess() == pid)
+                return context;
+            QThread::msleep(200);
+        }
+        return std::nullopt;
+    }
+};
+
+bool desktopMissing(benchmark::State &state)
+{
+    if (qEnvironmentVariableIsEmpty("PELKO_TEST_DISPLAY") || qEnvironmentVariable("PELKO_TEST_ATSPI") != u"1"
+        || QGuiApplication::platformName() != u"xcb") {
+        state.SkipWithError("needs the test desktop: run under scripts/with-test-services.sh");
+        return true;
+    }
+    return false;
+}
+
+void BM_PasteText(benchmark::State &state)
+{
+    if (desktopMissing(state))
+        return;
+    BenchFields fields;
+    Desktop desktop;
+    fields.command("focus first");
+    if (!fields.ready() || !desktop.waitForFocus(fields.pid())) {
+        state.SkipWithError("the fixture did not take the focus");
+        return;
+    }
+    for (auto _ : state) {
+        const PasteOutcome outcome = QCoro::waitFor(desktop.engine.pasteText(QStringLiteral("x"), std::nullopt));
+        if (!outcome.success) {
+            state.SkipWithError("the fixture did not read the paste");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_PasteText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+
+void BM_HandleDictationAfterALongText(benchmark::State &state)
+{
+    if (desktopMissing(state))
+        return;
+    BenchFields fields;
+    Desktop desktop;
+    QByteArray text;
+    while (text.size() < 100000)
+        text += "Lorem ipsum dolor sit amet, ";
+    text.truncate(100000);
+    fields.command("set text " + text);
+    fields.command("focus text");
+    fields.command("caret text 100000");
+    const auto context = fields.ready() ? desktop.waitForFocus(fields.pid()) : std::nullopt;
+    if (!context) {
+        state.SkipWithError("the fixture did not take the focus");
+        return;
+    }
+    RecordingSessionResult result;
+    result.transcript = result.processedTranscript = QStringLiteral("x");
+    result.deleteBefore = 0;
+    for (auto _ : state) {
+        const PasteOutcome outcome = QCoro::waitFor(desktop.handler.handleDictation(result, *context, false));
+        if (!outcome.success) {
+            state.SkipWithError("the fixture did not read the paste");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_HandleDictationAfterALongText)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
+} // namespace

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "history/DictationItem.h"
+#include "platform/RawValue.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <array>
+
+namespace lirwen {
+
+class AppDisplayNameProvider;
+class LocaleServices;
+
+// The orders of the history list, stored under "history.sortOrder".
+enum class HistorySortOrder { NewestFirst, TranscriptLongestFirst, TranscriptShortestFirst };
+
+inline constexpr std::array<HistorySortOrder, 3> allHistorySortOrders { HistorySortOrder::NewestFirst,
+    HistorySortOrder::TranscriptLongestFirst, HistorySortOrder::TranscriptShortestFirst };
+
+template <> struct RawValues<HistorySortOrder> {
+    static std::span<const RawValueEntry<HistorySortOrder>> table();
+};
+
+QString historySortOrderTitle(HistorySortOrder order);
+// A stored word that names no order counts as newest first.
+HistorySortOrder historySortOrder(const QString &stored);
+
+// Where a dictation came from, as the filter menu names it: the key and the parts it was
+// made of, so that a title never has to split the key again (ids and IPv6 hosts hold ":").
+struct SourceFilterKey {
+    QString key; // "web:<host>:<bundle>", "app:<bundle>" or "unknown"
+    QString host; // websites only
+    QString bundleIdentifier; // empty for "unknown"
+
+    static SourceFilterKey of(const DictationItem &item);
+};
+
+QString sourceFilterTitle(const SourceFilterKey &key, const AppDisplayNameProvider *names);
+
+// Case- and diacritic-insensitive form for searching: canonical decomposition, non-spacing
+// marks dropped, case folded.
+QString foldedForSearch(QStringView text);
+
+// What the two transcript orders compare: the formatted text's user-perceived characters, or
+// the original's when the formatted text is blank.
+qsizetype transcriptLength(const DictationItem &item);
+
+QString historyEmptyStateDescription(bool searching, bool filtering);
+
+// The per-item tables the list keeps between changes of the history.
+struct SourceFilterIndexes {
+    QHash<QUuid, QString> keysByItemID;
+    QHash<QUuid, QString> searchIndex; // folded search text by item id
+    QHash<QString, QString> menuTitles; // by key
+    QStringList availableKeys; // menu order
+
+    // The folded text of each item as last built; an item whose texts and title are unchanged
+    // is not folded again.
+    struct FoldCacheEntry {
+        QString enhancedText;
+        QString originalText;
+        QString title;
+        QString folded;
+    };
+    using FoldCache = QHash<QUuid, FoldCacheEntry>;
+
+    static SourceFilterIndexes build(const QList<DictationItem> &items, const AppDisplayNameProvider *names,
+        const LocaleServices &locale, FoldCache *cache = nullptr);
+    // The search text of one item, folded.
+    static QString searchText(const DictationItem &item, const QString &title);
+};
+
+// The items the list shows, in order: filtered by source key, then by the folded query, then
+// sorted (stable; equal lengths newer first).
+QList<DictationItem> filteredHistoryItems(const QList<DictationItem> &items, const SourceFilterIndexes &indexes,
+    const QString &effectiveKey, const QString &debouncedSearch, HistorySortOrder order);
+
+} // namespace lirwen

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ui/DictationRowState.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace lirwen {
+
+class NotificationCenter;
+class ShortcutStore;
+
+// The home page's figures, recent dictations, top sources and the dictation shortcut's caps.
+class HomePageModel final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made in C++ and passed in")
+    Q_PROPERTY(QString totalWordsText READ totalWordsText NOTIFY summaryChanged)
+    Q_PROPERTY(QString totalDictationsText READ totalDictationsText NOTIFY summaryChanged)
+    Q_PROPERTY(QString streakText READ streakText NOTIFY summaryChanged)
+    Q_PROPERTY(QVariantList topApps READ topApps NOTIFY summaryChanged)
+    Q_PROPERTY(int recentCount READ recentCount NOTIFY summaryChanged)
+    Q_PROPERTY(QStringList shortcutLabels READ shortcutLabels NOTIFY shortcutChanged)
+    Q_PROPERTY(QStringList hintWords READ hintWords CONSTANT)
+    Q_PROPERTY(QObject *iconCache READ iconCache CONSTANT)
+public:
+    HomePageModel(const DictationRowServices &services, ShortcutStore *shortcuts, NotificationCenter &notifications,
+        QObject *parent = nullptr);
+
+    QString totalWordsText() const;
+    QString totalDictationsText() const;
+    QString streakText() const;
+    QVariantList topApps() const;
+    int recentCount() const;
+    QStringList shortcutLabels() const;
+    QStringList hintWords() const;
+    QObject *iconCache() const;
+
+    Q_INVOKABLE lirwen::DictationRowState *makeRecentRow(int index, QObject *parent);
+    Q_INVOKABLE void viewAll();
+
+signals:
+    void summaryChanged();
+    void shortcutChanged();
+
+private:
+    const DictationRowServices &m_services;
+    ShortcutStore *m_shortcuts;
+    NotificationCenter &m_notifications;
+};
+
+} // namespace lirwen

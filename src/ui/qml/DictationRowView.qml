@@ -1,0 +1,328 @@
+import Lirwen.Kit
+import Lirwen.Ui
+import QtQuick
+import QtQuick.Controls
+
+// One past dictation as a card: source and date, the text (or what stands in for it), and
+// the action bar that shows while the pointer is over the card. The hover-only controls are
+// made on the first hover; their space is kept from the start.
+Rectangle {
+    id: card
+
+    required property DictationRowState row
+    // The feedback sheet is presented by whoever hosts the card (a window-level sheet).
+    signal feedbackRequested(DictationRowState row)
+
+    // Shows the card as hovered without a pointer (the catalogue's hovered cases).
+    property bool previewHovered: false
+    readonly property bool isHovering: hover.hovered || previewHovered
+    readonly property bool showsActionButtons: isHovering || (row.player !== null && row.player.isPlaying)
+    property bool hoverControlsMade: false
+    // The card is a light surface in either appearance, so its text keeps the light labels.
+    readonly property color primaryText: Palette.color("#000000", 0.85)
+    readonly property color secondaryText: Palette.color("#000000", 0.5)
+
+    objectName: "dictationCard"
+    implicitHeight: column.implicitHeight + 24
+    radius: 12
+    color: Palette.appCardBackground
+
+    onIsHoveringChanged: {
+        if (isHovering)
+            hoverControlsMade = true
+        row.hoverChanged(isHovering)
+    }
+    Component.onDestruction: if (row && row.player) row.player.stop()
+    Component.onCompleted: if (isHovering) hoverControlsMade = true
+
+    HoverHandler {
+        id: hover
+    }
+
+    Column {
+        id: column
+
+        x: 12
+        y: 12
+        width: card.width - 24
+        spacing: 10
+
+        // Header: icon, source name, date.
+        Item {
+            width: parent.width
+            implicitHeight: Math.max(16, names.implicitHeight, date.implicitHeight)
+
+            SourceIconView {
+                id: icon
+
+                objectName: "sourceIcon"
+                size: 16
+                hasSource: card.row.hasIconSource
+                appBundleId: card.row.iconAppBundleId
+                host: card.row.iconHost
+                iconCache: card.row.iconCache
+            }
+            Column {
+                id: names
+
+                anchors.left: icon.right
+                anchors.leftMargin: 8
+                anchors.right: date.left
+                anchors.rightMargin: 8
+                spacing: 2
+
+                Text {
+                    objectName: "siteName"
+                    width: parent.width
+                    visible: card.row.siteName.length > 0
+                    text: card.row.siteName
+                    textFormat: Text.PlainText
+                    font.family: Typography.family
+                    font.pixelSize: Typography.subheadlineSize
+                    font.weight: Font.DemiBold
+                    color: card.primaryText
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                }
+                Text {
+                    objectName: "appName"
+                    width: parent.width
+                    visible: card.row.appName.length > 0
+                    text: card.row.appName
+                    textFormat: Text.PlainText
+                    font.family: Typography.family
+                    font.pixelSize: card.row.siteName.length > 0 ? Typography.captionSize : Typography.subheadlineSize
+                    font.weight: card.row.siteName.length > 0 ? Font.Normal : Font.DemiBold
+                    color: card.row.siteName.length > 0 ? card.secondaryText : card.primaryText
+                    wrapMode: Text.Wrap
+                }
+            }
+            Text {
+                id: date
+
+                objectName: "dateText"
+                anchors.right: parent.right
+                text: card.row.dateText
+                textFormat: Text.PlainText
+                font: Typography.caption
+                color: card.secondaryText
+                horizontalAlignment: Text.AlignRight
+                maximumLineCount: 1
+            }
+        }
+
+        // The text area.
+        Item {
+            id: textArea
+
+            objectName: "textArea"
+            width: parent.width
+            implicitHeight: {
+                switch (card.row.textArea) {
+                case "progress": return progress.implicitHeight
+                case "text": return card.row.hasConnectedContext ? styled.implicitHeight : plain.implicitHeight
+                default: return messageLine.implicitHeight
+                }
+            }
+
+            Row {
+                id: progress
+
+                objectName: "progressLine"
+                visible: card.row.textArea === "progress"
+                spacing: 8
+
+                CircularLoadingView {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 14
+                    lineWidth: 2
+                    color: card.secondaryText
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.row.message
+                    textFormat: Text.PlainText
+                    font: Typography.body
+                    color: card.secondaryText
+                }
+            }
+            Row {
+                id: messageLine
+
+                objectName: "messageLine"
+                visible: card.row.textArea === "message" || card.row.textArea === "noSpeech"
+                width: parent.width
+
+                Text {
+                    id: messageText
+
+                    text: card.row.message + (card.row.retryOffered && card.row.textArea === "message" ? " " : "")
+                    textFormat: Text.PlainText
+                    font: Typography.body
+                    color: card.secondaryText
+                }
+                Text {
+                    objectName: "retryLink"
+                    visible: card.row.retryOffered && card.row.textArea === "message"
+                    text: "Retry?"
+                    textFormat: Text.PlainText
+                    font.family: Typography.family
+                    font.pixelSize: Typography.bodySize
+                    font.underline: true
+                    color: card.secondaryText
+
+                    TapHandler {
+                        onTapped: card.row.retryOfferedAction()
+                    }
+                    HoverCursor {}
+                }
+            }
+            TextEdit {
+                id: plain
+
+                objectName: "dictationText"
+                visible: card.row.textArea === "text" && !card.row.hasConnectedContext
+                width: parent.width
+                text: visible ? card.row.text : ""
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                font: Typography.body
+                color: card.primaryText
+                selectionColor: Palette.appAccentSoft
+                selectedTextColor: card.primaryText
+            }
+            TextEdit {
+                id: styled
+
+                objectName: "styledText"
+                visible: card.row.textArea === "text" && card.row.hasConnectedContext
+                width: parent.width
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                font: Typography.body
+                color: card.primaryText
+                selectionColor: Palette.appAccentSoft
+                selectedTextColor: card.primaryText
+
+                function refill() {
+                    if (visible)
+                        card.row.applyStyledText(textDocument, card.primaryText, card.secondaryText)
+                }
+                Component.onCompleted: refill()
+                onVisibleChanged: refill()
+                Connections {
+                    target: card.row
+                    function onPresentationChanged() { styled.refill() }
+                }
+                Connections {
+                    target: Theme
+                    function onDarkChanged() { styled.refill() }
+                    ignoreUnknownSignals: true
+                }
+            }
+        }
+
+        // The action bar; its controls are made on the first hover.
+        Item {
+            objectName: "actionBar"
+            width: parent.width
+            implicitHeight: 26
+
+            Loader {
+                anchors.fill: parent
+                active: card.hoverControlsMade
+                sourceComponent: Item {
+                    DisplayModeSwitch {
+                        objectName: "displayModeSwitch"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: card.row.showsModeSwitch
+                        mode: card.row.displayMode
+                        opacity: card.isHovering ? 1 : 0
+                        enabled: card.isHovering
+                        onSelected: mode => card.row.selectDisplayMode(mode)
+
+                        Behavior on opacity {
+                            NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
+                        }
+                    }
+                    Row {
+                        objectName: "actionButtons"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 10
+                        opacity: card.showsActionButtons ? 1 : 0
+                        enabled: card.showsActionButtons
+
+                        Behavior on opacity {
+                            NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
+                        }
+
+                        RowActionButton {
+                            objectName: "playButton"
+                            visible: card.row.player !== null && !card.row.player.loadFailed
+                            symbol: card.row.player !== null && card.row.player.isPlaying ? "pause" : "play"
+                            tooltip: card.row.player !== null && card.row.player.isPlaying ? "Pause" : "Play"
+                            onClicked: card.row.togglePlayback()
+                        }
+                        RowActionButton {
+                            objectName: "copyButton"
+                            visible: card.row.showsCopy
+                            symbol: card.row.didCopy ? "checkmark" : "doc.on.doc"
+                            tooltip: card.row.didCopy ? "Copied" : "Copy"
+                            onClicked: card.row.copyDisplayedText()
+                        }
+                        RowActionButton {
+                            objectName: "feedbackButton"
+                            symbol: "flag"
+                            tooltip: "Send feedback"
+                            onClicked: {
+                                card.row.openFeedbackSheet()
+                                card.feedbackRequested(card.row)
+                            }
+                        }
+                        RowActionButton {
+                            id: more
+
+                            objectName: "moreButton"
+                            symbol: "ellipsis"
+                            tooltip: "More options"
+                            onClicked: moreMenu.popup(more, 0, more.height + 4)
+
+                            Menu {
+                                id: moreMenu
+
+                                objectName: "moreMenu"
+
+                                MenuItem {
+                                    text: "Retry"
+                                    enabled: card.row.audioAvailable && !card.row.viewModel.isRetrying
+                                    ToolTip.visible: hovered
+                                    ToolTip.text: card.row.audioAvailable
+                                        ? "Retry dictation from the saved audio"
+                                        : "Not possible because audio file has been deleted"
+                                    onTriggered: card.row.viewModel.retryDictation()
+                                }
+                                MenuItem {
+                                    text: "Open audio file"
+                                    visible: card.row.audioAvailable
+                                    height: visible ? implicitHeight : 0
+                                    enabled: card.row.audioAvailable
+                                    onTriggered: card.row.revealAudioFile()
+                                }
+                                MenuItem {
+                                    text: "Delete"
+                                    palette.windowText: Palette.systemRed
+                                    onTriggered: card.row.deleteDictation()
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

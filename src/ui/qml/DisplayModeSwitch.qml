@@ -1,0 +1,66 @@
+import Lirwen.Kit
+import QtQuick
+
+// The two-segment switch between the formatted and the original text, 200 × 26.
+Item {
+    id: control
+
+    property string mode: "Formatted"
+    signal selected(string mode)
+
+    implicitWidth: 200
+    implicitHeight: 26
+    HoverTooltip.text: "Switch between formatted and original dictation"
+
+    Rectangle {
+        objectName: "switchTrack"
+        anchors.fill: parent
+        radius: height / 2
+        color: Palette.appMutedFill
+        border.width: 1
+        border.color: Palette.appBorder
+    }
+    Rectangle {
+        objectName: "switchThumb"
+        x: 2 + (control.mode === "Original" ? control.width * 0.5 - 4 : 0)
+        y: 2
+        width: control.width * 0.5
+        height: control.height - 4
+        radius: height / 2
+        color: "#ffffff"
+        border.width: 1
+        border.color: Palette.appBorder
+
+        Behavior on x {
+            SpringAnimation { spring: 5; damping: 0.5 }
+        }
+    }
+    Row {
+        anchors.fill: parent
+
+        Repeater {
+            model: ["Formatted", "Original"]
+
+            Item {
+                required property string modelData
+
+                width: control.width / 2
+                height: control.height
+
+                Text {
+                    anchors.centerIn: parent
+                    text: parent.modelData
+                    textFormat: Text.PlainText
+                    font.family: Typography.family
+                    font.pixelSize: Typography.captionSize
+                    font.weight: Font.DemiBold
+                    color: control.mode === parent.modelData ? Palette.labelPrimary : Palette.labelSecondary
+                }
+                TapHandler {
+                    onTapped: control.selected(parent.modelData)
+                }
+                HoverCursor {}
+            }
+        }
+    }
+}

@@ -1,0 +1,226 @@
+import Lirwen.Kit
+import Lirwen.Ui
+import QtQuick
+import QtQuick.Controls
+
+// The history list tab: the search box and the two menus, the privacy notice until it is
+// closed, the hairline once the list is scrolled, and the rows or the empty state.
+Item {
+    id: view
+
+    required property HistoryListModel model
+    // The dashboard's pieces, handed in by the main window.
+    required property Component pillChrome
+    required property Component privacyCallout
+    property alias list: list
+
+    readonly property bool isListScrolled: list.contentY - list.originY > 0.5
+
+    Component.onDestruction: model.cancelSearchDebounce()
+
+    Column {
+        id: controls
+
+        width: parent.width
+        spacing: 0
+
+        Row {
+            id: controlsRow
+
+            x: 24
+            width: parent.width - 48
+            spacing: 8
+
+            Rectangle {
+                objectName: "searchBox"
+                width: controlsRow.width - filterMenu.width - sortMenu.width - 16
+                height: 36
+                radius: 10
+                color: "#ffffff"
+                border.width: 1
+                border.color: Palette.appBorder
+
+                Row {
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    spacing: 10
+
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "magnifyingglass"
+                        pixelSize: 15
+                        color: Palette.labelSecondary
+                    }
+                    TextInput {
+                        id: search
+
+                        objectName: "searchInput"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 25
+                        text: view.model.searchText
+                        font: Typography.body
+                        color: Palette.labelPrimary
+                        clip: true
+                        selectByMouse: true
+                        activeFocusOnTab: true
+                        onTextEdited: view.model.searchText = text
+
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: search.text.length === 0
+                            text: "Search dictations"
+                            textFormat: Text.PlainText
+                            color: Palette.labelTertiary
+                            font: search.font
+                        }
+                    }
+                }
+            }
+            HistoryMenuPill {
+                id: filterMenu
+
+                objectName: "filterMenu"
+                chrome: view.pillChrome
+                symbol: "line.3.horizontal.decrease"
+                label: view.model.filterLabel
+                tooltip: "Filter by app or website"
+                Accessible.name: "Filter by app"
+                entries: view.model.filterEntries
+                onChosen: key => view.model.selectedSourceFilterKey = key
+            }
+            HistoryMenuPill {
+                id: sortMenu
+
+                objectName: "sortMenu"
+                chrome: view.pillChrome
+                symbol: "arrow.up.arrow.down"
+                label: view.model.sortLabel
+                tooltip: "Sort dictations"
+                Accessible.name: "Sort dictations"
+                entries: view.model.sortEntries
+                onChosen: key => view.model.setSortOrder(key)
+            }
+        }
+        Item {
+            objectName: "privacyCalloutSlot"
+            width: parent.width
+            height: view.model.privacyCalloutDismissed ? 0 : callout.implicitHeight + 20
+            visible: !view.model.privacyCalloutDismissed
+
+            Loader {
+                id: callout
+
+                x: 24
+                y: 12
+                width: parent.width - 48
+                sourceComponent: view.privacyCallout
+                onLoaded: item.dismissed.connect(view.model.dismissPrivacyCallout)
+            }
+        }
+        Item {
+            width: parent.width
+            height: 9
+
+            Rectangle {
+                objectName: "hairline"
+                y: 8
+                width: parent.width
+                height: 1
+                color: Palette.separator
+                opacity: view.isListScrolled ? 1 : 0
+                Accessible.ignored: !view.isListScrolled
+
+                Behavior on opacity {
+                    NumberAnimation { duration: 300; easing.type: Easing.OutQuad }
+                }
+            }
+        }
+    }
+
+    ListView {
+        id: list
+
+        objectName: "historyList"
+        anchors.top: controls.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        clip: true
+        model: view.model
+        reuseItems: false
+        cacheBuffer: 400
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Connections {
+            target: view.model
+            function onControlIdentityChanged() { list.positionViewAtBeginning() }
+        }
+
+        delegate: Item {
+            id: delegate
+
+            required property int index
+            // Each delegate makes its own row state, destroyed with it.
+            readonly property DictationRowState row: view.model.makeRow(index, delegate)
+
+            width: list.width
+            height: card.implicitHeight + 16
+
+            DictationRowView {
+                id: card
+
+                x: 16
+                y: 8
+                width: parent.width - 32
+                row: delegate.row
+                onFeedbackRequested: row => sheet.sheet = row.feedback
+            }
+        }
+    }
+
+    Item {
+        objectName: "emptyState"
+        anchors.top: controls.bottom
+        anchors.bottom: parent.bottom
+        x: 24
+        width: parent.width - 48
+        visible: view.model.isEmpty
+
+        Column {
+            anchors.centerIn: parent
+            width: parent.width
+            spacing: 8
+
+            SymbolIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "text.bubble"
+                pixelSize: 36
+                color: Palette.labelSecondary
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "No dictations"
+                textFormat: Text.PlainText
+                font.family: Typography.family
+                font.pixelSize: Typography.title2Size
+                font.weight: Font.DemiBold
+                color: Palette.labelPrimary
+            }
+            Text {
+                objectName: "emptyStateDescription"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: view.model.emptyStateDescription
+                textFormat: Text.PlainText
+                font: Typography.body
+                color: Palette.labelSecondary
+            }
+        }
+    }
+
+    DictationFeedbackSheet {
+        id: sheet
+    }
+}

@@ -1,0 +1,160 @@
+#include "ui/HistoryListModel.h"
+
+#include "../snapshots/HistoryViewsFixture.h"
+#include "support/TestEnvironment.h"
+#include "ui/HistoryStatsModel.h"
+#include "ui/HomePageModel.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace lirwen;
+using namespace lirwen::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The history publishes from its store's thread; runTask returns once it has.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+class ListTest : public ::testing::Test {
+protected:
+    DictationItem make(const char *text, const char *bundle, int minutesAgo)
+    {
+        DictationItem item;
+        item.id = QUuid::createUuid();
+        item.enhancedText = QString::fromUtf8(text);
+        item.timestamp = clock.now().addSecs(-60 * minutesAgo);
+        if (bundle)
+            item.sourceAppBundleId = QString::fromUtf8(bundle);
+        return item;
+    }
+    QStringList texts(const HistoryListModel &model)
+    {
+        QStringList out;
+        for (const DictationItem &item : model.rows())
+            out << item.enhancedText;
+        return out;
+    }
+
+    ManualClock clock;
+    HistoryViewsFixture fixture { clock };
+};
+
+} // namespace
+
+TEST_F(ListTest, SearchAppliesAfterTheDebounceWhileTheEmptyTextFollowsAtOnce)
+{
+    fixture.setItems({ make("Café au lait", "slack", 1), make("Plain tea", "code", 2) });
+    HistoryListModel model(fixture.services, fixture.defaults);
+    EXPECT_EQ(model.count(), 2);
+    model.setSearchText(QStringLiteral("ca"));
+    clock.advance(100ms);
+    model.setSearchText(QStringLiteral(" CAFE \n"));
+    EXPECT_EQ(model.emptyStateDescription(), QStringLiteral("No dictations match your search"));
+    clock.advance(149ms);
+    EXPECT_EQ(model.count(), 2);
+    clock.advance(2ms);
+    EXPECT_EQ(model.debouncedSearchText(), QStringLiteral("CAFE"));
+    EXPECT_EQ(texts(model), QStringList { QStringLiteral("Café au lait") });
+
+    model.setSearchText(QStringLiteral(" \n "));
+    EXPECT_EQ(model.emptyStateDescription(), QStringLiteral("Your dictation history will appear here"));
+    model.setSearchText(QStringLiteral("zebra"));
+    model.cancelSearchDebounce(); // leaving the page drops it
+    clock.advance(500ms);
+    EXPECT_EQ(model.count(), 1);
+}
+
+TEST_F(ListTest, HistoryChangesMoveRowsWithoutAResetAndAVanishedFilterActsAsNone)
+{
+    const DictationItem slack = make("from slack", "slack", 3);
+    const DictationItem code = make("from code", "code", 4);
+    fixture.setItems({ slack, code });
+    HistoryListModel model(fixture.services, fixture.defaults);
+    model.setSelectedSourceFilterKey(QStringLiteral("app:slack"));
+    EXPECT_EQ(model.filterLabel(), QStringLiteral("Slack"));
+    EXPECT_EQ(model.emptyStateDescription(), QStringLiteral("No dictations for this app in your history"));
+    EXPECT_EQ(texts(model), QStringList { QStringLiteral("from slack") });
+
+    model.setSelectedSourceFilterKey(QString());
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+    runTask(fixture.history.addItem(make("newest", "slack", 0)));
+    settle();
+    EXPECT_EQ(texts(model),
+        (QStringList { QStringLiteral("newest"), QStringLiteral("from slack"), QStringLiteral("from code") }));
+    runTask(fixture.history.removeItem(code.id));
+    settle();
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(inserts.size(), 1);
+    EXPECT_EQ(removes.size(), 1);
+
+    // Every dictation of the selected source gone: all show, "All apps"; it comes back: filtered again.
+    model.setSelectedSourceFilterKey(QStringLiteral("app:code"));
+    EXPECT_EQ(model.count(), 2);
+    EXPECT_EQ(model.filterLabel(), QStringLiteral("All apps"));
+    EXPECT_EQ(model.filterEntries().first().toMap().value(QStringLiteral("title")), QStringLiteral("✓ All apps"));
+    runTask(fixture.history.addItem(make("code again", "code", 0)));
+    settle();
+    EXPECT_EQ(texts(model), QStringList { QStringLiteral("code again") });
+}
+
+TEST_F(ListTest, SortAndNoticeSettingsPersist)
+{
+    fixture.setItems({ make("ab", "slack", 1), make("abcd", "slack", 2), make("cd", "slack", 3) });
+    {
+        HistoryListModel model(fixture.services, fixture.defaults);
+        QSignalSpy identity(&model, &HistoryListModel::controlIdentityChanged);
+        model.setSortOrder(QStringLiteral("transcriptShortestFirst"));
+        EXPECT_EQ(identity.size(), 1);
+        EXPECT_EQ(texts(model), (QStringList { QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("abcd") }));
+        EXPECT_FALSE(model.privacyCalloutDismissed());
+        model.dismissPrivacyCallout();
+    }
+    HistoryListModel again(fixture.services, fixture.defaults);
+    EXPECT_EQ(again.sortLabel(), QStringLiteral("Shortest transcript"));
+    EXPECT_TRUE(again.privacyCalloutDismissed());
+    fixture.defaults.set(HistoryListModel::sortOrderKey, QStringLiteral("sideways"));
+    EXPECT_EQ(texts(again), (QStringList { QStringLiteral("ab"), QStringLiteral("abcd"), QStringLiteral("cd") }));
+    EXPECT_EQ(again.sortEntries().first().toMap().value(QStringLiteral("title")), QStringLiteral("✓ Newest first"));
+    EXPECT_EQ(again.controlIdentity(), QStringLiteral("|sideways"));
+}
+
+TEST_F(ListTest, StatsAndHomeFigures)
+{
+    HistoryStatsModel stats(fixture.history);
+    EXPECT_EQ(stats.dictationsText(), QStringLiteral("0"));
+    EXPECT_EQ(stats.averageSpeedText(), QStringLiteral("0.0 WPM"));
+    EXPECT_FALSE(stats.hasTopSources());
+    QList<DictationItem> items;
+    for (int i = 0; i < 6; ++i) {
+        DictationItem item = make("one two three", "org.mozilla.firefox", i + 1);
+        item.sourceURL = QStringLiteral("https://site%1.example.com/").arg(i);
+        items << item;
+    }
+    fixture.setItems(items);
+    settle();
+    EXPECT_EQ(stats.dictationsText(), QStringLiteral("6"));
+    EXPECT_TRUE(stats.showsExpandBar());
+    EXPECT_EQ(stats.shownRows().size(), 6);
+    stats.setPeriodName(QStringLiteral("All time"));
+    stats.setShowAllTopApps(true);
+    stats.setPeriodName(QStringLiteral("7 days"));
+    EXPECT_TRUE(stats.showAllTopApps());
+
+    HomePageModel home(fixture.services, nullptr, fixture.notifications);
+    EXPECT_EQ(home.totalWordsText(), QStringLiteral("18"));
+    EXPECT_EQ(home.hintWords().size(), 10);
+    QSignalSpy posted(&fixture.notifications, &NotificationCenter::posted);
+    home.viewAll();
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted.first().at(0).toString(), QStringLiteral("selectSidebarItem"));
+    EXPECT_EQ(posted.first().at(1).toMap().value(QStringLiteral("sidebarItem")), QStringLiteral("history"));
+    EXPECT_FALSE(home.shortcutLabels().isEmpty());
+}
