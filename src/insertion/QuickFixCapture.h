@@ -42,6 +42,8 @@ struct QuickFixCapture {
     qint64 replacementLocation = 0;
     qint64 replacementLength = 0;
     bool hadExistingSelection = false;
+    // The frontmost process at the capture; the paste goes nowhere else.
+    std::optional<qint32> processIdentifier;
 };
 
 } // namespace lirwen

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/UnicodeText.h"
 #include "platform/UserDefaults.h"
+#include "platform/XTestKeyEventPoster.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -195,7 +196,10 @@ QCoro::Task<void> QuickFixService::perform(QUuid runID, CancellationToken token)
         trackFinished({ QuickFixOutcome::SignedOut, start, snapshot });
         co_return;
     }
-    const bool editable = snapshot && snapshot->focusedElement
+    // A terminal would take Control+A and Control+C as signals to the program running there.
+    const bool terminal = snapshot && snapshot->application.wmClass
+        && XTestKeyEventPoster::isTerminal(*snapshot->application.wmClass);
+    const bool editable = snapshot && !terminal && snapshot->focusedElement
         && AccessibilityText(m_c.accessibility).editableTextElement(*snapshot->focusedElement);
     if (!editable) {
         showNotice(Text::notEditable);
