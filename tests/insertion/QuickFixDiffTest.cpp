@@ -1,5 +1,12 @@
 #include "insertion/QuickFixDiff.h"
 
+#include "support/TestEnvironment.h"
+#include "support/ToolRun.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -120,3 +127,25 @@ TEST(QuickFixDiffTest, LongTextKeepsEveryUnchangedWord)
 }
 
 } // namespace
+
+#ifdef PELKO_WORDDIFF_PATH
+TEST(QuickFixDiffToolTest, PrintsTheSegmentsAsJSON)
+{
+    QTemporaryDir dir;
+    lirwen::test::writeFile(dir.filePath("in"), "Done.");
+    lirwen::test::writeFile(dir.filePath("out"), "Done!");
+    const auto run
+        = lirwen::test::runTool(QStringLiteral(PELKO_WORDDIFF_PATH), { dir.filePath("in"), dir.filePath("out") });
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(result.value("hasChanges"), true);
+    const QJsonArray expected { QJsonObject { { "kind", "unchanged" }, { "text", "Done" } },
+        QJsonObject { { "kind", "removed" }, { "text", "." } },
+        QJsonObject { { "kind", "inserted" }, { "text", "!" } } };
+    EXPECT_EQ(result.value("segments").toArray(), expected);
+
+    const auto missing
+        = lirwen::test::runTool(QStringLiteral(PELKO_WORDDIFF_PATH), { dir.filePath("none"), dir.filePath("out") });
+    EXPECT_EQ(missing.exitCode, 1);
+}
+#endif
