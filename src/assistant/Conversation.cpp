@@ -34,4 +34,70 @@ void Conversation::setUpdatedAt(const QDateTime &time)
     emit updatedAtChanged();
 }
 
+std::optional<ToolApproval> Conversation::pendingToolApproval() const
+{
+    for (auto it = m_messages.crbegin(); it != m_messages.crend(); ++it) {
+        if (it->toolApproval && it->toolApproval->status == ToolApprovalStatus::Pending)
+            return it->toolApproval;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+qsizetype indexOfApproval(const QList<Message> &messages, const QString &approvalId)
+{
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (messages[i].toolApproval && messages[i].toolApproval->approvalId == approvalId)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void Conversation::updateToolApproval(const ToolApproval &approval, const QDateTime &now)
+{
+    const qsizetype index = indexOfApproval(m_messages, approval.approvalId);
+    if (index < 0)
+        return;
+    QList<Message> messages = m_messages;
+    messages[index].toolApproval = approval;
+    setMessages(std::move(messages));
+    updateToolCallInput(approval.toolCallId, approval.inputJSONString);
+    setUpdatedAt(now);
+}
+
+void Conversation::updateToolApprovalStatus(const QString &approvalId, ToolApprovalStatus status, const QDateTime &now)
+{
+    const qsizetype index = indexOfApproval(m_messages, approvalId);
+    if (index < 0)
+        return;
+    QList<Message> messages = m_messages;
+    messages[index].toolApproval->status = status;
+    setMessages(std::move(messages));
+    setUpdatedAt(now);
+}
+
+void Conversation::appendToolApprovalResponse(
+    const QString &approvalId, bool approved, const QString &reason, const QDateTime &now)
+{
+    QList<AIModelMessage> history = m_sdkMessages;
+    history.append(AIModelMessage::toolApprovalResponse(approvalId, approved, reason));
+    setSdkMessages(std::move(history));
+    setUpdatedAt(now);
+}
+
+void Conversation::updateToolCallInput(const QString &toolCallId, const QString &inputJSONString)
+{
+    const std::optional<JSONValue> input = JSONValue::parse(inputJSONString.toUtf8());
+    if (!input)
+        return;
+    QList<AIModelMessage> history;
+    history.reserve(m_sdkMessages.size());
+    for (const AIModelMessage &message : std::as_const(m_sdkMessages))
+        history.append({ message.role, message.content.replacingToolCallInput(toolCallId, *input) });
+    setSdkMessages(std::move(history));
+}
+
 } // namespace lirwen

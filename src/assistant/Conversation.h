@@ -27,6 +27,19 @@ public:
     void setSdkMessages(QList<AIModelMessage> messages);
     void setUpdatedAt(const QDateTime &time);
 
+    // The newest approval of the transcript that still waits for the user.
+    std::optional<ToolApproval> pendingToolApproval() const;
+
+    // The approval operations. Each finds the oldest message carrying the approval's id and
+    // changes nothing at all when none does; `now` becomes updatedAt after a change.
+    void updateToolApproval(const ToolApproval &approval, const QDateTime &now);
+    void updateToolApprovalStatus(const QString &approvalId, ToolApprovalStatus status, const QDateTime &now);
+    void appendToolApprovalResponse(
+        const QString &approvalId, bool approved, const QString &reason, const QDateTime &now);
+    // Replaces the input of the matching tool calls in the model history; input that is not
+    // JSON changes nothing. Leaves updatedAt to the caller.
+    void updateToolCallInput(const QString &toolCallId, const QString &inputJSONString);
+
 signals:
     void messagesChanged();
     void sdkMessagesChanged();

@@ -21,4 +21,31 @@ QList<VocabularyTerm> RecordingSessionState::terms() const
     return {};
 }
 
+QString RecordingSessionState::caseName() const
+{
+    switch (m_kind) {
+    case Kind::Fallback:
+        return QStringLiteral("fallback");
+    case Kind::ProcessingFailed:
+        return QStringLiteral("processingFailed");
+    case Kind::Error:
+        return QStringLiteral("error");
+    case Kind::VocabularyLearned:
+        return QStringLiteral("vocabularyLearned");
+    case Kind::MicrophoneNoSignal:
+        return QStringLiteral("microphoneNoSignal");
+    case Kind::Idle:
+        return QStringLiteral("idle");
+    case Kind::Recording:
+        return QStringLiteral("recording");
+    case Kind::Processing:
+        return QStringLiteral("processing");
+    case Kind::OfflineNotice:
+        return QStringLiteral("offlineNotice");
+    case Kind::UpdateRequired:
+        return QStringLiteral("updateRequired");
+    }
+    return {};
+}
+
 } // namespace lirwen

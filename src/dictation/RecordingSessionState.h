@@ -54,6 +54,8 @@ public:
     QString deviceName() const;
     const DictationItem *failedItem() const { return std::get_if<DictationItem>(&m_payload); }
     QList<VocabularyTerm> terms() const;
+    // The case's name alone ("processingFailed"), never its payload, which may hold user text.
+    QString caseName() const;
 
     // recording and processing: a new start is refused.
     bool isActive() const { return m_kind == Kind::Recording || m_kind == Kind::Processing; }

@@ -37,7 +37,9 @@ Motion::Spring Motion::springCurve(double response, double damping)
     const double zeta = std::clamp(damping, 0.05, 1.0);
     // The envelope e^(-ζωt) falls below 0.1 %.
     const double settle = std::min(-std::log(0.001) / (zeta * omega), 10.0);
-    constexpr int segments = 24;
+    // Qt 6.4's QEasingCurve writes past its buffer when a copied Bézier spline has more than
+    // 10 segments (seen under valgrind as soon as an animation starts with one).
+    constexpr int segments = 10;
     Spring spring;
     spring.durationMs = int(std::lround(settle * 1000));
     const double h = 1.0 / segments;

@@ -12,6 +12,7 @@
 #include "backend/APIConfiguration.h"
 #include "backend/ConversationAPIClient.h"
 #include "backend/RealtimeRecordingTranscription.h"
+#include "dictation/RecordingPanelViewModel.h"
 #include "dictation/RecordingService.h"
 #include "dictation/SnapshotPrecedingTextReader.h"
 #include "dictionary/DictionaryStore.h"
@@ -20,9 +21,14 @@
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "history/UserDefaultsHistoryStorage.h"
+#include "insertion/PasteEngine.h"
 #include "platform/AppFolders.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/NetworkPathMonitor.h"
+#include "shortcuts/CharacterPaletteTerminator.h"
+#include "shortcuts/ShortcutEventMonitor.h"
+#include "shortcuts/ShortcutStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,6 +111,34 @@ AppState::AppState(Services services)
         // No conversation panel yet: its visibility reads false.
         RecordingService::Surroundings { m_precedingText.get(), {}, m_appNames.get() });
 
+    // 6. The session controller, with the shortcut coordinator's monitor and the paste engine
+    // its action handler types through.
+    if (s.session) {
+        Session &session = *m_services.session;
+        m_shortcutStore = std::make_unique<ShortcutStore>(s.defaults, s.center);
+        m_shortcutMonitor = std::make_unique<ShortcutEventMonitor>(session.keySource, *m_shortcutStore, s.center);
+        m_characterPalette = std::make_unique<CharacterPaletteTerminator>();
+        m_pasteEngine = std::make_unique<PasteEngine>(session.pasteboard, session.keyPoster, s.clock);
+        m_recordingPanelViewModel = std::make_unique<RecordingPanelViewModel>(RecordingPanelViewModel::Services {
+            .recordingService = *m_recordingService,
+            .dictationHistory = *m_dictationHistory,
+            .dictionaryStore = *m_dictionaryStore,
+            .defaults = s.defaults,
+            .clock = s.clock,
+            .notifications = s.center,
+            .networkMonitor = std::move(session.networkMonitor),
+            .shortcutStore = *m_shortcutStore,
+            .shortcutMonitor = *m_shortcutMonitor,
+            .characterPalette = *m_characterPalette,
+            .pasteEngine = *m_pasteEngine,
+            .keyPoster = session.keyPoster,
+            .assistant = session.assistant,
+            .appDisplayNames = m_appNames.get(),
+            .precedingText = m_precedingText.get(),
+            .showMainWindow = session.showMainWindow,
+        });
+    }
+
     // 9. The conversation client; its token source is held weakly.
     m_conversationAPIClient
         = std::make_unique<ConversationAPIClient>(APIHTTPClient(baseURL, s.network), m_authenticationManager.get());
@@ -148,8 +182,22 @@ void AppState::setShared(AppState *state)
 
 void AppState::resetForSignOut()
 {
-    // The session controller, the conversation, todo and hint panels come with their own
-    // subsystems; until then there is no session or panel to bring back to rest.
+    if (RecordingPanelViewModel *session = m_recordingPanelViewModel.get()) {
+        switch (session->sessionState().kind()) {
+        case RecordingSessionState::Kind::Idle:
+            break;
+        case RecordingSessionState::Kind::Processing:
+            session->cancelProcessing();
+            break;
+        case RecordingSessionState::Kind::Recording:
+            session->cancelRecording();
+            break;
+        default:
+            session->setSessionState(RecordingSessionState::idle());
+            break;
+        }
+    }
+    // The conversation, todo and hint panels come with their own subsystems.
 }
 
 void AppState::startAudioCleanupTask()

@@ -8,10 +8,21 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace lirwen {
 
 class AccessibilityTrust;
+class AssistantHandoff;
+class CharacterPaletteTerminator;
+class KeyEventPoster;
+class KeyEventSource;
+class NetworkPathMonitor;
+class Pasteboard;
+class PasteEngine;
+class RecordingPanelViewModel;
+class ShortcutEventMonitor;
+class ShortcutStore;
 class AppFolders;
 class AppInfo;
 class AudioInputDeviceManager;
@@ -47,6 +58,16 @@ class UserDefaultsHistoryStorage;
 // skips them.
 class AppState final {
 public:
+    // The desktop seams of the dictation session; the caller keeps the references alive longer.
+    struct Session {
+        KeyEventSource &keySource;
+        KeyEventPoster &keyPoster;
+        Pasteboard &pasteboard;
+        AssistantHandoff &assistant; // the assistant's subsystem stands above this one
+        std::unique_ptr<NetworkPathMonitor> networkMonitor;
+        std::function<void()> showMainWindow;
+    };
+
     // The platform services the state is built over; the caller keeps them alive longer.
     struct Services {
         const AppInfo &info;
@@ -70,6 +91,8 @@ public:
         QString authPublishableKey;
         // LocalAudioRetentionManager::cleanupExpiredRecordings; none: no clean-up task.
         std::function<void(const QDateTime &now)> cleanupExpiredRecordings;
+        // Without it no session controller is made.
+        std::optional<Session> session;
     };
 
     static constexpr std::chrono::seconds audioCleanupInterval { 86'400 };
@@ -91,12 +114,15 @@ public:
     AuthorizationManager &authorizationManager() const { return *m_authorizationManager; }
     PermissionChecker &permissionChecker() const { return *m_permissionChecker; }
     ConversationAPIClient &conversationAPIClient() const { return *m_conversationAPIClient; }
+    // The session controller; null when the state was built without the session's seams.
+    RecordingPanelViewModel *recordingPanelViewModel() const { return m_recordingPanelViewModel.get(); }
 
     bool onboardingGmailDemoActive() const { return m_onboardingGmailDemoActive; }
     void setOnboardingGmailDemoActive(bool active) { m_onboardingGmailDemoActive = active; }
 
-    // Brings the recording session and the panels back to rest after a sign-out; no store is
-    // cleared. The session controller and the panels are not built yet: nothing to do.
+    // Brings the recording session and the panels back to rest after a sign-out: a recording
+    // or a processing is cancelled, a notice goes; no store is cleared. The panels are not
+    // built yet.
     void resetForSignOut();
     // The clean-up of old recordings now and then every 86,400 s on the continuous clock;
     // replaces a running one. Without a clean-up routine nothing is started.
@@ -117,6 +143,11 @@ private:
     std::unique_ptr<SystemVolumeDucker> m_ducker;
     std::unique_ptr<SnapshotPrecedingTextReader> m_precedingText;
     std::unique_ptr<RecordingService> m_recordingService;
+    std::unique_ptr<ShortcutStore> m_shortcutStore;
+    std::unique_ptr<ShortcutEventMonitor> m_shortcutMonitor;
+    std::unique_ptr<CharacterPaletteTerminator> m_characterPalette;
+    std::unique_ptr<PasteEngine> m_pasteEngine;
+    std::unique_ptr<RecordingPanelViewModel> m_recordingPanelViewModel;
     std::unique_ptr<ConversationAPIClient> m_conversationAPIClient;
     std::unique_ptr<AuthorizationManager> m_authorizationManager;
     bool m_onboardingGmailDemoActive = false;

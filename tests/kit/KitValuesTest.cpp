@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "support/RecordingSystemLog.h"
 
+#include <QEasingCurve>
 #include <QFile>
 #include <QQmlEngine>
 #include <QRawFont>
@@ -183,6 +184,24 @@ TEST(Motion, SpringSettlesAtOneWithinItsDuration)
     ASSERT_EQ(spring.bezierCurve.size() % 6, 0);
     EXPECT_EQ(spring.bezierCurve.last(), 1.0);
     EXPECT_EQ(spring.bezierCurve[spring.bezierCurve.size() - 2], 1.0);
+}
+
+// As an animation uses it: copied into a QEasingCurve, which the sanitizer build watches.
+TEST(Motion, SpringWorksAsACopiedEasingCurve)
+{
+    const Motion::Spring spring = Motion::springCurve(0.3, 0.7);
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    for (qsizetype i = 0; i + 5 < spring.bezierCurve.size(); i += 6) {
+        const auto &c = spring.bezierCurve;
+        curve.addCubicBezierSegment({ c[i], c[i + 1] }, { c[i + 2], c[i + 3] }, { c[i + 4], c[i + 5] });
+    }
+    const QEasingCurve copy = curve;
+    EXPECT_NEAR(copy.valueForProgress(0), 0, 1e-6);
+    EXPECT_NEAR(copy.valueForProgress(1), 1, 1e-6);
+    double peak = 0;
+    for (int i = 0; i <= 100; ++i)
+        peak = std::max(peak, copy.valueForProgress(i / 100.0));
+    EXPECT_GT(peak, 1.0); // an underdamped spring overshoots
 }
 
 TEST(Symbols, EveryNameHasAGlyphInTheFont)

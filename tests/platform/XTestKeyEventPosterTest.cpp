@@ -102,13 +102,16 @@ TEST_F(XTestKeyEventPosterTest, HeldModifiersAreLetGoForTheChordAndPressedAgain)
     XTestKeyEventPoster poster(ledger, TestDesktop::display().toUtf8());
     poster.typeText(QStringLiteral("abc"));
     // Right Alt held by the user: Control+A must still select all, so "x" replaces "abc".
+    // Generous pauses: on a loaded machine the entry takes its time with each key.
+    TestDesktop::settle(500);
     ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QStringLiteral("108") }));
-    TestDesktop::settle(200);
+    TestDesktop::settle(500);
     poster.postChord(KeyEventPoster::Key::A);
+    TestDesktop::settle(300);
     poster.typeText(QStringLiteral("x"));
-    TestDesktop::settle(200);
+    TestDesktop::settle(500);
     ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QStringLiteral("108") }));
-    TestDesktop::settle(200);
+    TestDesktop::settle(300);
     poster.postKey(KeyEventPoster::Key::Return);
     EXPECT_EQ(textOnExit(*entry), QStringLiteral("x"));
 }

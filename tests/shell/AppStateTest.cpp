@@ -6,6 +6,7 @@
 #include "app/PermissionChecker.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "backend/ConversationAPIClient.h"
+#include "dictation/RecordingPanelViewModel.h"
 #include "history/DictationHistory.h"
 #include "platform/AppFolders.h"
 #include "platform/DesktopApplications.h"
@@ -14,14 +15,19 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SecretServiceKeychain.h"
 #include "support/FakeAccessibilityTrust.h"
+#include "support/FakeAssistantHandoff.h"
 #include "support/FakeAudioDeviceList.h"
 #include "support/FakeAuthService.h"
 #include "support/FakeGlobalShortcutControl.h"
+#include "support/FakeKeyEventPoster.h"
+#include "support/FakeKeyEventSource.h"
 #include "support/FakeLocaleServices.h"
 #include "support/FakeMicrophoneAccess.h"
+#include "support/FakeNetworkPathMonitor.h"
 #include "support/FakeSettingsOpener.h"
 #include "support/FakeSystemVolume.h"
 #include "support/InMemoryKeychain.h"
+#include "support/InMemoryPasteboard.h"
 #include "support/ManualClock.h"
 #include "support/RecordingAnalyticsClient.h"
 #include "support/RecordingCrashReporter.h"
@@ -59,9 +65,19 @@ protected:
         accessibility.setTrusted(true);
     }
 
-    std::unique_ptr<AppState> launch(
-        UserDefaults &defaults, Keychain &keychain, std::function<void(const QDateTime &)> cleanup = {})
+    std::unique_ptr<AppState> launch(UserDefaults &defaults, Keychain &keychain,
+        std::function<void(const QDateTime &)> cleanup = {}, bool withSession = false)
     {
+        std::optional<AppState::Session> session;
+        if (withSession)
+            session.emplace(AppState::Session {
+                .keySource = keySource,
+                .keyPoster = keyPoster,
+                .pasteboard = pasteboard,
+                .assistant = assistant,
+                .networkMonitor = std::make_unique<FakeNetworkPathMonitor>(),
+                .showMainWindow = [] {},
+            });
         inputDevices = std::make_unique<AudioInputDeviceManager>(devices, center, defaults);
         auto state = std::make_unique<AppState>(AppState::Services {
             .info = info,
@@ -83,6 +99,7 @@ protected:
             .authServiceURL = fake.url(),
             .authPublishableKey = QString::fromLatin1(FakeAuthService::publishableKey),
             .cleanupExpiredRecordings = std::move(cleanup),
+            .session = std::move(session),
         });
         return state;
     }
@@ -116,6 +133,10 @@ protected:
     FakeAuthService fake { clock };
     RecordingAnalyticsClient analytics;
     RecordingCrashReporter crashes;
+    FakeKeyEventSource keySource;
+    FakeKeyEventPoster keyPoster { clock };
+    InMemoryPasteboard pasteboard;
+    FakeAssistantHandoff assistant;
 };
 
 TEST_F(AppStateFixture, BuildsTheStoresAndInstallsTheSharedInstances)
@@ -144,6 +165,40 @@ TEST_F(AppStateFixture, BuildsTheStoresAndInstallsTheSharedInstances)
     EXPECT_FALSE(AuthenticationManager::shared());
     EXPECT_FALSE(AuthorizationManager::shared());
     EXPECT_FALSE(PermissionChecker::shared());
+}
+
+TEST_F(AppStateFixture, SignOutBringsTheSessionBackToRest)
+{
+    UserDefaults defaults;
+    InMemoryKeychain keychain;
+    EXPECT_EQ(launch(defaults, keychain)->recordingPanelViewModel(), nullptr);
+    auto state = launch(defaults, keychain, {}, true);
+    RecordingPanelViewModel *session = state->recordingPanelViewModel();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(&session->recordingService(), &state->recordingService());
+    EXPECT_EQ(&session->dictationHistory(), &state->dictationHistory());
+
+    // A notice goes at once; idle is left alone.
+    session->setSessionState(RecordingSessionState::error(QStringLiteral("Failed to record audio")));
+    state->resetForSignOut();
+    EXPECT_EQ(session->sessionState(), RecordingSessionState::idle());
+    EXPECT_EQ(session->recordingSessionGeneration(), 0u);
+    state->resetForSignOut();
+    EXPECT_EQ(session->recordingSessionGeneration(), 0u);
+
+    // A recording is cancelled, not processed.
+    session->setSessionState(RecordingSessionState::recording());
+    state->resetForSignOut();
+    EXPECT_EQ(session->sessionState(), RecordingSessionState::idle());
+    EXPECT_EQ(session->recordingSessionGeneration(), 1u);
+
+    // A processing is cancelled and leaves after the capsule's dismissal.
+    session->setSessionState(RecordingSessionState::processing());
+    state->resetForSignOut();
+    EXPECT_EQ(session->recordingSessionGeneration(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return session->isCapsuleDismissing(); }));
+    clock.advance(50ms);
+    EXPECT_TRUE(waitUntil([&] { return session->sessionState() == RecordingSessionState::idle(); }));
 }
 
 TEST_F(AppStateFixture, AudioCleanUpRunsAtOnceThenDailyAndOnlyOnce)

@@ -4,6 +4,7 @@ namespace lirwen::test {
 
 void registerKitCases(SnapshotCatalog &catalog);
 void registerDictionaryCases(SnapshotCatalog &catalog);
+void registerAssistantCases(SnapshotCatalog &catalog);
 void registerUiCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
@@ -12,6 +13,7 @@ SnapshotCatalog snapshotCatalog()
     SnapshotCatalog catalog;
     registerKitCases(catalog);
     registerDictionaryCases(catalog);
+    registerAssistantCases(catalog);
     registerUiCases(catalog);
     return catalog;
 }

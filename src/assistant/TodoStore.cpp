@@ -1,0 +1,118 @@
+#include "assistant/TodoStore.h"
+
+#include "app/CrashReporting.h"
+#include "assistant/TodoStoreError.h"
+#include "platform/Log.h"
+#include "platform/StoredFile.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace lirwen {
+
+namespace {
+
+QList<TodoItem> decodeTodos(const QByteArray &data)
+{
+    QJsonParseError parseError {};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw TodoStoreError(TodoStoreError::Kind::NotJSON, parseError.errorString());
+    if (!document.isArray())
+        throw TodoStoreError(TodoStoreError::Kind::NotAnArray, {});
+    QList<TodoItem> todos;
+    for (const QJsonValue &record : document.array())
+        todos.append(TodoItem::fromJson(record));
+    return todos;
+}
+
+} // namespace
+
+TodoStore::TodoStore(UserDefaults &defaults, bool shouldPersist, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_shouldPersist(shouldPersist)
+{
+}
+
+void TodoStore::setTodos(const QList<TodoItem> &todos)
+{
+    const bool changed = todos != m_todos;
+    m_todos = todos;
+    saveTodos();
+    if (changed)
+        emit todosChanged();
+}
+
+void TodoStore::loadTodos()
+{
+    const std::optional<QByteArray> data = m_defaults.dataValue(defaultsKey);
+    if (!data)
+        return;
+    try {
+        setTodos(decodeTodos(*data));
+    } catch (const TodoStoreError &error) {
+        CrashReporting::captureError(error.platformError());
+        Log::error("loadTodos()", QStringLiteral("Failed to load todos"), QStringLiteral("system"),
+            { { QStringLiteral("error"), error.message() } });
+        keepUnreadableDataAside(*data);
+    }
+}
+
+void TodoStore::keepUnreadableDataAside(const QByteArray &data)
+{
+    const QString key = defaultsKey + StoredFile::asideSuffix(data);
+    // An equal copy from an earlier run is kept as it is; anything else under that key is not
+    // ours to replace.
+    if (!m_defaults.contains(key))
+        m_defaults.set(key, data);
+    if (m_defaults.dataValue(key) != data) {
+        m_refusesSaves = true;
+        Log::error("loadTodos()", QStringLiteral("Could not keep the unreadable todos aside; todos are not saved"),
+            QStringLiteral("system"), { { QStringLiteral("key"), key } });
+        return;
+    }
+    m_keptAsideKey = key;
+    Log::error("loadTodos()", QStringLiteral("Kept the unreadable todos aside"), QStringLiteral("system"),
+        { { QStringLiteral("key"), key } });
+}
+
+void TodoStore::saveTodos()
+{
+    if (m_refusesSaves) {
+        const TodoStoreError error(TodoStoreError::Kind::Unsaved, defaultsKey);
+        Log::error("saveTodos()", QStringLiteral("Failed to save todos"), QStringLiteral("system"),
+            { { QStringLiteral("error"), error.message() } });
+        return;
+    }
+    QJsonArray array;
+    for (const TodoItem &todo : std::as_const(m_todos))
+        array.append(todo.toJson());
+    m_defaults.set(defaultsKey, QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+void TodoStore::addTodos(const QStringList &titles)
+{
+    QList<TodoItem> added;
+    for (const QString &title : titles) {
+        const QString trimmed = title.trimmed();
+        if (!trimmed.isEmpty())
+            added.prepend(TodoItem { QUuid::createUuid(), trimmed, TodoStatus::NotStarted });
+    }
+    if (added.isEmpty())
+        return;
+    setTodos(added + m_todos);
+}
+
+QList<TodoItem> TodoStore::withStatus(TodoStatus status) const
+{
+    QList<TodoItem> matching;
+    for (const TodoItem &todo : m_todos) {
+        if (todo.status == status)
+            matching.append(todo);
+    }
+    return matching;
+}
+
+} // namespace lirwen

@@ -1,0 +1,232 @@
+#pragma once
+
+#include "dictation/AppContext.h"
+#include "dictation/RecordingActionHandler.h"
+#include "dictation/RecordingService.h"
+#include "dictation/RecordingSessionState.h"
+#include "history/DictationItem.h"
+#include "platform/CancellableTask.h"
+#include "shortcuts/ShortcutCoordinator.h"
+
+#include <QCoroTask>
+#include <QMetaObject>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lirwen {
+
+class AppDisplayNameProvider;
+class AssistantHandoff;
+class CharacterPaletteTerminator;
+class DictationHistory;
+class DictionaryStore;
+class KeyEventPoster;
+class NetworkPathMonitor;
+class NotificationCenter;
+class PasteEngine;
+class PrecedingTextReader;
+class ShortcutEventMonitor;
+class ShortcutStore;
+class UserDefaults;
+struct VocabularyTerm;
+
+// The one dictation session controller: the session's state, its tasks and generation
+// counter, the pending history record, and what the recording panel reads. Owns the shortcut
+// coordinator and the action handler. Made once by the application state; GUI thread only.
+//
+// Session work runs in CancellableTasks kept in the task slots, so a later operation can
+// cancel them; each body holds the controller in a QPointer, and the destructor cancels every
+// slot. History changes that nobody awaits reach the history store at once, in call order.
+class RecordingPanelViewModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(
+        lirwen::RecordingSessionState sessionState READ sessionState WRITE setSessionState NOTIFY sessionStateChanged)
+    Q_PROPERTY(lirwen::RecordingPanelViewModel::SessionStateAnimation sessionStateAnimation READ sessionStateAnimation
+            NOTIFY sessionStateAnimationChanged)
+    Q_PROPERTY(bool isHandsFreeMode READ isHandsFreeMode NOTIFY isHandsFreeModeChanged)
+    Q_PROPERTY(bool isAssistantModeActive READ isAssistantModeActive NOTIFY isAssistantModeActiveChanged)
+    Q_PROPERTY(bool isCapsuleDismissing READ isCapsuleDismissing NOTIFY isCapsuleDismissingChanged)
+    Q_PROPERTY(bool isNetworkAvailable READ isNetworkAvailable NOTIFY isNetworkAvailableChanged)
+    Q_PROPERTY(bool shortcutsEnabled READ shortcutsEnabled NOTIFY shortcutsEnabledChanged)
+    Q_PROPERTY(
+        quint64 recordingSessionGeneration READ recordingSessionGeneration NOTIFY recordingSessionGenerationChanged)
+
+public:
+    // How the panel animates the next change: the capsule's spring (response 0.1 s, damping
+    // 0.85, no blend) or a 0.3 s ease-in-out. Written just before the change it goes with.
+    enum class SessionStateAnimation { None, CapsuleSpring, EaseInOut };
+    Q_ENUM(SessionStateAnimation)
+    static constexpr double capsuleSpringResponse = 0.1; // seconds
+    static constexpr double capsuleSpringDamping = 0.85;
+    static constexpr double easeInOutDuration = 0.3; // seconds
+
+    struct Services {
+        RecordingService &recordingService;
+        DictationHistory &dictationHistory;
+        DictionaryStore &dictionaryStore;
+        UserDefaults &defaults;
+        Clock &clock;
+        NotificationCenter &notifications;
+        std::unique_ptr<NetworkPathMonitor> networkMonitor;
+        // What the shortcut coordinator is built from.
+        ShortcutStore &shortcutStore;
+        ShortcutEventMonitor &shortcutMonitor;
+        CharacterPaletteTerminator &characterPalette;
+        // What the action handler is built from.
+        PasteEngine &pasteEngine;
+        KeyEventPoster &keyPoster;
+        AssistantHandoff &assistant;
+        // The history's application names; may be null ("unknown" in analytics).
+        const AppDisplayNameProvider *appDisplayNames = nullptr;
+        // The text before the caret of a context's target; may be null (none).
+        PrecedingTextReader *precedingText = nullptr;
+        std::function<void()> showMainWindow;
+    };
+
+    static inline const QString holdDownHint = QStringLiteral("You need to hold down, not just tap.");
+    static constexpr std::chrono::milliseconds capsuleDismissPause { 50 };
+    static constexpr qsizetype precedingContextLimit = 500; // characters
+
+    explicit RecordingPanelViewModel(Services services, QObject *parent = nullptr);
+    // Cancels every task of the session; their bodies find the controller gone.
+    ~RecordingPanelViewModel() override;
+
+    // --- observed by the panel
+    const RecordingSessionState &sessionState() const { return m_sessionState; }
+    // Stores (notifying on a change), then calls onSessionStateChanged, also for an equal
+    // value. The animation hint goes with this write; a plain write clears it.
+    void setSessionState(const RecordingSessionState &state) { setSessionState(state, SessionStateAnimation::None); }
+    void setSessionState(const RecordingSessionState &state, SessionStateAnimation animation);
+    SessionStateAnimation sessionStateAnimation() const { return m_sessionStateAnimation; }
+    bool isHandsFreeMode() const { return m_isHandsFreeMode; }
+    void setHandsFreeMode(bool value);
+    bool isAssistantModeActive() const { return m_isAssistantModeActive; }
+    void setAssistantModeActive(bool value);
+    bool isCapsuleDismissing() const { return m_isCapsuleDismissing; }
+    bool isNetworkAvailable() const { return m_isNetworkAvailable; }
+    bool shortcutsEnabled() const { return m_shortcutsEnabled; }
+    void setShortcutsEnabled(bool value);
+    quint64 recordingSessionGeneration() const { return m_recordingSessionGeneration; }
+
+    // Set once by the panel's manager.
+    void setOnSessionStateChanged(std::function<void(const RecordingSessionState &)> callback)
+    {
+        m_onSessionStateChanged = std::move(callback);
+    }
+
+    // --- plain accessors
+    RecordingService &recordingService() const { return m_recordingService; }
+    DictationHistory &dictationHistory() const { return m_dictationHistory; }
+    ShortcutCoordinator &shortcutCoordinator() { return m_shortcutCoordinator; }
+    RecordingActionHandler &actionHandler() { return m_actionHandler; }
+    const std::optional<AppContext> &context() const { return m_context; }
+    void setContext(std::optional<AppContext> context) { m_context = std::move(context); }
+    const std::optional<DictationItem> &pendingDictationItem() const { return m_pendingDictationItem; }
+    const CancellableTaskHandle &startSessionTask() const { return m_startSessionTask; }
+    void setStartSessionTask(CancellableTaskHandle task) { m_startSessionTask = std::move(task); }
+    const CancellableTaskHandle &contextCaptureTask() const { return m_contextCaptureTask; }
+    void setContextCaptureTask(CancellableTaskHandle task) { m_contextCaptureTask = std::move(task); }
+    const CancellableTaskHandle &processingTask() const { return m_processingTask; }
+    void setProcessingTask(CancellableTaskHandle task) { m_processingTask = std::move(task); }
+    const CancellableTaskHandle &postPasteLearningTask() const { return m_postPasteLearningTask; }
+    void setPostPasteLearningTask(CancellableTaskHandle task) { m_postPasteLearningTask = std::move(task); }
+
+    // --- shortcuts
+    // Stops the coordinator and clears the flag; nothing while the shortcuts are off.
+    void disableShortcuts();
+
+    // --- reset, cancellation, errors
+    void resetSession();
+    // Leaves processing after the capsule's 50 ms dismissal; from any other state at once. A
+    // second call during a dismissal is dropped. The calling task's token ends the pause early.
+    QCoro::Task<void> leaveProcessing(RecordingSessionState next, CancellationToken token = {});
+    void cancelProcessing();
+    void cancelRecording();
+    RecordingSessionState presentError(const std::exception &error);
+    void selectMicrophone();
+    void reportError(const std::exception &error, const QString &stage);
+
+    // --- the pending record
+    // The recording service's audio callback for a processing task of generation G, whose
+    // token tells the callback whether that task was cancelled.
+    RecordingService::AudioReadyCallback audioReadyCallback(quint64 generation, CancellationToken token);
+    std::optional<QString> pendingPrecedingContext(const std::optional<AppContext> &context) const;
+    // Completes once the record reached the history; nothing is made for a cancelled token
+    // or an older generation.
+    QCoro::Task<void> recordPendingDictationItem(
+        QString audioFilePath, double duration, quint64 generation, CancellationToken token = {});
+
+    // --- failed records, analytics, cards
+    std::optional<DictationItem> failPendingDictationItem();
+    void discardPendingDictationItem();
+    std::optional<DictationItem> makeFailedDictationItem();
+    void trackTranscriptionCompleted(
+        const RecordingSessionResult &result, const DictationItem &item, bool hadPendingItem);
+    void showTranscriptFallback(const QString &text);
+    void showVocabularyLearned(const QList<VocabularyTerm> &terms);
+    void undoVocabularyLearned(const QList<VocabularyTerm> &terms);
+
+    // The analytics properties of a completed dictation (also what the event carries).
+    static QVariantMap transcriptionCompletedProperties(
+        const RecordingSessionResult &result, const DictationItem &item, const AppDisplayNameProvider *appDisplayNames);
+    // Seconds as whole milliseconds toward zero; none when not finite or beyond 64 bits.
+    static std::optional<qint64> milliseconds(double seconds);
+
+signals:
+    void sessionStateChanged();
+    void sessionStateAnimationChanged();
+    void isHandsFreeModeChanged();
+    void isAssistantModeActiveChanged();
+    void isCapsuleDismissingChanged();
+    void isNetworkAvailableChanged();
+    void shortcutsEnabledChanged();
+    void recordingSessionGenerationChanged();
+
+private:
+    void observeNoInputCapture();
+    void handleNoInput(const QVariantMap &userInfo);
+    void setNetworkAvailable(bool value);
+    void setCapsuleDismissing(bool value, SessionStateAnimation animation = SessionStateAnimation::None);
+    void setSessionStateAnimation(SessionStateAnimation animation);
+    void setRecordingSessionGeneration(quint64 value);
+    std::optional<DictationItem> takePendingDictationItem();
+    DictationItem makeRecord(const QString &audioFilePath, double duration, DictationProcessingStatus status) const;
+    // Hands a change to the history now and logs its failure, without waiting for it.
+    static void detach(QCoro::Task<void> change, const char *operation);
+
+    RecordingService &m_recordingService;
+    DictationHistory &m_dictationHistory;
+    DictionaryStore &m_dictionaryStore;
+    UserDefaults &m_defaults;
+    Clock &m_clock;
+    NotificationCenter &m_notifications;
+    std::unique_ptr<NetworkPathMonitor> m_networkMonitor;
+    const AppDisplayNameProvider *m_appDisplayNames;
+    PrecedingTextReader *m_precedingText;
+    std::function<void()> m_showMainWindow;
+
+    RecordingSessionState m_sessionState;
+    SessionStateAnimation m_sessionStateAnimation = SessionStateAnimation::None;
+    bool m_isHandsFreeMode = false;
+    bool m_isAssistantModeActive = false;
+    bool m_isCapsuleDismissing = false;
+    std::function<void(const RecordingSessionState &)> m_onSessionStateChanged;
+    std::optional<AppContext> m_context;
+    RecordingActionHandler m_actionHandler;
+    CancellableTaskHandle m_startSessionTask;
+    CancellableTaskHandle m_contextCaptureTask;
+    CancellableTaskHandle m_processingTask;
+    quint64 m_recordingSessionGeneration = 0;
+    std::optional<DictationItem> m_pendingDictationItem;
+    QMetaObject::Connection m_noInputCaptureObserver;
+    CancellableTaskHandle m_postPasteLearningTask;
+    bool m_isNetworkAvailable = true;
+    bool m_shortcutsEnabled = false;
+    ShortcutCoordinator m_shortcutCoordinator;
+};
+
+} // namespace lirwen
+
+Q_DECLARE_METATYPE(lirwen::RecordingSessionState)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArrayList>
+
+class QWindow;
+
+namespace lirwen {
+
+// What a floating panel needs of the X11 window manager. Off X11 (the offscreen platform of
+// tests) every call does nothing and there is no compositing manager.
+class X11FloatingWindow {
+public:
+    X11FloatingWindow() = delete;
+
+    // Sets the window's _NET_WM_STATE atoms ("_NET_WM_STATE_STICKY", ...) before it is first
+    // mapped, which is when the window manager reads them; Qt keeps them when it maps.
+    static void setStatesBeforeMapping(QWindow &window, const QByteArrayList &states);
+    // Puts the window on every desktop (_NET_WM_DESKTOP 0xFFFFFFFF) for window managers, such
+    // as openbox, that do not take _NET_WM_STATE_STICKY.
+    static void setOnAllDesktopsBeforeMapping(QWindow &window);
+    // Whether a compositing manager owns _NET_WM_CM_S<n> of the default screen, so that
+    // transparent pixels show what lies behind.
+    static bool hasCompositingManager();
+};
+
+} // namespace lirwen
