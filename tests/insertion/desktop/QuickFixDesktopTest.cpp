@@ -10,10 +10,8 @@
 #include "platform/XTestKeyEventPoster.h"
 #include "support/TestDesktop.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QJsonObject>
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -42,38 +40,14 @@ protected:
     void TearDown() override
     {
         if (engine)
-            waitFor([&] { return !engine->hasPendingRestore(); }, 3000);
+            TestDesktop::waitFor([&] { return !engine->hasPendingRestore(); }, 3000);
     }
 
-    static QByteArray xclip(const QStringList &args, const QByteArray &input = {})
-    {
-        QProcess process;
-        process.setProcessEnvironment(TestDesktop::environment());
-        process.start(
-            QStringLiteral("xclip"), QStringList { QStringLiteral("-selection"), QStringLiteral("clipboard") } + args);
-        process.waitForStarted(5000);
-        if (!input.isEmpty())
-            process.write(input);
-        process.closeWriteChannel();
-        while (!process.waitForFinished(50))
-            QCoreApplication::processEvents();
-        return process.readAllStandardOutput();
-    }
     void userCopies(const QByteArray &text)
     {
         const qint64 count = pasteboard.changeCount();
-        xclip({ QStringLiteral("-i") }, text);
-        waitFor([&] { return pasteboard.changeCount() != count; }, 10000);
-    }
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            TestDesktop::settle(20);
-        }
-        return true;
+        TestDesktop::xclipClipboard({ QStringLiteral("-i") }, text);
+        TestDesktop::waitFor([&] { return pasteboard.changeCount() != count; }, 10000);
     }
     static QString fieldText(GtkFields &fields, const char *name)
     {
@@ -86,9 +60,9 @@ protected:
         if (!fields->ready() || fields->command(QStringLiteral("set first teh cat sat")) != u"ok"
             || fields->command(QStringLiteral("focus first")) != u"ok")
             return nullptr;
-        if (!waitFor([&] { return poster->focusedWindowProcess() == fields->pid(); }))
+        if (!TestDesktop::waitFor([&] { return poster->focusedWindowProcess() == fields->pid(); }))
             return nullptr;
-        if (!waitFor([&] { return helper->systemFocusedElement().has_value(); }))
+        if (!TestDesktop::waitFor([&] { return helper->systemFocusedElement().has_value(); }))
             return nullptr;
         TestDesktop::settle(200);
         return fields;
@@ -124,10 +98,10 @@ TEST_F(QuickFixDesktopTest, TheSelectionIsRewrittenInPlaceAndTheClipboardComesBa
     EXPECT_EQ(captured->text, "teh cat");
     EXPECT_TRUE(captured->hadExistingSelection);
     EXPECT_TRUE(replace(QStringLiteral("the cat"), *captured));
-    EXPECT_TRUE(waitFor([&] { return fieldText(*fields, "first") == "the cat sat"; }, 10000))
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return fieldText(*fields, "first") == "the cat sat"; }, 10000))
         << fieldText(*fields, "first").toStdString();
-    ASSERT_TRUE(waitFor([&] { return !engine->hasPendingRestore(); }));
-    EXPECT_EQ(xclip({ QStringLiteral("-o") }), "user's clipboard");
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return !engine->hasPendingRestore(); }));
+    EXPECT_EQ(TestDesktop::xclipClipboard({ QStringLiteral("-o") }), "user's clipboard");
 }
 
 TEST_F(QuickFixDesktopTest, WithoutSelectionTheWholeFieldIsReplaced)
@@ -141,7 +115,7 @@ TEST_F(QuickFixDesktopTest, WithoutSelectionTheWholeFieldIsReplaced)
     EXPECT_EQ(captured->text, "teh cat sat");
     EXPECT_FALSE(captured->hadExistingSelection);
     EXPECT_TRUE(replace(QStringLiteral("The cat sat."), *captured));
-    EXPECT_TRUE(waitFor([&] { return fieldText(*fields, "first") == "The cat sat."; }, 10000))
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return fieldText(*fields, "first") == "The cat sat."; }, 10000))
         << fieldText(*fields, "first").toStdString();
 }
 
