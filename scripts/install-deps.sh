@@ -19,6 +19,7 @@ packages=(
   qml6-module-qtquick-shapes fonts-inter fonts-material-design-icons-iconfont
   libsecret-1-0 at-spi2-core
   libqt6svg6 fonts-noto-color-emoji
+  fonts-symbola
 )
 
 # Only the tests: the test and benchmark libraries, the private services of

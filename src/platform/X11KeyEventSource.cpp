@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -37,6 +38,15 @@ int refusedGrabs(Display *display)
 {
     QMutexLocker lock(&g_errorsMutex);
     return g_refusedGrabs.value(display);
+}
+
+// Xlib's default I/O error handler ends the process before a connection's exit handler is
+// asked; this one only says so and leaves the rest to the exit handler (other connections
+// keep Xlib's, which ends the process).
+int reportIOError(Display *display)
+{
+    std::fprintf(stderr, "X connection to %s broken\n", DisplayString(display));
+    return 0;
 }
 
 // The server going away ends the source's thread, not the process.
@@ -80,6 +90,7 @@ bool X11KeyEventSource::start()
     if (isRunning())
         return true;
     XSetErrorHandler(noteXError);
+    XSetIOErrorHandler(reportIOError);
     m_display = XOpenDisplay(m_displayName.isEmpty() ? nullptr : m_displayName.constData());
     if (!m_display)
         return false;
@@ -125,6 +136,7 @@ bool X11KeyEventSource::start()
     }
     m_appliedGrabs = {};
     m_wholeKeyboardApplied = false;
+    m_wholeKeyboardRefused = false;
     m_activeGrabKeycode = 0;
     m_pendingPresses.clear();
     m_thread = std::thread([this] { run(); });
@@ -235,10 +247,11 @@ void X11KeyEventSource::run()
         }
         applyGrabs();
         XSync(m_display, False);
-    } else {
+    }
+    // Also when the hang-up was seen first and the letting go found the server gone.
+    if (m_serverGone)
         Log::error(
             "run()", QStringLiteral("The X server closed the connection; no more keys are seen"), systemCategory);
-    }
     {
         QMutexLocker lock(&g_errorsMutex);
         g_refusedGrabs.remove(m_display);
@@ -301,6 +314,13 @@ void X11KeyEventSource::handleRaw(const void *data, bool press)
     }
     if (press)
         m_pendingPresses[{ keycode, time }] = { id, ours };
+    if (m_wholeKeyboardRefused) {
+        // The client that held the keyboard may have let it go: try again now.
+        m_wholeKeyboardRefused = false;
+        QMutexLocker lock(&m_mutex);
+        m_grabsChanged = true;
+        wake();
+    }
 }
 
 void X11KeyEventSource::handleGrabbedPress(const void *data)
@@ -425,6 +445,7 @@ void X11KeyEventSource::applyGrabs()
         const Status status = XIGrabDevice(
             m_display, m_keyboard, root, CurrentTime, None, XIGrabModeAsync, XIGrabModeAsync, False, &mask);
         m_wholeKeyboardApplied = status == GrabSuccess;
+        m_wholeKeyboardRefused = !m_wholeKeyboardApplied;
         if (!m_wholeKeyboardApplied && m_reportedRefusals.insert(wanted.wholeKeyboardOwner).second)
             Log::error("applyGrabs()",
                 QStringLiteral("Another program holds the keyboard; keys are seen but not swallowed"), systemCategory,
@@ -433,6 +454,8 @@ void X11KeyEventSource::applyGrabs()
         XIUngrabDevice(m_display, m_keyboard, CurrentTime);
         m_wholeKeyboardApplied = false;
     }
+    if (!wanted.wholeKeyboard)
+        m_wholeKeyboardRefused = false;
     XFlush(m_display);
 }
 

@@ -77,6 +77,7 @@ private:
     std::map<std::pair<int, quint32>, Pending> m_pendingPresses; // keycode and time of raw presses
     KeyGrabSet m_appliedGrabs;
     bool m_wholeKeyboardApplied = false;
+    bool m_wholeKeyboardRefused = false; // tried again at the next key
     int m_activeGrabKeycode = 0; // a swallowed key holds our grab until its release
     std::set<QString> m_reportedRefusals;
 };

@@ -4,25 +4,23 @@
 #include "platform/NotificationCenter.h"
 #include "shortcuts/ShortcutName.h"
 #include "shortcuts/ShortcutStore.h"
+#include "shortcuts/ShortcutViewModel.h"
 #include "ui/CountText.h"
 #include "ui/HistoryStatsModel.h"
 #include "ui/IconCache.h"
 
 namespace lirwen {
 
-HomePageModel::HomePageModel(
-    const DictationRowServices &services, ShortcutStore *shortcuts, NotificationCenter &notifications, QObject *parent)
+HomePageModel::HomePageModel(const DictationRowServices &services, ShortcutStore *shortcuts,
+    NotificationCenter &notifications, const KeyboardLayout &layout, QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_shortcuts(shortcuts)
     , m_notifications(notifications)
+    , m_shortcut(shortcuts
+              ? new ShortcutViewModel(ShortcutName::dictation(), *shortcuts, notifications, layout, this)
+              : new ShortcutViewModel(ShortcutName::dictation().defaultShortcut.value_or(Shortcut {}), layout, this))
 {
     connect(&services.history, &DictationHistory::homeSummaryChanged, this, &HomePageModel::summaryChanged);
-    connect(&notifications, &NotificationCenter::posted, this, [this](const QString &name, const QVariantMap &info) {
-        if (name == QLatin1String("shortcutDidChange")
-            && info.value(QStringLiteral("shortcutName")).toString() == ShortcutName::dictation().rawValue)
-            emit shortcutChanged();
-    });
 }
 
 QString HomePageModel::totalWordsText() const
@@ -51,23 +49,6 @@ QVariantList HomePageModel::topApps() const
 int HomePageModel::recentCount() const
 {
     return int(m_services.history.homeSummary().recentItems.size());
-}
-
-QStringList HomePageModel::shortcutLabels() const
-{
-    std::optional<Shortcut> shortcut;
-    if (m_shortcuts)
-        shortcut = m_shortcuts->load(ShortcutName::dictation());
-    if (!shortcut)
-        shortcut = ShortcutName::dictation().defaultShortcut;
-    QStringList labels;
-    if (!shortcut)
-        return labels;
-    for (ModifierKey modifier : shortcut->orderedModifiers())
-        labels << ModifierKeys::displayName(modifier);
-    if (shortcut->key)
-        labels << Key::displayName(shortcut->key->rawValue);
-    return labels;
 }
 
 QStringList HomePageModel::hintWords() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shortcuts/ShortcutViewModel.h"
 #include "ui/DictationRowState.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 
 namespace lirwen {
 
+class KeyboardLayout;
 class NotificationCenter;
 class ShortcutStore;
 
@@ -22,19 +24,22 @@ class HomePageModel final : public QObject {
     Q_PROPERTY(QString streakText READ streakText NOTIFY summaryChanged)
     Q_PROPERTY(QVariantList topApps READ topApps NOTIFY summaryChanged)
     Q_PROPERTY(int recentCount READ recentCount NOTIFY summaryChanged)
-    Q_PROPERTY(QStringList shortcutLabels READ shortcutLabels NOTIFY shortcutChanged)
+    Q_PROPERTY(lirwen::ShortcutViewModel *shortcut READ shortcut CONSTANT)
     Q_PROPERTY(QStringList hintWords READ hintWords CONSTANT)
     Q_PROPERTY(QObject *iconCache READ iconCache CONSTANT)
 public:
+    // Without a shortcut store the dictation shortcut's default is shown; labels of character
+    // keys come from the layout.
     HomePageModel(const DictationRowServices &services, ShortcutStore *shortcuts, NotificationCenter &notifications,
-        QObject *parent = nullptr);
+        const KeyboardLayout &layout, QObject *parent = nullptr);
 
     QString totalWordsText() const;
     QString totalDictationsText() const;
     QString streakText() const;
     QVariantList topApps() const;
     int recentCount() const;
-    QStringList shortcutLabels() const;
+    // The dictation shortcut's caps, following its stored value.
+    ShortcutViewModel *shortcut() const { return m_shortcut; }
     QStringList hintWords() const;
     QObject *iconCache() const;
 
@@ -43,12 +48,11 @@ public:
 
 signals:
     void summaryChanged();
-    void shortcutChanged();
 
 private:
     const DictationRowServices &m_services;
-    ShortcutStore *m_shortcuts;
     NotificationCenter &m_notifications;
+    ShortcutViewModel *m_shortcut;
 };
 
 } // namespace lirwen

@@ -430,3 +430,42 @@ TEST_F(ShortcutDesktopTest, KeysHeldByAnotherProgramAreStillObserved)
     XUngrabKeyboard(other, CurrentTime);
     XCloseDisplay(other);
 }
+
+TEST_F(ShortcutDesktopTest, ARefusedKeyboardGrabIsTriedAgainAtTheNextKey)
+{
+    test::RecordingSystemLog log;
+    Display *other = XOpenDisplay(TestDesktop::display().toUtf8().constData());
+    ASSERT_TRUE(other);
+    ASSERT_EQ(
+        XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    XSync(other, False);
+    startShortcuts();
+    QList<qint64> recorded;
+    monitor.setRecorderHandler([&](const ShortcutKeyEvent &event) {
+        if (event.kind == ShortcutKeyEvent::Kind::KeyDown)
+            recorded << event.keyCode;
+    });
+    EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Another program holds the keyboard")); }));
+    XUngrabKeyboard(other, CurrentTime);
+    XSync(other, False);
+    // The next key is seen through the raw events and brings the grab back.
+    ASSERT_TRUE(xdotool({ "key", "38" }));
+    EXPECT_TRUE(waitUntil([&] { return recorded == QList<qint64> { 0 }; }));
+    EXPECT_TRUE(waitUntil([&] {
+        const int status
+            = XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (status == GrabSuccess)
+            XUngrabKeyboard(other, CurrentTime);
+        XSync(other, False);
+        return status == AlreadyGrabbed;
+    }));
+    monitor.clearRecorderHandler();
+    EXPECT_TRUE(waitUntil([&] {
+        const int status
+            = XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XUngrabKeyboard(other, CurrentTime);
+        XSync(other, False);
+        return status == GrabSuccess;
+    }));
+    XCloseDisplay(other);
+}

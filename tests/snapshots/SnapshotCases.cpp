@@ -6,6 +6,7 @@ void registerKitCases(SnapshotCatalog &catalog);
 void registerDictionaryCases(SnapshotCatalog &catalog);
 void registerAssistantCases(SnapshotCatalog &catalog);
 void registerUiCases(SnapshotCatalog &catalog);
+void registerShortcutsCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -15,6 +16,7 @@ SnapshotCatalog snapshotCatalog()
     registerDictionaryCases(catalog);
     registerAssistantCases(catalog);
     registerUiCases(catalog);
+    registerShortcutsCases(catalog);
     return catalog;
 }
 

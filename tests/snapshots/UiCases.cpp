@@ -1,4 +1,5 @@
 #include "HistoryViewsFixture.h"
+#include "shortcuts/KeyboardLayout.h"
 #include "support/snapshot/SnapshotCatalog.h"
 #include "ui/ActivityCalendarModel.h"
 #include "ui/DictationFeedbackSheetModel.h"
@@ -151,7 +152,8 @@ SnapshotCase homeCase(const char *name, bool busy)
                     fixture->setItems(HistoryViewsFixture::itemsFromJson(*context.data, context.clock.now()));
                 else if (busy)
                     fixture->setItems(HistoryViewsFixture::sampleHistory(context.clock.now(), 40));
-                auto *model = new HomePageModel(fixture->services, nullptr, fixture->notifications, fixture);
+                auto *model = new HomePageModel(
+                    fixture->services, nullptr, fixture->notifications, UnavailableKeyboardLayout::shared(), fixture);
                 return QVariantMap { { QStringLiteral("model"), QVariant::fromValue(model) } };
             } };
 }

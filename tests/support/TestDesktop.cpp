@@ -1,5 +1,7 @@
 #include "support/TestDesktop.h"
 
+#include "support/TestEnvironment.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -77,6 +79,15 @@ bool TestDesktop::xdotool(const QStringList &arguments, const QString &onDisplay
     process.setProcessEnvironment(environment(onDisplay));
     process.start(QStringLiteral("xdotool"), arguments);
     return process.waitForFinished(20000) && process.exitCode() == 0;
+}
+
+bool TestDesktop::xdotoolServingEvents(const QStringList &arguments, const QString &onDisplay)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment(onDisplay));
+    process.start(QStringLiteral("xdotool"), arguments);
+    const bool finished = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
+    return finished && process.exitCode() == 0;
 }
 
 QJsonObject TestDesktop::atspiFocus()

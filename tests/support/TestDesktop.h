@@ -28,6 +28,8 @@ public:
         const QString &onDisplay = display());
     // xdotool with its arguments on the test display.
     static bool xdotool(const QStringList &arguments, const QString &onDisplay = display());
+    // The same while this process's event loop runs: a key we grab waits for our own answer.
+    static bool xdotoolServingEvents(const QStringList &arguments, const QString &onDisplay = display());
     // The focused text element as the independent reader (atspi_focus.py) sees it.
     static QJsonObject atspiFocus();
     // Waits until a window whose title contains `title` exists; its id.

@@ -1,6 +1,7 @@
 #include "ui/HistoryListModel.h"
 
 #include "../snapshots/HistoryViewsFixture.h"
+#include "shortcuts/ShortcutViewModel.h"
 #include "support/TestEnvironment.h"
 #include "ui/HistoryStatsModel.h"
 #include "ui/HomePageModel.h"
@@ -148,7 +149,7 @@ TEST_F(ListTest, StatsAndHomeFigures)
     stats.setPeriodName(QStringLiteral("7 days"));
     EXPECT_TRUE(stats.showAllTopApps());
 
-    HomePageModel home(fixture.services, nullptr, fixture.notifications);
+    HomePageModel home(fixture.services, nullptr, fixture.notifications, UnavailableKeyboardLayout::shared());
     EXPECT_EQ(home.totalWordsText(), QStringLiteral("18"));
     EXPECT_EQ(home.hintWords().size(), 10);
     QSignalSpy posted(&fixture.notifications, &NotificationCenter::posted);
@@ -156,5 +157,5 @@ TEST_F(ListTest, StatsAndHomeFigures)
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted.first().at(0).toString(), QStringLiteral("selectSidebarItem"));
     EXPECT_EQ(posted.first().at(1).toMap().value(QStringLiteral("sidebarItem")), QStringLiteral("history"));
-    EXPECT_FALSE(home.shortcutLabels().isEmpty());
+    EXPECT_EQ(home.shortcut()->capList().size(), 1); // the default, Right Option
 }

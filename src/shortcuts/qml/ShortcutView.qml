@@ -1,42 +1,39 @@
 import Lirwen.Kit
 import QtQuick
+import Lirwen.Shortcuts
 
-// Stand-in until the shortcut recorder's view lands: the shortcut's labels as plain key caps,
-// display only.
-Row {
+// A shortcut as a wrapping row of key caps: modifiers in display order, then the key.
+InlineFlowLayout {
     id: view
 
-    property var labels: []
-    // "regular" or "inline" (fits a line of running text).
-    property string size: "regular"
+    required property ShortcutViewModel viewModel
+    property int size: KeyCapView.Inline
 
-    spacing: 3
+    horizontalSpacing: size === KeyCapView.Regular ? 8 : 6
+    verticalSpacing: size === KeyCapView.Regular ? 8 : 4
+    // The first cap's, so a sentence around the view lines up with its labels.
+    baselineOffset: {
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].baselineOffset > 0)
+                return children[i].y + children[i].baselineOffset;
+        }
+        return 0;
+    }
+    Component.onCompleted: viewModel.reloadDisplayedShortcut()
 
     Repeater {
-        model: view.labels
+        model: view.viewModel.caps
 
-        Rectangle {
-            required property string modelData
+        KeyCapView {
+            required property var modelData
 
-            anchors.verticalCenter: parent.verticalCenter
-            width: cap.implicitWidth + (view.size === "inline" ? 8 : 12)
-            height: view.size === "inline" ? 16 : 22
-            radius: view.size === "inline" ? 4 : 5
-            color: Palette.controlBackground
-            border.width: 1
-            border.color: Palette.appBorder
-
-            Text {
-                id: cap
-
-                anchors.centerIn: parent
-                text: parent.modelData
-                textFormat: Text.PlainText
-                font.family: Typography.family
-                font.pixelSize: view.size === "inline" ? Typography.captionSize : Typography.calloutSize
-                font.weight: Font.Medium
-                color: Palette.labelPrimary
-            }
+            objectName: "cap_" + modelData.id
+            isModifier: modelData.isModifier
+            symbol: modelData.symbol
+            label: modelData.label
+            isShort: modelData.isShort
+            isActive: modelData.active
+            size: view.size
         }
     }
 }

@@ -63,16 +63,15 @@ Flickable {
                     Item {
                         implicitWidth: keys.implicitWidth + 4
                         implicitHeight: keys.implicitHeight
-                        // The caps sit on the line's text baseline.
-                        baselineOffset: keys.implicitHeight - 4
+                        // The caps' labels sit on the line's text baseline.
+                        baselineOffset: keys.baselineOffset
 
                         ShortcutView {
                             id: keys
 
                             objectName: "shortcutView"
                             x: 2
-                            labels: page.model.shortcutLabels
-                            size: "inline"
+                            viewModel: page.model.shortcut
                         }
                     }
                     Repeater {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "shortcuts/KeyboardLayout.h"
+#include "shortcuts/ModifierKey.h"
+
+#include <QString>
+#include <QVariantMap>
+
+namespace lirwen {
+
+// What one key cap shows: a modifier (its symbol and name) or a key (its label).
+struct KeyCap {
+    bool isModifier = false;
+    QString symbol; // modifiers only
+    QString label;
+    bool isShort = false; // a key label of fewer than two characters: a square cap
+    QString id; // the modifier's raw value or the key code, for the view's list
+
+    static KeyCap modifier(ModifierKey modifier);
+    // The label comes from the layout for character keys, else from the fixed table.
+    static KeyCap key(qint64 keyCode, const KeyboardLayout &layout);
+    // The symbol drawn on a modifier cap; Fn is the globe in its text form.
+    static QString symbolFor(ModifierKey modifier);
+
+    // {isModifier, symbol, label, isShort, id, active} for the view.
+    QVariantMap toVariant(bool active) const;
+};
+
+} // namespace lirwen

@@ -1,0 +1,128 @@
+import Lirwen.Kit
+import QtQuick
+import QtQuick.Controls
+import Lirwen.Shortcuts
+
+// The picker under a settings row's control: the two presets, the stored custom shortcut,
+// and "Customize..."; a press outside closes it.
+Popup {
+    id: picker
+
+    required property ShortcutRowModel model
+
+    objectName: "shortcutPicker"
+    visible: model.showingShortcutPicker
+    padding: 8
+    // The list is at most 340 wide.
+    width: 300
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onClosed: model.showingShortcutPicker = false
+
+    background: Rectangle {
+        radius: 8
+        color: Palette.windowBackground
+        border.width: 1
+        border.color: Palette.appBorder
+    }
+    contentItem: Column {
+        id: lines
+
+        spacing: 4
+
+        Repeater {
+            model: picker.model.pickerLines
+
+            PickerMenuButton {
+                id: line
+
+                required property var modelData
+
+                objectName: "pickerLine_" + modelData.optionName
+                width: lines.width
+                visible: modelData.option !== 2
+                onClicked: picker.model.select(modelData.option)
+
+                Column {
+                        spacing: 4
+                        anchors.verticalCenter: parent.verticalCenter
+
+                        Text {
+                            objectName: "recommended_" + line.modelData.optionName
+                            visible: line.modelData.recommended
+                            text: "Recommended"
+                            textFormat: Text.PlainText
+                            font: Typography.caption
+                            color: Palette.labelSecondary
+                        }
+                        ShortcutLabel {
+                            doubleTap: line.modelData.doubleTap
+                            shortcut: line.modelData.shortcut
+                        }
+                }
+                SymbolIcon {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: line.modelData.checked
+                    name: "checkmark"
+                    pixelSize: Typography.captionSize
+                    color: Palette.labelSecondary
+                }
+            }
+        }
+        Rectangle {
+            width: lines.width
+            height: 9
+            color: "transparent"
+
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                height: 1
+                color: Palette.separator
+            }
+        }
+        Repeater {
+            model: picker.model.pickerLines
+
+            PickerMenuButton {
+                id: customLine
+
+                required property var modelData
+
+                objectName: "pickerLine_currentCustom"
+                width: lines.width
+                visible: modelData.option === 2
+                onClicked: picker.model.select(2)
+
+                ShortcutLabel {
+                    anchors.verticalCenter: parent.verticalCenter
+                    doubleTap: false
+                    shortcut: customLine.modelData.shortcut
+                }
+                SymbolIcon {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: customLine.modelData.checked
+                    name: "checkmark"
+                    pixelSize: Typography.captionSize
+                    color: Palette.labelSecondary
+                }
+            }
+        }
+        PickerMenuButton {
+            objectName: "customize"
+            width: lines.width
+            onClicked: picker.model.select(3)
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Customize..."
+                textFormat: Text.PlainText
+                font: Typography.body
+                color: Palette.labelPrimary
+            }
+        }
+    }
+}

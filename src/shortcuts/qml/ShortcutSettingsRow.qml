@@ -1,0 +1,115 @@
+import Lirwen.Kit
+import QtQuick
+import QtQuick.Controls
+import Lirwen.Shortcuts
+
+// One shortcut settings row: title and subtitle, and the control that shows the selected
+// shortcut and opens the picker of presets and a custom shortcut, or the recorder field while
+// a custom shortcut is recorded.
+Item {
+    id: row
+
+    required property ShortcutRowModel model
+    property string title
+    property string subtitle
+
+    implicitWidth: 480
+    implicitHeight: Math.max(texts.implicitHeight, controls.implicitHeight)
+    Component.onCompleted: model.appeared()
+
+    Column {
+        id: texts
+
+        width: row.width - controls.width - 12
+        spacing: 4
+
+        Text {
+            objectName: "rowTitle"
+            width: parent.width
+            text: row.title
+            textFormat: Text.PlainText
+            font: Typography.body
+            color: Palette.labelPrimary
+            wrapMode: Text.WordWrap
+        }
+        Text {
+            objectName: "rowSubtitle"
+            width: parent.width
+            visible: text !== ""
+            text: row.subtitle
+            textFormat: Text.PlainText
+            font: Typography.caption
+            color: Palette.labelSecondary
+            wrapMode: Text.WordWrap
+        }
+    }
+    Item {
+        id: controls
+
+        anchors.right: parent.right
+        implicitWidth: row.model.isRecordingCustom ? recorderLoader.implicitWidth : control.implicitWidth
+        implicitHeight: row.model.isRecordingCustom ? recorderLoader.implicitHeight : control.implicitHeight
+        width: implicitWidth
+        height: implicitHeight
+
+        Rectangle {
+            id: control
+
+            objectName: "pickerControl"
+            visible: !row.model.isRecordingCustom
+            anchors.right: parent.right
+            implicitWidth: controlContent.implicitWidth + 20
+            implicitHeight: controlContent.implicitHeight + 12
+            width: implicitWidth
+            height: implicitHeight
+            radius: 6
+            color: Palette.controlBackground
+
+            Row {
+                id: controlContent
+
+                anchors.centerIn: parent
+                spacing: 8
+
+                ShortcutLabel {
+                    anchors.verticalCenter: parent.verticalCenter
+                    doubleTap: row.model.selectionShowsDoubleTap
+                    shortcut: row.model.selectionShortcut
+                }
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron.up.chevron.down"
+                    pixelSize: Typography.captionSize
+                    color: Palette.labelSecondary
+                }
+            }
+            HoverCursor {
+            }
+            TapHandler {
+                onTapped: row.model.showingShortcutPicker = true
+            }
+            ShortcutPicker {
+                y: control.height + 4
+                x: control.width - width
+                model: row.model
+            }
+        }
+        Loader {
+            id: recorderLoader
+
+            anchors.right: parent.right
+            active: row.model.isRecordingCustom
+
+            sourceComponent: ShortcutRecorderView {
+                objectName: "rowRecorder"
+                viewModel: row.model.recorder
+                controlHorizontalPadding: 10
+                controlVerticalPadding: 6
+                controlCornerRadius: 6
+            }
+        }
+    }
+    RecommendedPairingAlert {
+        model: row.model
+    }
+}

@@ -1,0 +1,192 @@
+#include "shortcuts/ShortcutViewModel.h"
+
+#include "snapshots/ShortcutViewRig.h"
+#include "support/snapshot/ImageChecks.h"
+#include "support/snapshot/ViewSnapshot.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace lirwen;
+using namespace lirwen::test;
+using M = ModifierKey;
+
+namespace {
+
+Shortcut keys(ModifierSet modifiers, std::optional<qint64> key = std::nullopt)
+{
+    return { key ? std::optional<Key>(Key { *key }) : std::nullopt, std::move(modifiers) };
+}
+
+QStringList capIds(const ShortcutViewModel &model)
+{
+    QStringList ids;
+    for (const QVariant &cap : model.caps())
+        ids << cap.toMap().value("id").toString();
+    return ids;
+}
+
+QList<bool> lit(const ShortcutViewModel &model)
+{
+    QList<bool> out;
+    for (const QVariant &cap : model.caps())
+        out << cap.toMap().value("active").toBool();
+    return out;
+}
+
+TEST(KeyCapTest, LabelsSymbolsAndLength)
+{
+    FakeKeyboardLayout layout({ { 0, QStringLiteral("q") } }); // an AZERTY-like A key
+    EXPECT_EQ(KeyCap::key(0, layout).label, "Q");
+    EXPECT_TRUE(KeyCap::key(0, layout).isShort);
+    const KeyCap returnKey = KeyCap::key(36, layout);
+    EXPECT_EQ(returnKey.label, "Return");
+    EXPECT_FALSE(returnKey.isShort);
+    // A code the program does not know falls back to the fixed form.
+    EXPECT_EQ(KeyCap::key(200, layout).label, "Key 200");
+    const KeyCap fn = KeyCap::modifier(M::Function);
+    EXPECT_EQ(fn.symbol, QString::fromUtf8("\U0001F310\uFE0E")); // the globe's text form
+    EXPECT_EQ(fn.label, "Fn");
+    EXPECT_EQ(KeyCap::modifier(M::RightOption).symbol, QString::fromUtf8("\u2325"));
+    EXPECT_EQ(KeyCap::modifier(M::LeftControl).label, "Control");
+    EXPECT_EQ(KeyCap::modifier(M::RightControl).label, "Right Ctrl");
+}
+
+TEST(ShortcutViewModelTest, ModifiersInDisplayOrderThenTheKey)
+{
+    FakeKeyboardLayout layout;
+    ShortcutViewModel model(
+        keys({ M::CapsLock, M::Function, M::RightCommand, M::LeftShift, M::LeftControl }, 36), layout);
+    EXPECT_EQ(
+        capIds(model), (QStringList { "leftControl", "leftShift", "rightCommand", "function", "capsLock", "36" }));
+    EXPECT_TRUE(capIds(ShortcutViewModel(keys({}), layout)).isEmpty());
+    EXPECT_EQ(capIds(ShortcutViewModel(keys({}, 96), layout)), QStringList { "96" });
+}
+
+TEST(ShortcutViewModelTest, CapsLightOnlyWhileInteractive)
+{
+    FakeKeyboardLayout layout;
+    ShortcutViewModel model(keys({ M::RightOption, M::LeftShift }, 0), layout);
+    model.setPressed({ M::RightOption }, { 0 });
+    EXPECT_EQ(lit(model), (QList<bool> { false, false, false }));
+    QSignalSpy changes(&model, &ShortcutViewModel::capsChanged);
+    model.setInteractive(true);
+    EXPECT_EQ(lit(model), (QList<bool> { true, false, true })); // leftShift, rightOption, A
+    model.setPressed({ M::RightOption }, { 0 });
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST(ShortcutViewModelTest, AnUnboundViewDrawsItsHostsShortcutABoundOneItsNames)
+{
+    ShortcutViewRig rig;
+    ShortcutViewModel unbound(keys({ M::RightOption }), rig.layout);
+    unbound.setShortcut(keys({ M::LeftControl }));
+    EXPECT_EQ(unbound.displayedShortcut(), keys({ M::LeftControl }));
+
+    ShortcutViewModel bound(ShortcutName::dictation(), rig.store, rig.notifications, rig.layout);
+    EXPECT_EQ(bound.displayedShortcut(), keys({ M::RightOption }));
+    bound.setShortcut(keys({ M::LeftControl }));
+    EXPECT_EQ(bound.displayedShortcut(), keys({ M::RightOption }));
+    rig.store.save(keys({ M::Function }), ShortcutName::dictation());
+    EXPECT_EQ(bound.displayedShortcut(), keys({ M::Function }));
+    // Another name's change, and changes without a usable name, are not its own.
+    QSignalSpy changes(&bound, &ShortcutViewModel::capsChanged);
+    rig.store.save(keys({ M::LeftShift }), ShortcutName::assistantMode());
+    rig.notifications.post(Notifications::shortcutDidChange);
+    rig.notifications.post(Notifications::shortcutDidChange, { { "shortcutName", 5 } });
+    EXPECT_EQ(changes.count(), 0);
+    // Its stored value removed: the name's default.
+    rig.store.resetToDefault(ShortcutName::dictation());
+    EXPECT_EQ(bound.displayedShortcut(), keys({ M::RightOption }));
+}
+
+TEST(ShortcutViewModelDeathTest, ABoundNameWithoutAnyShortcutStops)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            ShortcutViewRig rig;
+            ShortcutViewModel bound(ShortcutName::showLastQuickFix(), rig.store, rig.notifications, rig.layout);
+        },
+        "No shortcut set for name 'showLastQuickFix', and no defaultShortcut provided.");
+}
+
+// One cap in the harness, with its geometry.
+struct CapView {
+    explicit CapView(const QVariantMap &properties)
+    {
+        loaded = snapshot.load(QStringLiteral("Lirwen.Shortcuts"), QStringLiteral("KeyCapView"), properties);
+        snapshot.advance(200);
+    }
+    ViewSnapshot snapshot;
+    bool loaded = false;
+};
+
+TEST(KeyCapViewTest, SizesFollowTheLabel)
+{
+    const QVariantMap regular { { "size", 0 } }, inlineSize { { "size", 1 } };
+    const auto with = [](QVariantMap base, QVariantMap more) {
+        base.insert(more);
+        return base;
+    };
+    {
+        CapView a(with(regular, { { "label", "A" }, { "isShort", true } }));
+        ASSERT_TRUE(a.loaded) << a.snapshot.problemText().toStdString();
+        EXPECT_EQ(a.snapshot.geometry("keyCap").width(), 48);
+        EXPECT_GE(a.snapshot.geometry("keyCap").height(), 48);
+        EXPECT_TRUE(a.snapshot.item("capLabel")->property("visible").toBool());
+    }
+    {
+        CapView returnRegular(with(regular, { { "label", "Return" } }));
+        const QRectF cap = returnRegular.snapshot.geometry("keyCap");
+        const QRectF label = returnRegular.snapshot.geometry("capLabel");
+        EXPECT_GE(cap.width(), 100);
+        EXPECT_GE(label.left() - cap.left(), 12);
+    }
+    {
+        CapView returnInline(with(inlineSize, { { "label", "Return" } }));
+        const QRectF cap = returnInline.snapshot.geometry("keyCap");
+        const QRectF label = returnInline.snapshot.geometry("capLabel");
+        EXPECT_LT(cap.width(), 100);
+        EXPECT_NEAR(label.left() - cap.left(), 8, 0.5);
+        EXPECT_NEAR(cap.right() - label.right(), 8, 0.5);
+    }
+    {
+        CapView option(
+            with(inlineSize, { { "isModifier", true }, { "symbol", "\u2325" }, { "label", "Right Option" } }));
+        const QRectF symbol = option.snapshot.geometry("capSymbol");
+        const QRectF name = option.snapshot.geometry("capName");
+        EXPECT_NEAR(name.left() - symbol.right(), 6, 0.5);
+        EXPECT_GE(option.snapshot.geometry("keyCap").height(), 22);
+        EXPECT_EQ(option.snapshot.item("capSymbol")->property("font").value<QFont>().pixelSize(), 13);
+        EXPECT_EQ(option.snapshot.item("capName")->property("font").value<QFont>().pixelSize(), 12);
+    }
+}
+
+TEST(KeyCapViewTest, TheBadgeShowsFromTwo)
+{
+    for (const int multiplier : { 0, 1, 2 }) {
+        CapView cap({ { "label", "A" }, { "isShort", true }, { "multiplier", multiplier } });
+        ASSERT_TRUE(cap.loaded) << cap.snapshot.problemText().toStdString();
+        EXPECT_EQ(cap.snapshot.item("capBadge")->isVisible(), multiplier >= 2) << multiplier;
+        if (multiplier == 2) {
+            const QRectF badge = cap.snapshot.geometry("capBadge");
+            const QRectF body = cap.snapshot.geometry("keyCap");
+            EXPECT_NEAR(badge.right() - body.right(), 4, 0.5);
+            EXPECT_NEAR(body.top() - badge.top(), 4, 0.5);
+        }
+    }
+}
+
+TEST(KeyCapViewTest, ALitCapIsBlueWithWhiteText)
+{
+    CapView cap({ { "label", "A" }, { "isShort", true }, { "size", 0 }, { "isActive", true } });
+    ASSERT_TRUE(cap.loaded);
+    const QImage image = cap.snapshot.grab();
+    const QRectF body = cap.snapshot.geometry("keyCap");
+    EXPECT_TRUE(
+        colorAt(image, QPoint(int(body.left()) + 4, int(body.center().y())), QColor::fromRgbF(0.2, 0.5, 1.0), 6));
+}
+
+} // namespace
