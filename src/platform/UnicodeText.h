@@ -80,6 +80,9 @@ public:
     static bool isLetter(QStringView character); // general category L*
     static bool isNumber(QStringView character); // any numeric type
     static bool isWordCharacter(QStringView character); // letter, number or "_"
+    // The \w of Unicode regular expressions: alphabetic, mark, decimal digit, connector
+    // punctuation or join control.
+    static bool isRegexWordCharacter(QStringView character);
     // A single code point with the Uppercase property, or a character that upper-casing
     // leaves alone and lower-casing changes; isLowerCase swaps the roles.
     static bool isUpperCase(QStringView character);
