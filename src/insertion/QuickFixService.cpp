@@ -197,8 +197,8 @@ QCoro::Task<void> QuickFixService::perform(QUuid runID, CancellationToken token)
         co_return;
     }
     // A terminal would take Control+A and Control+C as signals to the program running there.
-    const bool terminal = snapshot && snapshot->application.wmClass
-        && XTestKeyEventPoster::isTerminal(*snapshot->application.wmClass);
+    const bool terminal
+        = snapshot && snapshot->application.wmClass && XTestKeyEventPoster::isTerminal(*snapshot->application.wmClass);
     const bool editable = snapshot && !terminal && snapshot->focusedElement
         && AccessibilityText(m_c.accessibility).editableTextElement(*snapshot->focusedElement);
     if (!editable) {

@@ -258,10 +258,7 @@ TEST_F(QuickFixServiceTest, EarlyEndingsShowTheirNotice)
             "Click in a text field to use Quick Fix", "not_editable" },
         { "noFrontmost", [](QuickFixServiceTest &t) { t.workspace.frontmost.reset(); },
             "Click in a text field to use Quick Fix", "not_editable" },
-        { "terminal",
-            [](QuickFixServiceTest &t) {
-                t.workspace.frontmost->wmClass = QStringLiteral("XTerm");
-            },
+        { "terminal", [](QuickFixServiceTest &t) { t.workspace.frontmost->wmClass = QStringLiteral("XTerm"); },
             "Click in a text field to use Quick Fix", "not_editable" },
         { "nothingCaptured", [](QuickFixServiceTest &t) { t.text.capture.reset(); }, "No text to fix", "no_text" },
     };
