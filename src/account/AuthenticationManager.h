@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/AccountSessionProviding.h"
 #include "account/AuthSession.h"
 #include "account/AuthStateChange.h"
 #include "account/FeatureFlagProviding.h"
@@ -37,7 +38,7 @@ class UserDefaults;
 // authentication service, and the source of access tokens for every backend client. It
 // refreshes the session itself: on demand, in a background loop, after the machine wakes and,
 // at launch, under a time-out. Lives on the GUI thread.
-class AuthenticationManager final : public QObject, public APIAccessTokenProviding, public FeatureFlagProviding {
+class AuthenticationManager final : public QObject, public AccountSessionProviding {
     Q_OBJECT
     Q_PROPERTY(bool isInitializingSession READ isInitializingSession NOTIFY isInitializingSessionChanged)
     Q_PROPERTY(bool isRefreshingSession READ isRefreshingSession NOTIFY isRefreshingSessionChanged)
@@ -100,6 +101,11 @@ public:
     // Observable state.
     const std::optional<AuthUser> &currentUser() const { return m_currentUser; }
     const std::optional<AuthSession> &session() const { return m_session; }
+    bool hasSession() const override { return m_session.has_value(); }
+    std::optional<QUuid> currentUserID() const override
+    {
+        return m_currentUser ? std::optional(m_currentUser->id) : std::nullopt;
+    }
     bool isInitializingSession() const { return m_isInitializingSession; }
     bool isRefreshingSession() const { return m_isRefreshingSession; }
     bool isStartingGuestSession() const { return m_isStartingGuestSession; }

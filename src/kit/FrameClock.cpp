@@ -21,11 +21,16 @@ FrameClock::FrameClock(Clock &clock, QObject *parent)
 
 FrameClock *FrameClock::create(QQmlEngine *engine, QJSEngine *)
 {
+    return new FrameClock(engineClock(*engine));
+}
+
+Clock &FrameClock::engineClock(QQmlEngine &engine)
+{
     // The clock is required: an engine that prepareViewEngine() did not set up is a fault.
-    auto *clock = static_cast<Clock *>(engine->property(clockProperty).value<void *>());
+    auto *clock = static_cast<Clock *>(engine.property(clockProperty).value<void *>());
     if (!clock)
         qFatal("FrameClock: the QML engine has no Clock; set one with FrameClock::setClock()");
-    return new FrameClock(*clock);
+    return *clock;
 }
 
 void FrameClock::setClock(QQmlEngine &engine, Clock &clock)

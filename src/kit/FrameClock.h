@@ -21,6 +21,8 @@ public:
     static FrameClock *create(QQmlEngine *engine, QJSEngine *);
     // The clock the engine's FrameClock reads; set before the first view loads.
     static void setClock(QQmlEngine &engine, Clock &clock);
+    // The clock set on the engine; an engine without one is a fault.
+    static Clock &engineClock(QQmlEngine &engine);
 
     // Seconds since 2001-01-01 00:00 UTC, with millisecond resolution.
     Q_INVOKABLE double seconds() const;

@@ -438,6 +438,17 @@ bool UnicodeText::isWordCharacter(QStringView character)
     return character.startsWith(u'_') || isLetter(character) || isNumber(character);
 }
 
+bool UnicodeText::isRegexWordCharacter(QStringView character)
+{
+    if (character.isEmpty())
+        return false;
+    if (const auto c = asciiCharacter(character))
+        return isAsciiUpper(*c) || isAsciiLower(*c) || (*c >= u'0' && *c <= u'9') || *c == u'_';
+    const auto c = UChar32(firstCodePoint(character));
+    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || u_hasBinaryProperty(c, UCHAR_JOIN_CONTROL)
+        || (U_GET_GC_MASK(c) & (U_GC_M_MASK | U_GC_ND_MASK | U_GC_PC_MASK)) != 0;
+}
+
 bool UnicodeText::isUpperCase(QStringView character)
 {
     if (const auto c = asciiCharacter(character))

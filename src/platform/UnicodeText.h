@@ -81,6 +81,9 @@ public:
     static bool isAlphabetic(QStringView character); // the Alphabetic property
     static bool isNumber(QStringView character); // any numeric type
     static bool isWordCharacter(QStringView character); // letter, number or "_"
+    // The \w of Unicode regular expressions: alphabetic, mark, decimal digit, connector
+    // punctuation or join control.
+    static bool isRegexWordCharacter(QStringView character);
     // A single code point with the Uppercase property, or a character that upper-casing
     // leaves alone and lower-casing changes; isLowerCase swaps the roles.
     static bool isUpperCase(QStringView character);

@@ -5,6 +5,7 @@ namespace lirwen::test {
 void registerKitCases(SnapshotCatalog &catalog);
 void registerDictionaryCases(SnapshotCatalog &catalog);
 void registerAssistantCases(SnapshotCatalog &catalog);
+void registerPanelCases(SnapshotCatalog &catalog);
 void registerUiCases(SnapshotCatalog &catalog);
 void registerShortcutsCases(SnapshotCatalog &catalog);
 
@@ -15,6 +16,7 @@ SnapshotCatalog snapshotCatalog()
     registerKitCases(catalog);
     registerDictionaryCases(catalog);
     registerAssistantCases(catalog);
+    registerPanelCases(catalog);
     registerUiCases(catalog);
     registerShortcutsCases(catalog);
     return catalog;

@@ -112,6 +112,34 @@ std::optional<quint32> TestDesktop::waitForWindow(const QString &title, int time
     return std::nullopt;
 }
 
+bool TestDesktop::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        settle(20);
+    }
+    return true;
+}
+
+QByteArray TestDesktop::xclipClipboard(const QStringList &arguments, const QByteArray &input)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(
+        QStringLiteral("xclip"), QStringList { QStringLiteral("-selection"), QStringLiteral("clipboard") } + arguments);
+    process.waitForStarted(5000);
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    // xclip -i forks a server and returns; -o returns what it read.
+    QDeadlineTimer deadline(20000);
+    while (!process.waitForFinished(50) && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    return process.readAllStandardOutput();
+}
+
 void TestDesktop::settle(int ms)
 {
     QDeadlineTimer deadline(ms);

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,12 @@ public:
         const QString &title, int timeoutMs = 30000, const QString &onDisplay = display());
     // Spins the event loop for about `ms` milliseconds.
     static void settle(int ms);
+    // Spins the event loop until the condition holds; false when it did not in time.
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
+    // xclip on the clipboard selection of the test display, as another clipboard client: with
+    // "-i" it takes the clipboard with `input`, with "-o" it prints what the clipboard holds.
+    // The event loop runs meanwhile, so a clipboard owned by this process can answer.
+    static QByteArray xclipClipboard(const QStringList &arguments, const QByteArray &input = {});
 };
 
 // Desktop tests of every test program take turns: one keyboard focus, one desktop. Held for

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "dictation/RecordingSessionState.h"
+#include "panel/PanelPlacement.h"
+#include "shortcuts/EscapeKeyMonitor.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <functional>
+
+namespace lirwen {
+
+class PanelSession;
+
+// The panel's window as the manager drives it: created once, never resized, never focused.
+class PanelWindow {
+public:
+    virtual ~PanelWindow() = default;
+    virtual QRect frame() const = 0;
+    virtual void moveTo(QPoint origin) = 0;
+    // Shows and raises without activating.
+    virtual void showAndRaise() = 0;
+    virtual void hide() = 0;
+    virtual bool isShown() const = 0;
+};
+
+// The desktop's changes that move the panel: a switch of virtual desktop, a change of the
+// screens or their work areas.
+class DesktopEvents : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void spaceChanged();
+    void screensChanged();
+};
+
+// Button presses anywhere on the desktop (our windows included) while started.
+class GlobalPointerMonitor : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool isStarted() const = 0;
+signals:
+    // X button number (1 left, 2 middle, 3 right, 4-7 wheel) at the pointer's global position.
+    void buttonPressed(QPoint globalPosition, int button);
+};
+
+// The Escape interceptor while the panel is shown.
+class PanelEscapeMonitor {
+public:
+    virtual ~PanelEscapeMonitor() = default;
+    virtual void setOnEscape(std::function<void()> onEscape) = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+};
+
+// Over the global shortcuts' Escape interceptor.
+class ShortcutPanelEscapeMonitor final : public PanelEscapeMonitor {
+public:
+    explicit ShortcutPanelEscapeMonitor(ShortcutEventMonitor &monitor);
+    void setOnEscape(std::function<void()> onEscape) override { m_onEscape = std::move(onEscape); }
+    void start() override { m_monitor.start(); }
+    void stop() override { m_monitor.stop(); }
+
+private:
+    std::function<void()> m_onEscape;
+    EscapeKeyMonitor m_monitor;
+};
+
+// Shows the panel at every non-idle assignment of the session's state (placed again and
+// raised each time) and hides it on idle; keeps it placed while shown; ends the fallback card
+// and the offline pill on a click outside it; routes Escape to the session.
+class RecordingPanelManager : public QObject {
+    Q_OBJECT
+public:
+    struct Platform {
+        PanelWindow &window;
+        const PanelScreens &screens;
+        const FocusedWindowInspector &inspector;
+        DesktopEvents &desktopEvents;
+        GlobalPointerMonitor &pointerMonitor;
+        PanelEscapeMonitor &escapeMonitor;
+    };
+
+    // Installs the session's state callback; shows nothing yet.
+    RecordingPanelManager(PanelSession &session, Platform platform, QObject *parent = nullptr);
+    ~RecordingPanelManager() override;
+
+    void updateVisibility(const RecordingSessionState &state);
+    void handleEscape();
+    void handleMouseDown(QPoint globalPosition, int button);
+
+    bool screenObserversInstalled() const { return m_observing; }
+
+private:
+    void repositionIfVisible();
+    void updateOutsideClickMonitor(const RecordingSessionState &state);
+    void installScreenObservers();
+    void removeScreenObservers();
+    static bool endsOnOutsideClick(const RecordingSessionState &state);
+
+    PanelSession &m_session;
+    Platform m_platform;
+    bool m_observing = false;
+    QList<QMetaObject::Connection> m_observers;
+};
+
+} // namespace lirwen

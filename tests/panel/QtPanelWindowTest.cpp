@@ -1,0 +1,53 @@
+#include "panel/QtPanelWindow.h"
+
+#include "panel/PanelSession.h"
+#include "panel/RecordingPanelRootModel.h"
+#include "platform/NotificationCenter.h"
+#include "support/ManualClock.h"
+#include "support/snapshot/ViewSnapshot.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <gtest/gtest.h>
+
+namespace lirwen {
+namespace {
+
+TEST(QtPanelWindowTest, AFixedTransparentWindowThatNeverTakesFocusAndOnlyMoves)
+{
+    // The harness's engine, so the scene graph is set up as for every other view test.
+    test::ViewSnapshot harness;
+    QQmlEngine &engine = harness.engine();
+    test::ManualClock &clock = harness.clock();
+    ManualPanelSession session;
+    NotificationCenter notifications;
+    RecordingPanelRootModel model(session, notifications, clock);
+    QtPanelWindow window(engine, model);
+    ASSERT_TRUE(window.hasContent());
+    const Qt::WindowFlags flags = window.window().flags();
+    for (const auto flag : { Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus,
+             Qt::X11BypassWindowManagerHint })
+        EXPECT_TRUE(flags.testFlag(flag)) << flag;
+    EXPECT_EQ(window.window().color(), QColor(Qt::transparent));
+
+    window.moveTo(QPoint(760, 800));
+    EXPECT_EQ(window.frame(), QRect(760, 800, 400, 240));
+    session.setSessionState(RecordingSessionState::recording());
+    window.showAndRaise();
+    EXPECT_TRUE(window.isShown());
+    EXPECT_EQ(window.frame().size(), QSize(400, 240));
+    EXPECT_NE(QGuiApplication::focusWindow(), &window.window());
+    window.hide();
+    EXPECT_FALSE(window.isShown());
+}
+
+TEST(QtPanelWindowTest, QtScreensListThePrimaryOneAndThePointer)
+{
+    QtPanelScreens screens;
+    ASSERT_TRUE(screens.mainScreen());
+    EXPECT_FALSE(screens.screens().isEmpty());
+    EXPECT_TRUE(screens.pointer());
+}
+
+} // namespace
+} // namespace lirwen

@@ -1,0 +1,156 @@
+#include "panel/PanelSession.h"
+#include "panel/RecordingPanelRootModel.h"
+#include "platform/NotificationCenter.h"
+#include "support/snapshot/SnapshotCatalog.h"
+
+#include <QUuid>
+
+namespace lirwen::test {
+
+namespace {
+
+// A manual session behind the panel's root model, alive as long as the view.
+class PanelFixture : public QObject {
+public:
+    explicit PanelFixture(SnapshotCaseContext &context)
+        : QObject(context.owner)
+        , model(session, notifications, context.clock)
+    {
+    }
+
+    ManualPanelSession session;
+    NotificationCenter notifications;
+    RecordingPanelRootModel model;
+};
+
+QString longText(const char *sentence, int times)
+{
+    QString text;
+    for (int i = 0; i < times; ++i)
+        text += QString::fromUtf8(sentence);
+    return text.trimmed();
+}
+
+QList<VocabularyTerm> terms(QStringList texts)
+{
+    QList<VocabularyTerm> list;
+    for (const auto &text : texts)
+        list.append({ QUuid::createUuid(), text, true, {} });
+    return list;
+}
+
+SnapshotCase panelCase(const char *name, std::function<void(ManualPanelSession &)> setUp)
+{
+    return { QString::fromLatin1(name), [setUp](SnapshotCaseContext &context) {
+                auto *fixture = new PanelFixture(context);
+                setUp(fixture->session);
+                return QVariantMap { { QStringLiteral("model"), QVariant::fromValue(&fixture->model) } };
+            } };
+}
+
+void recording(ManualPanelSession &session, QList<double> levels, bool handsFree = false, bool assistant = false,
+    RecordingLimitState limit = RecordingLimitState::normal())
+{
+    session.setModes(handsFree, assistant);
+    session.setAudio(std::move(levels), limit);
+    session.setSessionState(RecordingSessionState::recording());
+}
+
+} // namespace
+
+void registerPanelCases(SnapshotCatalog &catalog)
+{
+    const QString lorem
+        = longText("The quarterly review moved to Thursday afternoon, and the budget figures still need "
+                   "a second look before anyone signs off on them. ",
+            40);
+    catalog.add({
+        QStringLiteral("panel.root"),
+        QStringLiteral("Lirwen.Panel"),
+        QStringLiteral("RecordingPanelRootView"),
+        QSize(400, 240),
+        { Appearance::Dark },
+        {
+            panelCase("idle", [](ManualPanelSession &) {}),
+            panelCase("recording",
+                [](ManualPanelSession &s) {
+                    recording(s, { 0.3, 0.8 });
+                }),
+            panelCase("recording-silent", [](ManualPanelSession &s) { recording(s, {}); }),
+            panelCase("recording-handsfree", [](ManualPanelSession &s) { recording(s, { 0.6 }, true); }),
+            panelCase("recording-assistant", [](ManualPanelSession &s) { recording(s, { 0.6 }, false, true); }),
+            panelCase("recording-limit",
+                [](ManualPanelSession &s) {
+                    recording(s, { 0.5 }, false, false, RecordingLimitState::approachingLimit(27));
+                }),
+            panelCase("processing",
+                [](ManualPanelSession &s) {
+                    s.setModes(true, false);
+                    s.setSessionState(RecordingSessionState::processing());
+                }),
+            panelCase("processing-assistant",
+                [](ManualPanelSession &s) {
+                    s.setModes(false, true);
+                    s.setSessionState(RecordingSessionState::processing());
+                }),
+            panelCase("dismissing",
+                [](ManualPanelSession &s) {
+                    s.setSessionState(RecordingSessionState::processing());
+                    s.setCapsuleDismissing(true);
+                }),
+            panelCase("fallback",
+                [](ManualPanelSession &s) {
+                    s.setSessionState(RecordingSessionState::fallback(QStringLiteral("Meet me at the café at noon.")));
+                }),
+            panelCase("fallback-long",
+                [lorem](ManualPanelSession &s) { s.setSessionState(RecordingSessionState::fallback(lorem)); }),
+            panelCase("error",
+                [](ManualPanelSession &s) {
+                    s.setSessionState(RecordingSessionState::error(QStringLiteral("The server could not be reached.")));
+                }),
+            panelCase("error-empty",
+                [](ManualPanelSession &s) { s.setSessionState(RecordingSessionState::error(QString())); }),
+            panelCase("error-long",
+                [lorem](ManualPanelSession &s) { s.setSessionState(RecordingSessionState::error(lorem)); }),
+            panelCase("hold-down-hint",
+                [](ManualPanelSession &s) {
+                    s.setSessionState(RecordingSessionState::error(RecordingPanelViewModel::holdDownHint));
+                }),
+            panelCase(
+                "offline", [](ManualPanelSession &s) { s.setSessionState(RecordingSessionState::offlineNotice()); }),
+            panelCase("update-required",
+                [](ManualPanelSession &s) { s.setSessionState(RecordingSessionState::updateRequired()); }),
+            panelCase("no-signal",
+                [](ManualPanelSession &s) {
+                    s.setSessionState(RecordingSessionState::microphoneNoSignal(QStringLiteral("Built-in Audio Analog "
+                                                                                               "Stereo")));
+                }),
+            panelCase("no-signal-empty",
+                [](ManualPanelSession &s) { s.setSessionState(RecordingSessionState::microphoneNoSignal(QString())); }),
+            panelCase("no-signal-long",
+                [lorem](
+                    ManualPanelSession &s) { s.setSessionState(RecordingSessionState::microphoneNoSignal(lorem)); }),
+            panelCase("learned-one",
+                [](ManualPanelSession &s) {
+                    s.setSessionState(
+                        RecordingSessionState::vocabularyLearned(terms({ QStringLiteral("Kubernetes") })));
+                }),
+            panelCase("learned-two",
+                [](ManualPanelSession &s) {
+                    s.setSessionState(RecordingSessionState::vocabularyLearned(
+                        terms({ QStringLiteral("Kubernetes"), QStringLiteral("Anthropic") })));
+                }),
+            panelCase("learned-many",
+                [](ManualPanelSession &s) {
+                    QStringList words;
+                    for (int i = 0; i < 40; ++i)
+                        words.append(QStringLiteral("Terminology%1").arg(i));
+                    s.setSessionState(RecordingSessionState::vocabularyLearned(terms(words)));
+                }),
+            panelCase("learned-empty",
+                [](ManualPanelSession &s) { s.setSessionState(RecordingSessionState::vocabularyLearned({})); }),
+        },
+    });
+}
+
+} // namespace lirwen::test
