@@ -267,8 +267,10 @@ TEST_F(DictationHistoryDatabaseStorageTest, AChangeKilledMidwayLeavesAReadableHi
 
         DictationHistoryDatabaseStorage reader(folder.path());
         const auto read = reader.read(key);
-        if (read.status == Status::Absent && lastSeen == 0)
-            continue; // killed before its first commit
+        // Killed before its first list was committed: no database yet, or one that is set up
+        // and still empty.
+        if ((read.status == Status::Absent || read.entries.isEmpty()) && lastSeen == 0)
+            continue;
         ASSERT_EQ(read.status, Status::Present) << "round " << round << " " << read.error.toStdString();
         ASSERT_TRUE(read.keptAside.isEmpty()) << "round " << round;
         // A whole version, with or without its entry put first.
