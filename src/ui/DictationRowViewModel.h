@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictation/HistoryRepresentation.h"
 #include "dictation/RecordingSessionResult.h"
 #include "history/DictationItem.h"
 #include "platform/CancellationToken.h"
@@ -18,17 +19,6 @@ class AppDisplayNameProvider;
 class DictationHistory;
 class RecordingFileRemover;
 class SavedRecordingProcessing;
-
-// How a processed result is kept in the history: the inserted text and the field text around
-// it. The session controller will supply the real one; without it the text is kept alone.
-struct HistoryRepresentation {
-    std::optional<QString> connectedPrecedingText;
-    std::optional<QString> connectedDeletedText;
-    std::optional<QString> connectedSeamText;
-    std::optional<QString> connectedFollowingText;
-    QString text;
-};
-using HistoryRepresentationBuilder = std::function<HistoryRepresentation(const RecordingSessionResult &)>;
 
 // The model behind one history row: retry from the saved recording, the original transcript
 // on demand, delete, and feedback. The recording is only ever the file of the item's name in

@@ -1,0 +1,34 @@
+#include "dictation/HistoryRepresentation.h"
+
+#include <QFileInfo>
+
+namespace lirwen {
+
+HistoryRepresentation HistoryRepresentation::plain(const RecordingSessionResult &result)
+{
+    HistoryRepresentation representation;
+    representation.text = result.processedTranscript;
+    return representation;
+}
+
+DictationItem HistoryRepresentation::retriedItem(
+    const DictationItem &item, const RecordingSessionResult &result, const HistoryRepresentation &representation)
+{
+    DictationItem updated = item;
+    updated.originalText = result.transcript;
+    updated.enhancedText = representation.text;
+    updated.precedingContext = item.effectivePrecedingContext();
+    updated.connectedPrecedingText = representation.connectedPrecedingText;
+    updated.connectedDeletedText = representation.connectedDeletedText;
+    updated.connectedSeamText = representation.connectedSeamText;
+    updated.connectedFollowingText = representation.connectedFollowingText;
+    if (result.sourceAppBundleId)
+        updated.sourceAppBundleId = result.sourceAppBundleId;
+    updated.audioFileURL = result.audioFilePath.isEmpty()
+        ? std::nullopt
+        : std::optional<QUrl>(QUrl::fromLocalFile(QFileInfo(result.audioFilePath).fileName()));
+    updated.processingStatus = DictationProcessingStatus::Completed;
+    return updated;
+}
+
+} // namespace lirwen
