@@ -147,6 +147,13 @@ void registerPanelCases(SnapshotCatalog &catalog)
                         words.append(QStringLiteral("Terminology%1").arg(i));
                     s.setSessionState(RecordingSessionState::vocabularyLearned(terms(words)));
                 }),
+            panelCase("processing-failed",
+                [](ManualPanelSession &s) {
+                    DictationItem item;
+                    item.id = QUuid::createUuid();
+                    item.processingStatus = DictationProcessingStatus::Failed;
+                    s.setSessionState(RecordingSessionState::processingFailed(item));
+                }),
             panelCase("learned-empty",
                 [](ManualPanelSession &s) { s.setSessionState(RecordingSessionState::vocabularyLearned({})); }),
         },
