@@ -2,6 +2,7 @@
 
 #include "kit/ViewSetup.h"
 #include "panel/RecordingPanelRootModel.h"
+#include "platform/X11FloatingWindow.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -11,10 +12,31 @@
 
 namespace lirwen {
 
-QtPanelWindow::QtPanelWindow(QQmlEngine &engine, RecordingPanelRootModel &model)
+namespace {
+
+void collectSurfaces(const QQuickItem *item, QList<PanelSurface> &surfaces)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    if (item->objectName().endsWith(QLatin1String("Background"))) {
+        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        surfaces.append({ rect, item->property("radius").toDouble() });
+    }
+    for (const QQuickItem *child : item->childItems())
+        collectSurfaces(child, surfaces);
+}
+
+} // namespace
+
+QtPanelWindow::QtPanelWindow(QQmlEngine &engine, RecordingPanelRootModel &model, CompositorCheck hasCompositor)
     : m_window(std::make_unique<QQuickWindow>())
+    , m_hasCompositor(hasCompositor ? std::move(hasCompositor) : &X11FloatingWindow::hasCompositingManager)
 {
     m_window->setFlags(flags);
+    // An ARGB visual, so that a compositing manager started later draws it transparent too.
+    QSurfaceFormat format = m_window->format();
+    format.setAlphaBufferSize(8);
+    m_window->setFormat(format);
     m_window->setColor(Qt::transparent);
     m_window->resize(recordingPanelWidth, recordingPanelHeight);
     m_window->setMinimumSize(m_window->size());
@@ -27,6 +49,27 @@ QtPanelWindow::QtPanelWindow(QQmlEngine &engine, RecordingPanelRootModel &model)
         m_content->setParentItem(m_window->contentItem());
     else
         delete object;
+    // Every frame the content may have moved or changed its surfaces; a change only is sent.
+    QObject::connect(m_window.get(), &QQuickWindow::afterAnimating, m_window.get(), [this] { updateShape(); });
+}
+
+QList<PanelSurface> QtPanelWindow::surfaces() const
+{
+    QList<PanelSurface> list;
+    if (m_content)
+        collectSurfaces(m_content, list);
+    return list;
+}
+
+void QtPanelWindow::updateShape()
+{
+    const QRegion shape = panelShapeRegion(surfaces());
+    if (m_shapeApplied && shape == m_shape)
+        return;
+    m_shape = shape;
+    m_shapeApplied = true;
+    X11FloatingWindow::setInputShape(*m_window, shape);
+    X11FloatingWindow::setBoundingShape(*m_window, m_bounded ? std::optional(shape) : std::nullopt);
 }
 
 QtPanelWindow::~QtPanelWindow()
@@ -46,6 +89,13 @@ void QtPanelWindow::moveTo(QPoint origin)
 
 void QtPanelWindow::showAndRaise()
 {
+    // A compositing manager may have come or gone since the last show.
+    const bool bounded = !m_hasCompositor();
+    if (bounded != m_bounded || !m_shapeApplied) {
+        m_bounded = bounded;
+        m_shapeApplied = false;
+        updateShape();
+    }
     // show() maps it; an override-redirect window takes no focus, and nothing here asks for it.
     m_window->show();
     m_window->raise();

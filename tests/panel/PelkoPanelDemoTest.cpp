@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace lirwen {
@@ -77,6 +78,124 @@ TEST(PelkoPanelDemoTest, AnOverrideRedirectWindowAtTheWorkAreasBottomCentreThatC
         (QStringList { QStringLiteral("recording"), QStringLiteral("processing"), QStringLiteral("error"),
             QStringLiteral("idle") }));
     EXPECT_FALSE(lines(out).last().value(QStringLiteral("shown")).toBool());
+}
+
+// The demo's lines as they come, with the tool kept running between reads.
+class DemoRun {
+public:
+    explicit DemoRun(const QStringList &steps)
+    {
+        m_demo.setProcessEnvironment(displayEnvironment());
+        m_demo.start(QStringLiteral(PELKO_PANEL_DEMO_PATH), steps);
+    }
+    ~DemoRun()
+    {
+        if (m_demo.state() != QProcess::NotRunning) {
+            m_demo.kill();
+            m_demo.waitForFinished(10'000);
+        }
+    }
+    // Waits until the tool has printed at least `count` lines.
+    QList<QJsonObject> linesUntil(int count, int timeoutMs = 30'000)
+    {
+        test::waitUntil(
+            [&] {
+                m_demo.waitForReadyRead(50);
+                m_out += m_demo.readAllStandardOutput();
+                return lines(m_out).size() >= count;
+            },
+            timeoutMs);
+        return lines(m_out);
+    }
+    QProcess &process() { return m_demo; }
+
+private:
+    QProcess m_demo;
+    QByteArray m_out;
+};
+
+// "Window shape extents:  WxH+X+Y" of xwininfo -shape; empty for an unshaped window.
+QString boundingExtents(const QString &window)
+{
+    const auto info = test::runTool(
+        QStringLiteral("xwininfo"), { QStringLiteral("-shape"), QStringLiteral("-id"), window }, displayEnvironment());
+    return QRegularExpression(QStringLiteral("Window shape extents:\\s+(\\S+)"))
+        .match(QString::fromUtf8(info.out))
+        .captured(1);
+}
+
+void xdotool(const QStringList &arguments)
+{
+    const auto run = test::runTool(QStringLiteral("xdotool"), arguments, displayEnvironment());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+// Without a compositing manager transparent pixels would show black: the outline follows the
+// card. A press on the panel's transparent part keeps the fallback card; one outside ends it.
+TEST(PelkoPanelDemoTest, OutlineFollowsTheCardAndOnlyAPressOutsideTheFrameEndsTheFallback)
+{
+    if (qEnvironmentVariableIsEmpty("PELKO_TEST_DISPLAY"))
+        GTEST_SKIP() << "no test X server";
+    DemoRun demo({ QStringLiteral("--timeout"), QStringLiteral("60"), QStringLiteral("fallback=Meet me at noon."),
+        QStringLiteral("wait=40000") });
+    auto shown = demo.linesUntil(1);
+    ASSERT_FALSE(shown.isEmpty());
+    const QJsonObject card = shown.first();
+    ASSERT_EQ(card.value(QStringLiteral("state")).toString(), QStringLiteral("fallback"));
+    EXPECT_TRUE(card.value(QStringLiteral("boundingShape")).toBool());
+    const QString window = card.value(QStringLiteral("window")).toString();
+    // The card (at most 360 wide) sits on the panel's bottom padding of 20.
+    QString extents;
+    test::waitUntil(
+        [&] {
+            extents = boundingExtents(window);
+            return extents.startsWith(QStringLiteral("360x"));
+        },
+        10'000);
+    EXPECT_TRUE(extents.startsWith(QStringLiteral("360x"))) << extents.toStdString();
+    EXPECT_TRUE(extents.endsWith(
+        QStringLiteral("+20+") + QString::number(240 - 20 - extents.section('x', 1).section('+', 0, 0).toInt())))
+        << extents.toStdString();
+
+    const int x = card.value(QStringLiteral("x")).toInt();
+    const int y = card.value(QStringLiteral("y")).toInt();
+    xdotool({ QStringLiteral("mousemove"), QString::number(x + 5), QString::number(y + 5), QStringLiteral("click"),
+        QStringLiteral("1") });
+    test::waitUntil([] { return false; }, 1000);
+    EXPECT_EQ(demo.linesUntil(2, 100).size(), 1) << "a press inside the frame ended the card";
+
+    xdotool({ QStringLiteral("mousemove"), QString::number(std::max(0, x - 100)), QStringLiteral("10"),
+        QStringLiteral("click"), QStringLiteral("3") });
+    const auto after = demo.linesUntil(2);
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after.last().value(QStringLiteral("state")).toString(), QStringLiteral("idle"));
+}
+
+// With a compositing manager the window is drawn transparent and keeps its whole outline; the
+// check is made at every show.
+TEST(PelkoPanelDemoTest, WithACompositingManagerTheWindowIsNotCut)
+{
+    if (qEnvironmentVariableIsEmpty("PELKO_TEST_DISPLAY"))
+        GTEST_SKIP() << "no test X server";
+    if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
+        GTEST_SKIP() << "xcompmgr is not installed";
+    QProcess compositor;
+    compositor.setProcessEnvironment(displayEnvironment());
+    compositor.start(QStringLiteral("xcompmgr"), {});
+    ASSERT_TRUE(compositor.waitForStarted(10'000));
+    // xcompmgr takes the _NET_WM_CM_S0 selection once it runs; give it a moment.
+    test::waitUntil([] { return false; }, 1000);
+    {
+        DemoRun demo({ QStringLiteral("--timeout"), QStringLiteral("60"), QStringLiteral("recording"),
+            QStringLiteral("levels=0.5"), QStringLiteral("wait=40000") });
+        const auto shown = demo.linesUntil(1);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_FALSE(shown.first().value(QStringLiteral("boundingShape")).toBool());
+        test::waitUntil([] { return false; }, 500);
+        EXPECT_EQ(boundingExtents(shown.first().value(QStringLiteral("window")).toString()), QString());
+    }
+    compositor.terminate();
+    compositor.waitForFinished(10'000);
 }
 
 } // namespace
