@@ -1,6 +1,7 @@
 #include "panel/QtPanelWindow.h"
 
 #include "kit/ViewSetup.h"
+#include "panel/QuickFixStatusPanel.h"
 #include "panel/RecordingPanelRootModel.h"
 #include "platform/X11FloatingWindow.h"
 
@@ -29,6 +30,14 @@ void collectSurfaces(const QQuickItem *item, QList<PanelSurface> &surfaces)
 } // namespace
 
 QtPanelWindow::QtPanelWindow(QQmlEngine &engine, RecordingPanelRootModel &model, CompositorCheck hasCompositor)
+    : QtPanelWindow(engine, QUrl(QStringLiteral("qrc:/Lirwen/Panel/RecordingPanelRootView.qml")),
+        { { QStringLiteral("model"), QVariant::fromValue(&model) } }, QSize(recordingPanelWidth, recordingPanelHeight),
+        QStringLiteral("Pelko recording panel"), std::move(hasCompositor))
+{
+}
+
+QtPanelWindow::QtPanelWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties, QSize size,
+    const QString &title, CompositorCheck hasCompositor)
     : m_window(std::make_unique<QQuickWindow>())
     , m_hasCompositor(hasCompositor ? std::move(hasCompositor) : &X11FloatingWindow::hasCompositingManager)
 {
@@ -38,12 +47,9 @@ QtPanelWindow::QtPanelWindow(QQmlEngine &engine, RecordingPanelRootModel &model,
     format.setAlphaBufferSize(8);
     m_window->setFormat(format);
     m_window->setColor(Qt::transparent);
-    m_window->resize(recordingPanelWidth, recordingPanelHeight);
-    m_window->setMinimumSize(m_window->size());
-    m_window->setMaximumSize(m_window->size());
-    m_window->setTitle(QStringLiteral("Pelko recording panel"));
-    auto *object = createView(engine, QUrl(QStringLiteral("qrc:/Lirwen/Panel/RecordingPanelRootView.qml")),
-        { { QStringLiteral("model"), QVariant::fromValue(&model) } });
+    resize(size);
+    m_window->setTitle(title);
+    auto *object = createView(engine, view, properties);
     m_content = qobject_cast<QQuickItem *>(object);
     if (m_content)
         m_content->setParentItem(m_window->contentItem());
@@ -79,7 +85,16 @@ QtPanelWindow::~QtPanelWindow()
 
 QRect QtPanelWindow::frame() const
 {
-    return QRect(m_window->position(), QSize(recordingPanelWidth, recordingPanelHeight));
+    return QRect(m_window->position(), m_window->size());
+}
+
+void QtPanelWindow::resize(QSize size)
+{
+    m_window->setMinimumSize(size);
+    m_window->setMaximumSize(size);
+    m_window->resize(size);
+    if (m_content)
+        m_content->setSize(size);
 }
 
 void QtPanelWindow::moveTo(QPoint origin)
@@ -109,6 +124,14 @@ void QtPanelWindow::hide()
 bool QtPanelWindow::isShown() const
 {
     return m_window->isVisible();
+}
+
+std::unique_ptr<QtPanelWindow> makeQuickFixStatusWindow(QQmlEngine &engine, QuickFixStatusPanel &panel)
+{
+    return std::make_unique<QtPanelWindow>(engine, QUrl(QStringLiteral("qrc:/Lirwen/Panel/QuickFixStatusRootView.qml")),
+        QVariantMap { { QStringLiteral("model"), QVariant::fromValue(&panel.model()) },
+            { QStringLiteral("panel"), QVariant::fromValue(static_cast<QObject *>(&panel)) } },
+        QSize(QuickFixStatusPanel::width, QuickFixStatusPanel::pillHeight), QStringLiteral("Pelko quick fix"));
 }
 
 QList<PanelScreens::Screen> QtPanelScreens::screens() const

@@ -30,10 +30,14 @@ public:
 
     // The engine must have been prepared for views (prepareViewEngine).
     QtPanelWindow(QQmlEngine &engine, RecordingPanelRootModel &model, CompositorCheck hasCompositor = {});
+    // Any view, at the given size, with its required properties.
+    QtPanelWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties, QSize size, const QString &title,
+        CompositorCheck hasCompositor = {});
     ~QtPanelWindow() override;
 
     QRect frame() const override;
     void moveTo(QPoint origin) override;
+    void resize(QSize size) override;
     void showAndRaise() override;
     void hide() override;
     bool isShown() const override;
@@ -56,6 +60,12 @@ private:
     bool m_shapeApplied = false;
     bool m_bounded = false;
 };
+
+class QuickFixStatusPanel;
+
+// The quick-fix status panel's window (400 wide; 240, or 440 with the changes card), the
+// recording panel's kind of window hosting QuickFixStatusRootView on the panel and its model.
+std::unique_ptr<QtPanelWindow> makeQuickFixStatusWindow(QQmlEngine &engine, QuickFixStatusPanel &panel);
 
 // Qt's screens and the pointer; the main screen is Qt's primary one (the active window of
 // another client is not Qt's to know).

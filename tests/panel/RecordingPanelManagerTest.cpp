@@ -36,6 +36,7 @@ class FakeWindow final : public PanelWindow {
 public:
     QRect frame() const override { return QRect(origin, QSize(400, 240)); }
     void moveTo(QPoint to) override { origin = to; }
+    void resize(QSize) override { }
     void showAndRaise() override
     {
         shown = true;
