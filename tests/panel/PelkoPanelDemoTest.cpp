@@ -1,3 +1,4 @@
+#include "support/TestDesktop.h"
 #include "support/ToolRun.h"
 
 #include <QJsonDocument>
@@ -32,6 +33,7 @@ TEST(PelkoPanelDemoTest, AnOverrideRedirectWindowAtTheWorkAreasBottomCentreThatC
 {
     if (qEnvironmentVariableIsEmpty("PELKO_TEST_DISPLAY"))
         GTEST_SKIP() << "no test X server";
+    test::DesktopLock lock;
     QProcess demo;
     demo.setProcessEnvironment(displayEnvironment());
     demo.start(QStringLiteral(PELKO_PANEL_DEMO_PATH),
@@ -136,6 +138,7 @@ TEST(PelkoPanelDemoTest, OutlineFollowsTheCardAndOnlyAPressOutsideTheFrameEndsTh
 {
     if (qEnvironmentVariableIsEmpty("PELKO_TEST_DISPLAY"))
         GTEST_SKIP() << "no test X server";
+    test::DesktopLock lock;
     DemoRun demo({ QStringLiteral("--timeout"), QStringLiteral("60"), QStringLiteral("fallback=Meet me at noon."),
         QStringLiteral("wait=40000") });
     auto shown = demo.linesUntil(1);
@@ -159,13 +162,27 @@ TEST(PelkoPanelDemoTest, OutlineFollowsTheCardAndOnlyAPressOutsideTheFrameEndsTh
 
     const int x = card.value(QStringLiteral("x")).toInt();
     const int y = card.value(QStringLiteral("y")).toInt();
+    // The input shape is the card: over the transparent rest the pointer is on what lies beneath.
+    const auto windowUnderPointer = [](int px, int py) {
+        xdotool({ QStringLiteral("mousemove"), QString::number(px), QString::number(py) });
+        const auto shell = test::runTool(QStringLiteral("xdotool"),
+            { QStringLiteral("getmouselocation"), QStringLiteral("--shell") }, displayEnvironment());
+        return QRegularExpression(QStringLiteral("WINDOW=(\\d+)"))
+            .match(QString::fromUtf8(shell.out))
+            .captured(1)
+            .toULongLong();
+    };
+    const quint64 panelWindow = window.toULongLong(nullptr, 16);
+    EXPECT_NE(windowUnderPointer(x + 5, y + 5), panelWindow);
+    EXPECT_EQ(windowUnderPointer(x + 200, y + 240 - 20 - 30), panelWindow);
     xdotool({ QStringLiteral("mousemove"), QString::number(x + 5), QString::number(y + 5), QStringLiteral("click"),
         QStringLiteral("1") });
     test::waitUntil([] { return false; }, 1000);
     EXPECT_EQ(demo.linesUntil(2, 100).size(), 1) << "a press inside the frame ended the card";
 
+    // A left press: a right one on the root window would open the window manager's menu.
     xdotool({ QStringLiteral("mousemove"), QString::number(std::max(0, x - 100)), QStringLiteral("10"),
-        QStringLiteral("click"), QStringLiteral("3") });
+        QStringLiteral("click"), QStringLiteral("1") });
     const auto after = demo.linesUntil(2);
     ASSERT_EQ(after.size(), 2);
     EXPECT_EQ(after.last().value(QStringLiteral("state")).toString(), QStringLiteral("idle"));
@@ -177,6 +194,7 @@ TEST(PelkoPanelDemoTest, WithACompositingManagerTheWindowIsNotCut)
 {
     if (qEnvironmentVariableIsEmpty("PELKO_TEST_DISPLAY"))
         GTEST_SKIP() << "no test X server";
+    test::DesktopLock lock;
     if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
         GTEST_SKIP() << "xcompmgr is not installed";
     QProcess compositor;
@@ -196,6 +214,60 @@ TEST(PelkoPanelDemoTest, WithACompositingManagerTheWindowIsNotCut)
     }
     compositor.terminate();
     compositor.waitForFinished(10'000);
+}
+
+// The application being dictated into keeps the keyboard focus through every state of the
+// panel and still receives what is typed; a switch of desktop leaves the panel on screen.
+TEST(PelkoPanelDemoTest, TheOtherClientKeepsTheFocusThroughEveryState)
+{
+    if (qEnvironmentVariableIsEmpty("PELKO_TEST_DISPLAY"))
+        GTEST_SKIP() << "no test X server";
+    test::DesktopLock lock;
+    const QString title = QStringLiteral("Panel focus target");
+    test::DesktopProgram entry(QStringLiteral("zenity"),
+        { QStringLiteral("--entry"), QStringLiteral("--title=") + title, QStringLiteral("--text=") + title });
+    const auto target = test::TestDesktop::waitForWindow(title);
+    ASSERT_TRUE(target);
+    test::TestDesktop::xdotool(
+        { QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*target) });
+    test::TestDesktop::settle(300);
+    const auto focus = [] {
+        return QString::fromUtf8(
+            test::TestDesktop::run(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }))
+            .trimmed();
+    };
+    const QString focused = focus();
+
+    DemoRun demo({ QStringLiteral("--timeout"), QStringLiteral("60"), QStringLiteral("recording"),
+        QStringLiteral("levels=0.5"), QStringLiteral("wait=700"), QStringLiteral("processing"),
+        QStringLiteral("wait=700"), QStringLiteral("error=Nope"), QStringLiteral("wait=700"),
+        QStringLiteral("fallback=Typed text"), QStringLiteral("wait=40000") });
+    QStringList states;
+    for (int count = 1; count <= 4; ++count) {
+        const auto lines = demo.linesUntil(count);
+        ASSERT_EQ(lines.size(), count);
+        states << lines.last().value(QStringLiteral("state")).toString();
+        EXPECT_EQ(focus(), focused) << states.last().toStdString();
+    }
+    EXPECT_EQ(states,
+        (QStringList { QStringLiteral("recording"), QStringLiteral("processing"), QStringLiteral("error"),
+            QStringLiteral("fallback") }));
+
+    test::TestDesktop::xdotool(
+        { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("still mine") });
+    test::TestDesktop::xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
+    ASSERT_TRUE(entry.process().waitForFinished(20'000));
+    EXPECT_EQ(QString::fromUtf8(entry.process().readAllStandardOutput()).trimmed(), QStringLiteral("still mine"));
+
+    // Another desktop: the override-redirect panel stays on screen.
+    test::TestDesktop::run(QStringLiteral("wmctrl"), { QStringLiteral("-s"), QStringLiteral("1") });
+    test::TestDesktop::settle(500);
+    const auto info = test::runTool(QStringLiteral("xwininfo"),
+        { QStringLiteral("-id"), demo.linesUntil(4).last().value(QStringLiteral("window")).toString() },
+        displayEnvironment());
+    EXPECT_TRUE(QString::fromUtf8(info.out).contains(QStringLiteral("IsViewable")));
+    test::TestDesktop::run(QStringLiteral("wmctrl"), { QStringLiteral("-s"), QStringLiteral("0") });
+    test::TestDesktop::settle(300);
 }
 
 } // namespace
