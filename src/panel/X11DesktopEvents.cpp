@@ -1,8 +1,9 @@
 #include "panel/X11DesktopEvents.h"
 
+#include "platform/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QScreen>
-#include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -20,15 +21,10 @@ X11DesktopEvents::X11DesktopEvents(QObject *parent)
     for (QScreen *screen : QGuiApplication::screens())
         watchScreen(screen);
 
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *c = qtX11Connection();
     if (!c)
         return;
-    const char name[] = "_NET_CURRENT_DESKTOP";
-    xcb_intern_atom_reply_t *atom
-        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(sizeof name - 1), name), nullptr);
-    m_currentDesktopAtom = atom ? atom->atom : 0;
-    std::free(atom);
+    m_currentDesktopAtom = x11Atom(c, "_NET_CURRENT_DESKTOP");
     // Add property changes to the root's event mask for this client, keeping Qt's own bits.
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it)) {
         const xcb_window_t root = it.data->root;

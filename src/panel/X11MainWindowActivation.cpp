@@ -1,9 +1,9 @@
 #include "panel/X11MainWindowActivation.h"
 
+#include "platform/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
-#include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace lirwen {
@@ -64,24 +64,18 @@ void X11MainWindowActivation::showMainWindow()
     window->show();
     window->raise();
     window->requestActivate();
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return;
-    const char name[] = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t *atom
-        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(sizeof name - 1), name), nullptr);
-    if (!atom)
+    xcb_connection_t *c = qtX11Connection();
+    const quint32 activeWindow = c ? x11Atom(c, "_NET_ACTIVE_WINDOW") : 0;
+    if (!activeWindow)
         return;
     xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = xcb_window_t(window->winId());
-    message.type = atom->atom;
+    message.type = activeWindow;
     message.data.data32[0] = 2; // source indication: a pager, which focus-stealing prevention obeys
     message.data.data32[1] = m_lastEventTime;
     message.data.data32[2] = 0; // no currently active window of ours
-    std::free(atom);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
         reinterpret_cast<const char *>(&message));

@@ -1,5 +1,7 @@
 #include "platform/X11FloatingWindow.h"
 
+#include "platform/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QList>
 #include <QWindow>
@@ -13,12 +15,6 @@ namespace lirwen {
 
 namespace {
 
-xcb_connection_t *connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 Display *xlibDisplay()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -27,18 +23,14 @@ Display *xlibDisplay()
 
 xcb_atom_t atom(xcb_connection_t *c, const QByteArray &name)
 {
-    const auto cookie = xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData());
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
+    return x11Atom(c, name);
 }
 
 } // namespace
 
 void X11FloatingWindow::setStatesBeforeMapping(QWindow &window, const QByteArrayList &states)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = qtX11Connection();
     if (!c)
         return;
     QList<xcb_atom_t> atoms;
@@ -52,7 +44,7 @@ void X11FloatingWindow::setStatesBeforeMapping(QWindow &window, const QByteArray
 
 void X11FloatingWindow::setOnAllDesktopsBeforeMapping(QWindow &window)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = qtX11Connection();
     if (!c)
         return;
     const uint32_t allDesktops = 0xFFFFFFFF;
@@ -64,7 +56,7 @@ void X11FloatingWindow::setOnAllDesktopsBeforeMapping(QWindow &window)
 
 bool X11FloatingWindow::hasCompositingManager()
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = qtX11Connection();
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!c || !x11)
         return false;

@@ -1,5 +1,6 @@
 #include "panel/QuickFixStatusPanel.h"
 
+#include "support/FakePanelPlatform.h"
 #include "support/ManualClock.h"
 
 #include <QSignalSpy>
@@ -10,66 +11,34 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class Window final : public PanelWindow {
-public:
-    QRect frame() const override { return QRect(origin, size); }
-    void moveTo(QPoint to) override { origin = to; }
-    void resize(QSize to) override { size = to; }
-    void showAndRaise() override
-    {
-        shown = true;
-        ++raises;
-    }
-    void hide() override { shown = false; }
-    bool isShown() const override { return shown; }
-    QPoint origin;
-    QSize size { 400, 240 };
-    bool shown = false;
-    int raises = 0;
-};
-
-class Screens final : public PanelScreens {
-public:
-    QList<Screen> screens() const override { return list; }
-    std::optional<QPoint> pointer() const override { return QPoint(100, 100); }
-    std::optional<Screen> mainScreen() const override
-    {
-        return list.isEmpty() ? std::nullopt : std::optional(list.first());
-    }
-    QList<Screen> list { { QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040) } };
-};
-
-class Inspector final : public FocusedWindowInspector {
-public:
-    bool isFocusedWindowFullScreen(const QRect &) const override { return false; }
-};
-
-class Escape final : public PanelEscapeMonitor {
-public:
-    void setOnEscape(std::function<void()> callback) override { onEscape = std::move(callback); }
-    void start() override { started = true; }
-    void stop() override { started = false; }
-    std::function<void()> onEscape;
-    bool started = false;
-};
+using Window = test::FakePanelWindow;
 
 class QuickFixPanelTest : public testing::Test {
 protected:
     QuickFixPanelTest()
-        : panel({ [this](QuickFixStatusPanel &) {
+        : screens(workArea())
+        , panel({ [this](QuickFixStatusPanel &) {
                      auto made = std::make_unique<Window>();
                      window = made.get();
                      return made;
                  },
-            screens, inspector, escape, clock })
+              screens, inspector, escape, clock })
     {
+    }
+
+    static test::FakePanelScreens workArea()
+    {
+        test::FakePanelScreens screens;
+        screens.list = { { QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040) } };
+        screens.pointerAt = QPoint(100, 100);
+        return screens;
     }
 
     QuickFixDiff diff { QStringLiteral("teh cat"), QStringLiteral("the cat") };
     test::ManualClock clock;
-    Screens screens;
-    Inspector inspector;
-    Escape escape;
+    test::FakePanelScreens screens;
+    test::FakeFocusedWindowInspector inspector;
+    test::FakePanelEscapeMonitor escape;
     Window *window = nullptr;
     QuickFixStatusPanel panel;
 };
