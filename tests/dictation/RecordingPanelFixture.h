@@ -5,6 +5,7 @@
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "insertion/PasteEngine.h"
+#include "platform/OneShotSignal.h"
 #include "shortcuts/CharacterPaletteTerminator.h"
 #include "shortcuts/ShortcutEventMonitor.h"
 #include "shortcuts/ShortcutStore.h"
@@ -15,6 +16,7 @@
 #include "support/InMemoryPasteboard.h"
 
 #include <QSemaphore>
+#include <QSet>
 #include <atomic>
 
 namespace lirwen::test {
@@ -100,8 +102,35 @@ protected:
             .appDisplayNames = &r.appNames,
             .precedingText = &r.precedingText,
             .showMainWindow = [this] { ++mainWindowShown; },
+            .captureContext = [this]() -> QCoro::Task<AppContext> {
+                ++captures;
+                if (captureGate)
+                    co_await OneShotSignal::Outcome<bool>::wait(captureGate);
+                if (captureThrows)
+                    throw std::runtime_error("capture failed");
+                co_return capturedContext;
+            },
+            .isUpdateRequired = [this] { return updateRequired; },
+            .hasFeatureFlag = [this](FeatureFlag flag) { return flags.contains(flag); },
+            .isEmailAppOverride = [this] { return emailDemo; },
+            .pasteboard = &pasteboard,
+            .watchPastedText = [this](QString text, std::optional<PasteTargetSnapshot> target,
+                                   CancellationToken token) -> QCoro::Task<void> {
+                watches.append({ text, target, token });
+                co_await r.rig.clock.sleep(std::chrono::hours(1), token);
+            },
+            .toggleConversationPanel = [this] { ++above["conversation"]; },
+            .startQuickFix = [this] { ++above["quickFix"]; },
+            .showLastQuickFix = [this] { ++above["lastQuickFix"]; },
         });
         vm->setOnSessionStateChanged([this](const RecordingSessionState &state) { callbacks << state; });
+        // The target: the paste chord makes it read the pasteboard into its field.
+        poster.setOnPosted([this](const FakeKeyEventPoster::Event &event) {
+            if (event.kind == FakeKeyEventPoster::Event::Kind::Chord && event.key == KeyEventPoster::Key::V
+                && targetReads)
+                fieldText += QString::fromUtf8(
+                    pasteboard.readAsApplication(PasteboardType::string, targetProcess).value_or(QByteArray()));
+        });
     }
     ~RecordingPanelFixture() override
     {
@@ -150,6 +179,25 @@ protected:
     FakeAssistantHandoff assistant;
     FakeNetworkPathMonitor *network = nullptr;
     int mainWindowShown = 0;
+    // What the context capture gives, and a gate that holds it until resolved.
+    AppContext capturedContext;
+    std::shared_ptr<OneShotSignal::Outcome<bool>> captureGate;
+    bool captureThrows = false;
+    int captures = 0;
+    bool updateRequired = false;
+    QSet<FeatureFlag> flags;
+    bool emailDemo = false;
+    struct Watch {
+        QString text;
+        std::optional<PasteTargetSnapshot> target;
+        CancellationToken token;
+    };
+    QList<Watch> watches;
+    std::map<std::string, int> above;
+    // The paste target's field.
+    static constexpr qint64 targetProcess = 42;
+    bool targetReads = true;
+    QString fieldText;
     QList<RecordingSessionState> callbacks;
     std::unique_ptr<RecordingPanelViewModel> vm;
 };
