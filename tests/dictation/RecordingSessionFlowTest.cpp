@@ -4,11 +4,12 @@
 #include "RecordingPanelFixture.h"
 #include "audio/AudioService.h"
 #include "dictation/RecordingPanelViewModel.h"
-#include "support/RecordingCrashReporter.h"
 #include "support/TestCase.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace lirwen {
 namespace {
@@ -77,7 +78,7 @@ protected:
         return kinds;
     }
 
-    test::RecordingCrashReporter crashes;
+    test::RecordingCrashReporter &crashes = r.rig.crashes;
 };
 
 TEST_F(RecordingSessionFlowTest, ADictationIsRecordedProcessedStoredAndPasted)
@@ -494,6 +495,166 @@ TEST_F(RecordingSessionFlowTest, TheHandlerTableCallsTheOperationsAndNothingOnce
     h.onQuickFix();
     h.onDictationStopRequested();
     EXPECT_EQ(above["quickFix"], 1);
+}
+
+} // namespace
+} // namespace lirwen
+
+namespace lirwen {
+namespace {
+
+// Whole dictations by key events: the coordinator on the fake key source with the
+// controller's handler table, speech made once per run by espeak-ng in the fake capture.
+class DictationByKeysTest : public RecordingSessionFlowTest {
+protected:
+    static constexpr int altR = 108, returnKey = 36;
+
+    static QString speechFile()
+    {
+        static QTemporaryDir dir;
+        static const QString file = [] {
+            const QString path = dir.filePath(QStringLiteral("speech.wav"));
+            QProcess espeak;
+            espeak.start(QStringLiteral("espeak-ng"), { QStringLiteral("-w"), path, QStringLiteral("Hello world.") });
+            return espeak.waitForFinished(30000) && espeak.exitCode() == 0 ? path : QString();
+        }();
+        return file;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(speechFile().isEmpty()) << "espeak-ng made no speech";
+        ASSERT_TRUE(r.rig.capture->setAudioFromFile(speechFile()));
+        vm->setShortcutsEnabled(true);
+        vm->installShortcutHandlers();
+    }
+    // Holds the dictation shortcut while `length` of speech is captured, lets it go and waits
+    // for the processing to end.
+    void dictateByKeys(std::chrono::milliseconds length = 1000ms)
+    {
+        keySource.press(altR);
+        ASSERT_EQ(vm->sessionState(), RecordingSessionState::recording());
+        ASSERT_TRUE(test::waitUntil([&] { return startFinished() && vm->context(); }));
+        if (r.recorder->isRecording()) {
+            r.rig.capture->playSeconds(std::chrono::duration<double>(length).count());
+            r.rig.clock.advance(length);
+        }
+        keySource.release(altR);
+        // The stop comes once the double-tap window has passed.
+        ASSERT_TRUE(drive([&] { return processingDone(); })) << logText().toStdString();
+    }
+};
+
+TEST_F(DictationByKeysTest, Realtime)
+{
+    dictateByKeys();
+    EXPECT_EQ(fieldText, QStringLiteral("Hello world."));
+    EXPECT_EQ(callbackKinds(), QList<Kind>({ Kind::Recording, Kind::Processing, Kind::Idle }));
+    EXPECT_EQ(r.peer.frames(QStringLiteral("finish")).size(), 1);
+    EXPECT_TRUE(r.backend.requests(QStringLiteral("/process")).isEmpty());
+    EXPECT_FALSE(r.peer.receivedAudio().isEmpty()) << "the speech was streamed";
+    settle();
+    ASSERT_EQ(storedItems().size(), 1);
+    EXPECT_EQ(storedItems().first().enhancedText, QStringLiteral("Hello world."));
+    EXPECT_EQ(r.rig.linesContaining(QStringLiteral("Dictation shortcut requested recording start")), 1);
+    EXPECT_TRUE(r.rig.crashes.events().isEmpty());
+    EXPECT_FALSE(r.recorder->isRecording());
+}
+
+TEST_F(DictationByKeysTest, FinishFailingThenUpload)
+{
+    r.peer.resultOnFinish.reset();
+    r.peer.errorOnFinish = QStringLiteral("finish failed");
+    r.backend.setReply(
+        QStringLiteral("/process"), test::FakeReply::json(answer(QStringLiteral("up"), QStringLiteral("Uploaded."))));
+    dictateByKeys();
+    EXPECT_EQ(fieldText, QStringLiteral("Uploaded."));
+    EXPECT_EQ(r.backend.requests(QStringLiteral("/process")).size(), 1);
+    settle();
+    ASSERT_EQ(storedItems().size(), 1);
+    EXPECT_EQ(storedItems().first().processingStatus, Status::Completed);
+}
+
+TEST_F(DictationByKeysTest, RefusedUpgrade)
+{
+    r.peer.refuseUpgrade(403);
+    r.backend.setReply(
+        QStringLiteral("/process"), test::FakeReply::json(answer(QStringLiteral("up"), QStringLiteral("Uploaded."))));
+    dictateByKeys();
+    EXPECT_EQ(fieldText, QStringLiteral("Uploaded."));
+    EXPECT_EQ(vm->sessionState(), RecordingSessionState::idle());
+}
+
+TEST_F(DictationByKeysTest, HandsFreeEndedByReturn)
+{
+    keySource.tap(altR);
+    r.rig.clock.advance(100ms);
+    keySource.tap(altR);
+    ASSERT_TRUE(vm->isHandsFreeMode());
+    ASSERT_TRUE(test::waitUntil([&] { return startFinished() && vm->context(); }));
+    r.rig.capture->playSeconds(1.0);
+    r.rig.clock.advance(2s);
+    EXPECT_EQ(vm->sessionState(), RecordingSessionState::recording()) << "hands-free goes on after the release";
+    EXPECT_EQ(keySource.press(returnKey), true);
+    ASSERT_TRUE(drive([&] { return processingDone(); }));
+    EXPECT_EQ(fieldText, QStringLiteral("Hello world."));
+    EXPECT_TRUE(
+        drive([&] { return !poster.events().isEmpty() && poster.events().last().key == KeyEventPoster::Key::Return; }));
+    EXPECT_FALSE(vm->isHandsFreeMode());
+}
+
+TEST_F(DictationByKeysTest, TooShortFourTimes)
+{
+    QList<RecordingSessionState> ends;
+    for (int i = 0; i < 4; ++i) {
+        dictateByKeys(100ms);
+        ASSERT_TRUE(drive([&] { return vm->sessionState().kind() != Kind::Processing; }));
+        ends << vm->sessionState();
+    }
+    const auto hint = RecordingSessionState::error(RecordingPanelViewModel::holdDownHint);
+    EXPECT_EQ(ends, QList<RecordingSessionState>({ hint, hint, hint, RecordingSessionState::idle() }));
+    EXPECT_TRUE(fieldText.isEmpty());
+    settle();
+    EXPECT_TRUE(storedItems().isEmpty());
+    EXPECT_TRUE(r.recordingFiles().isEmpty() || !r.recorder->isRecording());
+}
+
+TEST_F(DictationByKeysTest, AJoiningDeleteBefore)
+{
+    r.precedingText.text = QStringLiteral("We left");
+    r.peer.resultOnFinish = answer(QStringLiteral("and then"), QStringLiteral(", and then"), { { "deleteBefore", 0 } });
+    dictateByKeys();
+    settle();
+    ASSERT_EQ(storedItems().size(), 1);
+    const DictationItem row = storedItems().first();
+    EXPECT_EQ(row.connectedPrecedingText, QStringLiteral("We left"));
+    EXPECT_EQ(row.connectedSeamText, QStringLiteral(","));
+    EXPECT_EQ(row.enhancedText, QStringLiteral("and then"));
+    EXPECT_EQ(row.precedingContext, QStringLiteral("We left"));
+}
+
+TEST_F(DictationByKeysTest, OfflineNoticeAndMicrophoneRefused)
+{
+    network->deliver(false);
+    QCoreApplication::processEvents();
+    keySource.press(altR);
+    EXPECT_EQ(vm->sessionState(), RecordingSessionState::offlineNotice());
+    keySource.release(altR);
+    EXPECT_FALSE(r.recorder->isRecording());
+    drive([] { return false; }, 300);
+    EXPECT_EQ(vm->sessionState(), RecordingSessionState::offlineNotice()) << "the release stops nothing";
+
+    network->deliver(true);
+    QCoreApplication::processEvents();
+    vm->setSessionState(RecordingSessionState::idle());
+    r.microphone.status = AudioAuthorizationStatus::Denied;
+    keySource.press(altR);
+    ASSERT_TRUE(test::waitUntil([&] { return vm->sessionState().kind() == Kind::Error; }));
+    keySource.release(altR);
+    drive([] { return false; }, 300);
+    EXPECT_EQ(vm->sessionState().kind(), Kind::Error);
+    EXPECT_FALSE(r.recorder->isRecording());
+    EXPECT_EQ(r.volume.sinks[test::RecordingServiceRig::speakers].channels, QList<double>({ 0.5, 0.5 }));
 }
 
 } // namespace
