@@ -428,15 +428,20 @@ QCoro::Task<void> RecordingPanelViewModel::startSession(CancellationToken token)
 {
     QPointer<RecordingPanelViewModel> self(this);
     std::exception_ptr failure;
+    bool cancelled = false;
     try {
         co_await m_recordingService.startRecording(token);
         co_return;
+    } catch (const CancellationError &) {
+        cancelled = true;
     } catch (...) {
         failure = std::current_exception();
     }
     // A cancelled start leaves everything, the capture task included, to whoever cancelled
-    // it: a newer start's capture task may already be in the slot.
-    if (!self || token.isCancelled())
+    // it: a newer start's capture task may already be in the slot. The service's own
+    // cancellation (the no-input notice cancels the recording while the start still connects)
+    // is no error to show either: the no-signal banner stays.
+    if (!self || token.isCancelled() || cancelled)
         co_return;
     if (const CancellableTaskHandle capture = m_contextCaptureTask) {
         capture->cancel();

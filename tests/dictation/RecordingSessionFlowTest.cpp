@@ -659,3 +659,111 @@ TEST_F(DictationByKeysTest, OfflineNoticeAndMicrophoneRefused)
 
 } // namespace
 } // namespace lirwen
+
+namespace lirwen {
+namespace {
+
+class DictationByKeysErrorsTest : public DictationByKeysTest { };
+
+TEST_F(DictationByKeysErrorsTest, AssistantPromotion)
+{
+    constexpr int superR = 134;
+    flags << FeatureFlag::AssistantMode;
+    r.features.flags.insert(FeatureFlag::AssistantMode);
+    r.peer.resultOnFinish = answer(QStringLiteral("what is up"), QStringLiteral("What is up?"));
+    keySource.press(altR);
+    ASSERT_TRUE(test::waitUntil([&] { return startFinished() && vm->context(); }));
+    keySource.press(superR);
+    EXPECT_TRUE(vm->isAssistantModeActive());
+    r.rig.capture->playSeconds(1.0);
+    r.rig.clock.advance(1s);
+    keySource.release(superR);
+    keySource.release(altR);
+    ASSERT_TRUE(drive([&] { return processingDone(); })) << logText().toStdString();
+    EXPECT_EQ(finishFrame().value(QStringLiteral("mode")).toString(), QStringLiteral("assistant"));
+    ASSERT_EQ(assistant.requests.size(), 1);
+    EXPECT_TRUE(fieldText.isEmpty()) << "nothing is typed";
+    EXPECT_FALSE(vm->isAssistantModeActive());
+}
+
+// Upload answers after a refused live session, in dictation mode: the state each ends in.
+TEST_F(DictationByKeysErrorsTest, UploadErrorsEndInTheirStates)
+{
+    struct Case {
+        const char *name;
+        test::FakeReply reply;
+        Kind state;
+    };
+    const QList<Case> cases {
+        { "503", test::FakeReply::text("busy", 503), Kind::ProcessingFailed },
+        { "429", test::FakeReply::text("slow down", 429), Kind::ProcessingFailed },
+        { "400", test::FakeReply::text("bad", 400), Kind::ProcessingFailed },
+        { "dropped", test::FakeReply::drop(), Kind::ProcessingFailed },
+    };
+    r.peer.refuseUpgrade(403);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        r.backend.setReply(QStringLiteral("/process"), c.reply);
+        vm->setSessionState(RecordingSessionState::idle());
+        ASSERT_NO_FATAL_FAILURE(dictateByKeys());
+        ASSERT_TRUE(drive([&] { return vm->sessionState().kind() != Kind::Processing; }));
+        EXPECT_EQ(vm->sessionState().kind(), c.state) << logText().toStdString();
+        EXPECT_TRUE(fieldText.isEmpty());
+        EXPECT_FALSE(r.recorder->isRecording());
+    }
+    settle();
+    // Each failed recording stays in the history, once, for a retry.
+    EXPECT_EQ(storedItems().size(), cases.size());
+    for (const DictationItem &row : storedItems())
+        EXPECT_EQ(row.processingStatus, Status::Failed);
+}
+
+TEST_F(DictationByKeysErrorsTest, NoInputDuringAPendingConnect)
+{
+    r.peer.readyOnStart = false;
+    keySource.press(altR);
+    ASSERT_TRUE(test::waitUntil([&] { return !r.peer.frames(QStringLiteral("start")).isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return r.recorder->isRecording(); }));
+    r.rig.center.post(Notifications::audioCaptureNoInputDetected, { { QStringLiteral("deviceName"), "USB Mic" } });
+    ASSERT_TRUE(test::waitUntil([&] { return vm->sessionState().kind() == Kind::MicrophoneNoSignal; }))
+        << int(vm->sessionState().kind()) << logText().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return startFinished(); }));
+    keySource.release(altR);
+    drive([] { return false; }, 300);
+    EXPECT_EQ(vm->sessionState(), RecordingSessionState::microphoneNoSignal(QStringLiteral("USB Mic")));
+    EXPECT_FALSE(vm->processingTask()) << "the coordinator was reset: the release stops nothing";
+    EXPECT_EQ(r.rig.linesContaining(QStringLiteral("Error starting recording")), 0);
+    EXPECT_TRUE(r.rig.crashes.events().isEmpty());
+    EXPECT_FALSE(r.recorder->isRecording());
+    EXPECT_TRUE(r.recordingFiles().isEmpty());
+    EXPECT_EQ(r.volume.sinks[test::RecordingServiceRig::speakers].channels, QList<double>({ 0.5, 0.5 }));
+}
+
+TEST_F(DictationByKeysErrorsTest, CancelWhileRecordingAndWithTheFinishHeld)
+{
+    keySource.press(altR);
+    ASSERT_TRUE(test::waitUntil([&] { return startFinished() && vm->context(); }));
+    vm->cancelRecording();
+    keySource.release(altR);
+    drive([] { return false; }, 300);
+    EXPECT_EQ(vm->sessionState(), RecordingSessionState::idle());
+    EXPECT_FALSE(r.recorder->isRecording());
+
+    r.peer.resultOnFinish.reset();
+    keySource.press(altR);
+    ASSERT_TRUE(test::waitUntil([&] { return startFinished() && vm->context(); }));
+    r.rig.capture->playSeconds(1.0);
+    r.rig.clock.advance(1s);
+    keySource.release(altR);
+    ASSERT_TRUE(drive([&] { return r.service->inFlightRealtimeFinish() != nullptr; }));
+    const CancellableTaskHandle processing = vm->processingTask();
+    vm->cancelProcessing();
+    ASSERT_TRUE(drive([&] { return processing->isFinished() && vm->sessionState() == RecordingSessionState::idle(); }));
+    EXPECT_TRUE(fieldText.isEmpty());
+    settle();
+    ASSERT_EQ(storedItems().size(), 1);
+    EXPECT_EQ(storedItems().first().processingStatus, Status::Failed);
+}
+
+} // namespace
+} // namespace lirwen
