@@ -166,6 +166,10 @@ public:
     void startRecording(bool assistantMode);
     // Stops and processes a recording in a task of its own; outside `recording` only logs.
     void stopAndProcessRecording();
+    // The processing task's rest once the recording service returned a result for the session
+    // of `generation`; a session no longer current drops it.
+    QCoro::Task<void> handleResult(
+        RecordingSessionResult result, AppContext context, quint64 generation, CancellationToken token = {});
 
     // --- shortcuts
     // Gives the coordinator the handler table. The caller checks and sets shortcutsEnabled.
@@ -234,8 +238,6 @@ private:
     QCoro::Task<void> startSession(CancellationToken token);
     QCoro::Task<void> processRecording(quint64 generation, CancellationToken token);
     QCoro::Task<void> handleProcessingFailure(std::exception_ptr failure, quint64 generation, CancellationToken token);
-    QCoro::Task<void> handleResult(
-        RecordingSessionResult result, AppContext context, quint64 generation, CancellationToken token);
     void copyFallbackText(const QString &text);
     void startPostPasteLearning(const QString &text, const std::optional<PasteTargetSnapshot> &target);
     bool hasFeatureFlag(FeatureFlag flag) const { return m_hasFeatureFlag && m_hasFeatureFlag(flag); }

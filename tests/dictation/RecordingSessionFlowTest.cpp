@@ -767,3 +767,46 @@ TEST_F(DictationByKeysErrorsTest, CancelWhileRecordingAndWithTheFinishHeld)
 
 } // namespace
 } // namespace lirwen
+
+namespace lirwen {
+namespace {
+
+TEST_F(RecordingSessionFlowTest, AResultAfterAResetIsDropped)
+{
+    const DictationItem pending = [&] {
+        test::runTask(vm->recordPendingDictationItem(QStringLiteral("/r/recording_1.opus"), 1.0, 0));
+        return *vm->pendingDictationItem();
+    }();
+    vm->setSessionState(RecordingSessionState::processing());
+    RecordingSessionResult result;
+    result.processedTranscript = QStringLiteral("Late.");
+    // An older generation, and a cancelled task of the current one.
+    const CancellationToken cancelled;
+    cancelled.cancel();
+    vm->setSessionState(RecordingSessionState::processing());
+    test::runTask(vm->handleResult(result, capturedContext, vm->recordingSessionGeneration() + 1));
+    test::runTask(vm->handleResult(result, capturedContext, vm->recordingSessionGeneration(), cancelled));
+    EXPECT_EQ(r.rig.linesContaining(QStringLiteral("Processing cancelled after transcription finished")), 2);
+    EXPECT_EQ(vm->pendingDictationItem(), pending) << "the pending record is not taken";
+    EXPECT_EQ(vm->sessionState(), RecordingSessionState::processing());
+    EXPECT_TRUE(poster.events().isEmpty());
+}
+
+TEST_F(RecordingSessionFlowTest, ANewSessionDuringAHeldPasteIsLeftAlone)
+{
+    targetReads = false; // the paste waits for a read that never comes
+    startAndSpeak();
+    vm->stopAndProcessRecording();
+    ASSERT_TRUE(drive([&] { return !poster.events().isEmpty(); }));
+    ASSERT_EQ(vm->sessionState(), RecordingSessionState::idle());
+    vm->handleDictationStartRequested();
+    ASSERT_EQ(vm->sessionState(), RecordingSessionState::recording());
+    ASSERT_TRUE(drive([&] { return r.rig.linesContaining(QStringLiteral("Processing abandoned after paste")) > 0; }))
+        << logText().toStdString();
+    EXPECT_EQ(vm->sessionState(), RecordingSessionState::recording()) << "no fallback card over the new session";
+    EXPECT_EQ(r.rig.linesContaining(QStringLiteral("Processed transcript")), 0);
+    vm->cancelRecording();
+}
+
+} // namespace
+} // namespace lirwen
