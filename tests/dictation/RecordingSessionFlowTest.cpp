@@ -323,7 +323,13 @@ INSTANTIATE_TEST_SUITE_P(Errors, ProcessingFailureTest,
             false, true, false },
         FailureCase {
             "ServerUnavailableInDictation", false, serverUnavailable, Kind::ProcessingFailed, true, false, false },
-        FailureCase { "ServerUnavailableInAssistantMode", true, serverUnavailable, Kind::Error, true, true, true }),
+        FailureCase { "ServerUnavailableInAssistantMode", true, serverUnavailable, Kind::Error, true, true, true },
+        FailureCase { "TooManyRequestsInAssistantMode", true,
+            [](test::RecordingServiceRig &rig) {
+                rig.peer.refuseUpgrade(403);
+                rig.backend.setReply(QStringLiteral("/process"), test::FakeReply::text("slow down", 429));
+            },
+            Kind::Error, true, true, true }),
     test::CaseName());
 
 TEST_F(RecordingSessionFlowTest, ACancelledProcessingTaskLeavesTheStateToWhoCancelledIt)
