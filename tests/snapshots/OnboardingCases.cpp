@@ -1,3 +1,4 @@
+#include "snapshots/MicrophoneRig.h"
 #include "snapshots/PermissionsRig.h"
 #include "support/snapshot/SnapshotCatalog.h"
 
@@ -33,6 +34,28 @@ void clickAccessibility(PermissionsRig &rig)
     QCoreApplication::processEvents();
 }
 
+using Device = AudioDeviceList::Device;
+
+const QList<Device> sheetDevices { { 1, QStringLiteral("MacBook Pro Microphone"), QStringLiteral("mb") },
+    { 2, QStringLiteral("USB Audio Device"), QStringLiteral("usb") },
+    { 3, QStringLiteral("Jo's AirPods Pro"), QStringLiteral("bluez") } };
+
+// rms < 0: nothing plays.
+SnapshotCase microphoneCase(const char *name, QList<Device> devices, std::function<void(MicrophoneRig &)> then)
+{
+    return { QString::fromLatin1(name), [=](SnapshotCaseContext &context) {
+                auto *rig = new MicrophoneRig(devices, context.owner);
+                MicrophoneSetupViewModel &model = rig->make();
+                then(*rig);
+                return QVariantMap { { QStringLiteral("viewModel"), QVariant::fromValue(&model) } };
+            } };
+}
+
+std::function<void(MicrophoneRig &)> showing(float rms)
+{
+    return [rms](MicrophoneRig &rig) { rig.showRMS(rms); };
+}
+
 } // namespace
 
 void registerOnboardingCases(SnapshotCatalog &catalog)
@@ -52,6 +75,22 @@ void registerOnboardingCases(SnapshotCatalog &catalog)
             permissionsCase("accessibilityOnly", Status::NotDetermined, true),
             permissionsCase("bothGranted", Status::Authorized, true),
             permissionsCase("privacy", Status::Authorized, true, PermissionsSetupViewModel::privacyStep) } });
+    catalog.add({ QStringLiteral("onboarding.microphone"), onboardingModule, QStringLiteral("MicrophoneSetupView"),
+        stepSize, { Appearance::Light },
+        { microphoneCase("silent", sheetDevices, [](MicrophoneRig &) {}),
+            microphoneCase("half", sheetDevices, showing(0.0316228f)),
+            microphoneCase("full", sheetDevices, showing(1.0f)),
+            microphoneCase("denied", sheetDevices,
+                [](MicrophoneRig &rig) {
+                    rig.access.status = AudioAuthorizationStatus::Denied;
+                    runTask(rig.model->monitor().startMonitoring());
+                }),
+            microphoneCase("sheet", sheetDevices,
+                [](MicrophoneRig &rig) {
+                    rig.model->choose(1);
+                    rig.model->openPicker();
+                }),
+            microphoneCase("sheetEmpty", {}, [](MicrophoneRig &rig) { rig.model->openPicker(); }) } });
 }
 
 } // namespace lirwen::test
