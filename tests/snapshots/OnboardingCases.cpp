@@ -1,3 +1,4 @@
+#include "snapshots/LanguageRig.h"
 #include "snapshots/MicrophoneRig.h"
 #include "snapshots/PermissionsRig.h"
 #include "support/snapshot/SnapshotCatalog.h"
@@ -56,6 +57,16 @@ std::function<void(MicrophoneRig &)> showing(float rms)
     return [rms](MicrophoneRig &rig) { rig.showRMS(rms); };
 }
 
+SnapshotCase languageCase(const char *name, const char *locale, std::function<void(LanguageSettingsViewModel &)> then)
+{
+    return { QString::fromLatin1(name), [=](SnapshotCaseContext &context) {
+                auto *rig = new LanguageRig(QString::fromLatin1(locale), context.owner);
+                LanguageSettingsViewModel &model = rig->make();
+                then(model);
+                return QVariantMap { { QStringLiteral("viewModel"), QVariant::fromValue(&model) } };
+            } };
+}
+
 } // namespace
 
 void registerOnboardingCases(SnapshotCatalog &catalog)
@@ -91,6 +102,15 @@ void registerOnboardingCases(SnapshotCatalog &catalog)
                     rig.model->openPicker();
                 }),
             microphoneCase("sheetEmpty", {}, [](MicrophoneRig &rig) { rig.model->openPicker(); }) } });
+    catalog.add({ QStringLiteral("onboarding.languages"), onboardingModule, QStringLiteral("LanguageSettingsView"),
+        stepSize, { Appearance::Light },
+        { languageCase(
+              "english", "en_US", [](LanguageSettingsViewModel &model) { model.toggle(QStringLiteral("fr")); }),
+            languageCase("german", "de_DE", [](LanguageSettingsViewModel &) {}),
+            languageCase("noMatches", "en_US",
+                [](LanguageSettingsViewModel &model) { model.setSearchText(QStringLiteral("klingon")); }),
+            languageCase("noneTicked", "en_US",
+                [](LanguageSettingsViewModel &model) { model.toggle(QStringLiteral("en")); }) } });
 }
 
 } // namespace lirwen::test
