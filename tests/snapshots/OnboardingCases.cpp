@@ -1,6 +1,7 @@
 #include "snapshots/LanguageRig.h"
 #include "snapshots/MicrophoneRig.h"
 #include "snapshots/PermissionsRig.h"
+#include "snapshots/ShortcutSectionRig.h"
 #include "support/snapshot/SnapshotCatalog.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,20 @@ SnapshotCase languageCase(const char *name, const char *locale, std::function<vo
             } };
 }
 
+// X keycode of Right Option on the fake key source.
+constexpr int altR = 108;
+
+SnapshotCase shortcutCase(const char *name, std::function<void(ShortcutSectionRig &)> then)
+{
+    return { QString::fromLatin1(name), [=](SnapshotCaseContext &context) {
+                auto *rig = new ShortcutSectionRig(context.owner);
+                rig->step->appeared();
+                then(*rig);
+                return QVariantMap { { QStringLiteral("viewModel"), QVariant::fromValue(rig->step) },
+                    { QStringLiteral("sectionModel"), QVariant::fromValue(rig->section) } };
+            } };
+}
+
 } // namespace
 
 void registerOnboardingCases(SnapshotCatalog &catalog)
@@ -111,6 +126,13 @@ void registerOnboardingCases(SnapshotCatalog &catalog)
                 [](LanguageSettingsViewModel &model) { model.setSearchText(QStringLiteral("klingon")); }),
             languageCase("noneTicked", "en_US",
                 [](LanguageSettingsViewModel &model) { model.toggle(QStringLiteral("en")); }) } });
+    const QList<SnapshotCase> shortcutCases { shortcutCase("dark", [](ShortcutSectionRig &) {}),
+        shortcutCase("lit", [](ShortcutSectionRig &rig) { rig.source.press(altR); }),
+        shortcutCase("modal", [](ShortcutSectionRig &rig) { rig.step->changeShortcutTapped(); }) };
+    catalog.add({ QStringLiteral("onboarding.shortcut"), QStringLiteral("Lirwen.Snapshots"),
+        QStringLiteral("ShortcutStepStage"), stepSize, { Appearance::Light }, shortcutCases });
+    catalog.add({ QStringLiteral("onboarding.shortcutNarrow"), QStringLiteral("Lirwen.Snapshots"),
+        QStringLiteral("ShortcutStepStage"), QSize(800, 640), { Appearance::Light }, { shortcutCases.first() } });
 }
 
 } // namespace lirwen::test

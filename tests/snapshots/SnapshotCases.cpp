@@ -9,6 +9,7 @@ void registerPanelCases(SnapshotCatalog &catalog);
 void registerUiCases(SnapshotCatalog &catalog);
 void registerShortcutsCases(SnapshotCatalog &catalog);
 void registerOnboardingCases(SnapshotCatalog &catalog);
+void registerGeneralSettingsCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -21,6 +22,7 @@ SnapshotCatalog snapshotCatalog()
     registerUiCases(catalog);
     registerShortcutsCases(catalog);
     registerOnboardingCases(catalog);
+    registerGeneralSettingsCases(catalog);
     return catalog;
 }
 

@@ -25,15 +25,18 @@ Item {
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: layout.leftVerticalPadding
             Layout.bottomMargin: layout.leftVerticalPadding
+            // Narrower than its content when the window is, down to leftMinWidth.
             Layout.minimumWidth: layout.leftMinWidth
-            Layout.preferredWidth: Math.max(layout.leftMinWidth, implicitWidth)
-            Layout.maximumWidth: Math.max(layout.leftMinWidth, implicitWidth)
+            Layout.preferredWidth: Math.max(layout.leftMinWidth,
+                Math.min(implicitWidth, layout.width - layout.columnSpacing - rightLoader.implicitWidth))
+            Layout.maximumWidth: Layout.preferredWidth
             sourceComponent: layout.leftContent
         }
         Loader {
             id: rightLoader
 
             Layout.fillWidth: true
+            Layout.minimumWidth: implicitWidth
             Layout.alignment: Qt.AlignVCenter
             Layout.preferredHeight: implicitHeight
             sourceComponent: layout.rightContent
