@@ -1,4 +1,5 @@
 #include "snapshots/LanguageRig.h"
+#include "snapshots/LearnRig.h"
 #include "snapshots/MicrophoneRig.h"
 #include "snapshots/PermissionsRig.h"
 #include "snapshots/ShortcutSectionRig.h"
@@ -82,6 +83,16 @@ SnapshotCase shortcutCase(const char *name, std::function<void(ShortcutSectionRi
             } };
 }
 
+SnapshotCase learnCase(const char *name, const QString &step, std::function<void(LearnRig &)> then)
+{
+    return { QString::fromLatin1(name), [=](SnapshotCaseContext &context) {
+                auto *rig = new LearnRig(context.owner);
+                LearnViewModel &model = rig->make(step);
+                then(*rig);
+                return QVariantMap { { QStringLiteral("viewModel"), QVariant::fromValue(&model) } };
+            } };
+}
+
 } // namespace
 
 void registerOnboardingCases(SnapshotCatalog &catalog)
@@ -131,6 +142,30 @@ void registerOnboardingCases(SnapshotCatalog &catalog)
         shortcutCase("modal", [](ShortcutSectionRig &rig) { rig.step->changeShortcutTapped(); }) };
     catalog.add({ QStringLiteral("onboarding.shortcut"), QStringLiteral("Lirwen.Snapshots"),
         QStringLiteral("ShortcutStepStage"), stepSize, { Appearance::Light }, shortcutCases });
+    catalog.add({ QStringLiteral("onboarding.learn"), onboardingModule, QStringLiteral("LearnView"), stepSize,
+        { Appearance::Light },
+        { learnCase("message", LearnViewModel::learnMessage, [](LearnRig &) {}),
+            learnCase("messageFocused", LearnViewModel::learnMessage,
+                [](LearnRig &rig) { rig.model->setFocusedField(LearnViewModel::learnMessage); }),
+            learnCase("messageTried", LearnViewModel::learnMessage,
+                [](LearnRig &rig) {
+                    rig.model->appeared();
+                    rig.model->setMessageText(QStringLiteral("Yes, it works great."));
+                    rig.addDictation();
+                }),
+            learnCase("composeFiveLines", LearnViewModel::learnMessage,
+                [](LearnRig &rig) {
+                    rig.model->setMessageText(QStringLiteral("One\nTwo\nThree\nFour\nFive\nSix\nSeven"));
+                }),
+            learnCase("email", LearnViewModel::learnEmail, [](LearnRig &) {}),
+            learnCase("emailDictated", LearnViewModel::learnEmail,
+                [](LearnRig &rig) {
+                    rig.model->appeared();
+                    rig.model->setEmailBodyText(QStringLiteral(
+                        "Hi Sam,\n\nCan we meet tomorrow at 10 am to discuss the new project?\n\nBest,\nJo"));
+                    rig.addDictation();
+                }),
+            learnCase("list", LearnViewModel::learnList, [](LearnRig &) {}) } });
     catalog.add({ QStringLiteral("onboarding.shortcutNarrow"), QStringLiteral("Lirwen.Snapshots"),
         QStringLiteral("ShortcutStepStage"), QSize(800, 640), { Appearance::Light }, { shortcutCases.first() } });
 }

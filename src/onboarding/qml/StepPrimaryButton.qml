@@ -7,6 +7,9 @@ import QtQuick.Templates as T
 T.Button {
     id: control
 
+    property color fillColor: Palette.labelPrimary
+    property color labelColor: Palette.windowBackground
+
     implicitWidth: label.implicitWidth + 44
     implicitHeight: label.implicitHeight + 20
     padding: 0
@@ -19,7 +22,7 @@ T.Button {
 
     background: Rectangle {
         radius: 8
-        color: Palette.labelPrimary
+        color: control.fillColor
         border.width: control.visualFocus ? 2 : 0
         border.color: Palette.appAccent
     }
@@ -30,7 +33,7 @@ T.Button {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: Palette.windowBackground
+        color: control.labelColor
         font.family: Typography.family
         font.pixelSize: 14
         font.weight: Font.DemiBold
