@@ -139,7 +139,7 @@ Rectangle {
                 CircularLoadingView {
                     id: spinner
 
-                    objectName: "rowSpinner"
+                    objectName: row.objectName + "_spinner"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: row.model.isLoading
                     size: 13
