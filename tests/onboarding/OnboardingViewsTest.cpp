@@ -1,8 +1,12 @@
 // The step views as rendered: each case loads without a QML problem and shows or hides what
 // its state says.
+#include "onboarding/LanguageSettingsViewModel.h"
+#include "onboarding/MicrophoneSetupViewModel.h"
+#include "onboarding/ShortcutSetupViewModel.h"
 #include "support/snapshot/SnapshotCatalog.h"
 
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -94,3 +98,67 @@ TEST(StepViews, MeterLightsTheLevelsBars)
 }
 
 } // namespace
+
+namespace {
+
+std::unique_ptr<ViewSnapshot> openCase(const SnapshotCatalog &catalog, const char *viewName, const char *caseName)
+{
+    const SnapshotView *view = catalog.view(QString::fromLatin1(viewName));
+    auto snapshot = SnapshotCatalog::open(*view, *SnapshotCatalog::findCase(*view, QString::fromLatin1(caseName)), {});
+    snapshot->window()->requestActivate();
+    snapshot->advance(300);
+    return snapshot;
+}
+
+void key(ViewSnapshot &snapshot, Qt::Key k)
+{
+    QTest::keyClick(snapshot.window(), k, Qt::NoModifier);
+    snapshot.advance(32);
+}
+
+} // namespace
+
+TEST(StepViews, SheetKeysChooseWithSpaceAndReturnCloses)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, "onboarding.microphone", "sheet");
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    auto *model = snapshot->root()->property("viewModel").value<MicrophoneSetupViewModel *>();
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(model->showMicPicker());
+    for (int i = 0; i < 3; ++i) // Auto, Built-in, then past the separators to the USB device
+        key(*snapshot, Qt::Key_Down);
+    key(*snapshot, Qt::Key_Space);
+    const QVariantList rows = model->pickerRows();
+    EXPECT_TRUE(rows.at(4).toMap().value(QStringLiteral("isSelected")).toBool());
+    key(*snapshot, Qt::Key_Return);
+    EXPECT_FALSE(model->showMicPicker());
+}
+
+TEST(StepViews, LanguageSearchTypedThenSpaceTicks)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, "onboarding.languages", "english");
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    auto *model = snapshot->root()->property("viewModel").value<LanguageSettingsViewModel *>();
+    ASSERT_TRUE(model);
+    for (const char c : std::string_view("germ"))
+        QTest::keyClick(snapshot->window(), c);
+    snapshot->advance(32);
+    EXPECT_EQ(model->searchText(), "germ");
+    key(*snapshot, Qt::Key_Space);
+    EXPECT_TRUE(model->isTicked(QStringLiteral("de")));
+    EXPECT_EQ(model->searchText(), "germ");
+}
+
+TEST(StepViews, ModalEscapeClosesIt)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, "onboarding.shortcut", "modal");
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    auto *model = snapshot->root()->property("viewModel").value<ShortcutSetupViewModel *>();
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(model->isShortcutChangePresented());
+    key(*snapshot, Qt::Key_Escape);
+    EXPECT_FALSE(model->isShortcutChangePresented());
+}

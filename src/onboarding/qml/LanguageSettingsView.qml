@@ -56,8 +56,17 @@ OnboardingTwoColumnLayout {
             ListView {
                 id: list
 
+                // The highlighted row, kept apart from currentIndex: a view with the
+                // keyboard gives its current item the focus, which would take it from the
+                // search field in the header.
+                property int highlighted: count > 0 ? 0 : -1
+
                 function toggleCurrent() {
-                    view.viewModel.toggleRow(currentIndex);
+                    view.viewModel.toggleRow(highlighted);
+                }
+                function moveHighlight(step) {
+                    highlighted = Math.max(0, Math.min(count - 1, highlighted + step));
+                    positionViewAtIndex(highlighted, ListView.Contain);
                 }
 
                 objectName: "languageList"
@@ -66,13 +75,11 @@ OnboardingTwoColumnLayout {
                 bottomMargin: 8
                 clip: true
                 model: view.viewModel.rows
-                currentIndex: count > 0 ? 0 : -1
                 headerPositioning: ListView.OverlayHeader
                 boundsBehavior: Flickable.StopAtBounds
-                highlightMoveDuration: 0
-                keyNavigationEnabled: true
+                keyNavigationEnabled: false
+                currentIndex: -1
                 ScrollBar.vertical: ScrollBar {}
-                Keys.onSpacePressed: list.toggleCurrent()
 
                 header: Rectangle {
                     z: 2
@@ -118,6 +125,19 @@ OnboardingTwoColumnLayout {
                                 id: search
 
                                 objectName: "languageSearch"
+
+                                // The search takes the keyboard when the step first shows, also
+                                // in a window not active yet.
+                                property bool focusTaken: false
+                                readonly property bool windowActive: Window.active
+
+                                function takeFocus() {
+                                    if (focusTaken || !windowActive)
+                                        return;
+                                    focusTaken = true;
+                                    forceActiveFocus();
+                                }
+
                                 Layout.fillWidth: true
                                 focus: true
                                 placeholderText: "Search languages..."
@@ -129,13 +149,20 @@ OnboardingTwoColumnLayout {
                                 padding: 0
                                 onTextEdited: {
                                     view.viewModel.searchText = text;
-                                    list.currentIndex = list.count > 0 ? 0 : -1;
+                                    list.highlighted = list.count > 0 ? 0 : -1;
                                 }
-                                Keys.onUpPressed: list.decrementCurrentIndex()
-                                Keys.onDownPressed: list.incrementCurrentIndex()
-                                // The query is trimmed, so a space never narrows the list.
-                                Keys.onSpacePressed: list.toggleCurrent()
-                                Component.onCompleted: forceActiveFocus()
+                                Keys.onUpPressed: list.moveHighlight(-1)
+                                Keys.onDownPressed: list.moveHighlight(1)
+                                // Space ticks the highlighted row: the query is trimmed, so a
+                                // space at its end would narrow nothing.
+                                Keys.onPressed: event => {
+                                    if (event.key !== Qt.Key_Space)
+                                        return;
+                                    list.toggleCurrent();
+                                    event.accepted = true;
+                                }
+                                onWindowActiveChanged: takeFocus()
+                                Component.onCompleted: takeFocus()
                             }
                         }
                     }
@@ -162,7 +189,7 @@ OnboardingTwoColumnLayout {
 
                     background: Rectangle {
                         radius: 8
-                        color: rowButton.ListView.isCurrentItem ? Palette.color("#000000", 0.05) : "transparent"
+                        color: rowButton.index === list.highlighted ? Palette.color("#000000", 0.05) : "transparent"
                     }
                     contentItem: Item {
                         implicitHeight: rowContent.implicitHeight
