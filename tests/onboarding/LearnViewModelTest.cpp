@@ -155,4 +155,13 @@ TEST(LearnStep, PlaceholdersNameTheShortcutAndTheUser)
         QStringLiteral("Can we meet tomorrow at 9 am, actually no 10 am to discuss the new project?")));
 }
 
+TEST(LearnStep, UnreadableStoredShortcutNamesTheDefault)
+{
+    for (const QVariant &stored : { QVariant(QByteArray("{not json")), QVariant(QStringLiteral("[]")), QVariant(7) }) {
+        LearnRig rig;
+        rig.defaults.set(QStringLiteral("shortcut.dictation"), stored);
+        EXPECT_EQ(rig.make().composePlaceholder(), "Hold down on Right Option and start speaking...");
+    }
+}
+
 } // namespace
