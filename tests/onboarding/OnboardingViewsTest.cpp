@@ -3,6 +3,7 @@
 #include "onboarding/LanguageSettingsViewModel.h"
 #include "onboarding/MicrophoneSetupViewModel.h"
 #include "onboarding/ShortcutSetupViewModel.h"
+#include "shortcuts/ShortcutRowModel.h"
 #include "support/snapshot/SnapshotCatalog.h"
 
 #include <QQuickItem>
@@ -161,4 +162,22 @@ TEST(StepViews, ModalEscapeClosesIt)
     ASSERT_TRUE(model->isShortcutChangePresented());
     key(*snapshot, Qt::Key_Escape);
     EXPECT_FALSE(model->isShortcutChangePresented());
+}
+
+// A recorder taking keys owns Escape: the modal stays.
+TEST(StepViews, ModalStaysWhileARecorderRecords)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, "onboarding.shortcut", "modal");
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    auto *model = snapshot->root()->property("viewModel").value<ShortcutSetupViewModel *>();
+    QQuickItem *row = snapshot->item(QStringLiteral("dictationRow"));
+    ASSERT_TRUE(model && row);
+    auto *rowModel = row->property("model").value<ShortcutRowModel *>();
+    ASSERT_TRUE(rowModel);
+    rowModel->select(ShortcutRowDomain::SetCustom);
+    snapshot->advance(100);
+    ASSERT_TRUE(model->isRecorderListening());
+    key(*snapshot, Qt::Key_Escape);
+    EXPECT_TRUE(model->isShortcutChangePresented());
 }
