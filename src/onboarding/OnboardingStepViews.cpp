@@ -1,20 +1,10 @@
 #include "onboarding/OnboardingStepViews.h"
 
+#include "kit/CppOwned.h"
+
 #include <QGuiApplication>
-#include <QQmlEngine>
 
 namespace lirwen {
-
-namespace {
-
-// Owned by the step's item, never by the script engine's collector.
-template <typename T> T *owned(T *object)
-{
-    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
-    return object;
-}
-
-} // namespace
 
 OnboardingStepViews::OnboardingStepViews(Services services, QObject *parent)
     : QObject(parent)
@@ -24,7 +14,7 @@ OnboardingStepViews::OnboardingStepViews(Services services, QObject *parent)
 
 PermissionsSetupViewModel *OnboardingStepViews::permissions(const QString &step, QObject *owner)
 {
-    auto *model = owned(
+    auto *model = cppOwned(
         new PermissionsSetupViewModel(m_services.permissions, m_services.microphone, m_services.clock, step, owner));
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         model->watchActivation(application);
@@ -35,23 +25,23 @@ MicrophoneSetupViewModel *OnboardingStepViews::microphone(QObject *owner)
 {
     auto monitor = std::make_unique<MicrophoneInputLevelMonitor>(
         m_services.inputDevices, m_services.microphone, m_services.captureUnits, m_services.clock, m_services.center);
-    return owned(new MicrophoneSetupViewModel(m_services.inputDevices, std::move(monitor), m_services.clock, owner));
+    return cppOwned(new MicrophoneSetupViewModel(m_services.inputDevices, std::move(monitor), m_services.clock, owner));
 }
 
 LanguageSettingsViewModel *OnboardingStepViews::languages(QObject *owner)
 {
-    return owned(
+    return cppOwned(
         new LanguageSettingsViewModel(m_services.speechLanguages, m_services.locales, m_services.defaults, owner));
 }
 
 ShortcutSetupViewModel *OnboardingStepViews::shortcut(QObject *owner)
 {
-    return owned(new ShortcutSetupViewModel(m_services.shortcutMonitor, m_services.shortcutViews, owner));
+    return cppOwned(new ShortcutSetupViewModel(m_services.shortcutMonitor, m_services.shortcutViews, owner));
 }
 
 LearnViewModel *OnboardingStepViews::learn(const QString &step, QObject *owner)
 {
-    return owned(
+    return cppOwned(
         new LearnViewModel({ m_services.globalShortcuts, m_services.history, m_services.defaults, m_services.userName,
                                m_services.shortcutViews, m_services.resetForSignOut, m_services.setEmailDemoActive },
             step, owner));
