@@ -1,6 +1,7 @@
 #include "panel/ProcessingFailedPanelViewModel.h"
 
 #include "dictation/DictationInsertionFormatting.h"
+#include "dictation/RetriedDictationItem.h"
 #include "history/AppDisplayNameProvider.h"
 #include "panel/PanelSession.h"
 #include "platform/CancellableTask.h"
@@ -101,15 +102,14 @@ QCoro::Task<void> ProcessingFailedPanelViewModel::runRetry(
         }
     }
 
-    HistoryRepresentation representation;
-    if (outcome && outcome->serverDeletionRejected) {
+    DictationInsertionFormatting::HistoryRepresentation representation;
+    if (outcome && outcome->serverDeletionRejected)
         representation.text = DictationInsertionFormatting::splitLeadingSeam(outcome->text).rest;
-    } else {
-        representation
-            = services.representation ? services.representation(result) : HistoryRepresentation::plain(result);
-    }
+    else
+        representation = DictationInsertionFormatting::historyRepresentation(
+            result.processedTranscript, result.deleteBefore, result.retroactiveEdit, result.sentPrecedingContext);
     try {
-        co_await session->replaceHistoryItem(item.id, HistoryRepresentation::retriedItem(item, result, representation));
+        co_await session->replaceHistoryItem(item.id, retriedDictationItem(item, result, representation));
     } catch (const std::exception &error) {
         Log::error("retry()", QStringLiteral("Replacing the retried dictation failed"), category,
             { { QStringLiteral("error"), QString::fromUtf8(error.what()) } });

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dictation/AppContext.h"
-#include "dictation/HistoryRepresentation.h"
 #include "history/DictationItem.h"
 #include "insertion/PasteEngine.h"
 
@@ -34,7 +33,6 @@ public:
         Pasteboard *pasteboard = nullptr;
         QString recordingsFolder;
         const AppDisplayNameProvider *appNames = nullptr;
-        HistoryRepresentationBuilder representation; // empty: the processed text alone
     };
 
     static constexpr double dismissAfter = 6; // seconds

@@ -3,6 +3,7 @@
 #include "app/CrashReporting.h"
 #include "app/ProductAnalytics.h"
 #include "dictation/RecordingService.h"
+#include "dictation/RetriedDictationItem.h"
 #include "history/AppDisplayNameProvider.h"
 #include "history/DictationHistory.h"
 #include "platform/ComponentError.h"
@@ -79,7 +80,9 @@ DictationRowViewModel::~DictationRowViewModel() = default;
 
 HistoryRepresentation DictationRowViewModel::plainRepresentation(const RecordingSessionResult &result)
 {
-    return HistoryRepresentation::plain(result);
+    HistoryRepresentation representation;
+    representation.text = result.processedTranscript;
+    return representation;
 }
 
 std::optional<QString> DictationRowViewModel::audioFilePath() const
@@ -135,7 +138,7 @@ QCoro::Task<void> DictationRowViewModel::runRetry(QString audioFilePath)
     try {
         RecordingSessionResult result = co_await m_services.recordings.retryProcessRecording(
             audioFilePath, item.sourceAppBundleId, item.sourceURL, context, m_retryToken);
-        const DictationItem updated = HistoryRepresentation::retriedItem(item, result, build(result));
+        const DictationItem updated = retriedDictationItem(item, result, build(result));
         // The store changes nothing when the entry was deleted meanwhile.
         co_await history.replaceItem(item.id, updated);
         QVariantMap event = properties;

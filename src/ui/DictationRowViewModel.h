@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dictation/HistoryRepresentation.h"
+#include "dictation/DictationInsertionFormatting.h"
 #include "dictation/RecordingSessionResult.h"
 #include "history/DictationItem.h"
 #include "platform/CancellationToken.h"
@@ -19,6 +19,11 @@ class AppDisplayNameProvider;
 class DictationHistory;
 class RecordingFileRemover;
 class SavedRecordingProcessing;
+
+// How a processed result is kept in the history: the inserted text and the field text around
+// it. Without a builder the text is kept alone.
+using HistoryRepresentation = DictationInsertionFormatting::HistoryRepresentation;
+using HistoryRepresentationBuilder = std::function<HistoryRepresentation(const RecordingSessionResult &)>;
 
 // The model behind one history row: retry from the saved recording, the original transcript
 // on demand, delete, and feedback. The recording is only ever the file of the item's name in

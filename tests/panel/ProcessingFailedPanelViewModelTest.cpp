@@ -55,7 +55,7 @@ protected:
     std::unique_ptr<ProcessingFailedPanelViewModel> card(const DictationItem &failed)
     {
         return std::make_unique<ProcessingFailedPanelViewModel>(failed, session, notifications,
-            ProcessingFailedPanelViewModel::Services { &pasteboard, recordings.path(), &names, {} });
+            ProcessingFailedPanelViewModel::Services { &pasteboard, recordings.path(), &names });
     }
 
     static RecordingSessionResult answer(QString processed)

@@ -1,18 +1,12 @@
-#include "dictation/HistoryRepresentation.h"
+#include "dictation/RetriedDictationItem.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 namespace lirwen {
 
-HistoryRepresentation HistoryRepresentation::plain(const RecordingSessionResult &result)
-{
-    HistoryRepresentation representation;
-    representation.text = result.processedTranscript;
-    return representation;
-}
-
-DictationItem HistoryRepresentation::retriedItem(
-    const DictationItem &item, const RecordingSessionResult &result, const HistoryRepresentation &representation)
+DictationItem retriedDictationItem(const DictationItem &item, const RecordingSessionResult &result,
+    const DictationInsertionFormatting::HistoryRepresentation &representation)
 {
     DictationItem updated = item;
     updated.originalText = result.transcript;
