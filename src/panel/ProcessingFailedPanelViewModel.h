@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dictation/AppContext.h"
+#include "dictation/RecordingSessionResult.h"
 #include "history/DictationItem.h"
 #include "insertion/PasteEngine.h"
 
