@@ -5,6 +5,7 @@
 // failed, wait=MS. After each assignment, and each change the panel makes itself, prints
 // one JSON line with the state and the window. Exit 0 when done and idle, 1 after --timeout.
 #include "kit/ViewSetup.h"
+#include "panel/PanelDesktopStandIns.h"
 #include "panel/PanelSession.h"
 #include "panel/QtPanelWindow.h"
 #include "panel/RecordingPanelManager.h"
@@ -23,21 +24,6 @@
 using namespace lirwen;
 
 namespace {
-
-class NoFullScreen final : public FocusedWindowInspector {
-public:
-    bool isFocusedWindowFullScreen(const QRect &) const override { return false; }
-};
-
-class NoPointerMonitor final : public GlobalPointerMonitor {
-public:
-    void start() override { m_started = true; }
-    void stop() override { m_started = false; }
-    bool isStarted() const override { return m_started; }
-
-private:
-    bool m_started = false;
-};
 
 class NoEscape final : public PanelEscapeMonitor {
 public:
@@ -82,7 +68,7 @@ int main(int argc, char **argv)
     if (!window.hasContent())
         return 2;
     QtPanelScreens screens;
-    NoFullScreen inspector;
+    NoFullScreenInspector inspector;
     DesktopEvents desktop;
     QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &desktop, &DesktopEvents::screensChanged);
     NoPointerMonitor pointer;
