@@ -313,6 +313,15 @@ void PelkoApplication::finishLaunching()
     p.delegate->applicationDidFinishLaunching();
     if (p.env.contains(AppDelegate::testHostVariable))
         return;
+    // The global shortcuts need XTest, XInput2 and the accessibility bus; say which is missing.
+    const AccessibilityTrust::Checks checks = p.accessibilityTrust.check();
+    if (!checks.trusted()) {
+        auto yesNo = [](bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); };
+        Log::notice("finishLaunching()", QStringLiteral("Desktop access incomplete, global shortcuts stay off"),
+            systemCategory,
+            { { QStringLiteral("xtest"), yesNo(checks.xtest) }, { QStringLiteral("xinput2"), yesNo(checks.xinput2) },
+                { QStringLiteral("accessibility_bus"), yesNo(checks.accessibilityBus) } });
+    }
     showMainWindow();
 }
 

@@ -3,6 +3,7 @@
 #include "E2eFixture.h"
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
+#include "platform/UserDefaults.h"
 #include "platform/WavFile.h"
 #include "support/FakeRealtimePeer.h"
 #include "support/ManualClock.h"
@@ -24,8 +25,6 @@ using namespace lirwen::test;
 
 namespace {
 
-const QString email = QStringLiteral("ada@example.com");
-const QString password = QStringLiteral("correct horse");
 constexpr int rightAltKeycode = 108; // the default dictation shortcut
 
 enum class Session { Realtime, UpgradeRefused, Guest };
@@ -54,20 +53,6 @@ protected:
         if (!PulseOutput::available())
             GTEST_SKIP() << "needs the PulseAudio of scripts/with-test-services.sh";
         auth.serveBackendAccountEndpoints();
-    }
-
-    void TearDown() override
-    {
-        if (launcher && !IsSkipped())
-            authTool({ QStringLiteral("sign-out") }); // leaves the keyring as it was
-    }
-
-    ToolRun authTool(const QStringList &arguments, const QByteArray &input = {})
-    {
-        QProcessEnvironment environment = launcher->environment();
-        environment.insert(QStringLiteral("OAUTH_REDIRECT_URL"), QStringLiteral("pelko://auth/callback"));
-        return runToolServing(QStringLiteral(PELKO_AUTH_TOOL_PATH),
-            QStringList { QStringLiteral("--defaults"), launcher->settingsPath() } + arguments, environment, input);
     }
 
     // "onboarding.completed" set in the stored settings, beside what the sign-in wrote there.
@@ -109,20 +94,8 @@ TEST_P(DictationTest, TheTextLandsInTheFocusedFieldAndTheClipboardIsKept)
     launcher = std::make_unique<PelkoLauncher>(options());
 
     // A session in the keyring and onboarding done, as a user who set the program up.
-    QUuid userID;
-    bool isGuest = run == Session::Guest;
-    if (isGuest) {
-        const ToolRun guest = authTool({ QStringLiteral("guest") });
-        ASSERT_EQ(guest.exitCode, 0) << guest.out.constData();
-        userID = QUuid::fromString(
-            QJsonDocument::fromJson(guest.out).object().value("user").toObject().value("id").toString());
-    } else {
-        auth.addUser(email, password);
-        const ToolRun signIn = authTool({ QStringLiteral("sign-in"), email }, password.toUtf8() + "\n");
-        ASSERT_EQ(signIn.exitCode, 0) << signIn.out.constData();
-        userID = QUuid::fromString(
-            QJsonDocument::fromJson(signIn.out).object().value("user").toObject().value("id").toString());
-    }
+    const bool isGuest = run == Session::Guest;
+    const QUuid userID = signIn(*launcher, isGuest);
     ASSERT_FALSE(userID.isNull());
     completeOnboarding();
 
@@ -207,7 +180,8 @@ TEST_P(DictationTest, TheTextLandsInTheFocusedFieldAndTheClipboardIsKept)
     }
     ManualClock clock;
     DictationHistoryDatabaseStorage storage(launcher->profile() + QStringLiteral("/.local/share/Pelko/History"));
-    DictationHistory history({ nullptr, nullptr, &storage, clock, nullptr });
+    UserDefaults defaults;
+    DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
     runTask(history.setUser(userID, isGuest));
     ASSERT_EQ(history.items().size(), 1);
     EXPECT_EQ(history.items().first().enhancedText, QStringLiteral("Hello from Pelko."));

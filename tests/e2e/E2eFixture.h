@@ -5,10 +5,13 @@
 #include "support/FakeBackend.h"
 #include "support/PelkoLauncher.h"
 #include "support/TestDesktop.h"
+#include "support/ToolRun.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSize>
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -29,6 +32,42 @@ protected:
         lock = std::make_unique<DesktopLock>();
         backend.setReply(QStringLiteral("/app/version-policy"),
             FakeReply::json(QJsonObject { { QStringLiteral("minimum_version"), QStringLiteral("0.0.1") } }));
+    }
+
+    void TearDown() override
+    {
+        if (m_signedIn) // leaves the keyring as it was
+            authTool(m_signedIn->first, m_signedIn->second, { QStringLiteral("sign-out") });
+    }
+
+    // pelko-auth in a launcher's profile and environment.
+    static ToolRun authTool(QProcessEnvironment environment, const QString &settingsPath, const QStringList &arguments,
+        const QByteArray &input = {})
+    {
+        environment.insert(QStringLiteral("OAUTH_REDIRECT_URL"), QStringLiteral("pelko://auth/callback"));
+        return runToolServing(QStringLiteral(PELKO_AUTH_TOOL_PATH),
+            QStringList { QStringLiteral("--defaults"), settingsPath } + arguments, environment, input);
+    }
+
+    // A session of a new account (or a guest) stored in the test keyring, as the program keeps
+    // it; the user's id, or a null one when the tool failed.
+    QUuid signIn(const PelkoLauncher &launcher, bool guest = false)
+    {
+        const QString email = QStringLiteral("ada@example.com");
+        const QString password = QStringLiteral("correct horse");
+        ToolRun run;
+        if (guest) {
+            run = authTool(launcher.environment(), launcher.settingsPath(), { QStringLiteral("guest") });
+        } else {
+            auth.addUser(email, password);
+            run = authTool(launcher.environment(), launcher.settingsPath(), { QStringLiteral("sign-in"), email },
+                password.toUtf8() + "\n");
+        }
+        if (run.exitCode != 0)
+            return {};
+        m_signedIn = { launcher.environment(), launcher.settingsPath() };
+        const QJsonObject user = QJsonDocument::fromJson(run.out).object().value(QStringLiteral("user")).toObject();
+        return QUuid::fromString(user.value(QStringLiteral("id")).toString());
     }
 
     PelkoLauncher::Options options() const
@@ -57,6 +96,7 @@ protected:
         return sizes;
     }
 
+    std::optional<std::pair<QProcessEnvironment, QString>> m_signedIn;
     std::unique_ptr<DesktopLock> lock;
     FakeBackend backend;
     FakeAuthService auth { SystemClock::shared() };

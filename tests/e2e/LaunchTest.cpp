@@ -1,15 +1,53 @@
 #include "E2eFixture.h"
+#include "history/DictationHistory.h"
+#include "history/DictationHistoryDatabaseStorage.h"
+#include "platform/UserDefaults.h"
+#include "support/ManualClock.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRandomGenerator>
+#include <csignal>
 
 using namespace lirwen::test;
 
 namespace {
 
-class LaunchTest : public E2eFixture { };
+class LaunchTest : public E2eFixture {
+protected:
+    // The tray icon: the program's small window inside the tray's panel; empty when none came.
+    static QString trayIcon()
+    {
+        QString icon;
+        TestDesktop::waitFor([&] {
+            const QByteArray ids = TestDesktop::run(QStringLiteral("xdotool"),
+                { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                    QStringLiteral("pelko") });
+            for (const QByteArray &id : ids.split('\n')) {
+                const QString info = QString::fromUtf8(TestDesktop::run(QStringLiteral("xdotool"),
+                    { QStringLiteral("getwindowgeometry"), QString::fromUtf8(id.trimmed()) }));
+                if (!id.trimmed().isEmpty() && !info.contains(QStringLiteral("1060x"))
+                    && info.contains(QStringLiteral("Geometry")))
+                    icon = QString::fromUtf8(id.trimmed());
+            }
+            return !icon.isEmpty();
+        });
+        return icon;
+    }
+
+    // Opens the tray's menu and presses the keys in it.
+    static bool chooseInTrayMenu(const QString &icon, const QStringList &keys)
+    {
+        if (!TestDesktop::xdotool({ QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("10"),
+                QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("3") }))
+            return false;
+        TestDesktop::settle(1000);
+        return TestDesktop::xdotool(QStringList { QStringLiteral("key") } + keys);
+    }
+};
 
 TEST_F(LaunchTest, OpensOneMainWindowChecksTheVersionPolicyAndQuitsOnSigterm)
 {
@@ -135,30 +173,106 @@ TEST_F(LaunchTest, TheTrayIconShowsAndItsQuitEndsTheProgram)
     ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Application finished launching")));
     EXPECT_FALSE(pelko.messages().join(QLatin1Char('\n')).contains(QStringLiteral("No system tray host")));
 
-    // The icon: the program's small window inside the tray's panel.
-    QString icon;
-    ASSERT_TRUE(TestDesktop::waitFor([&] {
-        const QByteArray ids = TestDesktop::run(QStringLiteral("xdotool"),
-            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                QStringLiteral("pelko") });
-        for (const QByteArray &id : ids.split('\n')) {
-            const QString info = QString::fromUtf8(TestDesktop::run(
-                QStringLiteral("xdotool"), { QStringLiteral("getwindowgeometry"), QString::fromUtf8(id.trimmed()) }));
-            if (!id.trimmed().isEmpty() && !info.contains(QStringLiteral("1060x"))
-                && info.contains(QStringLiteral("Geometry")))
-                icon = QString::fromUtf8(id.trimmed());
-        }
-        return !icon.isEmpty();
-    }));
+    const QString icon = trayIcon();
+    ASSERT_FALSE(icon.isEmpty());
     // Its menu's last entry is "Quit".
-    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("mousemove"), QStringLiteral("--window"), icon,
-        QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("3") }));
-    TestDesktop::settle(1000);
-    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return") }));
+    ASSERT_TRUE(chooseInTrayMenu(icon, { QStringLiteral("Up"), QStringLiteral("Return") }));
     ASSERT_TRUE(TestDesktop::waitFor([&] { return pelko.process().state() == QProcess::NotRunning; }, 20'000));
     EXPECT_EQ(pelko.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(pelko.process().exitCode(), 0);
     EXPECT_TRUE(pelko.messages().contains(QStringLiteral("Quitting")));
+}
+
+TEST_F(LaunchTest, TheTrayCopiesTheLastDictationUnchanged)
+{
+    if (!qEnvironmentVariableIsSet("PELKO_TEST_TRAY"))
+        GTEST_SKIP() << "needs the tray host (trayer) of scripts/with-test-services.sh";
+    PelkoLauncher pelko(options());
+    const QUuid user = signIn(pelko);
+    ASSERT_FALSE(user.isNull());
+    {
+        // The account's history as an earlier run left it.
+        ManualClock clock;
+        lirwen::DictationHistoryDatabaseStorage storage(
+            pelko.profile() + QStringLiteral("/.local/share/Pelko/History"));
+        lirwen::UserDefaults defaults;
+        lirwen::DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
+        runTask(history.setUser(user, false));
+        lirwen::DictationItem item;
+        item.id = QUuid::createUuid();
+        item.originalText = QStringLiteral("hello");
+        item.enhancedText = QStringLiteral("  hello\n");
+        item.timestamp = clock.now();
+        runTask(history.addItem(item));
+    }
+    TestDesktop::xclipClipboard({ QStringLiteral("-i") }, "before");
+    ASSERT_TRUE(pelko.start());
+    ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Session restored")));
+    const QString icon = trayIcon();
+    ASSERT_FALSE(icon.isEmpty());
+    // The history switches to the account just after the restore; then the first entry copies.
+    EXPECT_TRUE(TestDesktop::waitFor([&] {
+        if (!chooseInTrayMenu(icon, { QStringLiteral("Down"), QStringLiteral("Return") }))
+            return false;
+        TestDesktop::settle(500);
+        return TestDesktop::xclipClipboard({ QStringLiteral("-o") }) == "  hello\n";
+    }));
+    EXPECT_EQ(pelko.stop(), 0);
+}
+
+TEST_F(LaunchTest, SigintQuitsInOrderToo)
+{
+    PelkoLauncher pelko(options());
+    ASSERT_TRUE(pelko.start());
+    ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Application finished launching")));
+    ::kill(pid_t(pelko.pid()), SIGINT);
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return pelko.process().state() == QProcess::NotRunning; }));
+    EXPECT_EQ(pelko.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(pelko.process().exitCode(), 0);
+    EXPECT_TRUE(pelko.messages().contains(QStringLiteral("Quitting")));
+}
+
+TEST_F(LaunchTest, WithoutAnAccessibilityBusTheLogSaysWhyTheShortcutsStayOff)
+{
+    PelkoLauncher::Options noBus = options();
+    // No session bus at all: no accessibility bus, and no keyring either.
+    noBus.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    noBus.environment.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    PelkoLauncher pelko(noBus);
+    ASSERT_TRUE(pelko.start());
+    ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Desktop access incomplete, global shortcuts stay off")));
+    for (const QJsonObject &record : pelko.records()) {
+        if (record.value("message").toString().startsWith(QStringLiteral("Desktop access incomplete"))) {
+            EXPECT_EQ(record.value("metadata").toObject().value("accessibility_bus").toString(), QStringLiteral("no"));
+        }
+    }
+    // The window opens all the same.
+    EXPECT_TRUE(TestDesktop::waitFor([] { return !visibleMainWindows().isEmpty(); }));
+    EXPECT_EQ(pelko.stop(), 0);
+}
+
+TEST_F(LaunchTest, TheProgramEndsWhenItsXServerGoes)
+{
+    // A display of this test alone, taken away under the running program.
+    const QString display = QStringLiteral(":%1").arg(500 + QRandomGenerator::global()->bounded(400));
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"),
+        { display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+            QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+    ASSERT_TRUE(xvfb.waitForStarted(10'000));
+    ASSERT_TRUE(TestDesktop::waitFor([&] {
+        QProcess probe;
+        probe.start(QStringLiteral("xdpyinfo"), { QStringLiteral("-display"), display });
+        return probe.waitForFinished(5000) && probe.exitCode() == 0;
+    }));
+    PelkoLauncher::Options own = options();
+    own.environment.insert(QStringLiteral("DISPLAY"), display);
+    PelkoLauncher pelko(own);
+    ASSERT_TRUE(pelko.start());
+    ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Application finished launching")));
+    xvfb.terminate();
+    ASSERT_TRUE(xvfb.waitForFinished(10'000));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return pelko.process().state() == QProcess::NotRunning; }, 20'000));
 }
 
 TEST_F(LaunchTest, HidingTheTaskbarEntrySetsSkipTaskbar)

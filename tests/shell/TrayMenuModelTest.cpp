@@ -213,6 +213,11 @@ TEST_F(TrayMenuModelTest, TheTrayMenuFollowsTheModel)
     for (const QAction *action : tray.menu().actions())
         shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_FALSE(shown.contains(QStringLiteral("Sign Out")));
+    const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR");
+    if (!folder.isEmpty()) {
+        tray.menu().adjustSize();
+        tray.menu().grab().save(QDir(folder).filePath(QStringLiteral("TrayMenu-signedOut.png")));
+    }
     signIn(false);
     runTask(history.addItem(item(QStringLiteral("hello"))));
     shown.clear();
@@ -223,7 +228,6 @@ TEST_F(TrayMenuModelTest, TheTrayMenuFollowsTheModel)
     EXPECT_FALSE(TrayMenu::trayIcon().pixmap(24).isNull());
     EXPECT_FALSE(TrayMenu::trayIcon().pixmap(48).isNull());
 
-    const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR");
     if (!folder.isEmpty()) {
         tray.menu().adjustSize();
         tray.menu().grab().save(QDir(folder).filePath(QStringLiteral("TrayMenu-signedIn.png")));
