@@ -3,11 +3,13 @@
 #include "platform/Log.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QtEndian>
 #include <cstring>
+#include <unistd.h>
 
 namespace lirwen {
 
@@ -134,6 +136,14 @@ bool SingleInstance::send(const QString &socketPath, const QStringList &urls, st
     const QByteArray message = encode(urls);
     if (message.isEmpty())
         return false;
+    // URLs carry sign-in codes: they go only to a socket of this user (the temporary folder,
+    // used without a runtime folder, is shared with other users).
+    const QFileInfo socketFile(socketPath);
+    if (socketFile.exists() && socketFile.ownerId() != ::getuid()) {
+        Log::error("send(_:_:_:)", QStringLiteral("Single-instance socket belongs to another user"),
+            QString::fromLatin1(category), { { QStringLiteral("path"), socketPath } });
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(int(timeout.count())))

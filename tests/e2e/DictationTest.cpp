@@ -1,6 +1,7 @@
 // One dictation through the whole program: a stored session restored, Right Alt held while
 // speech plays into the virtual microphone, the text in another application's field.
 #include "E2eFixture.h"
+#include "dictation/RecordingPanelViewModel.h"
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/UserDefaults.h"
@@ -27,6 +28,12 @@ namespace {
 
 constexpr int rightAltKeycode = 108; // the default dictation shortcut
 
+// Whether this build's controller gives the shortcut coordinator its handlers.
+template <typename Controller> constexpr bool controllerStartsFromShortcuts = requires(Controller &controller)
+{
+    controller.installShortcutHandlers();
+};
+
 enum class Session { Realtime, UpgradeRefused, Guest };
 
 void PrintTo(Session run, std::ostream *os)
@@ -44,9 +51,9 @@ class DictationTest : public E2eFixture, public ::testing::WithParamInterface<Se
 protected:
     void SetUp() override
     {
-#if !__has_include("dictation/DictationInsertionFormatting.h")
-        GTEST_SKIP() << "needs the session controller's start, stop and processing, not in this build yet";
-#endif
+        if constexpr (!controllerStartsFromShortcuts<RecordingPanelViewModel>)
+            GTEST_SKIP() << "needs the session controller's shortcut handlers (start, stop, processing), not in this "
+                            "build yet";
         E2eFixture::SetUp();
         if (IsSkipped())
             return;
