@@ -220,6 +220,25 @@ TEST_F(LaunchTest, TheTrayCopiesTheLastDictationUnchanged)
     EXPECT_EQ(pelko.stop(), 0);
 }
 
+TEST_F(LaunchTest, UnreadableSettingsAreKeptAsideAndTheProgramStarts)
+{
+    PelkoLauncher pelko(options());
+    const QDir config(QFileInfo(pelko.settingsPath()).path());
+    ASSERT_TRUE(QDir().mkpath(config.path()));
+    QFile broken(pelko.settingsPath());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{ not json");
+    broken.close();
+    ASSERT_TRUE(pelko.start());
+    ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Application finished launching")));
+    const QStringList aside = config.entryList({ QStringLiteral("settings.json.unreadable-*") }, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(config.filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("{ not json"));
+    EXPECT_EQ(pelko.stop(), 0);
+}
+
 TEST_F(LaunchTest, SigintQuitsInOrderToo)
 {
     PelkoLauncher pelko(options());

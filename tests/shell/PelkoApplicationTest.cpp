@@ -8,6 +8,7 @@
 #include "shell/TrayMenuModel.h"
 #include "support/FakeAuthService.h"
 #include "support/ManualClock.h"
+#include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
 #include <QQuickItem>
@@ -46,6 +47,7 @@ protected:
 
 TEST_F(PelkoApplicationTest, MakesTheSharedObjectsInTheOrderOfTheStartUp)
 {
+    RecordingSystemLog log;
     QStringList steps;
     auto pelko = std::make_unique<PelkoApplication>(
         PelkoApplication::Options { .env = env, .onStep = [&steps](const QString &step) { steps << step; } });
@@ -69,6 +71,8 @@ TEST_F(PelkoApplicationTest, MakesTheSharedObjectsInTheOrderOfTheStartUp)
     EXPECT_EQ(window->minimumSize(), QSize(1060, 750));
     EXPECT_TRUE(window->errors().isEmpty());
     ASSERT_TRUE(window->rootObject());
+    // No tray host here: said once, and the program goes on.
+    EXPECT_TRUE(log.contains(QStringLiteral("No system tray host")));
 
     // Under a test host the launch opens no window.
     pelko->finishLaunching();
