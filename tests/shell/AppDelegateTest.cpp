@@ -1,11 +1,11 @@
 #include "shell/AppDelegate.h"
 
+#include "AuthManagerFixture.h"
 #include "account/AuthenticationManager.h"
 #include "app/AppInfo.h"
 #include "platform/Env.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "support/FakeAuthService.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
 #include "support/RecordingSystemLog.h"
@@ -23,21 +23,11 @@ using namespace lirwen::test;
 
 namespace {
 
-const QString scheme = QStringLiteral("pelko");
-
 // The delegate over a real authentication manager on the fake hosted-auth service, with the
 // launch's other steps recorded in order.
-class AppDelegateTest : public ::testing::Test {
+class AppDelegateTest : public AuthManagerFixture {
 protected:
-    AppDelegateTest()
-    {
-        env.set(QStringLiteral("API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
-        env.set(QStringLiteral("OAUTH_REDIRECT_URL"), QStringLiteral("pelko://auth/callback"));
-        auth = AuthenticationManager::create(info, keychain, &network, defaults, clock, fake.url(),
-            QString::fromLatin1(FakeAuthService::publishableKey));
-        AuthenticationManager::setShared(auth.get());
-        EXPECT_TRUE(waitUntil([&] { return !auth->isInitializingSession(); }));
-    }
+    AppDelegateTest() { AuthenticationManager::setShared(auth.get()); }
     ~AppDelegateTest() override { AuthenticationManager::setShared(nullptr); }
 
     AppDelegate::LaunchSteps recordedSteps()
@@ -72,20 +62,6 @@ protected:
     }
 
     RecordingSystemLog log;
-    MapEnv env;
-    AppInfo info {
-        QVariantMap { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.lirwen.pelko.tests") },
-            { QStringLiteral("CFBundleURLTypes"),
-                QVariantList { QVariantMap { { QStringLiteral("CFBundleURLSchemes"), QVariantList { scheme } } } } } },
-        env
-    };
-    ManualClock clock;
-    UserDefaults defaults;
-    InMemoryKeychain keychain;
-    QNetworkAccessManager network;
-    NotificationCenter center;
-    FakeAuthService fake { clock };
-    std::unique_ptr<AuthenticationManager> auth;
     QStringList steps;
 };
 

@@ -1,10 +1,10 @@
+#include "AuthManagerFixture.h"
 #include "account/AuthenticationManager.h"
 #include "account/EmailAuthViewModel.h"
 #include "app/AppInfo.h"
 #include "platform/Env.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppViewModel.h"
-#include "support/FakeAuthService.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
 #include "support/TestEnvironment.h"
@@ -22,18 +22,9 @@ using namespace lirwen::test;
 
 namespace {
 
-class AppViewTest : public ::testing::Test {
+class AppViewTest : public AuthManagerFixture {
 protected:
-    AppViewTest()
-    {
-        env.set(QStringLiteral("API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
-        env.set(QStringLiteral("OAUTH_REDIRECT_URL"), QStringLiteral("pelko://auth/callback"));
-        auth = AuthenticationManager::create(info, keychain, &network, defaults, clock, fake.url(),
-            QString::fromLatin1(FakeAuthService::publishableKey));
-        // The manager's own restore (no stored session) ends first; then the test sets the state.
-        EXPECT_TRUE(waitUntil([&] { return !auth->isInitializingSession(); }));
-        auth->setInitializingSession(true);
-    }
+    AppViewTest() { auth->setInitializingSession(true); }
 
     void setSignedIn(bool signedIn)
     {
@@ -47,16 +38,6 @@ protected:
         session.user.id = QUuid::createUuid();
         auth->setSession(session);
     }
-
-    MapEnv env;
-    AppInfo info { QVariantMap { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.lirwen.pelko.tests") } },
-        env };
-    ManualClock clock;
-    UserDefaults defaults;
-    InMemoryKeychain keychain;
-    QNetworkAccessManager network;
-    FakeAuthService fake { clock };
-    std::unique_ptr<AuthenticationManager> auth;
 };
 
 TEST_F(AppViewTest, ChoosesTheScreenFromTheRestoreTheOnboardingAndTheSession)

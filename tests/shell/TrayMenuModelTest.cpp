@@ -1,5 +1,6 @@
 #include "shell/TrayMenuModel.h"
 
+#include "AuthManagerFixture.h"
 #include "account/AuthenticationManager.h"
 #include "app/AppInfo.h"
 #include "audio/AudioInputDeviceManager.h"
@@ -11,7 +12,6 @@
 #include "shell/AlertPresenter.h"
 #include "shell/TrayMenu.h"
 #include "support/FakeAudioDeviceList.h"
-#include "support/FakeAuthService.h"
 #include "support/InMemoryKeychain.h"
 #include "support/InMemoryPasteboard.h"
 #include "support/ManualClock.h"
@@ -63,15 +63,10 @@ TEST(TrayIconNameTest, FollowsTheDeviceNames)
     EXPECT_EQ(icon("USB Mic", "alsa_input.usb"), QStringLiteral("hifispeaker.fill"));
 }
 
-class TrayMenuModelTest : public ::testing::Test {
+class TrayMenuModelTest : public AuthManagerFixture {
 protected:
     TrayMenuModelTest()
     {
-        env.set(QStringLiteral("API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
-        env.set(QStringLiteral("OAUTH_REDIRECT_URL"), QStringLiteral("pelko://auth/callback"));
-        auth = AuthenticationManager::create(info, keychain, &network, defaults, clock, fake.url(),
-            QString::fromLatin1(FakeAuthService::publishableKey));
-        EXPECT_TRUE(waitUntil([&] { return !auth->isInitializingSession(); }));
         runTask(history.setUser(QUuid::createUuid(), false));
         model = std::make_unique<TrayMenuModel>(history, *auth, devices, pasteboard, center,
             TrayMenuModel::Hooks {
@@ -99,16 +94,6 @@ protected:
         return std::nullopt;
     }
 
-    MapEnv env;
-    AppInfo info { QVariantMap { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.lirwen.pelko.tests") } },
-        env };
-    ManualClock clock;
-    UserDefaults defaults;
-    InMemoryKeychain keychain;
-    QNetworkAccessManager network;
-    NotificationCenter center;
-    FakeAuthService fake { clock };
-    std::unique_ptr<AuthenticationManager> auth;
     QTemporaryDir folder;
     DictationHistoryDatabaseStorage storage { folder.path() };
     DictationHistory history { { &defaults, nullptr, &storage, clock, nullptr } };
