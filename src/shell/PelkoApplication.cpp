@@ -1,6 +1,7 @@
 #include "shell/PelkoApplication.h"
 
 #include "account/AuthenticationManager.h"
+#include "app/AppCommands.h"
 #include "app/AppInfo.h"
 #include "app/CurrentUserEmailProviding.h"
 #include "app/ProductAnalytics.h"
@@ -143,6 +144,7 @@ struct PelkoApplication::Parts {
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<AppState> appState;
     std::unique_ptr<AuthenticatedUserEmail> userEmail;
+    std::unique_ptr<AppCommands> commands;
     AlertPresenter alerts;
     std::unique_ptr<TrayMenuModel> trayModel;
     std::unique_ptr<TrayMenu> tray;
@@ -250,6 +252,9 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
 
     // 5. The input devices, made above for the recorder.
     step("audioInputDeviceManager");
+
+    // The "Settings…" and "Check for Updates…" commands; the updater is given to them once it exists.
+    p.commands = std::make_unique<AppCommands>(p.center, [this] { showMainWindow(); });
 
     // 6-7. The tray: its menu and icon. The tray's visibility manager is made here once it exists.
     p.trayModel
@@ -366,6 +371,11 @@ AppDelegate &PelkoApplication::delegate() const
 TrayMenuModel &PelkoApplication::trayMenuModel() const
 {
     return *m_parts->trayModel;
+}
+
+AppCommands &PelkoApplication::commands() const
+{
+    return *m_parts->commands;
 }
 
 const AppInfo &PelkoApplication::info() const

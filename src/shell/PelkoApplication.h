@@ -12,6 +12,7 @@ class QQuickView;
 
 namespace lirwen {
 
+class AppCommands;
 class AppDelegate;
 class AppInfo;
 class AppState;
@@ -49,6 +50,8 @@ public:
     AppState &appState() const;
     AppDelegate &delegate() const;
     TrayMenuModel &trayMenuModel() const;
+    // "Settings…" and "Check for Updates…", for the views that offer them.
+    AppCommands &commands() const;
     const AppInfo &info() const;
 
     static constexpr int minimumWidth = 1060;

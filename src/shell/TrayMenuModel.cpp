@@ -16,7 +16,6 @@ TrayMenuModel::TrayMenuModel(DictationHistory &history, AuthenticationManager &a
     , m_auth(auth)
     , m_devices(devices)
     , m_pasteboard(pasteboard)
-    , m_center(center)
     , m_hooks(std::move(hooks))
 {
     connect(&history, &DictationHistory::itemsChanged, this, &TrayMenuModel::changed);
@@ -114,8 +113,7 @@ void TrayMenuModel::trigger(Action action)
         run(m_hooks.showMainWindow);
         break;
     case Action::Settings:
-        run(m_hooks.showMainWindow);
-        m_center.post(openSettingsNotification);
+        run(m_hooks.openSettings);
         break;
     case Action::Microphone:
         break;

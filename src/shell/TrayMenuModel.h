@@ -39,11 +39,11 @@ public:
         friend bool operator==(const MicrophoneRow &, const MicrophoneRow &) = default;
     };
     static inline const QString systemDefaultTag = QStringLiteral("system_default");
-    static inline const QString openSettingsNotification = QStringLiteral("openSettings");
 
     // What the menu asks of the program around it; an empty one is skipped.
     struct Hooks {
         std::function<void()> showMainWindow; // shows and activates the main window
+        std::function<void()> openSettings; // the "Settings…" command
         std::function<void()> confirmSignOut;
         std::function<void()> quit;
         // The quick-fix service's last fix and its showing; none: the entry stays disabled.
@@ -76,7 +76,6 @@ private:
     AuthenticationManager &m_auth;
     AudioInputDeviceManager &m_devices;
     Pasteboard &m_pasteboard;
-    NotificationCenter &m_center;
     Hooks m_hooks;
 };
 

@@ -71,6 +71,7 @@ protected:
         model = std::make_unique<TrayMenuModel>(history, *auth, devices, pasteboard, center,
             TrayMenuModel::Hooks {
                 .showMainWindow = [this] { calls << QStringLiteral("show"); },
+                .openSettings = [this] { calls << QStringLiteral("settings"); },
                 .confirmSignOut = [this] { calls << QStringLiteral("confirmSignOut"); },
                 .quit = [this] { calls << QStringLiteral("quit"); },
                 .hasLastQuickFix = {},
@@ -140,13 +141,11 @@ TEST_F(TrayMenuModelTest, CopiesTheLastDictationUnchanged)
     EXPECT_EQ(pasteboard.string(), QStringLiteral("  hello\n"));
 }
 
-TEST_F(TrayMenuModelTest, SettingsShowsTheWindowThenPostsOpenSettings)
+TEST_F(TrayMenuModelTest, TheEntriesRunTheirCommands)
 {
-    QStringList order;
-    QObject::connect(&center, &NotificationCenter::posted, [&](const QString &name) { order << name; });
+    model->trigger(Action::OpenMainWindow);
     model->trigger(Action::Settings);
-    EXPECT_EQ(calls, QStringList { QStringLiteral("show") });
-    EXPECT_EQ(order, QStringList { QStringLiteral("openSettings") });
+    EXPECT_EQ(calls, QStringList({ QStringLiteral("show"), QStringLiteral("settings") }));
     // "openMainWindow" from anywhere shows the window too.
     center.post(QStringLiteral("openMainWindow"));
     EXPECT_EQ(calls.count(QStringLiteral("show")), 2);
