@@ -129,8 +129,13 @@ TEST_F(LaunchTest, ASecondInvocationHandsItsURLToTheRunningInstance)
     EXPECT_EQ(pelko.runAgain({ QStringLiteral("pelko://auth/callback?error=access_denied") }), 0);
     EXPECT_TRUE(
         TestDesktop::waitFor([&] { return pelko.messages().count(QStringLiteral("Received OAuth callback")) == 3; }));
-    // No URL: the running instance is asked to show itself.
+    // No URL: the running instance shows its window again.
+    ASSERT_TRUE(TestDesktop::waitFor([] { return !visibleMainWindows().isEmpty(); }));
+    // Closed as its title bar's close button closes it; the program runs on.
+    TestDesktop::run(QStringLiteral("wmctrl"), { QStringLiteral("-F"), QStringLiteral("-c"), QStringLiteral("Pelko") });
+    ASSERT_TRUE(TestDesktop::waitFor([] { return visibleMainWindows().isEmpty(); }));
     EXPECT_EQ(pelko.runAgain({}), 0);
+    EXPECT_TRUE(TestDesktop::waitFor([] { return visibleMainWindows().size() == 1; }));
     EXPECT_EQ(pelko.stop(), 0);
 }
 
