@@ -2,6 +2,7 @@
 
 #include "account/AccountAppHooks.h"
 #include "audio/AudioRecorder.h"
+#include "dictation/AppContext.h"
 #include "panel/PanelPlacement.h"
 #include "platform/CancellationToken.h"
 
@@ -16,6 +17,7 @@ class QQmlEngine;
 
 namespace lirwen {
 
+class AccessibilityClient;
 class AccessibilityTrust;
 class ControllerPanelSession;
 class ConversationPanelControl;
@@ -35,6 +37,9 @@ class TodoPanelManager;
 class TodoPanelViewModel;
 class TodoStore;
 class ToolManager;
+class CorrectionWatcher;
+class HeuristicNameTagger;
+class Workspace;
 class CharacterPaletteTerminator;
 class KeyEventPoster;
 class KeyEventSource;
@@ -96,6 +101,13 @@ public:
         GlobalPointerMonitor &pointerMonitor;
         // What the tool manager needs of the conversation panel.
         ConversationPanelControl &conversationPanel;
+        // What reads the pasted-into field for the learning from corrections; none: no learning.
+        AccessibilityClient *accessibility = nullptr;
+        Workspace *workspace = nullptr;
+        // The frontmost application's context at a start; none: an empty context.
+        std::function<QCoro::Task<AppContext>()> captureContext;
+        // The version gate's answer; none: no update required.
+        std::function<bool()> isUpdateRequired;
     };
 
     // The platform services the state is built over; the caller keeps them alive longer.
@@ -193,6 +205,8 @@ private:
     std::unique_ptr<CharacterPaletteTerminator> m_characterPalette;
     std::unique_ptr<PasteEngine> m_pasteEngine;
     std::unique_ptr<ForwardingAssistantHandoff> m_assistantHandoff;
+    std::unique_ptr<HeuristicNameTagger> m_nameTagger;
+    std::unique_ptr<CorrectionWatcher> m_correctionWatcher; // outlives the controller's watches
     std::unique_ptr<RecordingPanelViewModel> m_recordingPanelViewModel;
     std::unique_ptr<ControllerShortcutControl> m_shortcutControl;
     std::unique_ptr<ControllerPanelSession> m_panelSession;

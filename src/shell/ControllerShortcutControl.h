@@ -15,7 +15,7 @@ public:
 
     bool shortcutsEnabled() const override { return m_controller.shortcutsEnabled(); }
     void setShortcutsEnabled(bool enabled) override { m_controller.setShortcutsEnabled(enabled); }
-    void installShortcutHandlers() override { m_controller.shortcutCoordinator().start({}); }
+    void installShortcutHandlers() override { m_controller.installShortcutHandlers(); }
     void disableShortcuts() override { m_controller.disableShortcuts(); }
 
 private:

@@ -12,12 +12,15 @@
 #include "audio/RecordingFileLocator.h"
 #include "backend/APIHTTPClient.h"
 #include "backend/AppVersionGate.h"
+#include "dictation/AppContextCaptureService.h"
+#include "dictation/BrowserURLService.h"
 #include "history/DictationHistory.h"
 #include "kit/Theme.h"
 #include "kit/ViewSetup.h"
 #include "panel/PanelDesktopStandIns.h"
 #include "panel/QtPanelWindow.h"
 #include "platform/AppFolders.h"
+#include "platform/AtSpiAccessibilityClient.h"
 #include "platform/Clock.h"
 #include "platform/DesktopApplications.h"
 #include "platform/DesktopSettingsOpener.h"
@@ -40,6 +43,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/X11AccessibilityTrust.h"
 #include "platform/X11KeyEventSource.h"
+#include "platform/X11Workspace.h"
 #include "platform/XTestKeyEventPoster.h"
 #include "shell/AlertPresenter.h"
 #include "shell/AppDelegate.h"
@@ -111,6 +115,9 @@ struct PelkoApplication::Parts {
         , locales(env)
         , accessibilityTrust(X11AccessibilityTrust::optionsFrom(env))
         , settingsOpener(env)
+        , workspace(env.value(QStringLiteral("DISPLAY")).value_or(QString()), applications)
+        , browsers(accessibility, workspace, applications)
+        , contextCapture(workspace, accessibility, browsers, applications)
     {
     }
 
@@ -132,6 +139,10 @@ struct PelkoApplication::Parts {
     X11AccessibilityTrust accessibilityTrust;
     DesktopSettingsOpener settingsOpener;
     DesktopApplications applications;
+    X11Workspace workspace;
+    AtSpiAccessibilityClient accessibility;
+    BrowserURLService browsers;
+    AppContextCaptureService contextCapture;
     DesktopUrlOpener urlOpener;
     QQmlEngine engine;
     QtScreenGeometry screens;
@@ -228,6 +239,10 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
             .desktopEvents = p.desktopEvents,
             .pointerMonitor = p.pointerMonitor,
             .conversationPanel = p.conversationPanel,
+            .accessibility = &p.accessibility,
+            .workspace = &p.workspace,
+            .captureContext = [this] { return m_parts->contextCapture.captureContext(); },
+            .isUpdateRequired = [] { return AppVersionGate::shared().isUpdateRequired(); },
         },
     });
     AppState::setShared(p.appState.get());
