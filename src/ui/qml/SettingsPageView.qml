@@ -1,0 +1,133 @@
+import Lirwen.Kit
+import Lirwen.Ui
+import QtQuick
+
+// The settings card's content: the section list, a hairline, and the selected section's page.
+// The host sizes the card and closes it.
+Rectangle {
+    id: page
+
+    required property SettingsPageViewModel viewModel
+    // The General page, handed in by the host; none: a stand-in of that name.
+    property Component generalPage: null
+
+    color: Palette.windowBackground
+    Component.onCompleted: viewModel.validateSelectedSection()
+
+    Rectangle {
+        id: column
+
+        objectName: "settingsSectionColumn"
+        width: Math.max(sections.implicitWidth, 200)
+        height: parent.height
+        color: Palette.appPageBackground
+
+        Column {
+            id: sections
+
+            y: 20
+            width: parent.width
+            spacing: 16
+
+            Text {
+                x: 16
+                text: "Settings"
+                textFormat: Text.PlainText
+                color: Palette.labelPrimary
+                font.family: Typography.family
+                font.pixelSize: Typography.title2Size
+                font.weight: Font.DemiBold
+            }
+            Column {
+                x: 10
+                width: parent.width - 20
+                spacing: 6
+
+                Repeater {
+                    model: page.viewModel.firstGroup
+
+                    SettingsSectionRow {
+                        width: parent.width
+                        viewModel: page.viewModel
+                    }
+                }
+            }
+            Rectangle {
+                x: 10
+                width: parent.width - 20
+                height: 1
+                color: Palette.separator
+            }
+            Column {
+                width: parent.width
+                spacing: 6
+
+                Text {
+                    x: 16
+                    text: "ACCOUNT"
+                    textFormat: Text.PlainText
+                    color: Palette.labelSecondary
+                    font.family: Typography.family
+                    font.pixelSize: Typography.captionSize
+                    font.weight: Font.DemiBold
+                    font.letterSpacing: 1
+                    bottomPadding: 4
+                }
+                Column {
+                    x: 10
+                    width: parent.width - 20
+                    spacing: 6
+
+                    Repeater {
+                        model: page.viewModel.accountGroup
+
+                        SettingsSectionRow {
+                            width: parent.width
+                            viewModel: page.viewModel
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Rectangle {
+        objectName: "settingsSeparator"
+        anchors.left: column.right
+        width: 1
+        height: parent.height
+        color: Palette.separator
+    }
+    Loader {
+        id: detail
+
+        objectName: "settingsDetail"
+        anchors.left: column.right
+        anchors.leftMargin: 1
+        anchors.right: parent.right
+        height: parent.height
+        sourceComponent: {
+            switch (page.viewModel.selectedSection) {
+            case "General":
+                return page.generalPage ? page.generalPage : standIn;
+            case "Account":
+                return account;
+            default:
+                return standIn;
+            }
+        }
+    }
+    Component {
+        id: account
+
+        AccountSettingsView {
+            viewModel: page.viewModel.accountPage
+        }
+    }
+    Component {
+        id: standIn
+
+        SettingsStandInPage {
+            title: page.viewModel.selectedSection
+        }
+    }
+}
