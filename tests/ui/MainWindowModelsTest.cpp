@@ -119,7 +119,8 @@ TEST(FeaturePromotionStore, OnlyAStoredTrueCountsAsAcknowledged)
     }
     UserDefaults defaults;
     defaults.set(promotionKey, true);
-    EXPECT_EQ(FeaturePromotionStore::loadAcknowledged(defaults), QSet<QString> { QStringLiteral("promo.dictionary.2026-05") });
+    EXPECT_EQ(FeaturePromotionStore::loadAcknowledged(defaults),
+        QSet<QString> { QStringLiteral("promo.dictionary.2026-05") });
 }
 
 TEST(FeaturePromotionStore, AnAcknowledgementOutlivesAReopenedSettingsFile)
@@ -172,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DashboardNoticeTest,
     ::testing::Values(NoticeCase { "openSettings", Notifications::openSettings, {}, true, "settings-default", "home" },
         NoticeCase { "atDictation", Notifications::openSettingsAtSection, { { section, QStringLiteral("Dictation") } },
             true, "Dictation", "home" },
-        NoticeCase { "atUnknown", Notifications::openSettingsAtSection, { { section, QStringLiteral("Audio") } },
-            true, "General", "home" },
+        NoticeCase { "atUnknown", Notifications::openSettingsAtSection, { { section, QStringLiteral("Audio") } }, true,
+            "General", "home" },
         NoticeCase { "atOtherCase", Notifications::openSettingsAtSection, { { section, QStringLiteral("quick fix") } },
             true, "General", "home" },
         NoticeCase { "atNumber", Notifications::openSettingsAtSection, { { section, 3 } }, true, "General", "home" },
@@ -538,8 +539,9 @@ TEST_F(AccountPageTest, ASaveStillRunningWhenThePageClosesEndsQuietly)
     ASSERT_TRUE(waitUntil([&] { return fake.stalledCount() == 1; }));
     page.reset();
     fake.releaseStalled();
-    ASSERT_TRUE(waitUntil([&] { return manager->currentUser()->userMetadata.value(QStringLiteral("first_name"))
-                                    == QStringLiteral("Augusta"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return manager->currentUser()->userMetadata.value(QStringLiteral("first_name")) == QStringLiteral("Augusta");
+    }));
 }
 
 TEST_F(AccountPageTest, ANewUserReplacesTheDraftsAndAskForTheFocus)
@@ -547,7 +549,8 @@ TEST_F(AccountPageTest, ANewUserReplacesTheDraftsAndAskForTheFocus)
     AccountSettingsViewModel &p = openPage();
     p.setFirstNameDraft(QStringLiteral("Unsaved"));
     QSignalSpy focus(&p, &AccountSettingsViewModel::focusResignRequested);
-    manager->setCurrentUser(userWith({ { QStringLiteral("full_name"), QStringLiteral("Grace Brewster Hopper") } }, std::nullopt));
+    manager->setCurrentUser(
+        userWith({ { QStringLiteral("full_name"), QStringLiteral("Grace Brewster Hopper") } }, std::nullopt));
     EXPECT_EQ(p.firstNameDraft(), QStringLiteral("Grace"));
     EXPECT_EQ(p.lastNameDraft(), QStringLiteral("Brewster Hopper"));
     EXPECT_EQ(p.emailText(), QStringLiteral("-"));
@@ -622,7 +625,8 @@ TEST_F(FeedbackSheetTest, TheMessageIsTrimmedAndCarriesTheSignedInAddress)
 {
     launch();
     ManagerEmail email(*manager);
-    const std::optional<QString> addresses[] = { QStringLiteral("ada@example.com"), std::nullopt, QStringLiteral("  ") };
+    const std::optional<QString> addresses[]
+        = { QStringLiteral("ada@example.com"), std::nullopt, QStringLiteral("  ") };
     for (const auto &address : addresses) {
         manager->setCurrentUser(userWith({}, address));
         sheet.open();

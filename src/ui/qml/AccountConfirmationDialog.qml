@@ -14,6 +14,7 @@ Dialog {
     signal confirmed()
 
     modal: true
+    width: 360
     anchors.centerIn: Overlay.overlay
     padding: 20
     closePolicy: Popup.CloseOnEscape
@@ -30,7 +31,6 @@ Dialog {
     }
     header: null
     contentItem: Column {
-        implicitWidth: 320
         spacing: 12
 
         Text {

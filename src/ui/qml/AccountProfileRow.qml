@@ -24,9 +24,10 @@ Item {
     Item {
         id: valueSlot
 
+        anchors.left: labelText.right
+        anchors.leftMargin: 16
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.min(childrenRect.width, parent.width - labelText.implicitWidth - 16)
         height: childrenRect.height
     }
 }

@@ -131,6 +131,7 @@ Item {
 
                         AccountNameField {
                             objectName: "firstNameField"
+                            anchors.right: parent.right
                             placeholderText: "First name"
                             text: page.viewModel.firstNameDraft
                             onTextEdited: page.viewModel.firstNameDraft = text
@@ -147,6 +148,7 @@ Item {
 
                         AccountNameField {
                             objectName: "lastNameField"
+                            anchors.right: parent.right
                             placeholderText: "Last name"
                             text: page.viewModel.lastNameDraft
                             onTextEdited: page.viewModel.lastNameDraft = text
@@ -163,6 +165,7 @@ Item {
 
                         Text {
                             objectName: "emailText"
+                            anchors.right: parent.right
                             width: Math.min(implicitWidth, parent.width)
                             text: page.viewModel.emailText
                             textFormat: Text.PlainText
@@ -197,6 +200,8 @@ Item {
 
                         objectName: "accountDelete"
                         anchors.verticalCenter: parent.verticalCenter
+                        implicitWidth: implicitContentWidth
+                        implicitHeight: implicitContentHeight
                         padding: 0
                         focusPolicy: Qt.StrongFocus
                         Accessible.name: "Delete account"

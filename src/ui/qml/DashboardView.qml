@@ -167,18 +167,12 @@ Rectangle {
                 offsetY: 10
                 color: Palette.appShadow
             }
-            Rectangle {
+            SettingsPageView {
                 objectName: "settingsCardFrame"
                 anchors.fill: parent
-                radius: 18
-                color: Palette.windowBackground
-                clip: true
-
-                SettingsPageView {
-                    anchors.fill: parent
-                    viewModel: root.dashboard.settingsPage
-                    generalPage: root.generalSettingsPage
-                }
+                cornerRadius: 18
+                viewModel: root.dashboard.settingsPage
+                generalPage: root.generalSettingsPage
             }
         }
     }

@@ -34,7 +34,7 @@ Item {
             objectName: "homePage"
             model: pane.dashboard.homePage
             homeSidebarColumnMinWidth: 100
-            pillButton: pillButton
+            pillButton: pillButtonComponent
         }
     }
     Component {
@@ -45,8 +45,8 @@ Item {
             listModel: pane.dashboard.historyList
             statsModel: pane.dashboard.historyStats
             calendarModel: pane.dashboard.historyCalendar
-            pillChrome: pillChrome
-            privacyCallout: privacyCallout
+            pillChrome: pillChromeComponent
+            privacyCallout: privacyCalloutComponent
         }
     }
     Component {
@@ -56,8 +56,8 @@ Item {
             objectName: "dictionaryPage"
             viewModel: pane.dashboard.dictionaryPage
             fileChooser: pane.dashboard.dictionaryFileChooser
-            pillButton: pillButton
-            pillChrome: pillChrome
+            pillButton: pillButtonComponent
+            pillChrome: pillChromeComponent
         }
     }
     Component {
@@ -87,17 +87,17 @@ Item {
         }
     }
     Component {
-        id: pillButton
+        id: pillButtonComponent
 
         DashboardPillButton {}
     }
     Component {
-        id: pillChrome
+        id: pillChromeComponent
 
         DashboardPillChrome {}
     }
     Component {
-        id: privacyCallout
+        id: privacyCalloutComponent
 
         PrivacyCalloutView {}
     }

@@ -10,17 +10,32 @@ Rectangle {
     required property SettingsPageViewModel viewModel
     // The General page, handed in by the host; none: a stand-in of that name.
     property Component generalPage: null
+    // The card's corner radius; the page keeps its own fills inside it.
+    property real cornerRadius: 0
 
+    radius: cornerRadius
     color: Palette.windowBackground
     Component.onCompleted: viewModel.validateSelectedSection()
 
-    Rectangle {
+    Item {
         id: column
 
         objectName: "settingsSectionColumn"
         width: Math.max(sections.implicitWidth, 200)
         height: parent.height
-        color: Palette.appPageBackground
+
+        // Rounded at the card's corners only, square beside the hairline.
+        Rectangle {
+            anchors.fill: parent
+            radius: page.cornerRadius
+            color: Palette.appPageBackground
+        }
+        Rectangle {
+            x: page.cornerRadius
+            width: parent.width - page.cornerRadius
+            height: parent.height
+            color: Palette.appPageBackground
+        }
 
         Column {
             id: sections

@@ -10,7 +10,8 @@ Item {
 
     required property SidebarMenuViewModel viewModel
     required property string selection
-    property SoftwareUpdateChecking updater: null
+    // The software updater (isUpdateAvailable, checkForUpdates()); none: no Update capsule.
+    property QtObject updater: null
 
     signal selected(string item)
     signal settingsTapped()
@@ -49,6 +50,8 @@ Item {
         anchors.rightMargin: 16
         anchors.verticalCenter: header.verticalCenter
         visible: sidebar.updater !== null && sidebar.updater.isUpdateAvailable
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
         padding: 0
         focusPolicy: Qt.StrongFocus
         Accessible.name: "Update"
