@@ -31,7 +31,7 @@ Rectangle {
             id: sidebar
 
             objectName: "sidebar"
-            width: Math.max(220, Math.min(260, root.width * 0.23))
+            width: 240
             height: parent.height
             viewModel: root.dashboard.sidebar
             selection: root.dashboard.selection
@@ -181,6 +181,7 @@ Rectangle {
 
         objectName: "accountSheet"
         modal: true
+        focus: true
         anchors.centerIn: Overlay.overlay
         padding: 0
         closePolicy: Popup.CloseOnEscape
