@@ -87,6 +87,10 @@ void registerMainWindowCases(SnapshotCatalog &catalog)
             windowCase("home", plain),
             windowCase("history", plain, [](MainWindowFixture &f) { f.dashboard->select(QStringLiteral("history")); }),
             windowCase("sidebarPromoted", promoted),
+            windowCase("dictionary", promoted,
+                [](MainWindowFixture &f) { f.dashboard->select(QStringLiteral("dictionary")); }),
+            windowCase(
+                "knowledge", promoted, [](MainWindowFixture &f) { f.dashboard->select(QStringLiteral("knowledge")); }),
             windowCase("banner", required),
             windowCase("settingsGeneral", plain, [](MainWindowFixture &f) { f.dashboard->presentSettings(QString()); }),
             windowCase("settingsFullAccess", Options { true, { { QStringLiteral("full_access"), true } } },
@@ -115,14 +119,17 @@ void registerMainWindowCases(SnapshotCatalog &catalog)
                 }),
         },
     });
-    catalog.add({
-        QStringLiteral("ui.dashboardNotices"),
-        QStringLiteral("Lirwen.Snapshots"),
-        QStringLiteral("DashboardNoticesStage"),
-        QSize(760, 300),
-        { Appearance::Light },
-        { { QStringLiteral("wide"), [](SnapshotCaseContext &) { return QVariantMap {}; } } },
-    });
+    // The notice cards and the small controls, at a page's width and in a narrow window.
+    for (const auto &[name, size] : { std::pair { "ui.dashboardNotices", QSize(760, 300) },
+             std::pair { "ui.dashboardNoticesNarrow", QSize(380, 360) } })
+        catalog.add({
+            QString::fromLatin1(name),
+            QStringLiteral("Lirwen.Snapshots"),
+            QStringLiteral("DashboardNoticesStage"),
+            size,
+            { Appearance::Light },
+            { { QStringLiteral("cards"), [](SnapshotCaseContext &) { return QVariantMap {}; } } },
+        });
 }
 
 } // namespace lirwen::test

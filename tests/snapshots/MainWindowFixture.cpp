@@ -10,6 +10,7 @@ namespace lirwen::test {
 MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Options options)
     : HistoryViewsFixture(clock, parent)
     , fake(clock, &backend)
+    , dictionary(folders, clock, false)
 {
     HostedAuthClient::Options client;
     client.serviceURL = fake.url();
@@ -45,9 +46,14 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
     setItems(sampleHistory(clock.now(), 12));
     home = new HomePageModel(services, nullptr, notifications, UnavailableKeyboardLayout::shared(), this);
     list = new HistoryListModel(services, defaults, this);
+    dictionaryPage = std::make_unique<DictionaryPageViewModel>(dictionary, defaults, locale, chooser,
+        QStringLiteral("/nonexistent"), *manager, promotions.acknowledger(FeaturePromotion::DictionaryMay2026));
     DashboardViewModel::Pages pages;
     pages.home = home;
     pages.historyList = list;
+    pages.dictionary = dictionaryPage.get();
+    pages.dictionaryFileChooser = &chooser;
+    pages.knowledge = &knowledgePage;
     dashboard = std::make_unique<DashboardViewModel>(
         DashboardViewModel::Services { *manager, notifications, promotions, clock, gate.get(), &updater, pages });
 }
@@ -55,6 +61,7 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
 MainWindowFixture::~MainWindowFixture()
 {
     dashboard.reset();
+    dictionaryPage.reset();
     manager.reset();
 }
 

@@ -3,6 +3,13 @@
 #include "HistoryViewsFixture.h"
 #include "account/AuthenticationManager.h"
 #include "backend/AppVersionGate.h"
+#include "dictionary/DialogFileChooser.h"
+#include "dictionary/DictionaryPageViewModel.h"
+#include "dictionary/DictionaryStore.h"
+#include "dictionary/KnowledgePageViewModel.h"
+#include "dictionary/KnowledgeStore.h"
+#include "platform/AppFolders.h"
+#include "platform/Env.h"
 #include "support/FakeAuthService.h"
 #include "support/FakeBackend.h"
 #include "support/FakeSoftwareUpdateChecking.h"
@@ -67,6 +74,13 @@ public:
     FeaturePromotionStore promotions { defaults };
     HomePageModel *home = nullptr;
     HistoryListModel *list = nullptr;
+    MapEnv env;
+    AppFolders folders { env };
+    DictionaryStore dictionary;
+    DialogFileChooser chooser;
+    std::unique_ptr<DictionaryPageViewModel> dictionaryPage;
+    KnowledgeStore knowledge { defaults, false };
+    KnowledgePageViewModel knowledgePage { knowledge };
     std::unique_ptr<DashboardViewModel> dashboard;
 };
 

@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace lirwen::test {
@@ -123,12 +124,16 @@ TEST_F(MainWindowViewTest, OnlyQuickFixCarriesBetaAndRowsSwitchTheDetail)
     EXPECT_TRUE(view.item(QStringLiteral("profileCard")));
 }
 
-TEST_F(MainWindowViewTest, TheDictionaryStandInAcknowledgesThePromotion)
+TEST_F(MainWindowViewTest, TheDictionaryPageAcknowledgesThePromotionAndKnowledgeNeedsItsFlag)
 {
-    open();
+    open({ true, { { QStringLiteral("feature_flags"), QJsonArray { QStringLiteral("knowledge") } } } });
     view.click(QStringLiteral("sidebarRow-dictionary"));
     EXPECT_EQ(dashboard().selection(), SidebarItem::Dictionary);
+    EXPECT_TRUE(view.item(QStringLiteral("dictionaryPage")));
     EXPECT_FALSE(view.item(QStringLiteral("newBadge")));
+    view.click(QStringLiteral("sidebarRow-knowledge"));
+    EXPECT_TRUE(view.item(QStringLiteral("knowledgePage")));
+    EXPECT_TRUE(view.item(QStringLiteral("sidebarRow-knowledge"))->property("isSelected").toBool());
     EXPECT_EQ(
         fixture->defaults.boolValue(QStringLiteral("featurePromotion.acknowledged.promo.dictionary.2026-05")), true);
 }
@@ -273,6 +278,43 @@ TEST_F(MainWindowViewTest, NamesAndAddressesArePlainTextAndALongAddressElidesInT
     EXPECT_TRUE(email->property("truncated").toBool());
     EXPECT_LE(view.geometry(QStringLiteral("emailText")).right(), view.geometry(QStringLiteral("profileCard")).right());
     EXPECT_LT(email->height(), 24) << "one line";
+}
+
+} // namespace
+
+} // namespace lirwen::test
+
+namespace lirwen::test {
+
+namespace {
+
+// The notice cards keep their sizes and wrap instead of truncating in a narrow window.
+TEST(DashboardNotices, TheCardsWrapWhileTheirButtonsKeepTheirSize)
+{
+    ViewSnapshot wide(ViewSnapshot::Options { QSize(760, 300) });
+    ViewSnapshot narrow(ViewSnapshot::Options { QSize(380, 360) });
+    for (ViewSnapshot *view : { &wide, &narrow })
+        ASSERT_TRUE(view->load(QStringLiteral("Lirwen.Snapshots"), QStringLiteral("DashboardNoticesStage")))
+            << view->problemText().toStdString();
+    const auto lines = [](ViewSnapshot &view, const char *name) {
+        return view.item(QString::fromLatin1(name))->property("lineCount").toInt();
+    };
+    EXPECT_EQ(lines(wide, "bannerMessage"), 1);
+    EXPECT_GE(lines(narrow, "bannerMessage"), 2);
+    EXPECT_GE(lines(narrow, "calloutBody"), 2);
+    EXPECT_EQ(
+        wide.geometry(QStringLiteral("bannerUpdate")).size(), narrow.geometry(QStringLiteral("bannerUpdate")).size());
+    EXPECT_EQ(narrow.geometry(QStringLiteral("dismissPrivacyNotice")).size(), QSizeF(22, 22));
+    EXPECT_EQ(narrow.item(QStringLiteral("updateBanner"))->property("radius").toReal(), 12);
+    EXPECT_EQ(narrow.item(QStringLiteral("privacyCallout"))->property("radius").toReal(), 14);
+    EXPECT_EQ(
+        narrow.item(QStringLiteral("privacyCallout"))->property("color").value<QColor>(), QColor(0xf5, 0xf5, 0xf5));
+    EXPECT_EQ(narrow.geometry(QStringLiteral("pillTitleOnly")).height(), 36);
+    EXPECT_EQ(narrow.item(QStringLiteral("newBadge"))->property("color").value<QColor>(), QColor(0x00, 0x7a, 0xff));
+
+    QSignalSpy dismissed(narrow.item(QStringLiteral("privacyCallout")), SIGNAL(dismissed()));
+    EXPECT_TRUE(narrow.click(QStringLiteral("dismissPrivacyNotice")));
+    EXPECT_EQ(dismissed.size(), 1);
 }
 
 } // namespace

@@ -15,6 +15,8 @@ Rectangle {
     // The General settings page; none: a stand-in of that name.
     property Component generalSettingsPage: null
     readonly property var cardSpring: Motion.spring(0.4, 0.86)
+    // What the window must keep at least.
+    readonly property size minimumSize: Qt.size(700, 450)
 
     implicitWidth: 1060
     implicitHeight: 750
