@@ -2,6 +2,7 @@
 
 #include "backend/APIHTTPClient.h"
 #include "shortcuts/KeyboardLayout.h"
+#include "support/FakeAuthClient.h"
 #include "support/TestEnvironment.h"
 #include "ui/SettingsPageViewModel.h"
 
@@ -12,15 +13,8 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
     , fake(clock, &backend)
     , dictionary(folders, clock, false)
 {
-    HostedAuthClient::Options client;
-    client.serviceURL = fake.url();
-    client.publishableKey = QString::fromLatin1(FakeAuthService::publishableKey);
-    client.keychain = &keychain;
-    client.storageService = QStringLiteral("app.lirwen.snapshot");
-    client.storageKey = AuthenticationManager::storageKey(fake.url());
-    client.network = &network;
-    client.requestTimeoutMs = 2000;
-    manager = std::make_unique<AuthenticationManager>(std::make_unique<HostedAuthClient>(client, clock),
+    manager = std::make_unique<AuthenticationManager>(
+        makeFakeAuthClient(fake, clock, keychain, network, QStringLiteral("app.lirwen.snapshot"), 2000),
         AppAPIClient(APIHTTPClient(backend.baseURL(), &network)), defaults, clock,
         QUrl(QStringLiteral("pelko://auth/callback")));
     waitUntil([&] { return !manager->isInitializingSession(); });
