@@ -119,6 +119,19 @@ void registerMainWindowCases(SnapshotCatalog &catalog)
                 }),
         },
     });
+    // The smallest window the dashboard asks for: the banner wraps, the callout too.
+    catalog.add({
+        QStringLiteral("ui.mainWindowNarrow"),
+        QStringLiteral("Lirwen.Snapshots"),
+        QStringLiteral("MainWindowStage"),
+        QSize(700, 450),
+        { Appearance::Light },
+        {
+            windowCase("banner", required),
+            windowCase(
+                "historyCallout", plain, [](MainWindowFixture &f) { f.dashboard->select(QStringLiteral("history")); }),
+        },
+    });
     // The notice cards and the small controls, at a page's width and in a narrow window.
     for (const auto &[name, size] : { std::pair { "ui.dashboardNotices", QSize(760, 300) },
              std::pair { "ui.dashboardNoticesNarrow", QSize(380, 360) } })
