@@ -9,6 +9,8 @@ void registerPanelCases(SnapshotCatalog &catalog);
 void registerUiCases(SnapshotCatalog &catalog);
 void registerShortcutsCases(SnapshotCatalog &catalog);
 void registerMainWindowCases(SnapshotCatalog &catalog);
+void registerOnboardingCases(SnapshotCatalog &catalog);
+void registerGeneralSettingsCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -21,6 +23,8 @@ SnapshotCatalog snapshotCatalog()
     registerUiCases(catalog);
     registerShortcutsCases(catalog);
     registerMainWindowCases(catalog);
+    registerOnboardingCases(catalog);
+    registerGeneralSettingsCases(catalog);
     return catalog;
 }
 
