@@ -47,6 +47,7 @@ class DashboardViewModel final : public QObject {
     Q_PROPERTY(QObject *dictionaryPage READ dictionaryPage CONSTANT)
     Q_PROPERTY(QObject *dictionaryFileChooser READ dictionaryFileChooser CONSTANT)
     Q_PROPERTY(QObject *knowledgePage READ knowledgePage CONSTANT)
+    Q_PROPERTY(QObject *generalSettings READ generalSettings CONSTANT)
 
 public:
     // The view models of the pages of other subsystems, made by the composition root; a page
@@ -59,6 +60,7 @@ public:
         QObject *dictionary = nullptr; // DictionaryPageViewModel, given the store's acknowledger
         QObject *dictionaryFileChooser = nullptr; // DialogFileChooser
         QObject *knowledge = nullptr; // KnowledgePageViewModel
+        QObject *generalSettings = nullptr; // ShortcutsSettingsSectionModel of the General settings page
     };
 
     struct Services {
@@ -95,6 +97,7 @@ public:
     QObject *dictionaryPage() const { return m_services.pages.dictionary; }
     QObject *dictionaryFileChooser() const { return m_services.pages.dictionaryFileChooser; }
     QObject *knowledgePage() const { return m_services.pages.knowledge; }
+    QObject *generalSettings() const { return m_services.pages.generalSettings; }
 
     // Opens the card at the section (none: General, under the identity "settings-default"). A
     // new identity, or a card that was closed, gets a fresh settings page.

@@ -48,6 +48,8 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
     pages.dictionary = dictionaryPage.get();
     pages.dictionaryFileChooser = &chooser;
     pages.knowledge = &knowledgePage;
+    shortcuts = new ShortcutSectionRig(this);
+    pages.generalSettings = shortcuts->section;
     dashboard = std::make_unique<DashboardViewModel>(
         DashboardViewModel::Services { *manager, notifications, promotions, clock, gate.get(), &updater, pages });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HistoryViewsFixture.h"
+#include "ShortcutSectionRig.h"
 #include "account/AuthenticationManager.h"
 #include "backend/AppVersionGate.h"
 #include "dictionary/DialogFileChooser.h"
@@ -81,6 +82,7 @@ public:
     std::unique_ptr<DictionaryPageViewModel> dictionaryPage;
     KnowledgeStore knowledge { defaults, false };
     KnowledgePageViewModel knowledgePage { knowledge };
+    ShortcutSectionRig *shortcuts = nullptr;
     std::unique_ptr<DashboardViewModel> dashboard;
 };
 

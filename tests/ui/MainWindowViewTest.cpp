@@ -87,6 +87,7 @@ TEST_F(MainWindowViewTest, TabToSettingsAndReturnOpensTheCardAtGeneralAndEscapeC
     EXPECT_EQ(view.geometry(QStringLiteral("settingsCard")), QRectF((1060 - 780) / 2, (750 - 620) / 2, 780, 620));
     EXPECT_EQ(dashboard().settingsPage()->selectedSection(), SettingsSection::General);
     EXPECT_TRUE(view.item(QStringLiteral("settingsRow-General"))->property("isSelected").toBool());
+    EXPECT_TRUE(view.item(QStringLiteral("generalSettingsPage")));
     EXPECT_EQ(fill(QStringLiteral("settingsBackdrop")), QColor::fromRgbF(0, 0, 0, 0.3));
     EXPECT_FALSE(view.item(QStringLiteral("settingsRow-Quick Fix"))) << "no flags";
     key(Qt::Key_Escape);

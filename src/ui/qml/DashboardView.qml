@@ -12,8 +12,6 @@ Rectangle {
     required property DashboardViewModel dashboard
     // The shell's account sheet; its root may emit closed() when it is done.
     required property Component accountSheet
-    // The General settings page; none: a stand-in of that name.
-    property Component generalSettingsPage: null
     readonly property var cardSpring: Motion.spring(0.4, 0.86)
     // What the window must keep at least.
     readonly property size minimumSize: Qt.size(700, 450)
@@ -174,7 +172,7 @@ Rectangle {
                 anchors.fill: parent
                 cornerRadius: 18
                 viewModel: root.dashboard.settingsPage
-                generalPage: root.generalSettingsPage
+                generalSettingsModel: root.dashboard.generalSettings
             }
         }
     }

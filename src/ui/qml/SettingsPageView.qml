@@ -8,8 +8,8 @@ Rectangle {
     id: page
 
     required property SettingsPageViewModel viewModel
-    // The General page, handed in by the host; none: a stand-in of that name.
-    property Component generalPage: null
+    // The General page's shortcuts section; none: a stand-in page of that name.
+    property ShortcutsSettingsSectionModel generalSettingsModel: null
     // The card's corner radius; the page keeps its own fills inside it.
     property real cornerRadius: 0
 
@@ -123,12 +123,20 @@ Rectangle {
         sourceComponent: {
             switch (page.viewModel.selectedSection) {
             case "General":
-                return page.generalPage ? page.generalPage : standIn;
+                return page.generalSettingsModel ? general : standIn;
             case "Account":
                 return account;
             default:
                 return standIn;
             }
+        }
+    }
+    Component {
+        id: general
+
+        GeneralSettingsView {
+            objectName: "generalSettingsPage"
+            model: page.generalSettingsModel
         }
     }
     Component {
