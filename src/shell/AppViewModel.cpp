@@ -6,10 +6,12 @@
 
 namespace lirwen {
 
-AppViewModel::AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, QObject *parent)
+AppViewModel::AppViewModel(
+    AuthenticationManager &auth, UserDefaults &defaults, DashboardFactory makeDashboard, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
     , m_defaults(defaults)
+    , m_makeDashboard(std::move(makeDashboard))
 {
     connect(&auth, &AuthenticationManager::isInitializingSessionChanged, this, &AppViewModel::update);
     connect(&auth, &AuthenticationManager::needsSignInChanged, this, &AppViewModel::update);
@@ -36,7 +38,19 @@ void AppViewModel::update()
     if (m_emailAuth)
         m_emailAuth->deleteLater();
     m_emailAuth = next == Screen::SignIn ? new EmailAuthViewModel(QString(), EmailAuthStep::SignIn, this) : nullptr;
+    if (next == Screen::Dashboard && m_makeDashboard) {
+        m_dashboard = m_makeDashboard().release();
+        m_dashboard->setParent(this);
+        emit dashboardChanged();
+    }
     emit screenChanged();
+    // The old dashboard goes once its view has been switched away.
+    if (next != Screen::Dashboard && m_dashboard) {
+        DashboardViewModel *old = m_dashboard;
+        m_dashboard = nullptr;
+        emit dashboardChanged();
+        old->deleteLater();
+    }
 }
 
 } // namespace lirwen

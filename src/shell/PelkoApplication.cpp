@@ -41,6 +41,7 @@
 #include "platform/QtMicrophoneAccess.h"
 #include "platform/QtNetworkPathMonitor.h"
 #include "platform/QtPasteboard.h"
+#include "platform/QtWavPlayer.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/SecretServiceKeychain.h"
 #include "platform/SingleInstance.h"
@@ -53,8 +54,11 @@
 #include "shell/AppState.h"
 #include "shell/AppViewModel.h"
 #include "shell/HiddenConversationPanel.h"
+#include "shell/MainWindowPages.h"
 #include "shell/TrayMenu.h"
 #include "shell/TrayMenuModel.h"
+#include "shortcuts/X11KeyboardLayout.h"
+#include "ui/DashboardViewModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -121,6 +125,7 @@ struct PelkoApplication::Parts {
         , workspace(env.value(QStringLiteral("DISPLAY")).value_or(QString()), applications)
         , browsers(accessibility, workspace, applications)
         , contextCapture(workspace, accessibility, browsers, applications)
+        , keyboardLayout(env.value(QStringLiteral("DISPLAY")).value_or(QString()).toLocal8Bit())
     {
     }
 
@@ -158,6 +163,7 @@ struct PelkoApplication::Parts {
     X11DesktopEvents desktopEvents;
     XInput2GlobalPointerMonitor pointerMonitor;
     HiddenConversationPanel conversationPanel;
+    X11KeyboardLayout keyboardLayout;
 
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<AppState> appState;
@@ -166,6 +172,7 @@ struct PelkoApplication::Parts {
     AlertPresenter alerts;
     std::unique_ptr<TrayMenuModel> trayModel;
     std::unique_ptr<TrayMenu> tray;
+    std::unique_ptr<MainWindowPages> pages; // outlives the dashboards made over it
     std::unique_ptr<AppViewModel> appViewModel;
     std::unique_ptr<QQuickView> window;
     bool quitting = false;
@@ -300,7 +307,20 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     step("menuBarManager");
 
     // The main window, made now and shown at the end of launching.
-    p.appViewModel = std::make_unique<AppViewModel>(auth, p.defaults);
+    p.pages = std::make_unique<MainWindowPages>(MainWindowPages::Services {
+        .state = *p.appState,
+        .defaults = p.defaults,
+        .clock = clock,
+        .center = p.center,
+        .locales = p.locales,
+        .folders = p.folders,
+        .pasteboard = p.pasteboard,
+        .applications = &p.applications,
+        .layout = p.keyboardLayout,
+        .players = QtWavPlayer::factory([this] { return m_parts->volume.defaultOutputSink().value_or(QString()); }),
+    });
+    p.appViewModel
+        = std::make_unique<AppViewModel>(auth, p.defaults, [this] { return m_parts->pages->makeDashboard(); });
     p.window = std::make_unique<QQuickView>(&p.engine, nullptr);
     p.window->setObjectName(QStringLiteral("main"));
     p.window->setTitle(QStringLiteral("Pelko"));
@@ -322,6 +342,8 @@ PelkoApplication::~PelkoApplication()
 {
     Parts &p = *m_parts;
     p.window.reset();
+    p.appViewModel.reset();
+    p.pages.reset();
     p.tray.reset();
     ProductAnalytics::setCurrentUserEmailSource(nullptr);
     ProductAnalytics::setUserDefaults(nullptr);
