@@ -12,6 +12,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
+#include "ui/DashboardViewModel.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -114,6 +115,20 @@ TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
     EXPECT_TRUE(dashboard->property("dashboard").value<QObject *>());
     EXPECT_TRUE(root->findChild<QQuickItem *>(QStringLiteral("rightPane")));
     EXPECT_TRUE(pelko->mainWindow()->errors().isEmpty());
+
+    // Every page and the General settings have their models: none shows a stand-in.
+    auto *model = qobject_cast<DashboardViewModel *>(dashboard->property("dashboard").value<QObject *>());
+    ASSERT_TRUE(model);
+    for (const char *page : { "home", "history", "dictionary", "knowledge" }) {
+        SCOPED_TRACE(page);
+        model->select(QString::fromLatin1(page));
+        const QString name = QString::fromLatin1(page) + QStringLiteral("Page");
+        EXPECT_TRUE(waitUntil([&] { return root->findChild<QQuickItem *>(name) != nullptr; }, 20000));
+        EXPECT_FALSE(root->findChild<QQuickItem *>(QStringLiteral("pageStandIn")));
+    }
+    model->presentSettings(QString());
+    EXPECT_TRUE(
+        waitUntil([&] { return root->findChild<QQuickItem *>(QStringLiteral("dictationRow")) != nullptr; }, 20000));
 
     // Signed out again (the test keyring is left as it was): the dashboard goes.
     runTask(auth.signOut());
