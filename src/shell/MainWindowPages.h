@@ -18,7 +18,6 @@ class FeaturePromotionStore;
 class HistoryListModel;
 class HistoryStatsModel;
 class HomePageModel;
-class IconCache;
 class KeyboardLayout;
 class KnowledgePageViewModel;
 class LocaleServices;
@@ -27,7 +26,6 @@ class Pasteboard;
 class ShortcutsSettingsSectionModel;
 class ShortcutViews;
 class UserDefaults;
-struct DictationRowServices;
 
 // The main window's page models over the application state's stores, made once and kept for
 // the process; each dashboard shown is made over them. GUI thread.
@@ -55,10 +53,6 @@ public:
     // A dashboard over the pages, the authentication manager, the promotions and the version gate.
     std::unique_ptr<DashboardViewModel> makeDashboard();
 
-    FeaturePromotionStore &promotions() const { return *m_promotions; }
-    // Null when the state has no shortcut monitor.
-    ShortcutsSettingsSectionModel *generalSettings() const { return m_generalSettings.get(); }
-
 private:
     struct Rows;
     Services m_services;
@@ -71,6 +65,7 @@ private:
     std::unique_ptr<DialogFileChooser> m_fileChooser;
     std::unique_ptr<DictionaryPageViewModel> m_dictionary;
     std::unique_ptr<KnowledgePageViewModel> m_knowledge;
+    // None when the state has no shortcut monitor: the General page shows its stand-in.
     std::unique_ptr<ShortcutViews> m_shortcutViews;
     std::unique_ptr<ShortcutsSettingsSectionModel> m_generalSettings;
 };
