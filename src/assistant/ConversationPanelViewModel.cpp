@@ -2,11 +2,14 @@
 
 #include "app/CrashReporting.h"
 #include "assistant/ConversationStore.h"
+#include "assistant/MarkdownHtml.h"
 #include "assistant/ToolApprovalCardModel.h"
 #include "backend/ConversationAPIClient.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/OneShotSignal.h"
+#include "platform/Pasteboard.h"
+#include "platform/UrlOpener.h"
 
 namespace lirwen {
 
@@ -71,13 +74,33 @@ const QStringList ConversationPanelViewModel::denyReplyWords { QStringLiteral("n
     QStringLiteral("don't"), QStringLiteral("stop"), QStringLiteral("non"), QStringLiteral("annule") };
 
 ConversationPanelViewModel::ConversationPanelViewModel(Conversation *conversation, ConversationStore &store,
-    const ConversationAPIClient &apiClient, const Clock &clock, QObject *parent)
+    const ConversationAPIClient &apiClient, const Clock &clock, Pasteboard &pasteboard, UrlOpener &urlOpener,
+    QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_apiClient(apiClient)
     , m_clock(clock)
+    , m_pasteboard(pasteboard)
+    , m_urlOpener(urlOpener)
 {
     setConversation(conversation);
+    m_messages = new ConversationMessageListModel(*this);
+}
+
+void ConversationPanelViewModel::copyText(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    PasteboardItem item;
+    item.set(PasteboardType::string, text.toUtf8());
+    m_pasteboard.clearContents();
+    m_pasteboard.writeItems({ item });
+}
+
+void ConversationPanelViewModel::openLink(const QString &url)
+{
+    if (isOpenableLink(url))
+        m_urlOpener.openUrl(QUrl(url));
 }
 
 ConversationPanelViewModel::~ConversationPanelViewModel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/Conversation.h"
+#include "assistant/ConversationMessageListModel.h"
 #include "assistant/ToolApprovalCardModel.h"
 #include "platform/CancellationToken.h"
 
@@ -19,6 +20,8 @@ class Clock;
 class ConversationAPIClient;
 class ConversationStore;
 class OneShotSignal;
+class Pasteboard;
+class UrlOpener;
 struct ConversationStreamEvent;
 
 // The conversation panel's model: the shown conversation, the input bar's text, the loading
@@ -33,12 +36,14 @@ class ConversationPanelViewModel : public QObject {
     Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(lirwen::Conversation *conversation READ conversation NOTIFY conversationChanged)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY canSubmitChanged)
+    Q_PROPERTY(lirwen::ConversationMessageListModel *messages READ messages CONSTANT)
 public:
     static const QStringList approveReplyWords;
     static const QStringList denyReplyWords;
 
     ConversationPanelViewModel(Conversation *conversation, ConversationStore &store,
-        const ConversationAPIClient &apiClient, const Clock &clock, QObject *parent = nullptr);
+        const ConversationAPIClient &apiClient, const Clock &clock, Pasteboard &pasteboard, UrlOpener &urlOpener,
+        QObject *parent = nullptr);
     ~ConversationPanelViewModel() override;
 
     QString inputMessage() const { return m_inputMessage; }
@@ -51,6 +56,11 @@ public:
     ConversationStore &store() const { return m_store; }
     // The input bar may send: the trimmed input is not empty and no answer is loading.
     bool canSubmit() const;
+    ConversationMessageListModel *messages() const { return m_messages; }
+    // Copies a message's text to the pasteboard as plain text; nothing for an empty text.
+    Q_INVOKABLE void copyText(const QString &text);
+    // Opens a link of an answer in the browser: http, https and mailto only.
+    Q_INVOKABLE void openLink(const QString &url);
     // Counts started responses; the running one is the last.
     int responseGeneration() const { return m_generation; }
 
@@ -110,7 +120,10 @@ private:
     int m_generation = 0;
     CancellationToken m_responseToken;
     QList<std::shared_ptr<OneShotSignal>> m_endWaits;
+    Pasteboard &m_pasteboard;
+    UrlOpener &m_urlOpener;
     QHash<QString, ToolApprovalCardModel *> m_cardModels;
+    ConversationMessageListModel *m_messages = nullptr;
 };
 
 } // namespace lirwen

@@ -6,8 +6,10 @@
 #include "support/FakeBackend.h"
 #include "support/FakeEventStream.h"
 #include "support/FakeTokenProvider.h"
+#include "support/InMemoryPasteboard.h"
 #include "support/ManualClock.h"
 #include "support/RecordingCrashReporter.h"
+#include "support/RecordingUrlOpener.h"
 #include "support/TestEnvironment.h"
 
 #include <QHttpServerResponder>
@@ -113,7 +115,9 @@ protected:
     QNetworkAccessManager session;
     ConversationAPIClient client { APIHTTPClient(backend.baseURL(), &session), &tokens };
     ConversationStore store { clock };
-    ConversationPanelViewModel viewModel { store.createConversation(), store, client, clock };
+    test::InMemoryPasteboard pasteboard;
+    test::RecordingUrlOpener urlOpener;
+    ConversationPanelViewModel viewModel { store.createConversation(), store, client, clock, pasteboard, urlOpener };
 };
 
 TEST_F(ConversationPanelViewModelTest, ATypedMessageStreamsTheAnswerIntoTheConversation)

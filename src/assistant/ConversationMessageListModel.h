@@ -1,0 +1,53 @@
+#pragma once
+
+#include "assistant/Message.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace lirwen {
+
+class ConversationPanelViewModel;
+
+// The rows of the conversation panel's list: the shown conversation's messages, an assistant's
+// text rendered as Markdown once per change of its content, and the thinking flag. A streamed
+// delta changes one row; only a switch of conversation resets the list.
+class ConversationMessageListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the conversation panel's view model")
+public:
+    enum RoleName {
+        MessageIdRole = Qt::UserRole + 1,
+        IsAssistantRole,
+        ContentRole,
+        HtmlRole,
+        ContextTextRole,
+        ApprovalIdRole,
+        IsThinkingRole,
+    };
+
+    explicit ConversationMessageListModel(ConversationPanelViewModel &viewModel);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    struct Row {
+        Message message;
+        QString html; // assistant rows only
+    };
+    static Row rowOf(const Message &message);
+    void follow();
+    void update();
+    void updateThinking();
+
+    ConversationPanelViewModel &m_viewModel;
+    QPointer<QObject> m_followed;
+    QList<Row> m_rows;
+    bool m_lastThinking = false;
+};
+
+} // namespace lirwen
