@@ -100,7 +100,6 @@ Rectangle {
                 enabled: cardView.card.isEditable
                 onEdited: value => cardView.card.recipients = value
                 onAccepted: cardView.card.approve()
-                KeyNavigation.tab: subjectField.input
             }
             ToolApprovalField {
                 id: subjectField
@@ -146,7 +145,10 @@ Rectangle {
                         font.pixelSize: 12
                         onTextChanged: if (text !== cardView.card.bodyText) cardView.card.bodyText = text
                         // Tab moves on instead of typing a tab.
-                        KeyNavigation.tab: toField.input
+                        Keys.onTabPressed: event => {
+                            toField.input.forceActiveFocus(Qt.TabFocusReason);
+                            event.accepted = true;
+                        }
                     }
                 }
             }

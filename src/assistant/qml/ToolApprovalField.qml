@@ -30,6 +30,7 @@ Column {
         TextInput {
             id: textInput
 
+            objectName: field.objectName + "Input"
             x: 10
             y: 7
             width: parent.width - 20
