@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QtGlobal>
 
 class QWindow;
 
@@ -21,6 +22,20 @@ public:
     // Whether a compositing manager owns _NET_WM_CM_S<n> of the default screen, so that
     // transparent pixels show what lies behind.
     static bool hasCompositingManager();
+
+    // Where the keyboard focus is: the window manager's active client and the X input focus
+    // (0 each when there is none, or off X11).
+    struct Focus {
+        quint32 activeWindow = 0;
+        quint32 inputFocus = 0;
+    };
+    static Focus currentFocus();
+    // Gives the window the keyboard focus although the program is not the active one: a
+    // _NET_ACTIVE_WINDOW request from a pager (source indication 2), which focus-stealing
+    // prevention honours, or XSetInputFocus when no window manager runs.
+    static void activate(QWindow &window);
+    // Returns the focus to where it was, when that window still exists.
+    static void restoreFocus(const Focus &focus);
 };
 
 } // namespace lirwen
