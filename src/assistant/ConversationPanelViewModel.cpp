@@ -74,7 +74,7 @@ const QStringList ConversationPanelViewModel::denyReplyWords { QStringLiteral("n
     QStringLiteral("don't"), QStringLiteral("stop"), QStringLiteral("non"), QStringLiteral("annule") };
 
 ConversationPanelViewModel::ConversationPanelViewModel(Conversation *conversation, ConversationStore &store,
-    const ConversationAPIClient &apiClient, const Clock &clock, Pasteboard &pasteboard, UrlOpener &urlOpener,
+    const ConversationAPIClient &apiClient, const Clock &clock, Pasteboard *pasteboard, UrlOpener *urlOpener,
     QObject *parent)
     : QObject(parent)
     , m_store(store)
@@ -89,18 +89,18 @@ ConversationPanelViewModel::ConversationPanelViewModel(Conversation *conversatio
 
 void ConversationPanelViewModel::copyText(const QString &text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || !m_pasteboard)
         return;
     PasteboardItem item;
     item.set(PasteboardType::string, text.toUtf8());
-    m_pasteboard.clearContents();
-    m_pasteboard.writeItems({ item });
+    m_pasteboard->clearContents();
+    m_pasteboard->writeItems({ item });
 }
 
 void ConversationPanelViewModel::openLink(const QString &url)
 {
-    if (isOpenableLink(url))
-        m_urlOpener.openUrl(QUrl(url));
+    if (m_urlOpener && isOpenableLink(url))
+        m_urlOpener->openUrl(QUrl(url));
 }
 
 ConversationPanelViewModel::~ConversationPanelViewModel()
@@ -236,6 +236,8 @@ QCoro::Task<void> ConversationPanelViewModel::streamResponse(
             token.throwIfCancelled();
             if (!self)
                 co_return;
+            if (m_streamEventObserver)
+                m_streamEventObserver(*event);
             if (conversation)
                 apply(*conversation, assistantId, *event);
         }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,8 +43,8 @@ public:
     static const QStringList denyReplyWords;
 
     ConversationPanelViewModel(Conversation *conversation, ConversationStore &store,
-        const ConversationAPIClient &apiClient, const Clock &clock, Pasteboard &pasteboard, UrlOpener &urlOpener,
-        QObject *parent = nullptr);
+        const ConversationAPIClient &apiClient, const Clock &clock, Pasteboard *pasteboard = nullptr,
+        UrlOpener *urlOpener = nullptr, QObject *parent = nullptr);
     ~ConversationPanelViewModel() override;
 
     QString inputMessage() const { return m_inputMessage; }
@@ -61,6 +62,11 @@ public:
     Q_INVOKABLE void copyText(const QString &text);
     // Opens a link of an answer in the browser: http, https and mailto only.
     Q_INVOKABLE void openLink(const QString &url);
+    // Sees every stream event as it arrives, before it is applied (the command-line tool).
+    void setStreamEventObserver(std::function<void(const ConversationStreamEvent &)> observer)
+    {
+        m_streamEventObserver = std::move(observer);
+    }
     // Counts started responses; the running one is the last.
     int responseGeneration() const { return m_generation; }
 
@@ -120,8 +126,9 @@ private:
     int m_generation = 0;
     CancellationToken m_responseToken;
     QList<std::shared_ptr<OneShotSignal>> m_endWaits;
-    Pasteboard &m_pasteboard;
-    UrlOpener &m_urlOpener;
+    Pasteboard *m_pasteboard;
+    UrlOpener *m_urlOpener;
+    std::function<void(const ConversationStreamEvent &)> m_streamEventObserver;
     QHash<QString, ToolApprovalCardModel *> m_cardModels;
     ConversationMessageListModel *m_messages = nullptr;
 };
