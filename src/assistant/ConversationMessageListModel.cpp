@@ -19,8 +19,14 @@ ConversationMessageListModel::ConversationMessageListModel(ConversationPanelView
 ConversationMessageListModel::Row ConversationMessageListModel::rowOf(const Message &message)
 {
     Row row { message, {} };
-    if (message.role == Role::Assistant && !message.content.isEmpty())
-        row.html = markdownToHtml(message.content);
+    if (message.role != Role::Assistant)
+        return row;
+    const QStringList blocks = message.content.isEmpty() ? QStringList() : markdownToHtmlBlocks(message.content);
+    row.html = blocks.join(QString());
+    MarkdownBlockListModel *&model = m_blocks[message.id];
+    if (!model)
+        model = new MarkdownBlockListModel(this);
+    model->setBlocks(blocks);
     return row;
 }
 
@@ -32,12 +38,15 @@ void ConversationMessageListModel::follow()
     m_followed = conversation;
     beginResetModel();
     m_rows.clear();
+    const QHash<QUuid, MarkdownBlockListModel *> oldBlocks = std::exchange(m_blocks, {});
     if (conversation) {
         for (const Message &message : conversation->messages())
             m_rows.append(rowOf(message));
         connect(conversation, &Conversation::messagesChanged, this, &ConversationMessageListModel::update);
     }
     endResetModel();
+    for (MarkdownBlockListModel *model : oldBlocks)
+        model->deleteLater();
     m_lastThinking = !m_rows.isEmpty() && m_viewModel.isThinking(m_rows.constLast().message);
 }
 
@@ -112,6 +121,8 @@ QVariant ConversationMessageListModel::data(const QModelIndex &index, int role) 
         return row.message.toolApproval ? row.message.toolApproval->approvalId : QString();
     case IsThinkingRole:
         return index.row() == m_rows.size() - 1 && m_viewModel.isThinking(row.message);
+    case BlocksRole:
+        return QVariant::fromValue<QObject *>(m_blocks.value(row.message.id));
     default:
         return {};
     }
@@ -121,7 +132,7 @@ QHash<int, QByteArray> ConversationMessageListModel::roleNames() const
 {
     return { { MessageIdRole, "messageId" }, { IsAssistantRole, "isAssistant" }, { ContentRole, "content" },
         { HtmlRole, "html" }, { ContextTextRole, "contextText" }, { ApprovalIdRole, "approvalId" },
-        { IsThinkingRole, "isThinking" } };
+        { IsThinkingRole, "isThinking" }, { BlocksRole, "blocks" } };
 }
 
 } // namespace lirwen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/MarkdownBlockListModel.h"
 #include "assistant/Message.h"
 
 #include <QAbstractListModel>
@@ -26,6 +27,7 @@ public:
         ContextTextRole,
         ApprovalIdRole,
         IsThinkingRole,
+        BlocksRole,
     };
 
     explicit ConversationMessageListModel(ConversationPanelViewModel &viewModel);
@@ -39,7 +41,7 @@ private:
         Message message;
         QString html; // assistant rows only
     };
-    static Row rowOf(const Message &message);
+    Row rowOf(const Message &message);
     void follow();
     void update();
     void updateThinking();
@@ -47,6 +49,8 @@ private:
     ConversationPanelViewModel &m_viewModel;
     QPointer<QObject> m_followed;
     QList<Row> m_rows;
+    // The rendered blocks of each assistant answer, by message.
+    QHash<QUuid, MarkdownBlockListModel *> m_blocks;
     bool m_lastThinking = false;
 };
 

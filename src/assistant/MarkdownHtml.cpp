@@ -166,7 +166,7 @@ bool isOpenableLink(const QString &url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
 }
 
-QString markdownToHtml(const QString &markdown)
+QStringList markdownToHtmlBlocks(const QString &markdown)
 {
     cmark_gfm_core_extensions_ensure_registered();
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
@@ -178,13 +178,22 @@ QString markdownToHtml(const QString &markdown)
     cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
     std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
     if (!document)
-        return markdown.toHtmlEscaped();
-    HtmlWriter writer;
-    std::unique_ptr<cmark_iter, IterDeleter> iter(cmark_iter_new(document.get()));
-    for (cmark_event_type event = cmark_iter_next(iter.get()); event != CMARK_EVENT_DONE;
-         event = cmark_iter_next(iter.get()))
-        writer.node(event, cmark_iter_get_node(iter.get()));
-    return writer.html();
+        return { markdown.toHtmlEscaped() };
+    QStringList blocks;
+    for (cmark_node *block = cmark_node_first_child(document.get()); block; block = cmark_node_next(block)) {
+        HtmlWriter writer;
+        std::unique_ptr<cmark_iter, IterDeleter> iter(cmark_iter_new(block));
+        for (cmark_event_type event = cmark_iter_next(iter.get()); event != CMARK_EVENT_DONE;
+             event = cmark_iter_next(iter.get()))
+            writer.node(event, cmark_iter_get_node(iter.get()));
+        blocks << writer.html();
+    }
+    return blocks;
+}
+
+QString markdownToHtml(const QString &markdown)
+{
+    return markdownToHtmlBlocks(markdown).join(QString());
 }
 
 } // namespace lirwen

@@ -8,7 +8,7 @@ Item {
 
     required property ConversationPanelViewModel viewModel
     required property string content
-    required property string html
+    required property var blocks
     required property string approvalId
     required property bool isThinking
     readonly property bool hovered: hover.hovered
@@ -42,22 +42,34 @@ Item {
                 objectName: "thinking"
                 visible: row.isThinking
             }
-            TextEdit {
+            Column {
                 objectName: "answerText"
                 width: parent.width
                 visible: !row.isThinking && row.content !== ""
-                readOnly: true
-                selectByMouse: true
-                // The view model's safe subset: no images, no raw HTML.
-                textFormat: TextEdit.RichText
-                text: row.html
-                wrapMode: TextEdit.Wrap
-                color: "white"
-                font.pixelSize: 13
-                onLinkActivated: link => row.viewModel.openLink(link)
+                spacing: 6
 
-                HoverHandler {
-                    cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+                // One text per Markdown block: a streamed delta lays out only the last one.
+                Repeater {
+                    model: row.blocks
+
+                    TextEdit {
+                        required property string html
+
+                        width: parent.width
+                        readOnly: true
+                        selectByMouse: true
+                        // The message list's safe subset: no images, no raw HTML.
+                        textFormat: TextEdit.RichText
+                        text: html
+                        wrapMode: TextEdit.Wrap
+                        color: "white"
+                        font.pixelSize: 13
+                        onLinkActivated: link => row.viewModel.openLink(link)
+
+                        HoverHandler {
+                            cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+                        }
+                    }
                 }
             }
         }

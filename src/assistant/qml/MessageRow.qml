@@ -14,6 +14,7 @@ Item {
     required property string contextText
     required property string approvalId
     required property bool isThinking
+    required property var blocks
 
     implicitHeight: loader.implicitHeight
 
@@ -39,7 +40,7 @@ Item {
         AssistantMessageRow {
             viewModel: row.viewModel
             content: row.content
-            html: row.html
+            blocks: row.blocks
             approvalId: row.approvalId
             isThinking: row.isThinking
         }
