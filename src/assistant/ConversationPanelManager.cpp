@@ -289,17 +289,17 @@ bool ConversationPanelManager::eventFilter(QObject *watched, QEvent *event)
             beginResize(edges, mouse->globalPosition());
             return true;
         }
-        // The background moves the panel: a press no control of the view takes.
-        QQuickItem *target = m_view ? m_view->childAt(p.x(), p.y()) : nullptr;
-        if (target && target->objectName() == QLatin1String("messageList")) {
-            const QQuickItem *content = qobject_cast<QQuickItem *>(target->property("contentItem").value<QObject *>());
-            const QPointF inContent = content ? content->mapFromScene(p) : QPointF();
-            if (content && content->childAt(inContent.x(), inContent.y()))
-                return false;
-            beginMove(mouse->globalPosition());
-            return true;
-        }
-        return false;
+        // The background moves the panel: a press on the list away from every message.
+        auto *list = m_view ? m_view->findChild<QQuickItem *>(QStringLiteral("messageList")) : nullptr;
+        if (!list || !list->contains(list->mapFromScene(p)))
+            return false;
+        auto *content = qobject_cast<QQuickItem *>(list->property("contentItem").value<QObject *>());
+        QQuickItem *column
+            = content ? content->childAt(content->mapFromScene(p).x(), content->mapFromScene(p).y()) : nullptr;
+        if (column && column->childAt(column->mapFromScene(p).x(), column->mapFromScene(p).y()))
+            return false;
+        beginMove(mouse->globalPosition());
+        return true;
     }
     case QEvent::MouseMove: {
         if (!m_drag)
