@@ -174,5 +174,29 @@ TEST_F(ConversationPanelViewTest, TheCardsFieldsTakeTabReturnAndEditsThatSurvive
     EXPECT_EQ(history.size(), 1); // the approval answer (the hand-made turn has no model history)
 }
 
+TEST(ThinkingTextViewTest, DotsPulseBetween35And100PercentAndTheTimerRunsOnlyWhileShown)
+{
+    test::ViewSnapshot view(test::ViewSnapshot::Options { QSize(120, 30), test::Appearance::Dark, {}, {} });
+    ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Assistant"), QStringLiteral("ThinkingTextView")))
+        << view.problemText().toStdString();
+    QQuickItem *root = view.root();
+    const auto opacityAt = [&](double t, int dot) {
+        root->setProperty("time", t);
+        return view.item(QStringLiteral("thinkingDot%1").arg(dot))->opacity();
+    };
+    // sin(pi * (2.4 t - 0.32 i)) = -1 and +1.
+    EXPECT_NEAR(opacityAt(1.5 / 2.4, 0), 0.35, 1e-6);
+    EXPECT_NEAR(opacityAt(0.5 / 2.4, 0), 1.0, 1e-6);
+    EXPECT_NEAR(opacityAt((0.5 + 0.64) / 2.4, 2), 1.0, 1e-6);
+
+    const double shownTime = root->property("time").toDouble();
+    view.advance(100);
+    EXPECT_NE(root->property("time").toDouble(), shownTime);
+    root->setVisible(false);
+    const double hiddenTime = root->property("time").toDouble();
+    view.advance(200);
+    EXPECT_EQ(root->property("time").toDouble(), hiddenTime);
+}
+
 } // namespace
 } // namespace lirwen

@@ -16,11 +16,14 @@ Row {
     Accessible.role: Accessible.StaticText
     Accessible.name: "Thinking"
 
-    Timer {
-        interval: 34
-        repeat: true
+    // Frames of the animation driver, only while shown; the dots change at most 30 times a second.
+    FrameAnimation {
         running: thinking.visible
-        onTriggered: thinking.time = FrameClock.seconds()
+        onTriggered: {
+            const now = FrameClock.seconds();
+            if (Math.abs(now - thinking.time) >= 1 / 30)
+                thinking.time = now;
+        }
     }
 
     Text {
