@@ -12,9 +12,12 @@
 #include "platform/PostedKeyLedger.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
+#include "platform/X11FloatingWindow.h"
 #include "platform/X11KeyEventSource.h"
 #include "shortcuts/ShortcutEventMonitor.h"
 #include "shortcuts/ShortcutStore.h"
+#include "support/TestCase.h"
+#include "support/TestChild.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -169,6 +172,92 @@ TEST_F(ConversationPanelDesktopTest, ADragAndAResizeComeBackInANewManager)
     manager->show();
     TestDesktop::settle(500);
     EXPECT_EQ(manager->panel()->geometry(), moved);
+}
+
+const char *const bareChildVariable = "PELKO_CONVERSATION_BARE_FOLDER";
+
+// On a display without a window manager or compositor: the focus goes by XSetInputFocus and
+// comes back, and a drag moves the window by hand. Runs as a child on that display.
+void focusAndDragWithoutAWindowManager(const QString &folder)
+{
+    QQmlEngine engine;
+    prepareViewEngine(engine, SystemClock::shared());
+    loadKitFontsOrLog();
+    JsonFileUserDefaults defaults(QDir(folder).filePath(QStringLiteral("settings.json")));
+    QtScreenGeometry screens;
+    UserDefaults shortcutDefaults;
+    NotificationCenter notifications;
+    ShortcutStore shortcutStore(shortcutDefaults, notifications);
+    PostedKeyLedger ledger(SystemClock::shared());
+    X11KeyEventSource source(&ledger, TestDesktop::display().toUtf8());
+    ShortcutEventMonitor monitor(source, shortcutStore, notifications);
+    monitor.startTap();
+    ConversationAPIClient client(APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), nullptr), nullptr);
+    ConversationStore store(SystemClock::shared());
+    ConversationPanelViewModel viewModel(store.createConversation(), store, client, SystemClock::shared());
+    ASSERT_FALSE(X11FloatingWindow::hasCompositingManager());
+
+    test::GtkFields fields;
+    ASSERT_TRUE(fields.ready());
+    const auto gtkWindow = TestDesktop::waitForWindow(QStringLiteral("Pelko test fields"));
+    ASSERT_TRUE(gtkWindow);
+    ASSERT_TRUE(xdotool({ "windowfocus", "--sync", QString::number(*gtkWindow) }));
+    ASSERT_EQ(fields.command(QStringLiteral("focus text")), QStringLiteral("ok"));
+    const quint64 before = focusedWindow();
+
+    ConversationPanelManager manager(viewModel, defaults, screens, monitor, engine);
+    manager.show();
+    ASSERT_TRUE(manager.panel());
+    const WId id = manager.panel()->winId();
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return focusedWindow() == id; }, 20000)) << focusedWindow();
+    ASSERT_TRUE(xdotool({ "type", "--delay", "30", "bare" }));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return viewModel.inputMessage() == QStringLiteral("bare"); }, 10000))
+        << viewModel.inputMessage().toStdString();
+    // The rounded corners are cut out of the opaque window.
+    EXPECT_FALSE(manager.panel()->mask().isEmpty());
+
+    const QRect shown = xwininfoGeometry(id);
+    const QPoint grip = shown.topLeft() + QPoint(210, 200);
+    ASSERT_TRUE(xdotool({ "mousemove", QString::number(grip.x()), QString::number(grip.y()) }));
+    ASSERT_TRUE(xdotool({ "mousedown", "1" }));
+    ASSERT_TRUE(xdotool({ "mousemove", QString::number(grip.x() - 30), QString::number(grip.y() - 20) }));
+    ASSERT_TRUE(xdotool({ "mousemove", QString::number(grip.x() - 50), QString::number(grip.y() - 40) }));
+    ASSERT_TRUE(xdotool({ "mouseup", "1" }));
+    EXPECT_TRUE(
+        TestDesktop::waitFor([&] { return xwininfoGeometry(id).topLeft() == shown.topLeft() - QPoint(50, 40); }, 10000))
+        << xwininfoGeometry(id).x() << "," << xwininfoGeometry(id).y();
+
+    ASSERT_TRUE(xdotool({ "key", "Escape" }));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return !manager.isPanelVisible(); }, 10000));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return focusedWindow() == before; }, 20000)) << focusedWindow();
+}
+
+TEST(ConversationPanelBareDisplayTest, WithoutAWindowManagerFocusAndDragStillWork)
+{
+    if (const QString folder = qEnvironmentVariable(bareChildVariable); !folder.isEmpty()) {
+        focusAndDragWithoutAWindowManager(folder);
+        return;
+    }
+    if (TestDesktop::display().isEmpty())
+        GTEST_SKIP() << "needs the test services: run under scripts/with-test-services.sh";
+    const QString display = QStringLiteral(":%1").arg(500 + (QCoreApplication::applicationPid() % 400));
+    test::DesktopProgram xvfb(QStringLiteral("Xvfb"), { display, "-screen", "0", "1024x768x24", "-nolisten", "tcp" });
+    ASSERT_TRUE(xvfb.started());
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return !TestDesktop::run(QStringLiteral("xdpyinfo"), { "-display", display }, 3000).isEmpty();
+        },
+        20000));
+    QTemporaryDir dir;
+    QProcessEnvironment environment = test::childEnvironment(bareChildVariable, dir.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("PELKO_TEST_DISPLAY"), display);
+    const auto child = test::startTestChild(test::currentTestName(), environment);
+    ASSERT_TRUE(child->waitForFinished(180000));
+    const QString output = QString::fromUtf8(child->readAll());
+    EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 } // namespace
