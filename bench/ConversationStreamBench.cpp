@@ -92,6 +92,21 @@ struct Panel {
     const QUuid answerId = QUuid::createUuid();
 };
 
+// 500 deltas make an answer; then it starts again, outside the measured time.
+void streamDeltas(benchmark::State &state, Panel &panel)
+{
+    int delta = 0;
+    for (auto _ : state) {
+        if (delta == 500) {
+            state.PauseTiming();
+            panel.resetAnswer();
+            delta = 0;
+            state.ResumeTiming();
+        }
+        panel.applyDelta(piece(delta++));
+    }
+}
+
 void BM_StreamedDelta(benchmark::State &state)
 {
     Panel panel;
@@ -99,32 +114,13 @@ void BM_StreamedDelta(benchmark::State &state)
         state.SkipWithError("the panel's view did not load");
         return;
     }
-    int delta = 0;
-    for (auto _ : state) {
-        if (delta == 500) {
-            state.PauseTiming();
-            panel.resetAnswer();
-            delta = 0;
-            state.ResumeTiming();
-        }
-        panel.applyDelta(piece(delta++));
-    }
-    state.counters["answerChars"] = double(delta * 40);
+    streamDeltas(state, panel);
 }
 // The same without the view: the view model's change and the list's Markdown alone.
 void BM_StreamedDeltaWithoutView(benchmark::State &state)
 {
     Panel panel(false);
-    int delta = 0;
-    for (auto _ : state) {
-        if (delta == 500) {
-            state.PauseTiming();
-            panel.resetAnswer();
-            delta = 0;
-            state.ResumeTiming();
-        }
-        panel.applyDelta(piece(delta++));
-    }
+    streamDeltas(state, panel);
 }
 BENCHMARK(BM_StreamedDeltaWithoutView)
     ->Iterations(500)

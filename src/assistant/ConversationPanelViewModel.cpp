@@ -19,27 +19,17 @@ const QString approvedReason = QStringLiteral("User approved the action");
 const QString deniedReason = QStringLiteral("User denied the action");
 const QString changesReason = QStringLiteral("User requested changes before executing");
 
-// Runs detached: the answer after a card's decision belongs to the panel.
-QCoro::Task<void> generateDetached(QPointer<ConversationPanelViewModel> viewModel)
+// Runs one of the model's operations detached: the answer belongs to the panel, the caller
+// (the card, the input bar) has returned already.
+QCoro::Task<void> runDetached(QPointer<ConversationPanelViewModel> viewModel,
+    QCoro::Task<void> (ConversationPanelViewModel::*operation)(), const char *name)
 {
     if (!viewModel)
         co_return;
     try {
-        co_await viewModel->generateResponse();
+        co_await (viewModel->*operation)();
     } catch (const std::exception &error) {
-        Log::error("generateResponse()", QStringLiteral("Assistant response failed"), QStringLiteral("system"),
-            { { QStringLiteral("error"), QString::fromUtf8(error.what()) } });
-    }
-}
-
-QCoro::Task<void> sendDetached(QPointer<ConversationPanelViewModel> viewModel)
-{
-    if (!viewModel)
-        co_return;
-    try {
-        co_await viewModel->sendMessage();
-    } catch (const std::exception &error) {
-        Log::error("sendMessage()", QStringLiteral("Assistant message failed"), QStringLiteral("system"),
+        Log::error(name, QStringLiteral("Assistant response failed"), QStringLiteral("system"),
             { { QStringLiteral("error"), QString::fromUtf8(error.what()) } });
     }
 }
@@ -190,7 +180,7 @@ QCoro::Task<void> ConversationPanelViewModel::sendMessage()
 void ConversationPanelViewModel::submit()
 {
     if (canSubmit())
-        sendDetached(this);
+        runDetached(this, &ConversationPanelViewModel::sendMessage, "sendMessage()");
 }
 
 QCoro::Task<void> ConversationPanelViewModel::generateResponse()
@@ -384,7 +374,7 @@ void ConversationPanelViewModel::denyToolApproval(const QString &approvalId)
 
 void ConversationPanelViewModel::continueAfterApprovalAnswer()
 {
-    generateDetached(this);
+    runDetached(this, &ConversationPanelViewModel::generateResponse, "generateResponse()");
 }
 
 void ConversationPanelViewModel::stopGenerating()

@@ -37,6 +37,8 @@ protected:
         screens.screens = { screen };
         monitor.startTap();
     }
+    // Views the test left to deferred deletion go while the application and engine still exist.
+    ~ConversationPanelManagerTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     std::unique_ptr<ConversationPanelManager> makeManager()
     {
         return std::make_unique<ConversationPanelManager>(rig.viewModel, defaults, screens, monitor, engine);

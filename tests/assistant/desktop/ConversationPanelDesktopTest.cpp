@@ -33,28 +33,9 @@ namespace {
 
 using test::TestDesktop;
 
-QRect xwininfoGeometry(WId id)
-{
-    const QString out = QString::fromUtf8(
-        TestDesktop::run(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(id) }));
-    const auto field = [&out](const char *name) {
-        const QRegularExpression re(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
-        return re.match(out).captured(1).toInt();
-    };
-    return { field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height") };
-}
-
-QString xprop(WId id, const char *property)
-{
-    return QString::fromUtf8(TestDesktop::run(
-        QStringLiteral("xprop"), { QStringLiteral("-id"), QString::number(id), QString::fromLatin1(property) }));
-}
-
 quint64 focusedWindow()
 {
-    return QString::fromUtf8(TestDesktop::run(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }))
-        .trimmed()
-        .toULongLong();
+    return TestDesktop::focusedWindow().toULongLong();
 }
 
 bool xdotool(const QStringList &arguments)
@@ -115,9 +96,9 @@ TEST_F(ConversationPanelDesktopTest, TakesTheFocusTakesTypingAndGivesTheFocusBac
     const WId id = manager->panel()->winId();
     EXPECT_TRUE(TestDesktop::waitFor([&] { return focusedWindow() == id; }, 20000)) << focusedWindow();
 
-    const QString states = xprop(id, "_NET_WM_STATE");
+    const QString states = TestDesktop::windowProperty(id, "_NET_WM_STATE");
     EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_STICKY"))
-        || xprop(id, "_NET_WM_DESKTOP").contains(QStringLiteral("= 4294967295")))
+        || TestDesktop::windowProperty(id, "_NET_WM_DESKTOP").contains(QStringLiteral("= 4294967295")))
         << states.toStdString();
     for (const char *state : { "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE" })
         EXPECT_TRUE(states.contains(QString::fromLatin1(state))) << state << " in " << states.toStdString();
@@ -141,7 +122,7 @@ TEST_F(ConversationPanelDesktopTest, ADragAndAResizeComeBackInANewManager)
         ASSERT_TRUE(manager->panel());
         const WId id = manager->panel()->winId();
         TestDesktop::settle(500);
-        const QRect shown = xwininfoGeometry(id);
+        const QRect shown = TestDesktop::windowGeometry(id);
         EXPECT_EQ(shown.size(), QSize(420, 520));
         // The empty list below the top bar is background.
         const QPoint grip = shown.topLeft() + QPoint(210, 200);
@@ -150,8 +131,9 @@ TEST_F(ConversationPanelDesktopTest, ADragAndAResizeComeBackInANewManager)
         ASSERT_TRUE(xdotool({ "mousemove", QString::number(grip.x() - 60), QString::number(grip.y() - 40) }));
         ASSERT_TRUE(xdotool({ "mousemove", QString::number(grip.x() - 80), QString::number(grip.y() - 50) }));
         ASSERT_TRUE(xdotool({ "mouseup", "1" }));
-        ASSERT_TRUE(TestDesktop::waitFor([&] { return xwininfoGeometry(id).topLeft() != shown.topLeft(); }, 10000));
-        const QRect dragged = xwininfoGeometry(id);
+        ASSERT_TRUE(
+            TestDesktop::waitFor([&] { return TestDesktop::windowGeometry(id).topLeft() != shown.topLeft(); }, 10000));
+        const QRect dragged = TestDesktop::windowGeometry(id);
         EXPECT_EQ(dragged.size(), shown.size());
         // The right edge resizes (the rounded corners are cut away from the window).
         const QPoint corner(dragged.right() - 2, dragged.center().y());
@@ -160,7 +142,8 @@ TEST_F(ConversationPanelDesktopTest, ADragAndAResizeComeBackInANewManager)
         ASSERT_TRUE(xdotool({ "mousemove", QString::number(corner.x() + 40), QString::number(corner.y() + 30) }));
         ASSERT_TRUE(xdotool({ "mousemove", QString::number(corner.x() + 60), QString::number(corner.y() + 40) }));
         ASSERT_TRUE(xdotool({ "mouseup", "1" }));
-        ASSERT_TRUE(TestDesktop::waitFor([&] { return xwininfoGeometry(id).width() > dragged.width(); }, 10000));
+        ASSERT_TRUE(
+            TestDesktop::waitFor([&] { return TestDesktop::windowGeometry(id).width() > dragged.width(); }, 10000));
         TestDesktop::settle(500);
         moved = manager->panel()->geometry();
         EXPECT_EQ(moved.height(), dragged.height());
@@ -216,16 +199,16 @@ void focusAndDragWithoutAWindowManager(const QString &folder)
     // The rounded corners are cut out of the opaque window.
     EXPECT_FALSE(manager.panel()->mask().isEmpty());
 
-    const QRect shown = xwininfoGeometry(id);
+    const QRect shown = TestDesktop::windowGeometry(id);
     const QPoint grip = shown.topLeft() + QPoint(210, 200);
     ASSERT_TRUE(xdotool({ "mousemove", QString::number(grip.x()), QString::number(grip.y()) }));
     ASSERT_TRUE(xdotool({ "mousedown", "1" }));
     ASSERT_TRUE(xdotool({ "mousemove", QString::number(grip.x() - 30), QString::number(grip.y() - 20) }));
     ASSERT_TRUE(xdotool({ "mousemove", QString::number(grip.x() - 50), QString::number(grip.y() - 40) }));
     ASSERT_TRUE(xdotool({ "mouseup", "1" }));
-    EXPECT_TRUE(
-        TestDesktop::waitFor([&] { return xwininfoGeometry(id).topLeft() == shown.topLeft() - QPoint(50, 40); }, 10000))
-        << xwininfoGeometry(id).x() << "," << xwininfoGeometry(id).y();
+    EXPECT_TRUE(TestDesktop::waitFor(
+        [&] { return TestDesktop::windowGeometry(id).topLeft() == shown.topLeft() - QPoint(50, 40); }, 10000))
+        << TestDesktop::windowGeometry(id).x() << "," << TestDesktop::windowGeometry(id).y();
 
     ASSERT_TRUE(xdotool({ "key", "Escape" }));
     EXPECT_TRUE(TestDesktop::waitFor([&] { return !manager.isPanelVisible(); }, 10000));
