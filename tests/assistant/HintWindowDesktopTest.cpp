@@ -125,14 +125,8 @@ TEST(HintWindowDesktopTest, DocksDragsAndRemembersOnTheTestDisplay)
     if (TestDesktop::display().isEmpty())
         GTEST_SKIP() << "needs the test display (PELKO_TEST_DISPLAY): run under scripts/with-test-services.sh";
     QTemporaryDir dir;
-    QProcessEnvironment environment = test::childEnvironment(childVariable, dir.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), TestDesktop::display());
-    const auto child = test::startTestChild(test::currentTestName(), environment);
-    ASSERT_TRUE(child->waitForFinished(180000));
-    const QString output = QString::fromUtf8(child->readAll());
-    EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    EXPECT_TRUE(
+        test::runTestChildOnDisplay(test::currentTestName(), childVariable, dir.path(), TestDesktop::display()));
 }
 
 } // namespace

@@ -232,15 +232,7 @@ TEST(ConversationPanelBareDisplayTest, WithoutAWindowManagerFocusAndDragStillWor
         },
         20000));
     QTemporaryDir dir;
-    QProcessEnvironment environment = test::childEnvironment(bareChildVariable, dir.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("PELKO_TEST_DISPLAY"), display);
-    const auto child = test::startTestChild(test::currentTestName(), environment);
-    ASSERT_TRUE(child->waitForFinished(180000));
-    const QString output = QString::fromUtf8(child->readAll());
-    EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    EXPECT_TRUE(test::runTestChildOnDisplay(test::currentTestName(), bareChildVariable, dir.path(), display));
 }
 
 } // namespace
