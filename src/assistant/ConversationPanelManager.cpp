@@ -80,10 +80,11 @@ void ConversationPanelManager::hide()
     if (m_escapeKeyMonitor)
         m_escapeKeyMonitor->stop();
     m_drag.reset();
-    const bool wasVisible = m_panel && m_panel->isVisible();
+    // The focus goes back only from the panel itself: not when the user went elsewhere meanwhile.
+    const bool hadFocus = m_panel && m_panel->isVisible() && m_panel->isActive();
     if (m_panel)
         m_panel->hide();
-    if (wasVisible)
+    if (hadFocus)
         X11FloatingWindow::restoreFocus(m_focusBeforeShow);
     if (m_isPanelVisible) {
         m_isPanelVisible = false;
