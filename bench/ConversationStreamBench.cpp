@@ -128,6 +128,32 @@ BENCHMARK(BM_StreamedDeltaWithoutView)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
+// A 1 MB answer in 1,000 deltas of 1,000 characters, view included: the panel must not freeze
+// (a long answer is rendered from its last piece on while it grows).
+void BM_MegabyteAnswerDelta(benchmark::State &state)
+{
+    Panel panel;
+    if (!panel.view) {
+        state.SkipWithError("the panel's view did not load");
+        return;
+    }
+    QString kilobyte;
+    for (int i = 0; i < 25; ++i)
+        kilobyte += piece(i);
+    int delta = 0;
+    for (auto _ : state) {
+        if (delta == 1000) {
+            state.PauseTiming();
+            panel.resetAnswer();
+            delta = 0;
+            state.ResumeTiming();
+        }
+        panel.applyDelta(kilobyte);
+        ++delta;
+    }
+}
+BENCHMARK(BM_MegabyteAnswerDelta)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
 // Every delta of one whole answer, as one run; the median of the runs is the figure.
 BENCHMARK(BM_StreamedDelta)->Iterations(500)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 

@@ -11,23 +11,45 @@ ConversationMessageListModel::ConversationMessageListModel(ConversationPanelView
 {
     connect(
         &m_viewModel, &ConversationPanelViewModel::conversationChanged, this, &ConversationMessageListModel::follow);
-    connect(&m_viewModel, &ConversationPanelViewModel::isLoadingChanged, this,
-        &ConversationMessageListModel::updateThinking);
+    connect(&m_viewModel, &ConversationPanelViewModel::isLoadingChanged, this, [this] {
+        // An answer that ended is rendered whole once.
+        if (!m_viewModel.isLoading())
+            renderAppendedRowsWhole();
+        updateThinking();
+    });
     follow();
 }
 
-ConversationMessageListModel::Row ConversationMessageListModel::rowOf(const Message &message)
+ConversationMessageListModel::Row ConversationMessageListModel::rowOf(const Message &message, const Row *previous)
 {
-    Row row { message, {} };
+    Row row { message, {}, {}, false };
     if (message.role != Role::Assistant)
         return row;
-    const QStringList blocks = message.content.isEmpty() ? QStringList() : markdownToHtmlBlocks(message.content);
-    row.html = blocks.join(QString());
+    if (message.content.isEmpty()) {
+        row.pieces = {};
+    } else if (previous && previous->message.content.size() >= appendRenderingLength
+        && message.content.startsWith(previous->message.content)) {
+        row.pieces = appendMarkdown(previous->pieces, message.content);
+        row.appended = true;
+    } else {
+        row.pieces = markdownToHtmlPieces(message.content);
+    }
+    row.html = row.pieces.html.join(QString());
     MarkdownBlockListModel *&model = m_blocks[message.id];
     if (!model)
         model = new MarkdownBlockListModel(this);
-    model->setBlocks(blocks);
+    model->setBlocks(row.pieces.html);
     return row;
+}
+
+void ConversationMessageListModel::renderAppendedRowsWhole()
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows[i].appended)
+            continue;
+        m_rows[i] = rowOf(m_rows[i].message);
+        emit dataChanged(index(int(i)), index(int(i)), { HtmlRole, BlocksRole });
+    }
 }
 
 void ConversationMessageListModel::follow()
@@ -68,7 +90,7 @@ void ConversationMessageListModel::update()
             continue;
         const bool contentChanged = messages[i].content != m_rows[i].message.content;
         if (contentChanged)
-            m_rows[i] = rowOf(messages[i]);
+            m_rows[i] = rowOf(messages[i], &m_rows[i]);
         else
             m_rows[i].message = messages[i];
         emit dataChanged(index(int(i)), index(int(i)));

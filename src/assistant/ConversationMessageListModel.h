@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/MarkdownBlockListModel.h"
+#include "assistant/MarkdownHtml.h"
 #include "assistant/Message.h"
 
 #include <QAbstractListModel>
@@ -40,8 +41,14 @@ private:
     struct Row {
         Message message;
         QString html; // assistant rows only
+        MarkdownPieces pieces;
+        // Rendered from an earlier piece on, while the answer streamed; rendered whole at its end.
+        bool appended = false;
     };
-    Row rowOf(const Message &message);
+    // A long answer that only grew is rendered from its last piece on.
+    static constexpr qsizetype appendRenderingLength = 20'000;
+    Row rowOf(const Message &message, const Row *previous = nullptr);
+    void renderAppendedRowsWhole();
     void follow();
     void update();
     void updateThinking();

@@ -166,7 +166,7 @@ bool isOpenableLink(const QString &url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
 }
 
-QStringList markdownToHtmlBlocks(const QString &markdown)
+MarkdownPieces markdownToHtmlPieces(const QString &markdown)
 {
     cmark_gfm_core_extensions_ensure_registered();
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
@@ -178,17 +178,55 @@ QStringList markdownToHtmlBlocks(const QString &markdown)
     cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
     std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
     if (!document)
-        return { markdown.toHtmlEscaped() };
-    QStringList blocks;
+        return { { markdown.toHtmlEscaped() }, { 0 } };
+    // Where each line begins, for the pieces' starts.
+    QList<qsizetype> lineStarts { 0 };
+    for (qsizetype i = 0; i < markdown.size(); ++i) {
+        if (markdown[i] == QLatin1Char('\n'))
+            lineStarts << i + 1;
+    }
+    // Top-level blocks are gathered into pieces of a couple of thousand characters, so a long
+    // answer stays a few hundred texts; a piece's end depends only on what comes before it, so
+    // every piece but the last keeps its text while an answer streams.
+    constexpr qsizetype pieceLength = 1500;
+    MarkdownPieces pieces;
+    QString piece;
     for (cmark_node *block = cmark_node_first_child(document.get()); block; block = cmark_node_next(block)) {
+        if (piece.isEmpty()) {
+            const int line = std::max(1, cmark_node_get_start_line(block));
+            pieces.sourceStarts << lineStarts.value(line - 1, markdown.size());
+        }
         HtmlWriter writer;
         std::unique_ptr<cmark_iter, IterDeleter> iter(cmark_iter_new(block));
         for (cmark_event_type event = cmark_iter_next(iter.get()); event != CMARK_EVENT_DONE;
              event = cmark_iter_next(iter.get()))
             writer.node(event, cmark_iter_get_node(iter.get()));
-        blocks << writer.html();
+        piece += writer.html();
+        if (piece.size() >= pieceLength)
+            pieces.html << std::exchange(piece, QString());
     }
-    return blocks;
+    if (!piece.isEmpty())
+        pieces.html << piece;
+    return pieces;
+}
+
+MarkdownPieces appendMarkdown(const MarkdownPieces &before, const QString &text)
+{
+    if (before.html.size() < 2)
+        return markdownToHtmlPieces(text);
+    const qsizetype from = before.sourceStarts.constLast();
+    MarkdownPieces tail = markdownToHtmlPieces(text.mid(from));
+    MarkdownPieces pieces { before.html.mid(0, before.html.size() - 1),
+        before.sourceStarts.mid(0, before.sourceStarts.size() - 1) };
+    pieces.html += tail.html;
+    for (const qsizetype start : std::as_const(tail.sourceStarts))
+        pieces.sourceStarts << from + start;
+    return pieces;
+}
+
+QStringList markdownToHtmlBlocks(const QString &markdown)
+{
+    return markdownToHtmlPieces(markdown).html;
 }
 
 QString markdownToHtml(const QString &markdown)

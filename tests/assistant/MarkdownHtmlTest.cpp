@@ -88,3 +88,25 @@ TEST(MarkdownHtml, OpenableLinks)
 
 } // namespace
 } // namespace lirwen
+
+namespace lirwen {
+namespace {
+
+TEST(MarkdownHtml, AppendedTextRendersAsTheWholeDoes)
+{
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("Paragraph %1 with **bold** and `code`.\n\n- item %1\n- more\n\n").arg(i);
+    const MarkdownPieces before = markdownToHtmlPieces(text);
+    ASSERT_GT(before.html.size(), 3);
+    for (const QString &appended : { QStringLiteral("more words"),
+             QStringLiteral("\n\n| a | b |\n|---|---|\n| 1 | 2 |\n"), QStringLiteral("\n```\ncode\n```\n") }) {
+        const MarkdownPieces after = appendMarkdown(before, text + appended);
+        const MarkdownPieces whole = markdownToHtmlPieces(text + appended);
+        EXPECT_EQ(after.html, whole.html) << appended.toStdString();
+        EXPECT_EQ(after.sourceStarts, whole.sourceStarts);
+    }
+}
+
+} // namespace
+} // namespace lirwen
