@@ -72,7 +72,7 @@ void requestActive(xcb_connection_t *c, xcb_window_t window)
 
 X11FloatingWindow::Focus X11FloatingWindow::currentFocus()
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = qtX11Connection();
     if (!c)
         return {};
     Focus focus;
@@ -92,7 +92,7 @@ X11FloatingWindow::Focus X11FloatingWindow::currentFocus()
 
 void X11FloatingWindow::activate(QWindow &window)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = qtX11Connection();
     if (!c)
         return;
     const auto id = xcb_window_t(window.winId());
@@ -105,7 +105,7 @@ void X11FloatingWindow::activate(QWindow &window)
 
 void X11FloatingWindow::restoreFocus(const Focus &focus)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = qtX11Connection();
     if (!c)
         return;
     if (hasWindowManager(c) && windowExists(c, focus.activeWindow))
