@@ -215,6 +215,14 @@ AppState::AppState(Services services)
         m_panelSession
             = std::make_unique<ControllerPanelSession>(*m_recordingPanelViewModel, m_recordingService->audioService());
         m_panelRootModel = std::make_unique<RecordingPanelRootModel>(*m_panelSession, s.center, s.clock);
+        // The failed card's retry: the recording is looked for in the recordings folder only.
+        QString recordingsFolder;
+        try {
+            recordingsFolder = RecordingFileLocator(s.folders, s.clock).recordingsDirectory();
+        } catch (const std::exception &) {
+            // Without the folder a failed card offers no retry; the locator logged why.
+        }
+        m_panelRootModel->setRetryServices({ &session.pasteboard, recordingsFolder, m_appNames.get() });
         m_panelWindow = std::make_unique<QtPanelWindow>(session.engine, *m_panelRootModel);
         m_panelEscape = std::make_unique<ShortcutPanelEscapeMonitor>(*m_shortcutMonitor);
         m_recordingPanelManager = std::make_unique<RecordingPanelManager>(*m_panelSession,

@@ -4,6 +4,7 @@
 #include "app/AppCommands.h"
 #include "app/AppInfo.h"
 #include "app/CurrentUserEmailProviding.h"
+#include "app/PermissionChecker.h"
 #include "app/ProductAnalytics.h"
 #include "app/StartCrashReporting.h"
 #include "assistant/SidebarPanelManager.h"
@@ -17,8 +18,10 @@
 #include "history/DictationHistory.h"
 #include "kit/Theme.h"
 #include "kit/ViewSetup.h"
-#include "panel/PanelDesktopStandIns.h"
 #include "panel/QtPanelWindow.h"
+#include "panel/X11DesktopEvents.h"
+#include "panel/X11FocusedWindowInspector.h"
+#include "panel/XInput2GlobalPointerMonitor.h"
 #include "platform/AppFolders.h"
 #include "platform/AtSpiAccessibilityClient.h"
 #include "platform/Clock.h"
@@ -147,9 +150,13 @@ struct PelkoApplication::Parts {
     QQmlEngine engine;
     QtScreenGeometry screens;
     QtPanelScreens panelScreens;
-    NoFullScreenInspector focusInspector;
-    DesktopEvents desktopEvents;
-    NoPointerMonitor pointerMonitor;
+    // The grant as last read: the placement asks at every show.
+    X11FocusedWindowInspector focusInspector { workspace, [] {
+                                                  const PermissionChecker *checker = PermissionChecker::shared();
+                                                  return checker && checker->accessibilityGranted();
+                                              } };
+    X11DesktopEvents desktopEvents;
+    XInput2GlobalPointerMonitor pointerMonitor;
     HiddenConversationPanel conversationPanel;
 
     std::unique_ptr<AppDelegate> delegate;
@@ -177,9 +184,6 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     prepareViewEngine(p.engine, clock);
     // The light appearance, whatever the desktop's theme.
     Theme::forEngine(&p.engine)->setDark(false);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, &p.desktopEvents, &DesktopEvents::screensChanged);
-    connect(qApp, &QGuiApplication::screenAdded, &p.desktopEvents, &DesktopEvents::screensChanged);
-    connect(qApp, &QGuiApplication::screenRemoved, &p.desktopEvents, &DesktopEvents::screensChanged);
 
     // 1. The delegate.
     p.delegate = std::make_unique<AppDelegate>(p.info, p.center,
