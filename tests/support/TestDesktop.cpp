@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QThread>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,6 +24,28 @@ namespace lirwen::test {
 QString TestDesktop::display()
 {
     return qEnvironmentVariable("PELKO_TEST_DISPLAY");
+}
+
+QRect TestDesktop::windowGeometry(quint64 id)
+{
+    const QString out
+        = QString::fromUtf8(run(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(id) }));
+    const auto field = [&out](const char *name) {
+        const QRegularExpression re(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
+        return re.match(out).captured(1).toInt();
+    };
+    return { field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height") };
+}
+
+QString TestDesktop::windowProperty(quint64 id, const char *property)
+{
+    return QString::fromUtf8(
+        run(QStringLiteral("xprop"), { QStringLiteral("-id"), QString::number(id), QString::fromLatin1(property) }));
+}
+
+QString TestDesktop::focusedWindow()
+{
+    return QString::fromUtf8(run(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") })).trimmed();
 }
 
 QString TestDesktop::unavailableReason()
