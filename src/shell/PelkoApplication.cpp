@@ -52,7 +52,6 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppState.h"
 #include "shell/AppViewModel.h"
-#include "shell/HiddenConversationPanel.h"
 #include "shell/TrayMenu.h"
 #include "shell/TrayMenuModel.h"
 
@@ -157,7 +156,6 @@ struct PelkoApplication::Parts {
                                               } };
     X11DesktopEvents desktopEvents;
     XInput2GlobalPointerMonitor pointerMonitor;
-    HiddenConversationPanel conversationPanel;
 
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<AppState> appState;
@@ -242,7 +240,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
             .focusInspector = p.focusInspector,
             .desktopEvents = p.desktopEvents,
             .pointerMonitor = p.pointerMonitor,
-            .conversationPanel = p.conversationPanel,
+            .urlOpener = &p.urlOpener,
             .accessibility = &p.accessibility,
             .workspace = &p.workspace,
             .captureContext = [this] { return m_parts->contextCapture.captureContext(); },
