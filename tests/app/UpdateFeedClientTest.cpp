@@ -1,7 +1,7 @@
-#include "app/UpdateError.h"
 #include "app/UpdateFeedClient.h"
-#include "app/UpdateSignature.h"
 
+#include "app/UpdateError.h"
+#include "app/UpdateSignature.h"
 #include "support/FakeBackend.h"
 #include "support/TestEnvironment.h"
 #include "support/UpdateSigningKey.h"

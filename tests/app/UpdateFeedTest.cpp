@@ -1,7 +1,7 @@
-#include "app/UpdateError.h"
 #include "app/UpdateFeed.h"
-#include "app/UpdateSignature.h"
 
+#include "app/UpdateError.h"
+#include "app/UpdateSignature.h"
 #include "support/UpdateSigningKey.h"
 
 #include <QTemporaryDir>
@@ -97,8 +97,8 @@ TEST(UpdateSignatureTest, VerifiesWhatOpensslSignedAndNothingElse)
     const QByteArray signature = QByteArray::fromBase64(key.sign(message).toLatin1());
     EXPECT_TRUE(UpdateSignature::verify(message, signature, publicKey));
     EXPECT_FALSE(UpdateSignature::verify(message + "!", signature, publicKey));
-    EXPECT_FALSE(UpdateSignature::verify(
-        message, signature, *UpdateSignature::publicKeyFromBase64(otherKey.publicKeyBase64())));
+    EXPECT_FALSE(
+        UpdateSignature::verify(message, signature, *UpdateSignature::publicKeyFromBase64(otherKey.publicKeyBase64())));
     QByteArray flipped = signature;
     flipped[10] = char(flipped[10] ^ 1);
     EXPECT_FALSE(UpdateSignature::verify(message, flipped, publicKey));
@@ -119,6 +119,6 @@ TEST(UpdateSignatureTest, AKeyIs32BytesOfBase64)
     EXPECT_FALSE(UpdateSignature::publicKeyFromBase64(""));
     EXPECT_FALSE(UpdateSignature::publicKeyFromBase64(QString::fromLatin1(QByteArray(31, 'k').toBase64())));
     EXPECT_FALSE(UpdateSignature::publicKeyFromBase64("not base64 at all!"));
-    EXPECT_EQ(UpdateSignature::publicKeyFromBase64(QString::fromLatin1(QByteArray(32, 'k').toBase64())),
-        QByteArray(32, 'k'));
+    EXPECT_EQ(
+        UpdateSignature::publicKeyFromBase64(QString::fromLatin1(QByteArray(32, 'k').toBase64())), QByteArray(32, 'k'));
 }

@@ -44,9 +44,9 @@ QString UpdateSigningKey::sign(const QByteArray &bytes) const
     if (!message.open(QIODevice::WriteOnly | QIODevice::Truncate) || message.write(bytes) != bytes.size())
         return {};
     message.close();
-    if (!openssl({ QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"),
-            QStringLiteral("-inkey"), m_dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-in"), in,
-            QStringLiteral("-out"), out }))
+    if (!openssl(
+            { QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"), QStringLiteral("-inkey"),
+                m_dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-in"), in, QStringLiteral("-out"), out }))
         return {};
     QFile signature(out);
     if (!signature.open(QIODevice::ReadOnly))

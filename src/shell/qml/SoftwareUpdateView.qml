@@ -43,6 +43,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Palette.labelPrimary
+                font.family: Typography.family
                 font.pixelSize: Typography.title3Size
                 font.weight: Font.Bold
             }
@@ -54,6 +55,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Palette.labelSecondary
+                font.family: Typography.family
                 font.pixelSize: Typography.bodySize
             }
             CircularLoadingView {
@@ -83,6 +85,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: Palette.labelPrimary
+                        font.family: Typography.family
                         font.pixelSize: Typography.calloutSize
                     }
                 }
