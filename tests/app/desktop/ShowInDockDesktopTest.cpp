@@ -5,7 +5,6 @@
 #include "platform/X11ActivationPolicy.h"
 #include "support/TestDesktop.h"
 
-#include <QGuiApplication>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -18,10 +17,8 @@ class ShowInDockDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
+        if (const QString reason = TestDesktop::xcbUnavailableReason(); !reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
-        if (QGuiApplication::platformName() != u"xcb")
-            GTEST_SKIP() << "needs Qt's X11 platform (QT_QPA_PLATFORM=xcb, as ctest runs it)";
         lock = std::make_unique<DesktopLock>();
         window.setTitle(QStringLiteral("Pelko dock test"));
         window.resize(320, 200);
