@@ -23,10 +23,21 @@ constexpr uint32_t sourceIsApplication = 1;
 
 X11ActivationPolicy::X11ActivationPolicy(QWindow *mainWindow, QObject *parent)
     : QObject(parent)
-    , m_window(mainWindow)
 {
+    setMainWindow(mainWindow);
+}
+
+void X11ActivationPolicy::setMainWindow(QWindow *window)
+{
+    if (m_window == window)
+        return;
     if (m_window)
-        m_window->installEventFilter(this);
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (!m_window)
+        return;
+    m_window->installEventFilter(this);
+    setActivationPolicy(m_policy);
 }
 
 bool X11ActivationPolicy::setActivationPolicy(Policy policy)

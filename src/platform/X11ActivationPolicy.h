@@ -16,7 +16,10 @@ namespace lirwen {
 class X11ActivationPolicy final : public QObject, public ActivationPolicy {
     Q_OBJECT
 public:
-    explicit X11ActivationPolicy(QWindow *mainWindow, QObject *parent = nullptr);
+    explicit X11ActivationPolicy(QWindow *mainWindow = nullptr, QObject *parent = nullptr);
+
+    // The window the policy applies to; the current policy is applied to it at once.
+    void setMainWindow(QWindow *window);
 
     Policy activationPolicy() const override { return m_policy; }
     bool setActivationPolicy(Policy policy) override;

@@ -86,3 +86,16 @@ TEST_F(ShowInDockDesktopTest, TurningTheEntryOffAndOnWhileMappedAsksTheWindowMan
     EXPECT_TRUE(TestDesktop::waitFor([&] { return !skipsTaskbar() && !skipsPager(); }, 10000))
         << wmState().toStdString();
 }
+
+TEST_F(ShowInDockDesktopTest, AWindowGivenAfterThePolicyWasSetTakesItOver)
+{
+    window.show();
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return managed(); }));
+    defaults.set(ShowInDockManager::key, false);
+    X11ActivationPolicy policy;
+    ShowInDockManager dock(defaults, policy);
+    dock.applyActivationPolicy();
+    EXPECT_FALSE(skipsTaskbar());
+    policy.setMainWindow(&window);
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return skipsTaskbar() && skipsPager(); }, 10000)) << wmState().toStdString();
+}
