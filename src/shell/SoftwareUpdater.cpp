@@ -4,6 +4,7 @@
 #include "app/UpdateError.h"
 #include "app/UpdateSignature.h"
 #include "platform/Clock.h"
+#include "platform/Env.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UrlOpener.h"
@@ -21,11 +22,17 @@ SoftwareUpdater::SoftwareUpdater(Services services, QObject *parent)
     , m_windowModel(m_services.info.stringValue(AppInfo::Key::Version).value_or(QStringLiteral("Unknown")))
     , m_bundleVersion(m_services.info.stringValue(AppInfo::Key::Build).value_or(QString()))
 {
-    const QString feed = m_services.info.stringValue(AppInfo::Key::UpdateFeedURL).value_or(QString()).trimmed();
+    // Environment variables of the build settings' names point a development or end-to-end
+    // run at another feed, as for the hosted authentication.
+    const Env &env = m_services.info.env();
+    const QString feed = env.nonEmptyValue(QStringLiteral("PELKO_UPDATE_FEED_URL"))
+                             .value_or(m_services.info.stringValue(AppInfo::Key::UpdateFeedURL).value_or(QString()))
+                             .trimmed();
     if (!feed.isEmpty())
         m_feedURL = QUrl(feed);
     m_publicKey = UpdateSignature::publicKeyFromBase64(
-        m_services.info.stringValue(AppInfo::Key::UpdatePublicKey).value_or(QString()));
+        env.nonEmptyValue(QStringLiteral("PELKO_UPDATE_PUBLIC_KEY"))
+            .value_or(m_services.info.stringValue(AppInfo::Key::UpdatePublicKey).value_or(QString())));
     // A missing or senseless interval must not turn the schedule into a busy loop.
     if (const auto seconds = m_services.info.intValue(AppInfo::Key::UpdateCheckInterval); seconds && *seconds > 0)
         m_checkInterval = std::chrono::seconds(*seconds);

@@ -204,3 +204,17 @@ TEST_F(SoftwareUpdaterTest, WithoutAFeedItStaysOffAndWithoutAKeyNothingIsOffered
     EXPECT_EQ(backend.requestCount("/appcast.xml"), 0);
     EXPECT_TRUE(updates().isEmpty());
 }
+
+TEST_F(SoftwareUpdaterTest, TheEnvironmentCanPointARunAtAnotherFeedAndKey)
+{
+    serveRelease(true);
+    bundle["SUFeedURL"] = QString();
+    bundle["SUPublicEDKey"] = QString();
+    env = MapEnv({ { "PELKO_UPDATE_FEED_URL", backend.baseURL() + "/appcast.xml" },
+        { "PELKO_UPDATE_PUBLIC_KEY", key.publicKeyBase64() } });
+    auto updater = makeUpdater();
+    QSignalSpy checks(updater.get(), &SoftwareUpdater::checkFinished);
+    clock.advance(SoftwareUpdater::firstCheckDelay);
+    ASSERT_TRUE(finished(checks, 1));
+    EXPECT_TRUE(updater->isUpdateAvailable());
+}
