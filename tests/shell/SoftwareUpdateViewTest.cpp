@@ -1,6 +1,9 @@
+#include "kit/ViewSetup.h"
+#include "shell/SoftwareUpdateWindow.h"
 #include "shell/SoftwareUpdateWindowModel.h"
 #include "support/snapshot/ViewSnapshot.h"
 
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -57,4 +60,19 @@ TEST(SoftwareUpdateViewTest, EachStateShowsItsOwnItemsAndTheButtonsReachTheModel
         EXPECT_EQ(closed.count(), 1) << c.state;
         EXPECT_TRUE(snapshot.ok()) << snapshot.problemText().toStdString();
     }
+}
+
+TEST(SoftwareUpdateViewTest, TheWindowShowsTheViewAndItsButtonsHideIt)
+{
+    ManualClock clock;
+    QQmlEngine engine;
+    prepareViewEngine(engine, clock);
+    SoftwareUpdateWindowModel model(QStringLiteral("0.1.0"));
+    SoftwareUpdateWindow window(engine, model);
+    window.show();
+    EXPECT_TRUE(window.isVisible());
+    model.close();
+    EXPECT_FALSE(window.isVisible());
+    window.show(); // every check the user asks for brings it back
+    EXPECT_TRUE(window.isVisible());
 }
