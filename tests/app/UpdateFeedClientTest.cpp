@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace lirwen;
 using namespace lirwen::test;
@@ -111,6 +113,24 @@ TEST_F(UpdateFeedClientTest, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing)
     blocker.close();
     backend.setReply("/Pelko-0.2.0.tar.gz", FakeReply::text(archive, 200));
     EXPECT_EQ(std::get<UpdateError::Kind>(download(signedItem(archive))), UpdateError::Kind::WriteFailed);
+}
+
+TEST_F(UpdateFeedClientTest, AWriteThatFailsHalfwayAsOnAFullDiskDeletesThePart)
+{
+    // The kernel refuses writes past a file-size limit as it refuses them on a full disk.
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    backend.setReply("/Pelko-0.2.0.tar.gz", FakeReply::text(archive, 200));
+    const auto result = download(signedItem(archive));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    ASSERT_TRUE(std::holds_alternative<UpdateError::Kind>(result));
+    EXPECT_EQ(std::get<UpdateError::Kind>(result), UpdateError::Kind::WriteFailed);
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(", ").toStdString();
 }
 
 TEST_F(UpdateFeedClientTest, UsesHttpsOnlyAndPlainHttpOnlyOnLoopback)
