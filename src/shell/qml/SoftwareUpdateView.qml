@@ -76,11 +76,13 @@ Rectangle {
                 clip: true
 
                 ScrollView {
+                    id: notesScroll
+
                     anchors.fill: parent
                     anchors.margins: 8
 
                     Text {
-                        width: view.width - 130
+                        width: notesScroll.availableWidth
                         text: view.model.notes
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
