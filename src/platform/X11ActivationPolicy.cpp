@@ -1,11 +1,12 @@
 #include "platform/X11ActivationPolicy.h"
 
-#include "platform/QtXcb.h"
+#include "platform/X11Connection.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QList>
 #include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace lirwen {
 
@@ -42,7 +43,7 @@ void X11ActivationPolicy::setMainWindow(QWindow *window)
 
 bool X11ActivationPolicy::setActivationPolicy(Policy policy)
 {
-    if (!qtXcbConnection())
+    if (!qtX11Connection())
         return false;
     m_policy = policy;
     if (!m_window || !m_window->handle())
@@ -75,18 +76,18 @@ void X11ActivationPolicy::activate(QWindow *window)
 bool X11ActivationPolicy::eventFilter(QObject *watched, QEvent *event)
 {
     // Qt sends Show after making the native window and before mapping it.
-    if (watched == m_window && event->type() == QEvent::Show && qtXcbConnection())
+    if (watched == m_window && event->type() == QEvent::Show && qtX11Connection())
         writeUnmappedState();
     return QObject::eventFilter(watched, event);
 }
 
 void X11ActivationPolicy::writeUnmappedState()
 {
-    xcb_connection_t *c = qtXcbConnection();
+    xcb_connection_t *c = qtX11Connection();
     if (!c || !m_window)
         return;
     const auto id = xcb_window_t(m_window->winId());
-    const xcb_atom_t stateAtom = internAtom(c, "_NET_WM_STATE");
+    const xcb_atom_t stateAtom = x11Atom(c, "_NET_WM_STATE");
     // Keep the states Qt and others put there (maximised, above, ...).
     QList<xcb_atom_t> atoms;
     xcb_get_property_reply_t *reply
@@ -97,7 +98,7 @@ void X11ActivationPolicy::writeUnmappedState()
     }
     std::free(reply);
     for (const QByteArray &name : skipStates) {
-        const xcb_atom_t state = internAtom(c, name);
+        const xcb_atom_t state = x11Atom(c, name);
         atoms.removeAll(state);
         if (m_policy == Policy::Accessory)
             atoms.append(state);
@@ -109,17 +110,17 @@ void X11ActivationPolicy::writeUnmappedState()
 
 void X11ActivationPolicy::requestMappedState()
 {
-    xcb_connection_t *c = qtXcbConnection();
+    xcb_connection_t *c = qtX11Connection();
     if (!c || !m_window)
         return;
     xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = xcb_window_t(m_window->winId());
-    message.type = internAtom(c, "_NET_WM_STATE");
+    message.type = x11Atom(c, "_NET_WM_STATE");
     message.data.data32[0] = m_policy == Policy::Accessory ? netWmStateAdd : netWmStateRemove;
-    message.data.data32[1] = internAtom(c, skipStates[0]);
-    message.data.data32[2] = internAtom(c, skipStates[1]);
+    message.data.data32[1] = x11Atom(c, skipStates[0]);
+    message.data.data32[2] = x11Atom(c, skipStates[1]);
     message.data.data32[3] = sourceIsApplication;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
