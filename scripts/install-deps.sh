@@ -32,7 +32,8 @@ test_packages=(
   espeak-ng sox opus-tools sqlite3 jq fonts-dejavu-core python3 clang-format
   unicode-data
   openbox mousepad zenity xterm firefox-esr python3-gi gir1.2-gtk-3.0 python3-pyatspi gir1.2-atspi-2.0
-  x11-xkb-utils wmctrl xcompmgr openssl
+  x11-xkb-utils wmctrl xcompmgr
+  trayer desktop-file-utils xdg-utils openssl
 )
 
 case "${1:-}" in
