@@ -11,6 +11,7 @@ void registerShortcutsCases(SnapshotCatalog &catalog);
 void registerMainWindowCases(SnapshotCatalog &catalog);
 void registerOnboardingCases(SnapshotCatalog &catalog);
 void registerGeneralSettingsCases(SnapshotCatalog &catalog);
+void registerShellCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -25,6 +26,7 @@ SnapshotCatalog snapshotCatalog()
     registerMainWindowCases(catalog);
     registerOnboardingCases(catalog);
     registerGeneralSettingsCases(catalog);
+    registerShellCases(catalog);
     return catalog;
 }
 

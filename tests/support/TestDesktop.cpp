@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QThread>
@@ -55,6 +56,15 @@ QString TestDesktop::unavailableReason()
     if (qEnvironmentVariable("PELKO_TEST_ATSPI") != u"1")
         return QStringLiteral(
             "needs the accessibility bus (PELKO_TEST_ATSPI): run under scripts/with-test-services.sh");
+    return {};
+}
+
+QString TestDesktop::xcbUnavailableReason()
+{
+    if (const QString reason = unavailableReason(); !reason.isEmpty())
+        return reason;
+    if (QGuiApplication::platformName() != u"xcb")
+        return QStringLiteral("needs Qt's X11 platform (QT_QPA_PLATFORM=xcb, as ctest runs it)");
     return {};
 }
 

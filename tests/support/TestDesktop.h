@@ -20,6 +20,8 @@ public:
     static QString display();
     // Why desktop tests cannot run, or empty when they can (a display and the registry).
     static QString unavailableReason();
+    // The same for tests of our own windows and clipboard, which also need Qt's X11 platform.
+    static QString xcbUnavailableReason();
     static QString scriptPath(const QString &name); // tests/support/desktop/<name>
     static QString python(); // the system interpreter, which has the GTK and AT-SPI bindings
     static QProcessEnvironment environment(const QString &onDisplay = display());
