@@ -8,6 +8,7 @@ void registerAssistantCases(SnapshotCatalog &catalog);
 void registerPanelCases(SnapshotCatalog &catalog);
 void registerUiCases(SnapshotCatalog &catalog);
 void registerShortcutsCases(SnapshotCatalog &catalog);
+void registerOnboardingCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -19,6 +20,7 @@ SnapshotCatalog snapshotCatalog()
     registerPanelCases(catalog);
     registerUiCases(catalog);
     registerShortcutsCases(catalog);
+    registerOnboardingCases(catalog);
     return catalog;
 }
 

@@ -1,4 +1,5 @@
 import Lirwen.Kit
+import Lirwen.Onboarding
 import QtQuick
 
 // The full-width button of the e-mail forms: dimmed and locked while its condition fails or

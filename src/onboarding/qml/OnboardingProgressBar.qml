@@ -51,13 +51,16 @@ Row {
                     color: Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.3)
                 }
                 Rectangle {
+                    // Set at once when the bar is made, then moved with the spring.
+                    property real shownFill: segment.modelData.fill
+
                     objectName: "progressFill_" + segment.modelData.id
                     height: parent.height
-                    width: parent.width * segment.modelData.fill
+                    width: parent.width * shownFill
                     radius: height / 2
                     color: segment.modelData.state === "upcoming" ? "transparent" : Palette.appAccent
 
-                    Behavior on width {
+                    Behavior on shownFill {
                         NumberAnimation {
                             duration: bar.spring.duration
                             easing.type: Easing.BezierSpline

@@ -9,6 +9,10 @@ T.Button {
 
     property real focusRadius: 10
 
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+        implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+        implicitContentHeight + topPadding + bottomPadding)
     padding: 0
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
