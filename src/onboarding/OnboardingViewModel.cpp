@@ -54,13 +54,12 @@ OnboardingViewModel::OnboardingViewModel(SignInContext context, DictionaryStore 
 {
     renewAuthentication();
     m_lastCanGoBack = canGoBack();
-    connect(&context.auth, &AuthenticationManager::isSignedInChanged, this, [this] {
-        const bool was = m_wasSignedIn;
-        m_wasSignedIn = m_context.auth.isSignedIn();
-        if (was != m_wasSignedIn)
-            signedInChanged(was, m_wasSignedIn);
-    });
-    connect(&context.auth, &AuthenticationManager::sessionChanged, this, &OnboardingViewModel::sessionChanged);
+    // The watchers look once the manager's writes of one change have all landed: a sign-in
+    // sets the session before the user record the account choice reads.
+    connect(&context.auth, &AuthenticationManager::isSignedInChanged, this, &OnboardingViewModel::evaluateSignedIn,
+        Qt::QueuedConnection);
+    connect(&context.auth, &AuthenticationManager::sessionChanged, this, &OnboardingViewModel::sessionChanged,
+        Qt::QueuedConnection);
     connect(
         &context.auth, &AuthenticationManager::isSignedInChanged, this, &OnboardingViewModel::allSetForGuestChanged);
     connect(&permissions, &PermissionChecker::microphoneGrantedChanged, this,
@@ -260,6 +259,14 @@ void OnboardingViewModel::signedInChanged(bool wasSignedIn, bool isSignedIn)
     if (!wasSignedIn)
         trackAccountChoice();
     goToNextStep();
+}
+
+void OnboardingViewModel::evaluateSignedIn()
+{
+    const bool was = m_wasSignedIn;
+    m_wasSignedIn = m_context.auth.isSignedIn();
+    if (was != m_wasSignedIn)
+        signedInChanged(was, m_wasSignedIn);
 }
 
 void OnboardingViewModel::sessionChanged()

@@ -88,6 +88,7 @@ signals:
 
 private:
     void setShowsAllSet(bool shows);
+    void evaluateSignedIn();
     void signedInChanged(bool wasSignedIn, bool isSignedIn);
     void sessionChanged();
     void finish();

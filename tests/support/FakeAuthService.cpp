@@ -174,6 +174,12 @@ void FakeAuthService::setAppMetadata(const QUuid &id, QJsonObject appMetadata)
         m_users[id].appMetadata = std::move(appMetadata);
 }
 
+void FakeAuthService::setConfirmed(const QUuid &id, bool confirmed)
+{
+    if (m_users.contains(id))
+        m_users[id].confirmed = confirmed;
+}
+
 void FakeAuthService::setCreatedAt(const QUuid &id, QDateTime createdAt)
 {
     if (m_users.contains(id))

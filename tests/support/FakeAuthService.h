@@ -63,6 +63,7 @@ public:
     // Replaces a user's metadata or creation time as the service would report them.
     void setAppMetadata(const QUuid &id, QJsonObject appMetadata);
     void setCreatedAt(const QUuid &id, QDateTime createdAt);
+    void setConfirmed(const QUuid &id, bool confirmed);
     std::optional<User> userByEmail(const QString &email) const;
     void setTokenLifetime(int seconds) { m_tokenLifetime = seconds; }
     void setRequiresEmailConfirmation(bool value) { m_requiresConfirmation = value; }
