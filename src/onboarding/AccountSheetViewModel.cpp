@@ -11,13 +11,18 @@ AccountSheetViewModel::AccountSheetViewModel(SignInContext context, QObject *par
     , m_wasSignedIn(context.auth.isSignedIn())
     , m_authentication(new AuthenticationViewModel(context, true, {}, this))
 {
-    connect(&context.auth, &AuthenticationManager::isSignedInChanged, this, [this] {
-        const bool signedIn = m_context.auth.isSignedIn();
-        const bool becameSignedIn = signedIn && !m_wasSignedIn;
-        m_wasSignedIn = signedIn;
-        if (becameSignedIn && m_isOpen)
-            close();
-    });
+    // Looked at once the manager's writes have landed: a guest session is briefly "signed in"
+    // between its session and its user record.
+    connect(
+        &context.auth, &AuthenticationManager::isSignedInChanged, this,
+        [this] {
+            const bool signedIn = m_context.auth.isSignedIn();
+            const bool becameSignedIn = signedIn && !m_wasSignedIn;
+            m_wasSignedIn = signedIn;
+            if (becameSignedIn && m_isOpen)
+                close();
+        },
+        Qt::QueuedConnection);
 }
 
 void AccountSheetViewModel::open()
