@@ -274,4 +274,19 @@ TEST_F(SignInScreenTest, LegalLinksOnlyForWebAddresses)
             QUrl(QStringLiteral("https://pelko.app/terms")), QUrl(QStringLiteral("https://pelko.app/privacy")) }));
 }
 
+TEST_F(SignInScreenTest, NoBrowserShowsTheFailureAndLeavesTheScreenUsable)
+{
+    rig.opener.accepts = false;
+    auto screen = makeScreen();
+    screen->signInWithGoogle();
+    ASSERT_TRUE(waitUntil([&] { return !rig.auth->isGoogleAuthLoading() && rig.auth->errorMessage(); }));
+    EXPECT_EQ(rig.auth->errorMessageText(),
+        QStringLiteral("Failed to start Google sign in: No web browser could open the sign-in page."));
+    EXPECT_FALSE(screen->activity()->inProgress());
+    EXPECT_EQ(screen->step(), AuthenticationViewModel::AuthStep::Initial);
+    screen->openEmailEntry();
+    screen->setEmail(QStringLiteral("ada@example.com"));
+    EXPECT_TRUE(screen->emailButtonEnabled());
+}
+
 } // namespace lirwen::test
