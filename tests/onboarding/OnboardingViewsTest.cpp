@@ -194,4 +194,37 @@ TEST_F(OnboardingViewsTest, TabReachesEveryControlInReadingOrderAndSpacePresses)
             QUrl(QStringLiteral("https://pelko.app/terms")), QUrl(QStringLiteral("https://pelko.app/privacy")) }));
 }
 
+TEST_F(OnboardingViewsTest, TheBarKeepsItsPlaceAndFillsByItsSegments)
+{
+    rig.signInLocally(true);
+    rig.setGrants(true, false);
+    auto flow = makeFlow(OnboardingStep::Permissions);
+    open(QStringLiteral("OnboardingView"), flow.get());
+    const QRectF onPermissions = view->geometry(QStringLiteral("onboardingProgressBar"));
+    EXPECT_EQ(view->item(QStringLiteral("onboardingBackButton"))->opacity(), 0);
+    const QRectF track = view->geometry(QStringLiteral("progressTrack_permissions"));
+    EXPECT_EQ(track.height(), 3);
+    EXPECT_NEAR(view->geometry(QStringLiteral("progressFill_permissions")).width(), track.width() / 3, 0.5);
+    EXPECT_EQ(view->geometry(QStringLiteral("progressFill_setup")).width(), 0);
+    flow->goToNextStep();
+    view->advance(1500); // the spring settles
+    EXPECT_EQ(view->geometry(QStringLiteral("onboardingProgressBar")), onPermissions);
+    EXPECT_EQ(view->item(QStringLiteral("onboardingBackButton"))->opacity(), 1);
+    EXPECT_NEAR(view->geometry(QStringLiteral("progressFill_permissions")).width(), track.width() * 2 / 3, 0.5);
+    EXPECT_TRUE(colorAt(view->grab(), view->geometry(QStringLiteral("progressFill_permissions")).center().toPoint(),
+        QColor(QStringLiteral("#007AFF")), 8));
+}
+
+TEST_F(OnboardingViewsTest, TheColumnScrollsOnlyWhenItDoesNotFit)
+{
+    for (const int height : { 860, 480 }) {
+        AuthenticationViewModel screen(rig.context(), height == 860, [] {});
+        open(QStringLiteral("AuthenticationView"), &screen, QSize(720, height));
+        EXPECT_EQ(view->item(QStringLiteral("signInScrollBar"))->isVisible(), height == 480) << height;
+        EXPECT_EQ(view->item(QStringLiteral("signInScroll"))->property("interactive").toBool(), height == 480);
+        // The sheet form offers no guest start.
+        EXPECT_EQ(view->item(QStringLiteral("guestOption"))->isVisible(), height != 860);
+    }
+}
+
 } // namespace lirwen::test
