@@ -61,13 +61,26 @@ Item {
             | (root.isPasswordVisible ? Qt.ImhNone : Qt.ImhHiddenText)
         activeFocusOnTab: true
         Accessible.name: root.placeholder
-        Accessible.passwordEdit: !root.isPasswordVisible
+        // Qt 6.4 hands assistive tools a masked field's text in clear: while masked, the
+        // stand-in below speaks for the field.
+        Accessible.ignored: !root.isPasswordVisible
         onTextEdited: {
             root.edited(text);
             root.syncFromModel();
         }
         onAccepted: root.accepted()
         onActiveFocusChanged: if (activeFocus) root.focusTaken()
+    }
+    Item {
+        objectName: root.objectName + "Accessible"
+        visible: !root.isPasswordVisible
+        anchors.fill: input
+        Accessible.role: Accessible.EditableText
+        Accessible.name: root.placeholder
+        Accessible.passwordEdit: true
+        Accessible.editable: true
+        Accessible.focusable: true
+        Accessible.focused: input.activeFocus
     }
     PressableButton {
         id: eye

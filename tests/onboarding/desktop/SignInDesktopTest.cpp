@@ -1,0 +1,106 @@
+// The sign-in screen in a real window on the test display: keys typed by xdotool, the
+// password field read back by an independent AT-SPI reader.
+#include "../OnboardingFixture.h"
+#include "kit/ViewSetup.h"
+#include "support/TestDesktop.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace lirwen::test {
+
+namespace {
+
+// Qt's AT-SPI bridge registers only when told the bus wants it; set before the application.
+const bool accessibilityOn = qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+
+class SignInDesktopTest : public OnboardingFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(accessibilityOn);
+        if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        if (QGuiApplication::platformName() != u"xcb")
+            GTEST_SKIP() << "needs Qt's X11 platform (QT_QPA_PLATFORM=xcb, as ctest runs it)";
+        lock = std::make_unique<DesktopLock>();
+    }
+
+    // The screen at its password form, in a window of its own, active.
+    void show(AuthenticationViewModel &screen)
+    {
+        prepareViewEngine(engine, clock);
+        window.setTitle(QStringLiteral("Pelko sign-in desktop test"));
+        window.resize(720, 760);
+        window.setColor(Qt::white);
+        QObject *view = createView(engine, QUrl(QStringLiteral("qrc:/Lirwen/Onboarding/AuthenticationView.qml")),
+            { { QStringLiteral("viewModel"), QVariant::fromValue(&screen) } });
+        ASSERT_TRUE(view);
+        item.reset(qobject_cast<QQuickItem *>(view));
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(720, 760));
+        window.show();
+        const auto id = TestDesktop::waitForWindow(window.title());
+        ASSERT_TRUE(id);
+        TestDesktop::xdotoolServingEvents(
+            { QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*id) });
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return window.isActive(); }, 10000));
+    }
+    // The reader asks this process over D-Bus: the event loop runs while it reads.
+    static QJsonObject readFocusServingEvents()
+    {
+        QProcess reader;
+        reader.setProcessEnvironment(TestDesktop::environment());
+        reader.start(TestDesktop::python(), { TestDesktop::scriptPath(QStringLiteral("atspi_focus.py")) });
+        TestDesktop::waitFor([&] { return reader.state() == QProcess::NotRunning; }, 30000);
+        return QJsonDocument::fromJson(reader.readAllStandardOutput().trimmed()).object();
+    }
+    QString focusedName() const
+    {
+        QQuickItem *focused = window.activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    }
+
+    std::unique_ptr<DesktopLock> lock;
+    std::unique_ptr<AuthenticationViewModel> screenModel; // outlives the view
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> item;
+};
+
+} // namespace
+
+TEST_F(SignInDesktopTest, AtSpiReadsNoClearPassword)
+{
+    fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("hunter22"), recordedPlatform());
+    screenModel = std::make_unique<AuthenticationViewModel>(rig.context(), false, [] {});
+    AuthenticationViewModel &screen = *screenModel;
+    screen.openEmailEntry();
+    screen.setEmail(QStringLiteral("ada@example.com"));
+    screen.submitEmail();
+    ASSERT_TRUE(waitUntil([&] { return screen.emailForm() != nullptr; }));
+    show(screen);
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return focusedName() == u"signInPasswordInput"; }, 10000))
+        << focusedName().toStdString();
+    ASSERT_TRUE(TestDesktop::xdotoolServingEvents(
+        { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("hunter22") }));
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return screen.emailModel().password() == u"hunter22"; }, 10000))
+        << screen.emailModel().password().toStdString();
+
+    QJsonObject focus;
+    TestDesktop::waitFor([&] {
+        focus = readFocusServingEvents();
+        return !focus.isEmpty();
+    });
+    ASSERT_FALSE(focus.isEmpty()) << "the reader found no focused element";
+    const std::string seen = QJsonDocument(focus).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_FALSE(focus.value("text").toString().contains(QStringLiteral("hunter"))) << seen;
+    EXPECT_EQ(focus.value("role").toString(), QStringLiteral("password text")) << seen;
+}
+
+} // namespace lirwen::test
