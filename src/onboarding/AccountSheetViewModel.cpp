@@ -2,10 +2,11 @@
 
 #include "account/AuthenticationManager.h"
 #include "onboarding/AuthenticationViewModel.h"
+#include "platform/NotificationCenter.h"
 
 namespace lirwen {
 
-AccountSheetViewModel::AccountSheetViewModel(SignInContext context, QObject *parent)
+AccountSheetViewModel::AccountSheetViewModel(SignInContext context, NotificationCenter *notifications, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_wasSignedIn(context.auth.isSignedIn())
@@ -23,6 +24,11 @@ AccountSheetViewModel::AccountSheetViewModel(SignInContext context, QObject *par
                 close();
         },
         Qt::QueuedConnection);
+    if (notifications)
+        connect(notifications, &NotificationCenter::posted, this, [this](const QString &name, const QVariantMap &) {
+            if (name == Notifications::openAccountSheet && !m_context.auth.isSignedIn())
+                open();
+        });
 }
 
 void AccountSheetViewModel::open()

@@ -45,26 +45,18 @@ QCoro::Task<void> runCreateAccount(QPointer<EmailAuthFormController> form, QPoin
         model->setStep(EmailAuthStep::ConfirmationSent);
 }
 
-QCoro::Task<void> runReset(QPointer<EmailAuthFormController> form, QPointer<AuthenticationManager> auth,
-    std::shared_ptr<EmailAuthViewModel> model)
-{
-    clearFocus(form);
-    if (!auth)
-        co_return;
-    const bool sent = co_await auth->resetPassword(model->email());
-    if (sent)
-        model->setStep(EmailAuthStep::ResetSent);
-}
+// The reset and the confirmation mails: on success the form says the mail went out.
+using MailRequest = QCoro::Task<bool> (AuthenticationManager::*)(QString);
 
-QCoro::Task<void> runResend(QPointer<EmailAuthFormController> form, QPointer<AuthenticationManager> auth,
-    std::shared_ptr<EmailAuthViewModel> model)
+QCoro::Task<void> runMailRequest(QPointer<EmailAuthFormController> form, QPointer<AuthenticationManager> auth,
+    std::shared_ptr<EmailAuthViewModel> model, MailRequest request, EmailAuthStep sentStep)
 {
     clearFocus(form);
     if (!auth)
         co_return;
-    const bool sent = co_await auth->resendConfirmationEmail(model->email());
+    const bool sent = co_await (auth.data()->*request)(model->email());
     if (sent)
-        model->setStep(EmailAuthStep::ConfirmationSent);
+        model->setStep(sentStep);
 }
 
 } // namespace
@@ -153,11 +145,12 @@ void EmailAuthFormController::createAccount()
 }
 void EmailAuthFormController::sendResetLink()
 {
-    runReset(this, m_auth, m_model);
+    runMailRequest(this, m_auth, m_model, &AuthenticationManager::resetPassword, EmailAuthStep::ResetSent);
 }
 void EmailAuthFormController::resendConfirmation()
 {
-    runResend(this, m_auth, m_model);
+    runMailRequest(
+        this, m_auth, m_model, &AuthenticationManager::resendConfirmationEmail, EmailAuthStep::ConfirmationSent);
 }
 void EmailAuthFormController::forgotPassword()
 {

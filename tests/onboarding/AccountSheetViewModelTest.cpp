@@ -1,4 +1,5 @@
 #include "OnboardingFixture.h"
+#include "platform/NotificationCenter.h"
 
 #include <QSignalSpy>
 
@@ -6,8 +7,20 @@ namespace lirwen::test {
 
 class AccountSheetTest : public OnboardingFixture {
 protected:
-    AccountSheetViewModel sheet { rig.context() };
+    NotificationCenter notifications;
+    AccountSheetViewModel sheet { rig.context(), &notifications };
 };
+
+TEST_F(AccountSheetTest, TheNotificationOpensItForAUserWhoIsNotSignedIn)
+{
+    notifications.post(Notifications::openAccountSheet);
+    EXPECT_TRUE(sheet.isOpen());
+    sheet.close();
+    signInWithPassword();
+    QCoreApplication::processEvents();
+    notifications.post(Notifications::openAccountSheet);
+    EXPECT_FALSE(sheet.isOpen());
+}
 
 TEST_F(AccountSheetTest, ClosesOnlyWhenTheUserBecomesSignedIn)
 {
