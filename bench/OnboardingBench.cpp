@@ -1,6 +1,6 @@
 #include "onboarding/AuthenticationViewModel.h"
 #include "onboarding/OnboardingViewModel.h"
-#include "snapshots/OnboardingRig.h"
+#include "snapshots/SignInRig.h"
 #include "support/ManualClock.h"
 #include "support/snapshot/ViewSnapshot.h"
 
@@ -18,7 +18,7 @@ using namespace lirwen::test;
 void BM_SignInFirstFrame(benchmark::State &state)
 {
     ManualClock clock;
-    OnboardingRig rig(clock);
+    SignInRig rig(clock);
     for (auto _ : state) {
         AuthenticationViewModel screen(rig.context(), false, [] {});
         ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750) });
@@ -36,7 +36,7 @@ BENCHMARK(BM_SignInFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->R
 void BM_NextStepFirstFrame(benchmark::State &state)
 {
     ManualClock clock;
-    OnboardingRig rig(clock);
+    SignInRig rig(clock);
     rig.signInLocally(true);
     OnboardingViewModel flow(
         rig.context(), rig.dictionary, rig.permissions, *rig.authorization, clock, OnboardingStep::Permissions);

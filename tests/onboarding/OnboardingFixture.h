@@ -3,7 +3,7 @@
 #include "onboarding/AccountSheetViewModel.h"
 #include "onboarding/AuthenticationViewModel.h"
 #include "onboarding/OnboardingViewModel.h"
-#include "snapshots/OnboardingRig.h"
+#include "snapshots/SignInRig.h"
 #include "support/FakeAuthService.h"
 #include "support/ManualClock.h"
 #include "support/RecordingAnalyticsClient.h"
@@ -58,7 +58,7 @@ protected:
     RecordingAnalyticsClient analytics;
     ManualClock clock;
     FakeAuthService fake { clock };
-    OnboardingRig rig { clock, &fake };
+    SignInRig rig { clock, &fake };
 };
 
 } // namespace lirwen::test

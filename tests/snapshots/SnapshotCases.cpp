@@ -8,7 +8,7 @@ void registerAssistantCases(SnapshotCatalog &catalog);
 void registerPanelCases(SnapshotCatalog &catalog);
 void registerUiCases(SnapshotCatalog &catalog);
 void registerShortcutsCases(SnapshotCatalog &catalog);
-void registerOnboardingCases(SnapshotCatalog &catalog);
+void registerSignInCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -20,7 +20,7 @@ SnapshotCatalog snapshotCatalog()
     registerPanelCases(catalog);
     registerUiCases(catalog);
     registerShortcutsCases(catalog);
-    registerOnboardingCases(catalog);
+    registerSignInCases(catalog);
     return catalog;
 }
 

@@ -10,7 +10,7 @@
 namespace lirwen::test {
 
 // The views in an offscreen window over the real view models, driven by pointer and keys.
-class OnboardingViewsTest : public OnboardingFixture {
+class FlowAndSignInViewsTest : public OnboardingFixture {
 protected:
     void open(const QString &type, QObject *viewModel, QSize size = QSize(1060, 750))
     {
@@ -41,7 +41,7 @@ protected:
 
 // One field whose echo mode switches: the text survives each switch, copy gives nothing while
 // masked, and no second field holds the text in clear.
-TEST_F(OnboardingViewsTest, ThePasswordFieldMasksOneField)
+TEST_F(FlowAndSignInViewsTest, ThePasswordFieldMasksOneField)
 {
     fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("secret-1"));
     AuthenticationViewModel screen(rig.context(), false, [] {});
@@ -85,7 +85,7 @@ TEST_F(OnboardingViewsTest, ThePasswordFieldMasksOneField)
     EXPECT_TRUE(input->property("inputMethodHints").toInt() & Qt::ImhSensitiveData);
 }
 
-TEST_F(OnboardingViewsTest, TypedCapitalsAndBlanksShowNormalisedAndFiveCharactersDoNotSubmit)
+TEST_F(FlowAndSignInViewsTest, TypedCapitalsAndBlanksShowNormalisedAndFiveCharactersDoNotSubmit)
 {
     fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("secret"), recordedPlatform());
     AuthenticationViewModel screen(rig.context(), false, [] {});
@@ -115,7 +115,7 @@ TEST_F(OnboardingViewsTest, TypedCapitalsAndBlanksShowNormalisedAndFiveCharacter
 
 // Return in the account sheet over the all-set screen belongs to the sheet's form; with the
 // sheet closed it presses "Finish".
-TEST_F(OnboardingViewsTest, ReturnInTheSheetNeverFinishesOnboarding)
+TEST_F(FlowAndSignInViewsTest, ReturnInTheSheetNeverFinishesOnboarding)
 {
     rig.signInLocally(true);
     auto flow = makeFlow(OnboardingStep::LearnEmail);
@@ -143,7 +143,7 @@ TEST_F(OnboardingViewsTest, ReturnInTheSheetNeverFinishesOnboarding)
     EXPECT_EQ(rig.defaults.boolValue(OnboardingViewModel::onboardingCompletedKey), true);
 }
 
-TEST_F(OnboardingViewsTest, FinishStaysWithinItsWidthAndTheBadgeOverhangsItsOption)
+TEST_F(FlowAndSignInViewsTest, FinishStaysWithinItsWidthAndTheBadgeOverhangsItsOption)
 {
     rig.signInLocally(false);
     auto flow = makeFlow(OnboardingStep::LearnEmail);
@@ -171,7 +171,7 @@ TEST_F(OnboardingViewsTest, FinishStaysWithinItsWidthAndTheBadgeOverhangsItsOpti
         QColor(QStringLiteral("#e0ebff")), 8));
 }
 
-TEST_F(OnboardingViewsTest, TabReachesEveryControlInReadingOrderAndSpacePresses)
+TEST_F(FlowAndSignInViewsTest, TabReachesEveryControlInReadingOrderAndSpacePresses)
 {
     AuthenticationViewModel screen(rig.context(), false, [] {});
     open(QStringLiteral("AuthenticationView"), &screen, QSize(720, 860));
@@ -194,7 +194,7 @@ TEST_F(OnboardingViewsTest, TabReachesEveryControlInReadingOrderAndSpacePresses)
             QUrl(QStringLiteral("https://pelko.app/terms")), QUrl(QStringLiteral("https://pelko.app/privacy")) }));
 }
 
-TEST_F(OnboardingViewsTest, TheBarKeepsItsPlaceAndFillsByItsSegments)
+TEST_F(FlowAndSignInViewsTest, TheBarKeepsItsPlaceAndFillsByItsSegments)
 {
     rig.signInLocally(true);
     rig.setGrants(true, false);
@@ -215,7 +215,7 @@ TEST_F(OnboardingViewsTest, TheBarKeepsItsPlaceAndFillsByItsSegments)
         QColor(QStringLiteral("#007AFF")), 8));
 }
 
-TEST_F(OnboardingViewsTest, TheColumnScrollsOnlyWhenItDoesNotFit)
+TEST_F(FlowAndSignInViewsTest, TheColumnScrollsOnlyWhenItDoesNotFit)
 {
     for (const int height : { 860, 480 }) {
         AuthenticationViewModel screen(rig.context(), height == 860, [] {});

@@ -1,7 +1,7 @@
 #include "onboarding/AccountSheetViewModel.h"
 #include "onboarding/AuthenticationViewModel.h"
 #include "onboarding/OnboardingViewModel.h"
-#include "snapshots/OnboardingRig.h"
+#include "snapshots/SignInRig.h"
 #include "support/snapshot/SnapshotCatalog.h"
 
 namespace lirwen::test {
@@ -14,11 +14,11 @@ QVariantMap signInProperties(AuthenticationViewModel *viewModel)
 }
 
 // The sign-in screen on a rig that lives as long as the view.
-SnapshotCase signInCase(const char *name, bool isSheet, std::function<void(OnboardingRig &)> before,
-    std::function<void(OnboardingRig &, AuthenticationViewModel &)> after = {})
+SnapshotCase signInCase(const char *name, bool isSheet, std::function<void(SignInRig &)> before,
+    std::function<void(SignInRig &, AuthenticationViewModel &)> after = {})
 {
     return { QString::fromLatin1(name), [isSheet, before, after](SnapshotCaseContext &context) {
-                auto *rig = new OnboardingRig(context.clock, nullptr, context.owner);
+                auto *rig = new SignInRig(context.clock, nullptr, context.owner);
                 if (before)
                     before(*rig);
                 auto *viewModel = new AuthenticationViewModel(
@@ -30,9 +30,9 @@ SnapshotCase signInCase(const char *name, bool isSheet, std::function<void(Onboa
 }
 
 // The e-mail forms at a step, entered as the account check enters them.
-SnapshotCase emailCase(const char *name, EmailAuthStep step, std::function<void(OnboardingRig &)> then = {})
+SnapshotCase emailCase(const char *name, EmailAuthStep step, std::function<void(SignInRig &)> then = {})
 {
-    return signInCase(name, false, {}, [step, then](OnboardingRig &rig, AuthenticationViewModel &viewModel) {
+    return signInCase(name, false, {}, [step, then](SignInRig &rig, AuthenticationViewModel &viewModel) {
         viewModel.setEmail(QStringLiteral("ada@example.com"));
         viewModel.emailModel().setStep(step);
         viewModel.applyEmailOutcome({ EmailContinueOutcome::Kind::Form, {} });
@@ -42,11 +42,11 @@ SnapshotCase emailCase(const char *name, EmailAuthStep step, std::function<void(
 }
 
 // The flow at a step, with the grants and the user the case gives.
-SnapshotCase flowCase(const char *name, OnboardingStep step, std::function<void(OnboardingRig &)> before,
+SnapshotCase flowCase(const char *name, OnboardingStep step, std::function<void(SignInRig &)> before,
     std::function<void(OnboardingViewModel &)> after = {})
 {
     return { QString::fromLatin1(name), [step, before, after](SnapshotCaseContext &context) {
-                auto *rig = new OnboardingRig(context.clock, nullptr, context.owner);
+                auto *rig = new SignInRig(context.clock, nullptr, context.owner);
                 if (before)
                     before(*rig);
                 auto *flow = new OnboardingViewModel(
@@ -57,11 +57,11 @@ SnapshotCase flowCase(const char *name, OnboardingStep step, std::function<void(
             } };
 }
 
-void guest(OnboardingRig &rig)
+void guest(SignInRig &rig)
 {
     rig.signInLocally(true);
 }
-void account(OnboardingRig &rig)
+void account(SignInRig &rig)
 {
     rig.signInLocally(false);
 }
@@ -86,7 +86,7 @@ QList<SnapshotCase> allSetCases()
 
 } // namespace
 
-void registerOnboardingCases(SnapshotCatalog &catalog)
+void registerSignInCases(SnapshotCatalog &catalog)
 {
     const QString longError = QStringLiteral(
         "Sign up failed: The service could not be reached because the connection was reset by the peer while the "
@@ -100,35 +100,35 @@ void registerOnboardingCases(SnapshotCatalog &catalog)
         {
             signInCase("initial", false, {}),
             signInCase("last-used-apple", false,
-                [](OnboardingRig &rig) {
+                [](SignInRig &rig) {
                     rig.defaults.set(AuthenticationViewModel::lastLoginMethodKey, QStringLiteral("apple"));
                 }),
             signInCase("restored-entry", false,
-                [](OnboardingRig &rig) {
+                [](SignInRig &rig) {
                     rig.defaults.set(AuthenticationViewModel::lastLoginMethodKey, QStringLiteral("email"));
                     rig.defaults.set(AuthenticationViewModel::lastLoginEmailKey, QStringLiteral("ada@example.com"));
                 }),
             signInCase("checking", false, {},
-                [](OnboardingRig &rig, AuthenticationViewModel &viewModel) {
+                [](SignInRig &rig, AuthenticationViewModel &viewModel) {
                     viewModel.openEmailEntry();
                     viewModel.setFocusedField(-1);
                     viewModel.setEmail(QStringLiteral("ada@example.com"));
                     rig.auth->setEmailAuthLoading(true);
                 }),
             signInCase("welcome-back-google", false, {},
-                [](OnboardingRig &, AuthenticationViewModel &viewModel) {
+                [](SignInRig &, AuthenticationViewModel &viewModel) {
                     viewModel.setEmail(QStringLiteral("ada@example.com"));
                     viewModel.applyEmailOutcome(
                         { EmailContinueOutcome::Kind::OtherProvider, QStringLiteral("google") });
                 }),
             signInCase("welcome-back-github", false, {},
-                [](OnboardingRig &, AuthenticationViewModel &viewModel) {
+                [](SignInRig &, AuthenticationViewModel &viewModel) {
                     viewModel.setEmail(QStringLiteral("ada@example.com"));
                     viewModel.applyEmailOutcome(
                         { EmailContinueOutcome::Kind::OtherProvider, QStringLiteral("github") });
                 }),
             signInCase("long-error", false, {},
-                [longError](OnboardingRig &rig, AuthenticationViewModel &viewModel) {
+                [longError](SignInRig &rig, AuthenticationViewModel &viewModel) {
                     viewModel.openEmailEntry();
                     viewModel.setFocusedField(-1);
                     viewModel.setEmail(QStringLiteral("<b>x</b>@example.com"));
@@ -154,7 +154,7 @@ void registerOnboardingCases(SnapshotCatalog &catalog)
         {
             emailCase("not-verified", EmailAuthStep::NotVerified),
             emailCase(
-                "sending", EmailAuthStep::NotVerified, [](OnboardingRig &rig) { rig.auth->setEmailAuthLoading(true); }),
+                "sending", EmailAuthStep::NotVerified, [](SignInRig &rig) { rig.auth->setEmailAuthLoading(true); }),
             emailCase("sign-in", EmailAuthStep::SignIn),
             emailCase("sign-up", EmailAuthStep::SignUp),
             emailCase("confirmation-sent", EmailAuthStep::ConfirmationSent),
@@ -171,17 +171,17 @@ void registerOnboardingCases(SnapshotCatalog &catalog)
         {
             flowCase("sign-in", OnboardingStep::Auth, {}),
             flowCase("permissions", OnboardingStep::Permissions,
-                [](OnboardingRig &rig) {
+                [](SignInRig &rig) {
                     guest(rig);
                     rig.setGrants(false, false);
                 }),
             flowCase("permissions-one-grant", OnboardingStep::Permissions,
-                [](OnboardingRig &rig) {
+                [](SignInRig &rig) {
                     guest(rig);
                     rig.setGrants(true, false);
                 }),
             flowCase("permissions-both-grants", OnboardingStep::Permissions,
-                [](OnboardingRig &rig) {
+                [](SignInRig &rig) {
                     guest(rig);
                     rig.setGrants(true, true);
                 }),

@@ -28,11 +28,11 @@ namespace lirwen::test {
 // (over the fake service when one is given, else over a closed loopback port), in-memory
 // defaults and Keychain, the recording browser, a dictionary that never saves, the permission
 // checker over fakes, and the real authorization manager over a recorded shortcut switch.
-class OnboardingRig : public QObject {
+class SignInRig : public QObject {
 public:
     static inline const QString closedPort = QStringLiteral("http://127.0.0.1:9");
 
-    explicit OnboardingRig(Clock &clock, FakeAuthService *service = nullptr, QObject *parent = nullptr)
+    explicit SignInRig(Clock &clock, FakeAuthService *service = nullptr, QObject *parent = nullptr)
         : QObject(parent)
         , info(bundle(), env)
         , folders(env)
@@ -65,7 +65,7 @@ public:
         authorization = std::make_unique<AuthorizationManager>(
             *auth, permissions, defaults, keepHistory, [] {}, &shortcuts);
     }
-    ~OnboardingRig() override
+    ~SignInRig() override
     {
         authorization.reset();
         auth.reset();
