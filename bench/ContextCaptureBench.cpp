@@ -74,13 +74,7 @@ void BM_PrecedingTextOfALongTextView(benchmark::State &state)
         return;
     BenchFields fields;
     Desktop desktop;
-    QByteArray text;
-    while (text.size() < 500000)
-        text += "Lorem ipsum dolor sit amet, ";
-    text.truncate(500000);
-    fields.command("set text " + text);
-    fields.command("focus text");
-    fields.command("caret text 500000");
+    fields.focusLongText(500000);
     const auto context = fields.ready() ? desktop.waitForFocus(fields.pid()) : std::nullopt;
     if (!context) {
         state.SkipWithError("the fixture did not take the focus");

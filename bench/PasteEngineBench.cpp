@@ -85,13 +85,7 @@ void BM_HandleDictationAfterALongText(benchmark::State &state)
         return;
     BenchFields fields;
     Desktop desktop;
-    QByteArray text;
-    while (text.size() < 100000)
-        text += "Lorem ipsum dolor sit amet, ";
-    text.truncate(100000);
-    fields.command("set text " + text);
-    fields.command("focus text");
-    fields.command("caret text 100000");
+    fields.focusLongText(100000);
     const auto context = fields.ready() ? desktop.waitForFocus(fields.pid()) : std::nullopt;
     if (!context) {
         state.SkipWithError("the fixture did not take the focus");

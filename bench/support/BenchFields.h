@@ -31,6 +31,18 @@ public:
         m_process.write(text + '\n');
         return line();
     }
+    // Fills the multi-line field with `length` bytes of prose, focuses it and puts the caret
+    // at its end.
+    void focusLongText(int length)
+    {
+        QByteArray text;
+        while (text.size() < length)
+            text += "Lorem ipsum dolor sit amet, ";
+        text.truncate(length);
+        command("set text " + text);
+        command("focus text");
+        command("caret text " + QByteArray::number(length));
+    }
 
 private:
     QByteArray line()
