@@ -142,7 +142,7 @@ struct CheckCase {
     const char *name;
     std::optional<QString> provider; // none: no account
     bool confirmed;
-    int failStatus; // 0: the backend answers
+    int failStatus; // 0: the backend answers; -1: it drops the connection
     const char *screenStep;
     std::optional<EmailAuthStep> formStep;
     const char *error;
@@ -157,8 +157,10 @@ TEST_P(EmailCheckTest, Outcome)
         const QUuid id = fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("secret-1"), {}, *c.provider);
         fake.setConfirmed(id, c.confirmed);
     }
-    if (c.failStatus)
+    if (c.failStatus > 0)
         fake.failNext(QStringLiteral("check-user"), c.failStatus, { { "error", "down" } }, 3);
+    if (c.failStatus < 0)
+        fake.setDropping(QStringLiteral("check-user"), true);
     auto screen = makeScreen();
     submit(*screen, QStringLiteral("ada@example.com"));
     EXPECT_EQ(screen->stepName(), QString::fromLatin1(c.screenStep));
@@ -179,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, EmailCheckTest,
         CheckCase { "noAccount", std::nullopt, true, 0, "email", EmailAuthStep::SignUp, "" },
         CheckCase { "googleAccount", QStringLiteral("google"), true, 0, "welcomeBackProvider", std::nullopt, "" },
         CheckCase { "backendRefuses", std::nullopt, true, 500, "initial", std::nullopt,
+            "Unable to verify email. Please try again." },
+        CheckCase { "backendDrops", std::nullopt, true, -1, "initial", std::nullopt,
             "Unable to verify email. Please try again." }),
     [](const auto &info) { return std::string(info.param.name); });
 
