@@ -18,6 +18,13 @@ namespace lirwen::test {
 class OnboardingFixture : public ::testing::Test {
 protected:
     OnboardingFixture() { fake.serveBackendAccountEndpoints(); }
+    // A platform record the manager sends after a sign-in ends before the service goes, so no
+    // task is left waiting for an answer.
+    ~OnboardingFixture() override
+    {
+        waitUntil([&] { return !rig.auth->isRecordingPlatform() && !rig.auth->isAuthActionInProgress(); }, 3000);
+        QCoreApplication::processEvents();
+    }
 
     std::unique_ptr<OnboardingViewModel> makeFlow(OnboardingStep step = OnboardingStep::Auth)
     {

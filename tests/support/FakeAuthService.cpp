@@ -168,12 +168,6 @@ QUuid FakeAuthService::addUser(
     return user.id;
 }
 
-void FakeAuthService::setAppMetadata(const QUuid &id, QJsonObject appMetadata)
-{
-    if (m_users.contains(id))
-        m_users[id].appMetadata = std::move(appMetadata);
-}
-
 void FakeAuthService::setConfirmed(const QUuid &id, bool confirmed)
 {
     if (m_users.contains(id))

@@ -60,8 +60,7 @@ public:
     QUuid addUser(const QString &email, const QString &password, QJsonObject userMetadata = {},
         const QString &provider = QStringLiteral("email"));
     std::optional<User> user(const QUuid &id) const;
-    // Replaces a user's metadata or creation time as the service would report them.
-    void setAppMetadata(const QUuid &id, QJsonObject appMetadata);
+    // Changes a user as the service would report it.
     void setCreatedAt(const QUuid &id, QDateTime createdAt);
     void setConfirmed(const QUuid &id, bool confirmed);
     std::optional<User> userByEmail(const QString &email) const;
