@@ -227,4 +227,28 @@ TEST_F(FlowAndSignInViewsTest, TheColumnScrollsOnlyWhenItDoesNotFit)
     }
 }
 
+TEST_F(FlowAndSignInViewsTest, TheSheetOpensAgainAfterEscapeAndTheCloseButton)
+{
+    rig.signInLocally(true);
+    auto flow = makeFlow(OnboardingStep::LearnEmail);
+    flow->goToNextStep();
+    open(QStringLiteral("OnboardingView"), flow.get());
+    QQuickItem *background = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        flow->openAccountSheet();
+        view->advance(300);
+        background = view->item(QStringLiteral("accountSheetBackground"));
+        ASSERT_TRUE(background && background->isVisible()) << round;
+        if (round == 0) {
+            key(Qt::Key_Escape);
+        } else {
+            ASSERT_TRUE(view->click(QStringLiteral("accountSheetClose")));
+        }
+        view->advance(300);
+        EXPECT_FALSE(flow->accountSheet()->isOpen()) << round;
+        background = view->item(QStringLiteral("accountSheetBackground"));
+        EXPECT_TRUE(!background || !background->isVisible()) << round;
+    }
+}
+
 } // namespace lirwen::test
