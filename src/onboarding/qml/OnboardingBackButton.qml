@@ -13,6 +13,7 @@ PressableButton {
     opacity: hasAction ? 1 : 0
     enabled: hasAction
     focusPolicy: hasAction ? Qt.StrongFocus : Qt.NoFocus
+    Accessible.ignored: !hasAction
     implicitWidth: 24
     implicitHeight: 24
     focusRadius: 4

@@ -18,6 +18,7 @@ Item {
 
         objectName: "onboardingHeader"
         visible: flow.viewModel.showsHeader
+        Accessible.ignored: !visible
         anchors.horizontalCenter: parent.horizontalCenter
         y: 40
         width: Math.min(840, flow.width)

@@ -5,6 +5,7 @@
 #include "support/TestDesktop.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QQmlEngine>
@@ -31,19 +32,21 @@ protected:
         lock = std::make_unique<DesktopLock>();
     }
 
-    // The screen at its password form, in a window of its own, active.
-    void show(AuthenticationViewModel &screen)
+    // A view in a window of its own, active.
+    void show(AuthenticationViewModel &screen) { showView(QStringLiteral("AuthenticationView"), &screen); }
+    void showView(const QString &type, QObject *viewModel)
     {
         prepareViewEngine(engine, clock);
         window.setTitle(QStringLiteral("Pelko sign-in desktop test"));
-        window.resize(720, 760);
+        window.resize(1060, 750);
         window.setColor(Qt::white);
-        QObject *view = createView(engine, QUrl(QStringLiteral("qrc:/Lirwen/Onboarding/AuthenticationView.qml")),
-            { { QStringLiteral("viewModel"), QVariant::fromValue(&screen) } });
+        QObject *view
+            = createView(engine, QUrl(QStringLiteral("qrc:/Lirwen/Onboarding/") + type + QStringLiteral(".qml")),
+                { { QStringLiteral("viewModel"), QVariant::fromValue(viewModel) } });
         ASSERT_TRUE(view);
         item.reset(qobject_cast<QQuickItem *>(view));
         item->setParentItem(window.contentItem());
-        item->setSize(QSizeF(720, 760));
+        item->setSize(QSizeF(window.width(), window.height()));
         window.show();
         const auto id = TestDesktop::waitForWindow(window.title());
         ASSERT_TRUE(id);
@@ -60,6 +63,26 @@ protected:
         TestDesktop::waitFor([&] { return reader.state() == QProcess::NotRunning; }, 30000);
         return QJsonDocument::fromJson(reader.readAllStandardOutput().trimmed()).object();
     }
+    // The elements of this process with that role and name (`*`: any), as AT-SPI shows them.
+    static QJsonArray find(const QString &role, const QString &name)
+    {
+        QProcess finder;
+        finder.setProcessEnvironment(TestDesktop::environment());
+        finder.start(TestDesktop::python(),
+            { QStringLiteral(PELKO_ONBOARDING_DESKTOP_DIR "/atspi_find.py"), QStringLiteral("onboarding_desktop"), role,
+                name });
+        TestDesktop::waitFor([&] { return finder.state() == QProcess::NotRunning; }, 30000);
+        return QJsonDocument::fromJson(finder.readAllStandardOutput().trimmed()).array();
+    }
+    static bool shows(const QString &role, const QString &name)
+    {
+        return TestDesktop::waitFor([&] { return !find(role, name).isEmpty(); }, 10000);
+    }
+    static void keys(const QStringList &arguments)
+    {
+        ASSERT_TRUE(TestDesktop::xdotoolServingEvents(arguments));
+        TestDesktop::settle(150);
+    }
     QString focusedName() const
     {
         QQuickItem *focused = window.activeFocusItem();
@@ -67,7 +90,8 @@ protected:
     }
 
     std::unique_ptr<DesktopLock> lock;
-    std::unique_ptr<AuthenticationViewModel> screenModel; // outlives the view
+    std::unique_ptr<AuthenticationViewModel> screenModel; // outlive the view
+    std::unique_ptr<OnboardingViewModel> flowModel;
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> item;
@@ -101,6 +125,39 @@ TEST_F(SignInDesktopTest, AtSpiReadsNoClearPassword)
     const std::string seen = QJsonDocument(focus).toJson(QJsonDocument::Compact).toStdString();
     EXPECT_FALSE(focus.value("text").toString().contains(QStringLiteral("hunter"))) << seen;
     EXPECT_EQ(focus.value("role").toString(), QStringLiteral("password text")) << seen;
+}
+
+// The e-mail road through the flow by keyboard alone, read back over AT-SPI.
+TEST_F(SignInDesktopTest, EmailSignInByKeyboardMovesTheFlowOn)
+{
+    fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("secret"), recordedPlatform());
+    flowModel = makeFlow();
+    showView(QStringLiteral("OnboardingView"), flowModel.get());
+    ASSERT_TRUE(shows(QStringLiteral("heading"), QStringLiteral("Let's get you started")));
+    EXPECT_TRUE(find(QStringLiteral("push button"), QStringLiteral("Back")).isEmpty()); // no chrome on sign-in
+    keys({ "key", "Tab", "Tab", "Tab" });
+    ASSERT_EQ(focusedName(), QStringLiteral("emailOption"));
+    keys({ "key", "space" });
+    ASSERT_EQ(focusedName(), QStringLiteral("emailEntryFieldInput"));
+    keys({ "type", "--delay", "40", " Ada@Example.COM " });
+    const QJsonArray field = find(QStringLiteral("text"), QStringLiteral("*"));
+    ASSERT_FALSE(field.isEmpty());
+    EXPECT_EQ(field.first().toObject().value("text").toString(), QStringLiteral("ada@example.com"));
+    keys({ "key", "Return" });
+    ASSERT_TRUE(shows(QStringLiteral("heading"), QStringLiteral("Welcome back")));
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return focusedName() == u"signInPasswordInput"; }, 10000));
+    keys({ "type", "--delay", "40", "secre" });
+    keys({ "key", "Return" });
+    TestDesktop::settle(300);
+    EXPECT_TRUE(fake.requests(QStringLiteral("token")).isEmpty());
+    keys({ "type", "t" });
+    keys({ "key", "Return" });
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return flowModel->currentStep() == OnboardingStep::Permissions; }));
+    // The chrome comes in with the step after sign-in.
+    EXPECT_TRUE(flowModel->showsHeader());
+    EXPECT_EQ(rig.defaults.stringValue(AuthenticationViewModel::lastLoginMethodKey), QStringLiteral("email"));
+    for (const QString &key : rig.defaults.keys())
+        EXPECT_FALSE(rig.defaults.object(key).toString().contains(QStringLiteral("secret"))) << key.toStdString();
 }
 
 } // namespace lirwen::test
