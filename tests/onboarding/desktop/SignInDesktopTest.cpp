@@ -160,4 +160,39 @@ TEST_F(SignInDesktopTest, EmailSignInByKeyboardMovesTheFlowOn)
         EXPECT_FALSE(rig.defaults.object(key).toString().contains(QStringLiteral("secret"))) << key.toStdString();
 }
 
+// The guest road by keyboard alone: the stand-in steps, the sheet opened and closed with
+// Escape, and "Finish" by Return.
+TEST_F(SignInDesktopTest, GuestRoadByKeyboardCompletesOnboarding)
+{
+    flowModel = makeFlow();
+    showView(QStringLiteral("OnboardingView"), flowModel.get());
+    ASSERT_TRUE(shows(QStringLiteral("push button"), QStringLiteral("Continue without an account")));
+    keys({ "key", "Tab", "Tab", "Tab", "Tab" });
+    ASSERT_EQ(focusedName(), QStringLiteral("guestOption"));
+    keys({ "key", "space" });
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return flowModel->currentStep() == OnboardingStep::Permissions; }));
+    EXPECT_TRUE(rig.auth->currentUser() && rig.auth->currentUser()->isAnonymous);
+    while (!flowModel->showsAllSet() && flowModel->currentStep() != OnboardingStep::LearnList) {
+        const OnboardingStep before = flowModel->currentStep();
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return focusedName() == u"standInContinue"; }, 10000))
+            << focusedName().toStdString();
+        keys({ "key", "Return" });
+        ASSERT_TRUE(
+            TestDesktop::waitFor([&] { return flowModel->currentStep() != before || flowModel->showsAllSet(); }));
+    }
+    ASSERT_TRUE(flowModel->showsAllSet());
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return focusedName() == u"finishButton"; }, 10000))
+        << focusedName().toStdString();
+    keys({ "key", "Tab" });
+    ASSERT_EQ(focusedName(), QStringLiteral("signUpFreeButton"));
+    keys({ "key", "space" });
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return flowModel->accountSheet()->isOpen(); }));
+    keys({ "key", "Escape" });
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return !flowModel->accountSheet()->isOpen(); }));
+    EXPECT_FALSE(rig.defaults.contains(OnboardingViewModel::onboardingCompletedKey));
+    keys({ "key", "Return" });
+    EXPECT_TRUE(TestDesktop::waitFor(
+        [&] { return rig.defaults.boolValue(OnboardingViewModel::onboardingCompletedKey) == true; }, 10000));
+}
+
 } // namespace lirwen::test
