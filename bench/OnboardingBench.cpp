@@ -1,60 +1,63 @@
-#include "onboarding/AuthenticationViewModel.h"
-#include "onboarding/OnboardingViewModel.h"
-#include "snapshots/SignInRig.h"
-#include "support/ManualClock.h"
-#include "support/snapshot/ViewSnapshot.h"
+#include "onboarding/LanguageSettingsViewModel.h"
+#include "support/snapshot/SnapshotCatalog.h"
 
-#include <QCoreApplication>
+#include <QQuickItem>
 #include <benchmark/benchmark.h>
 
-// The sign-in screen from nothing to its first frame, and "next" on a step of the flow to the
-// first frame of the step after it. Target: each with a median under 100 ms (ci preset).
+// The onboarding steps: each step's first frame (the view built with its model and drawn
+// once), and one keystroke in the language search to the next frame drawn.
+// Targets: a first frame under 100 ms median; a keystroke to its frame under 16 ms median.
 
 namespace {
 
 using namespace lirwen;
 using namespace lirwen::test;
 
-void BM_SignInFirstFrame(benchmark::State &state)
+const SnapshotCatalog &catalog()
 {
-    ManualClock clock;
-    SignInRig rig(clock);
-    for (auto _ : state) {
-        AuthenticationViewModel screen(rig.context(), false, [] {});
-        ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750) });
-        const bool loaded = view.load(QStringLiteral("Lirwen.Onboarding"), QStringLiteral("AuthenticationView"),
-            { { QStringLiteral("viewModel"), QVariant::fromValue(&screen) } });
-        if (!loaded) {
-            state.SkipWithError(view.problemText().toUtf8().constData());
-            return;
-        }
-        view.advance(16);
-    }
+    static const SnapshotCatalog instance = snapshotCatalog();
+    return instance;
 }
-BENCHMARK(BM_SignInFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_NextStepFirstFrame(benchmark::State &state)
+void firstFrame(benchmark::State &state, const char *viewName, const char *caseName)
 {
-    ManualClock clock;
-    SignInRig rig(clock);
-    rig.signInLocally(true);
-    OnboardingViewModel flow(
-        rig.context(), rig.dictionary, rig.permissions, *rig.authorization, clock, OnboardingStep::Permissions);
-    ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750) });
-    if (!view.load(QStringLiteral("Lirwen.Onboarding"), QStringLiteral("OnboardingView"),
-            { { QStringLiteral("viewModel"), QVariant::fromValue(&flow) } })) {
-        state.SkipWithError(view.problemText().toUtf8().constData());
+    const SnapshotView *view = catalog().view(QString::fromLatin1(viewName));
+    const SnapshotCase *found = view ? SnapshotCatalog::findCase(*view, QString::fromLatin1(caseName)) : nullptr;
+    if (!found) {
+        state.SkipWithError("no such view case");
         return;
     }
-    view.advance(16);
     for (auto _ : state) {
-        if (flow.currentStep() == OnboardingStep::LearnMessage)
-            flow.setCurrentStep(OnboardingStep::Permissions);
-        else
-            flow.goToNextStep();
-        view.advance(16);
+        auto snapshot = SnapshotCatalog::open(*view, *found, {});
+        benchmark::DoNotOptimize(snapshot->grab());
+        state.PauseTiming();
+        snapshot.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_NextStepFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_CAPTURE(firstFrame, permissions, "onboarding.permissions", "neither")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(firstFrame, microphone, "onboarding.microphone", "silent")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(firstFrame, languages, "onboarding.languages", "english")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(firstFrame, shortcut, "onboarding.shortcut", "dark")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(firstFrame, learn, "onboarding.learn", "message")->Unit(benchmark::kMillisecond);
+
+void languageKeystroke(benchmark::State &state)
+{
+    const SnapshotView *view = catalog().view(QStringLiteral("onboarding.languages"));
+    auto snapshot = SnapshotCatalog::open(*view, *SnapshotCatalog::findCase(*view, QStringLiteral("english")), {});
+    auto *model = snapshot->root()->property("viewModel").value<LanguageSettingsViewModel *>();
+    if (!model) {
+        state.SkipWithError("no language model");
+        return;
+    }
+    const QStringList queries { QStringLiteral("g"), QStringLiteral("ge"), QStringLiteral("ger"), QString() };
+    int next = 0;
+    for (auto _ : state) {
+        model->setSearchText(queries.at(next++ % queries.size()));
+        snapshot->advance(16);
+    }
+}
+BENCHMARK(languageKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace

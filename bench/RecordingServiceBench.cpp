@@ -1,7 +1,7 @@
 // The program's share of key release to text: stop to result on the live path, with the
 // recorder rig after 30 s of audio and a peer that answers at once (target: median under
 // 50 ms); and the inspection of a 300 s recording (target: under 5 ms).
-#include "dictation/RecordingServiceRig.h"
+#include "support/RecordingServiceRig.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>

@@ -5,13 +5,16 @@
 #include "audio/AudioRecording.h"
 #include "audio/AudioService.h"
 #include "backend/RealtimeRecordingTranscription.h"
+#include "dictation/DictationInsertionFormatting.h"
 #include "dictation/PrecedingTextReader.h"
+#include "dictionary/DictionaryAutoAdd.h"
 #include "dictionary/DictionaryStore.h"
 #include "history/AppDisplayNameProvider.h"
 #include "history/DictationHistory.h"
 #include "platform/Log.h"
 #include "platform/NetworkPathMonitor.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Pasteboard.h"
 #include "platform/UnicodeText.h"
 #include "platform/UserDefaults.h"
 #include "platform/UuidText.h"
@@ -26,6 +29,30 @@ namespace lirwen {
 namespace {
 
 const QString category = QStringLiteral("recording");
+constexpr const char *stopOperation = "stopAndProcessRecording()";
+
+// What the log keeps of a captured context (as a private value).
+QString describe(const AppContext &context)
+{
+    QStringList parts;
+    const auto add = [&parts](const char *name, const std::optional<QString> &value) {
+        parts << QStringLiteral("%1: %2").arg(QLatin1String(name), value.value_or(QStringLiteral("nil")));
+    };
+    add("appBundleId", context.appBundleId);
+    add("appName", context.appName);
+    add("windowTitle", context.windowTitle);
+    add("browserURL", context.browserURL);
+    parts << QStringLiteral("hasSelection: %1").arg(context.selectedText ? u"true" : u"false");
+    parts << QStringLiteral("hasPasteTarget: %1").arg(context.pasteTargetSnapshot ? u"true" : u"false");
+    return QStringLiteral("AppContext(%1)").arg(parts.join(QStringLiteral(", ")));
+}
+
+QString describe(const std::exception &error)
+{
+    if (const auto *component = dynamic_cast<const ComponentError *>(&error))
+        return component->message();
+    return QString::fromUtf8(error.what());
+}
 
 // The history keeps a recording by its file name alone; the folder is not kept.
 QUrl audioFileURLOf(const QString &path)
@@ -47,6 +74,15 @@ RecordingPanelViewModel::RecordingPanelViewModel(Services services, QObject *par
     , m_appDisplayNames(services.appDisplayNames)
     , m_precedingText(services.precedingText)
     , m_showMainWindow(std::move(services.showMainWindow))
+    , m_captureContext(std::move(services.captureContext))
+    , m_isUpdateRequired(std::move(services.isUpdateRequired))
+    , m_hasFeatureFlag(std::move(services.hasFeatureFlag))
+    , m_isEmailAppOverride(std::move(services.isEmailAppOverride))
+    , m_pasteboard(services.pasteboard)
+    , m_watchPastedText(std::move(services.watchPastedText))
+    , m_toggleConversationPanel(std::move(services.toggleConversationPanel))
+    , m_startQuickFix(std::move(services.startQuickFix))
+    , m_showLastQuickFix(std::move(services.showLastQuickFix))
     , m_actionHandler(services.pasteEngine, services.keyPoster, services.clock, services.assistant)
     , m_shortcutCoordinator(services.shortcutStore, services.defaults, services.notifications, services.clock,
           services.shortcutMonitor, services.characterPalette)
@@ -64,6 +100,7 @@ RecordingPanelViewModel::RecordingPanelViewModel(Services services, QObject *par
             Qt::QueuedConnection);
     });
     m_networkMonitor->start();
+    observeRecordingService();
     observeNoInputCapture();
 }
 
@@ -184,6 +221,522 @@ void RecordingPanelViewModel::disableShortcuts()
         return;
     m_shortcutCoordinator.stop();
     setShortcutsEnabled(false);
+}
+
+void RecordingPanelViewModel::observeRecordingService()
+{
+    // One check a turn after a change, on the value read then: several changes before it runs
+    // make one check.
+    QPointer<RecordingPanelViewModel> self(this);
+    connect(&m_recordingService.audioService(), &AudioService::recordingLimitStateChanged, this, [self] {
+        if (!self || self->m_limitCheckQueued)
+            return;
+        self->m_limitCheckQueued = true;
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (!self)
+                    return;
+                self->m_limitCheckQueued = false;
+                if (self->m_recordingService.audioService().recordingLimitState().state
+                    == RecordingLimitState::Case::StoppedAtLimit) {
+                    Log::debug("observeRecordingService()",
+                        QStringLiteral("Recording limit reached, auto-processing..."), category);
+                    self->stopAndProcessRecording();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+ShortcutCoordinator::Handlers RecordingPanelViewModel::shortcutHandlers()
+{
+    QPointer<RecordingPanelViewModel> self(this);
+    const auto weak = [self](void (RecordingPanelViewModel::*operation)()) {
+        return [self, operation] {
+            if (self)
+                (self.data()->*operation)();
+        };
+    };
+    const auto flag = [self](FeatureFlag f) { return [self, f] { return self && self->hasFeatureFlag(f); }; };
+    // Above this subsystem: called through the callables, absent ones do nothing.
+    const auto above = [self](std::function<void()> RecordingPanelViewModel::*callable) {
+        return [self, callable] {
+            if (self && self.data()->*callable)
+                (self.data()->*callable)();
+        };
+    };
+    ShortcutCoordinator::Handlers h;
+    h.isRecording = [self] { return self && self->m_sessionState.kind() == RecordingSessionState::Kind::Recording; };
+    h.canUseAssistantMode = flag(FeatureFlag::AssistantMode);
+    h.canUseQuickFix = flag(FeatureFlag::QuickFix);
+    h.onDictationStartRequested = weak(&RecordingPanelViewModel::handleDictationStartRequested);
+    h.onDictationStopRequested = weak(&RecordingPanelViewModel::stopAndProcessRecording);
+    h.onDictationHandsFreeRequested = weak(&RecordingPanelViewModel::handleDictationHandsFreeRequested);
+    h.onHandsFreeStopRequested = weak(&RecordingPanelViewModel::handleHandsFreeStopRequested);
+    h.onAssistantStartRequested = [self] {
+        if (self)
+            self->startRecording(true);
+    };
+    h.onAssistantPromotionRequested = weak(&RecordingPanelViewModel::handleAssistantShortcutPressed);
+    h.onAssistantStopRequested = weak(&RecordingPanelViewModel::stopAndProcessRecording);
+    h.onAssistantHandsFreeRequested = weak(&RecordingPanelViewModel::handleAssistantHandsFreeRequested);
+    h.onAssistantHandsFreeStopRequested = weak(&RecordingPanelViewModel::stopAssistantHandsFreeFromShortcut);
+    h.onHandsFreeReturnPressed = weak(&RecordingPanelViewModel::handleHandsFreeReturnPressed);
+    h.onConversationShortcut = above(&RecordingPanelViewModel::m_toggleConversationPanel);
+    h.onQuickFix = above(&RecordingPanelViewModel::m_startQuickFix);
+    h.onShowLastQuickFix = above(&RecordingPanelViewModel::m_showLastQuickFix);
+    return h;
+}
+
+void RecordingPanelViewModel::installShortcutHandlers()
+{
+    m_shortcutCoordinator.start(shortcutHandlers());
+}
+
+// --- shortcut intents
+
+void RecordingPanelViewModel::handleDictationStartRequested()
+{
+    Log::debug(
+        "handleDictationStartRequested()", QStringLiteral("Dictation shortcut requested recording start"), category);
+    const auto kind = m_sessionState.kind();
+    // A running session is never replaced by the offline notice: that left the microphone on
+    // with every stop refused.
+    if (m_isNetworkAvailable || kind == RecordingSessionState::Kind::Recording
+        || kind == RecordingSessionState::Kind::Processing)
+        startRecording(false);
+    else
+        setSessionState(RecordingSessionState::offlineNotice());
+}
+
+void RecordingPanelViewModel::handleDictationHandsFreeRequested()
+{
+    setHandsFreeMode(true);
+    Log::debug(
+        "handleDictationHandsFreeRequested()", QStringLiteral("Quick re-press detected! Hands-free enabled"), category);
+}
+
+void RecordingPanelViewModel::handleHandsFreeStopRequested()
+{
+    setHandsFreeMode(false);
+    stopAndProcessRecording();
+    Log::info(
+        "handleHandsFreeStopRequested()", QStringLiteral("Hands-free shortcut pressed. Recording stopped."), category);
+}
+
+void RecordingPanelViewModel::handleAssistantShortcutPressed()
+{
+    if (m_sessionState.kind() != RecordingSessionState::Kind::Recording || m_isAssistantModeActive)
+        return;
+    Log::debug("handleAssistantShortcutPressed()",
+        QStringLiteral("Assistant shortcut pressed \u2014 activating assistant mode"), category);
+    setAssistantModeActive(true);
+}
+
+void RecordingPanelViewModel::handleAssistantHandsFreeRequested()
+{
+    if (m_sessionState.kind() != RecordingSessionState::Kind::Recording)
+        return;
+    handleAssistantShortcutPressed();
+    setHandsFreeMode(true);
+    Log::debug("handleAssistantHandsFreeRequested()",
+        QStringLiteral("Assistant shortcut double tap detected \u2014 hands-free enabled"), category);
+}
+
+void RecordingPanelViewModel::stopAssistantHandsFreeFromShortcut()
+{
+    setHandsFreeMode(false);
+    stopAndProcessRecording();
+    Log::info("stopAssistantHandsFreeFromShortcut()",
+        QStringLiteral("Assistant hands-free shortcut pressed. Recording stopped."), category);
+}
+
+void RecordingPanelViewModel::handleHandsFreeReturnPressed()
+{
+    if (m_sessionState.kind() != RecordingSessionState::Kind::Recording)
+        return;
+    Log::debug("handleHandsFreeReturnPressed()",
+        QStringLiteral("Hands-free Return pressed \u2014 stopping recording and enabling auto-submit"), category);
+    stopAndProcessRecording();
+}
+
+// --- starting
+
+void RecordingPanelViewModel::startRecording(bool assistantMode)
+{
+    if (m_postPasteLearningTask) {
+        m_postPasteLearningTask->cancel();
+        m_postPasteLearningTask.reset();
+    }
+    switch (m_sessionState.kind()) {
+    case RecordingSessionState::Kind::Recording:
+    case RecordingSessionState::Kind::Processing:
+        Log::debug("startRecording(assistantMode:)",
+            QStringLiteral("startRecording called but sessionState is already active"), category);
+        return;
+    case RecordingSessionState::Kind::OfflineNotice:
+        return;
+    default:
+        break;
+    }
+    for (const CancellableTaskHandle *task : { &m_startSessionTask, &m_contextCaptureTask })
+        if (*task)
+            (*task)->cancel();
+    resetSession();
+
+    RecordingSessionState next = RecordingSessionState::updateRequired();
+    if (!m_isUpdateRequired || !m_isUpdateRequired()) {
+        setAssistantModeActive(assistantMode);
+        m_shortcutCoordinator.setPendingAutoSubmitAfterPaste(false);
+        m_context.reset();
+        // Both bodies run on a later turn, after the state below is written.
+        QPointer<RecordingPanelViewModel> self(this);
+        m_contextCaptureTask = CancellableTask::start(
+            [self](CancellationToken token) -> QCoro::Task<void> {
+                if (self)
+                    co_await self->captureSessionContext(std::move(token));
+            },
+            category, QStringLiteral("startRecording(assistantMode:)"));
+        m_startSessionTask = CancellableTask::start(
+            [self](CancellationToken token) -> QCoro::Task<void> {
+                if (self)
+                    co_await self->startSession(std::move(token));
+            },
+            category, QStringLiteral("startRecording(assistantMode:)"));
+        next = RecordingSessionState::recording();
+    }
+    setSessionState(next);
+}
+
+QCoro::Task<void> RecordingPanelViewModel::captureSessionContext(CancellationToken token)
+{
+    QPointer<RecordingPanelViewModel> self(this);
+    // The callable is copied: the capture may outlive the controller.
+    const std::function<QCoro::Task<AppContext>()> capture = m_captureContext;
+    AppContext context;
+    if (capture)
+        context = co_await capture();
+    if (!self || token.isCancelled())
+        co_return;
+    Log::debug("startRecording(assistantMode:)", QStringLiteral("Captured context"), category,
+        { { QStringLiteral("context"), LogValue::secret(describe(context)) } });
+    m_context = std::move(context);
+}
+
+QCoro::Task<void> RecordingPanelViewModel::startSession(CancellationToken token)
+{
+    QPointer<RecordingPanelViewModel> self(this);
+    std::exception_ptr failure;
+    bool cancelled = false;
+    try {
+        co_await m_recordingService.startRecording(token);
+        co_return;
+    } catch (const CancellationError &) {
+        cancelled = true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A cancelled start leaves everything, the capture task included, to whoever cancelled
+    // it: a newer start's capture task may already be in the slot. The service's own
+    // cancellation (the no-input notice cancels the recording while the start still connects)
+    // is no error to show either: the no-signal banner stays.
+    if (!self || token.isCancelled() || cancelled)
+        co_return;
+    if (const CancellableTaskHandle capture = m_contextCaptureTask) {
+        capture->cancel();
+        co_await capture->finished();
+        if (!self)
+            co_return;
+        if (m_contextCaptureTask == capture)
+            m_contextCaptureTask.reset();
+    }
+    if (token.isCancelled())
+        co_return;
+    setAssistantModeActive(false);
+    returnShortcutEngineToIdle();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        reportError(error, QStringLiteral("start_recording"));
+        Log::error("startRecording(assistantMode:)", QStringLiteral("Error starting recording"), category,
+            { { QStringLiteral("error"), LogValue(describe(error)) } });
+        setSessionState(presentError(error));
+    }
+}
+
+// --- stopping and processing
+
+void RecordingPanelViewModel::stopAndProcessRecording()
+{
+    switch (m_sessionState.kind()) {
+    case RecordingSessionState::Kind::Recording: {
+        if (m_processingTask)
+            m_processingTask->cancel();
+        const quint64 generation = m_recordingSessionGeneration;
+        QPointer<RecordingPanelViewModel> self(this);
+        m_processingTask = CancellableTask::start(
+            [self, generation](CancellationToken token) -> QCoro::Task<void> {
+                if (self)
+                    co_await self->processRecording(generation, std::move(token));
+            },
+            category, QString::fromLatin1(stopOperation));
+        return;
+    }
+    case RecordingSessionState::Kind::Processing:
+        Log::debug(stopOperation, QStringLiteral("stopAndProcessRecording called while already processing, ignoring"),
+            category);
+        return;
+    case RecordingSessionState::Kind::MicrophoneNoSignal:
+        Log::debug(stopOperation,
+            QStringLiteral(
+                "stopAndProcessRecording ignored \u2014 session is no-signal banner (recording already stopped)"),
+            category);
+        return;
+    default:
+        Log::error(stopOperation,
+            QStringLiteral("stopAndProcessRecording called but session is idle or error, ignoring"), category);
+        return;
+    }
+}
+
+QCoro::Task<void> RecordingPanelViewModel::processRecording(quint64 generation, CancellationToken token)
+{
+    QPointer<RecordingPanelViewModel> self(this);
+    // A slot is cleared only while it still holds the task waited for: a newer session's task
+    // must stay for its own stop to wait on.
+    for (CancellableTaskHandle RecordingPanelViewModel::*slot :
+        { &RecordingPanelViewModel::m_startSessionTask, &RecordingPanelViewModel::m_contextCaptureTask }) {
+        const CancellableTaskHandle task = this->*slot;
+        if (!task)
+            continue;
+        co_await task->finished();
+        if (!self)
+            co_return;
+        if (this->*slot == task)
+            (this->*slot).reset();
+    }
+    if (!isCurrent(token, generation)) {
+        Log::debug(stopOperation, QStringLiteral("Processing cancelled before starting"), category);
+        co_return;
+    }
+    if (m_sessionState.kind() != RecordingSessionState::Kind::Recording) {
+        Log::debug(stopOperation, QStringLiteral("Recording start failed before stop; keeping its state"), category);
+        co_return;
+    }
+    if (!m_context) {
+        Log::error(stopOperation,
+            QStringLiteral("No context after start session finished \u2014 skipping stop/process"), category);
+        // The recording the start began ends too: microphone off, file gone, volume back.
+        m_recordingService.cancelRecording();
+        returnShortcutEngineToIdle();
+        setHandsFreeMode(false);
+        setAssistantModeActive(false);
+        m_shortcutCoordinator.setPendingAutoSubmitAfterPaste(false);
+        setSessionState(RecordingSessionState::idle());
+        co_return;
+    }
+    const AppContext context = *m_context;
+    setSessionState(RecordingSessionState::processing(), SessionStateAnimation::CapsuleSpring);
+    returnShortcutEngineToIdle();
+    setHandsFreeMode(false);
+    if (!isCurrent(token, generation)) {
+        Log::debug(stopOperation, QStringLiteral("Processing cancelled immediately after starting"), category);
+        co_await leaveProcessing(RecordingSessionState::idle());
+        co_return;
+    }
+
+    const std::optional<RecordingMode> modeOverride
+        = m_isAssistantModeActive ? std::optional(RecordingMode::Assistant) : std::nullopt;
+    const std::optional<bool> emailOverride
+        = m_isEmailAppOverride && m_isEmailAppOverride() ? std::optional(true) : std::nullopt;
+    RecordingService::AudioReadyCallback onAudioReady = audioReadyCallback(generation, token);
+    RecordingService *service = &m_recordingService;
+    std::optional<RecordingSessionResult> result;
+    std::exception_ptr failure;
+    try {
+        result = co_await service->stopAndProcessRecording(
+            context, modeOverride, emailOverride, std::move(onAudioReady), token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        co_await handleProcessingFailure(failure, generation, std::move(token));
+    else
+        co_await handleResult(std::move(*result), context, generation, std::move(token));
+}
+
+QCoro::Task<void> RecordingPanelViewModel::handleProcessingFailure(
+    std::exception_ptr failure, quint64 generation, CancellationToken token)
+{
+    QPointer<RecordingPanelViewModel> self(this);
+    bool cancelled = false;
+    bool urlCancelled = false;
+    std::optional<RecordingServiceError::Kind> serviceKind;
+    std::optional<RecordingSessionState> errorState;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancellationError &) {
+        cancelled = true;
+    } catch (const std::exception &error) {
+        if (RecordingService::errorObject(error).isURLError(PlatformError::Cancelled)) {
+            urlCancelled = true;
+        } else if (isCurrent(token, generation)) {
+            if (const auto *serviceError = dynamic_cast<const RecordingServiceError *>(&error))
+                serviceKind = serviceError->kind();
+            if (serviceKind == RecordingServiceError::Kind::NoSpeechDetected)
+                discardPendingDictationItem();
+            if (!m_isAssistantModeActive
+                && (serviceKind == RecordingServiceError::Kind::ProcessingFailed
+                    || serviceKind == RecordingServiceError::Kind::ServerUnavailable)) {
+                std::optional<DictationItem> failed = failPendingDictationItem();
+                if (!failed)
+                    failed = makeFailedDictationItem();
+                if (failed)
+                    errorState = RecordingSessionState::processingFailed(*failed);
+            }
+            if (!errorState) {
+                failPendingDictationItem();
+                reportError(error, QStringLiteral("stop_and_process"));
+                Log::error(stopOperation, QStringLiteral("Error stopping and processing"), category,
+                    { { QStringLiteral("error"), LogValue(describe(error)) } });
+                setAssistantModeActive(false);
+                m_shortcutCoordinator.setPendingAutoSubmitAfterPaste(false);
+                errorState = presentError(error);
+            }
+        }
+    }
+    if (!isCurrent(token, generation))
+        co_return;
+    if (cancelled || urlCancelled) {
+        if (cancelled)
+            Log::debug(stopOperation, QStringLiteral("Processing was cancelled by user"), category);
+        else
+            Log::error(stopOperation, QStringLiteral("Processing was cancelled (URL error)"), category);
+        failPendingDictationItem();
+        co_await leaveProcessing(RecordingSessionState::idle());
+    } else if (errorState) {
+        co_await leaveProcessing(*errorState);
+    } else {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    setAssistantModeActive(false);
+    m_shortcutCoordinator.setPendingAutoSubmitAfterPaste(false);
+}
+
+// --- after the result
+
+QCoro::Task<void> RecordingPanelViewModel::handleResult(
+    RecordingSessionResult result, AppContext context, quint64 generation, CancellationToken token)
+{
+    QPointer<RecordingPanelViewModel> self(this);
+    if (!isCurrent(token, generation)) {
+        Log::debug(stopOperation, QStringLiteral("Processing cancelled after transcription finished"), category);
+        co_return;
+    }
+    const std::optional<DictationItem> pending = takePendingDictationItem();
+    const DictationInsertionFormatting::HistoryRepresentation representation
+        = DictationInsertionFormatting::historyRepresentation(
+            result.processedTranscript, result.deleteBefore, result.retroactiveEdit, result.sentPrecedingContext);
+    DictationItem completed;
+    if (pending) {
+        completed = *pending;
+        if (result.sentPrecedingContext)
+            completed.precedingContext = result.sentPrecedingContext;
+    } else {
+        completed.id = QUuid::createUuid();
+        completed.precedingContext = result.sentPrecedingContext;
+        completed.timestamp = m_clock.now();
+        completed.sourceAppBundleId = result.sourceAppBundleId;
+        completed.sourceURL = result.sourceURL;
+        completed.audioFileURL = audioFileURLOf(result.audioFilePath);
+        completed.duration = result.recordingDuration;
+    }
+    completed.originalText = result.transcript;
+    completed.enhancedText = representation.text;
+    completed.connectedPrecedingText = representation.connectedPrecedingText;
+    completed.connectedDeletedText = representation.connectedDeletedText;
+    completed.connectedSeamText = representation.connectedSeamText;
+    completed.connectedFollowingText = representation.connectedFollowingText;
+    completed.processingStatus = DictationProcessingStatus::Completed;
+    // Handed to the store before the first suspension, so a later correction lands after it.
+    if (pending)
+        detach(m_dictationHistory.replaceItem(pending->id, completed), stopOperation);
+
+    co_await leaveProcessing(RecordingSessionState::idle(), token);
+    if (!self)
+        co_return;
+    const bool autoSubmit = m_shortcutCoordinator.pendingAutoSubmitAfterPaste();
+    m_shortcutCoordinator.setPendingAutoSubmitAfterPaste(false);
+    std::optional<PasteOutcome> outcome;
+    if (result.mode == RecordingMode::Assistant)
+        outcome = co_await m_actionHandler.handleAssistantMode(result, context);
+    else
+        outcome = co_await m_actionHandler.handleDictation(result, context, autoSubmit);
+    if (!self)
+        co_return;
+    if (!isCurrent(token, generation)) {
+        Log::debug(stopOperation,
+            QStringLiteral("Processing abandoned after paste \u2014 superseded by a newer session"), category);
+        co_return;
+    }
+
+    if (outcome && !outcome->success) {
+        const QString fallback = result.deleteBefore
+            ? DictationInsertionFormatting::splitLeadingSeam(outcome->text).rest
+            : DictationInsertionFormatting::trimTrailingSpacesAndTabs(
+                DictationInsertionFormatting::trimLeadingSpacesAndTabs(outcome->text));
+        copyFallbackText(fallback);
+        showTranscriptFallback(fallback);
+    }
+    if (pending && outcome && outcome->serverDeletionRejected) {
+        DictationItem corrected = completed;
+        corrected.enhancedText = DictationInsertionFormatting::splitLeadingSeam(outcome->text).rest;
+        corrected.connectedPrecedingText.reset();
+        corrected.connectedDeletedText.reset();
+        corrected.connectedSeamText.reset();
+        corrected.connectedFollowingText.reset();
+        co_await m_dictationHistory.replaceItem(pending->id, corrected);
+        if (!self)
+            co_return;
+    }
+    Log::debug(stopOperation, QStringLiteral("Processed transcript"), category,
+        { { QStringLiteral("processed_transcript"), LogValue::secret(result.processedTranscript) } });
+    setAssistantModeActive(false);
+    trackTranscriptionCompleted(result, completed, pending.has_value());
+    if (result.mode == RecordingMode::Dictation && outcome && outcome->success && isDictionaryAutoAddEnabled(m_defaults)
+        && hasFeatureFlag(FeatureFlag::DictionaryAutoAdd))
+        startPostPasteLearning(result.processedTranscript, outcome->targetSnapshot);
+}
+
+void RecordingPanelViewModel::copyFallbackText(const QString &text)
+{
+    // Nothing to show: the user's pasteboard stays as it is.
+    if (!m_pasteboard || UnicodeText::trimmed(text).isEmpty())
+        return;
+    m_pasteboard->clearContents();
+    PasteboardItem item;
+    item.set(PasteboardType::string, text.toUtf8());
+    m_pasteboard->writeItems({ item });
+}
+
+void RecordingPanelViewModel::startPostPasteLearning(
+    const QString &text, const std::optional<PasteTargetSnapshot> &target)
+{
+    if (m_postPasteLearningTask) {
+        m_postPasteLearningTask->cancel();
+        m_postPasteLearningTask.reset();
+    }
+    if (!m_watchPastedText)
+        return;
+    m_postPasteLearningTask = CancellableTask::start(
+        [watch = m_watchPastedText, text, target](
+            CancellationToken token) -> QCoro::Task<void> { co_await watch(text, target, std::move(token)); },
+        category, QString::fromLatin1(stopOperation));
 }
 
 // --- reset, cancellation, errors

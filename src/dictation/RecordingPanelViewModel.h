@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/FeatureFlag.h"
 #include "dictation/AppContext.h"
 #include "dictation/RecordingActionHandler.h"
 #include "dictation/RecordingService.h"
@@ -26,6 +27,7 @@ class KeyEventPoster;
 class NetworkPathMonitor;
 class NotificationCenter;
 class PasteEngine;
+class Pasteboard;
 class PrecedingTextReader;
 class ShortcutEventMonitor;
 class ShortcutStore;
@@ -62,6 +64,9 @@ public:
     static constexpr double capsuleSpringDamping = 0.85;
     static constexpr double easeInOutDuration = 0.3; // seconds
 
+    using WatchPastedText = std::function<QCoro::Task<void>(
+        QString text, std::optional<PasteTargetSnapshot> target, CancellationToken token)>;
+
     struct Services {
         RecordingService &recordingService;
         DictationHistory &dictationHistory;
@@ -83,6 +88,22 @@ public:
         // The text before the caret of a context's target; may be null (none).
         PrecedingTextReader *precedingText = nullptr;
         std::function<void()> showMainWindow;
+        // The frontmost application's context at a start; none: an empty context.
+        std::function<QCoro::Task<AppContext>()> captureContext;
+        // The version gate's answer; none: no update required.
+        std::function<bool()> isUpdateRequired;
+        // The signed-in user's flags; none: no flag is granted.
+        std::function<bool(FeatureFlag)> hasFeatureFlag;
+        // Onboarding's e-mail demonstration is running; none: never.
+        std::function<bool()> isEmailAppOverride;
+        // The general pasteboard, for the text of a failed paste; may be null (not copied).
+        Pasteboard *pasteboard = nullptr;
+        // Watches the pasted-into field for corrections to learn from, until the token ends it.
+        WatchPastedText watchPastedText;
+        // What stands above this subsystem: the conversation panel and the quick fix.
+        std::function<void()> toggleConversationPanel;
+        std::function<void()> startQuickFix;
+        std::function<void()> showLastQuickFix;
     };
 
     static inline const QString holdDownHint = QStringLiteral("You need to hold down, not just tap.");
@@ -133,7 +154,28 @@ public:
     const CancellableTaskHandle &postPasteLearningTask() const { return m_postPasteLearningTask; }
     void setPostPasteLearningTask(CancellableTaskHandle task) { m_postPasteLearningTask = std::move(task); }
 
+    // --- shortcut intents
+    void handleDictationStartRequested();
+    void handleDictationHandsFreeRequested();
+    void handleHandsFreeStopRequested();
+    void handleAssistantShortcutPressed();
+    void handleAssistantHandsFreeRequested();
+    void stopAssistantHandsFreeFromShortcut();
+    void handleHandsFreeReturnPressed();
+    // The only place a session begins; an accepted start is `recording` when this returns.
+    void startRecording(bool assistantMode);
+    // Stops and processes a recording in a task of its own; outside `recording` only logs.
+    void stopAndProcessRecording();
+    // The processing task's rest once the recording service returned a result for the session
+    // of `generation`; a session no longer current drops it.
+    QCoro::Task<void> handleResult(
+        RecordingSessionResult result, AppContext context, quint64 generation, CancellationToken token = {});
+
     // --- shortcuts
+    // Gives the coordinator the handler table. The caller checks and sets shortcutsEnabled.
+    void installShortcutHandlers();
+    // The table installShortcutHandlers() gives; every closure holds the controller weakly.
+    ShortcutCoordinator::Handlers shortcutHandlers();
     // Stops the coordinator and clears the flag; nothing while the shortcuts are off.
     void disableShortcuts();
 
@@ -186,6 +228,19 @@ signals:
 
 private:
     void observeNoInputCapture();
+    void observeRecordingService();
+    bool isCurrent(const CancellationToken &token, quint64 generation) const
+    {
+        return !token.isCancelled() && m_recordingSessionGeneration == generation;
+    }
+    void returnShortcutEngineToIdle() { m_shortcutCoordinator.returnEngineToIdle(); }
+    QCoro::Task<void> captureSessionContext(CancellationToken token);
+    QCoro::Task<void> startSession(CancellationToken token);
+    QCoro::Task<void> processRecording(quint64 generation, CancellationToken token);
+    QCoro::Task<void> handleProcessingFailure(std::exception_ptr failure, quint64 generation, CancellationToken token);
+    void copyFallbackText(const QString &text);
+    void startPostPasteLearning(const QString &text, const std::optional<PasteTargetSnapshot> &target);
+    bool hasFeatureFlag(FeatureFlag flag) const { return m_hasFeatureFlag && m_hasFeatureFlag(flag); }
     void handleNoInput(const QVariantMap &userInfo);
     void setNetworkAvailable(bool value);
     void setCapsuleDismissing(bool value, SessionStateAnimation animation = SessionStateAnimation::None);
@@ -206,6 +261,16 @@ private:
     const AppDisplayNameProvider *m_appDisplayNames;
     PrecedingTextReader *m_precedingText;
     std::function<void()> m_showMainWindow;
+    std::function<QCoro::Task<AppContext>()> m_captureContext;
+    std::function<bool()> m_isUpdateRequired;
+    std::function<bool(FeatureFlag)> m_hasFeatureFlag;
+    std::function<bool()> m_isEmailAppOverride;
+    Pasteboard *m_pasteboard;
+    WatchPastedText m_watchPastedText;
+    std::function<void()> m_toggleConversationPanel;
+    std::function<void()> m_startQuickFix;
+    std::function<void()> m_showLastQuickFix;
+    bool m_limitCheckQueued = false;
 
     RecordingSessionState m_sessionState;
     SessionStateAnimation m_sessionStateAnimation = SessionStateAnimation::None;

@@ -15,12 +15,16 @@
 #include "dictation/RecordingPanelViewModel.h"
 #include "dictation/RecordingService.h"
 #include "dictation/SnapshotPrecedingTextReader.h"
+#include "dictionary/CorrectionWatcher.h"
+#include "dictionary/DictionaryAutoAdd.h"
 #include "dictionary/DictionaryStore.h"
+#include "dictionary/HeuristicNameTagger.h"
 #include "dictionary/KnowledgeStore.h"
 #include "history/DesktopAppDisplayNameProvider.h"
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "history/UserDefaultsHistoryStorage.h"
+#include "insertion/AccessibilityPastedFieldReader.h"
 #include "insertion/PasteEngine.h"
 #include "platform/AppFolders.h"
 #include "platform/Clock.h"
@@ -119,6 +123,27 @@ AppState::AppState(Services services)
         m_shortcutMonitor = std::make_unique<ShortcutEventMonitor>(session.keySource, *m_shortcutStore, s.center);
         m_characterPalette = std::make_unique<CharacterPaletteTerminator>();
         m_pasteEngine = std::make_unique<PasteEngine>(session.pasteboard, session.keyPoster, s.clock);
+        // The learning from corrections after a paste; its terms go to the controller's card.
+        AuthenticationManager *auth = m_authenticationManager.get();
+        const auto hasFeatureFlag = [auth](FeatureFlag flag) { return auth->hasFeatureFlag(flag); };
+        RecordingPanelViewModel::WatchPastedText watchPastedText;
+        if (session.accessibility && session.workspace) {
+            m_nameTagger = std::make_unique<HeuristicNameTagger>();
+            UserDefaults *defaults = &s.defaults;
+            m_correctionWatcher = std::make_unique<CorrectionWatcher>(
+                s.clock, *m_dictionaryStore, m_nameTagger.get(), hasFeatureFlag,
+                [defaults] { return isDictionaryAutoAddEnabled(*defaults); },
+                [this](const QList<VocabularyTerm> &terms) {
+                    if (m_recordingPanelViewModel)
+                        m_recordingPanelViewModel->showVocabularyLearned(terms);
+                });
+            watchPastedText = [this, client = session.accessibility, workspace = session.workspace](
+                                  QString text, std::optional<PasteTargetSnapshot> target, CancellationToken token) {
+                return m_correctionWatcher->watch(std::move(text),
+                    std::make_unique<AccessibilityPastedFieldReader>(*client, *workspace, std::move(target)),
+                    std::move(token));
+            };
+        }
         m_recordingPanelViewModel = std::make_unique<RecordingPanelViewModel>(RecordingPanelViewModel::Services {
             .recordingService = *m_recordingService,
             .dictationHistory = *m_dictationHistory,
@@ -136,6 +161,10 @@ AppState::AppState(Services services)
             .appDisplayNames = m_appNames.get(),
             .precedingText = m_precedingText.get(),
             .showMainWindow = session.showMainWindow,
+            .hasFeatureFlag = hasFeatureFlag,
+            .isEmailAppOverride = [this] { return m_onboardingGmailDemoActive; },
+            .pasteboard = &session.pasteboard,
+            .watchPastedText = std::move(watchPastedText),
         });
     }
 

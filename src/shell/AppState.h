@@ -12,7 +12,11 @@
 
 namespace lirwen {
 
+class AccessibilityClient;
 class AccessibilityTrust;
+class CorrectionWatcher;
+class HeuristicNameTagger;
+class Workspace;
 class AssistantHandoff;
 class CharacterPaletteTerminator;
 class KeyEventPoster;
@@ -66,6 +70,9 @@ public:
         AssistantHandoff &assistant; // the assistant's subsystem stands above this one
         std::unique_ptr<NetworkPathMonitor> networkMonitor;
         std::function<void()> showMainWindow;
+        // What reads the pasted-into field for the learning from corrections; none: no learning.
+        AccessibilityClient *accessibility = nullptr;
+        Workspace *workspace = nullptr;
     };
 
     // The platform services the state is built over; the caller keeps them alive longer.
@@ -147,6 +154,8 @@ private:
     std::unique_ptr<ShortcutEventMonitor> m_shortcutMonitor;
     std::unique_ptr<CharacterPaletteTerminator> m_characterPalette;
     std::unique_ptr<PasteEngine> m_pasteEngine;
+    std::unique_ptr<HeuristicNameTagger> m_nameTagger;
+    std::unique_ptr<CorrectionWatcher> m_correctionWatcher; // outlives the controller's watches
     std::unique_ptr<RecordingPanelViewModel> m_recordingPanelViewModel;
     std::unique_ptr<ConversationAPIClient> m_conversationAPIClient;
     std::unique_ptr<AuthorizationManager> m_authorizationManager;

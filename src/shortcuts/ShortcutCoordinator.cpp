@@ -98,6 +98,12 @@ void ShortcutCoordinator::reset()
     tellMonitor();
 }
 
+void ShortcutCoordinator::returnEngineToIdle()
+{
+    resetEngine();
+    tellMonitor();
+}
+
 void ShortcutCoordinator::reloadBindings()
 {
     cancelTimer();

@@ -52,6 +52,9 @@ public:
     void start(Handlers handlers);
     void stop();
     void reset();
+    // The engine alone back to idle, its double-tap memory emptied; the pending advance and
+    // the auto-submit request stay.
+    void returnEngineToIdle();
     void reloadBindings();
     bool isActive() const { return m_handlers.has_value(); }
 

@@ -1,22 +1,14 @@
 #include "shortcuts/ShortcutViews.h"
 
+#include "kit/CppOwned.h"
 #include "shortcuts/KeyCap.h"
 #include "shortcuts/ShortcutRecorderViewModel.h"
 #include "shortcuts/ShortcutRowModel.h"
 #include "shortcuts/ShortcutViewModel.h"
 
-#include <QQmlEngine>
-
 namespace lirwen {
 
 namespace {
-
-// Owned by the page's item, never by the script engine's collector.
-template <typename T> T *owned(T *object)
-{
-    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
-    return object;
-}
 
 ShortcutName nameOrDie(const QString &name)
 {
@@ -36,13 +28,13 @@ ShortcutViews::ShortcutViews(ShortcutViewServices services, QObject *parent)
 
 ShortcutViewModel *ShortcutViews::boundShortcut(const QString &name, QObject *owner)
 {
-    return owned(
+    return cppOwned(
         new ShortcutViewModel(nameOrDie(name), m_services.store, m_services.notifications, m_services.layout, owner));
 }
 
 ShortcutRecorderViewModel *ShortcutViews::recorder(const QString &name, bool autoStartOnAppear, QObject *owner)
 {
-    return owned(new ShortcutRecorderViewModel(
+    return cppOwned(new ShortcutRecorderViewModel(
         nameOrDie(name), m_services.monitor, m_services.store, m_services.layout, autoStartOnAppear, owner));
 }
 
@@ -57,7 +49,7 @@ ShortcutRowModel *ShortcutViews::row(const QString &name, QObject *owner)
         domain = ShortcutRowDomain::quickFix();
     else if (name != ShortcutName::dictation().rawValue)
         qFatal("No settings row for the shortcut '%s'", qPrintable(name));
-    return owned(new ShortcutRowModel(std::move(domain), m_services, owner));
+    return cppOwned(new ShortcutRowModel(std::move(domain), m_services, owner));
 }
 
 QVariantMap ShortcutViews::keyCap(int keyCode) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictation/DictationInsertionFormatting.h"
 #include "dictation/RecordingSessionResult.h"
 #include "history/DictationItem.h"
 #include "platform/CancellationToken.h"
@@ -20,14 +21,8 @@ class RecordingFileRemover;
 class SavedRecordingProcessing;
 
 // How a processed result is kept in the history: the inserted text and the field text around
-// it. The session controller will supply the real one; without it the text is kept alone.
-struct HistoryRepresentation {
-    std::optional<QString> connectedPrecedingText;
-    std::optional<QString> connectedDeletedText;
-    std::optional<QString> connectedSeamText;
-    std::optional<QString> connectedFollowingText;
-    QString text;
-};
+// it. Without a builder the text is kept alone.
+using HistoryRepresentation = DictationInsertionFormatting::HistoryRepresentation;
 using HistoryRepresentationBuilder = std::function<HistoryRepresentation(const RecordingSessionResult &)>;
 
 // The model behind one history row: retry from the saved recording, the original transcript

@@ -1,6 +1,6 @@
 #include "dictation/RecordingService.h"
 
-#include "RecordingServiceRig.h"
+#include "support/RecordingServiceRig.h"
 #include "audio/AudioFileInspector.h"
 #include "audio/AudioServiceError.h"
 #include "support/RecordingCrashReporter.h"

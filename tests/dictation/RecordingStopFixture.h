@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordingServiceRig.h"
+#include "support/RecordingServiceRig.h"
 #include "audio/AudioServiceError.h"
 #include "support/MultipartForm.h"
 #include "support/RecordingAnalyticsClient.h"

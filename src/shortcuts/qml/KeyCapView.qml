@@ -30,6 +30,11 @@ Item {
 
     implicitWidth: body.width
     implicitHeight: body.height
+    // A lit cap reads as checked to assistive technologies.
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: isActive
     baselineOffset: body.y + (isModifier ? modifierContent.y + nameText.y + nameText.baselineOffset
                                          : keyLabel.y + keyLabel.baselineOffset)
 

@@ -1,0 +1,79 @@
+import Lirwen.Kit
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Shapes
+
+// The chat card's compose box: one to five lines, scrolling beyond, with a send mark that
+// does nothing.
+Rectangle {
+    id: field
+
+    property alias text: area.text
+    property string placeholder
+    readonly property alias textArea: area
+    readonly property real lineHeight: fontInfo.height
+
+    implicitHeight: row.implicitHeight + 16
+    radius: 6
+    color: Palette.textBackground
+    border.width: 1
+    border.color: Qt.rgba(Palette.separator.r, Palette.separator.g, Palette.separator.b, 0.55)
+
+    FontMetrics {
+        id: fontInfo
+
+        font: area.font
+    }
+    RowLayout {
+        id: row
+
+        x: 12
+        y: 8
+        width: parent.width - 24
+        spacing: 8
+
+        ScrollView {
+            id: scroller
+
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignBottom
+            Layout.preferredHeight: Math.min(area.implicitHeight, field.lineHeight * 5 + area.topPadding + area.bottomPadding)
+            contentWidth: availableWidth
+
+            TextArea {
+                id: area
+
+                objectName: "composeField"
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                placeholderText: field.placeholder
+                placeholderTextColor: Palette.labelTertiary
+                color: Palette.labelPrimary
+                font.family: Typography.family
+                font.pixelSize: 13
+                padding: 0
+                background: null
+                Accessible.name: "Message"
+            }
+        }
+        Shape {
+            Layout.alignment: Qt.AlignBottom
+            Layout.bottomMargin: 2
+            implicitWidth: 14
+            implicitHeight: 14
+            Accessible.ignored: true
+
+            ShapePath {
+                strokeWidth: 0
+                fillColor: Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.45)
+                startX: 0
+                startY: 1
+                PathLine { x: 14; y: 7 }
+                PathLine { x: 0; y: 13 }
+                PathLine { x: 2.5; y: 7 }
+                PathLine { x: 0; y: 1 }
+            }
+        }
+    }
+}

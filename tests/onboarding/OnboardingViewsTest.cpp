@@ -1,0 +1,183 @@
+// The step views as rendered: each case loads without a QML problem and shows or hides what
+// its state says.
+#include "onboarding/LanguageSettingsViewModel.h"
+#include "onboarding/MicrophoneSetupViewModel.h"
+#include "onboarding/ShortcutSetupViewModel.h"
+#include "shortcuts/ShortcutRowModel.h"
+#include "support/snapshot/SnapshotCatalog.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace lirwen;
+using namespace lirwen::test;
+
+namespace {
+
+struct ItemCase {
+    const char *view;
+    const char *snapshotCase;
+    const char *item;
+    bool visible;
+};
+
+std::ostream &operator<<(std::ostream &out, const ItemCase &c)
+{
+    return out << c.view << '/' << c.snapshotCase << '/' << c.item;
+}
+
+// Visible on screen: the item and every ancestor.
+bool shown(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (!item->isVisible() || item->opacity() == 0)
+            return false;
+    }
+    return true;
+}
+
+class StepViewItems : public ::testing::TestWithParam<ItemCase> { };
+
+TEST_P(StepViewItems, ShowTheirState)
+{
+    const ItemCase &c = GetParam();
+    const SnapshotCatalog catalog = snapshotCatalog();
+    const SnapshotView *view = catalog.view(QString::fromLatin1(c.view));
+    ASSERT_TRUE(view);
+    const SnapshotCase *found = SnapshotCatalog::findCase(*view, QString::fromLatin1(c.snapshotCase));
+    ASSERT_TRUE(found);
+    auto snapshot = SnapshotCatalog::open(*view, *found, {});
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    snapshot->advance(400);
+    const QQuickItem *item = snapshot->item(QString::fromLatin1(c.item));
+    if (!item) {
+        EXPECT_FALSE(c.visible) << "no item " << c.item;
+        return;
+    }
+    EXPECT_EQ(shown(item), c.visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StepViewItems,
+    ::testing::Values(ItemCase { "onboarding.permissions", "neither", "continueButton", false },
+        ItemCase { "onboarding.permissions", "bothGranted", "continueButton", true },
+        ItemCase { "onboarding.permissions", "microphoneDenied", "settingsWarning", true },
+        ItemCase { "onboarding.permissions", "awaitingReturn", "accessibilityRow_spinner", true },
+        ItemCase { "onboarding.permissions", "privacy", "privacyPanel", true },
+        ItemCase { "onboarding.permissions", "privacy", "microphoneRow", false },
+        ItemCase { "onboarding.microphone", "denied", "deniedWarning", true },
+        ItemCase { "onboarding.microphone", "denied", "levelMeter", false },
+        ItemCase { "onboarding.microphone", "silent", "levelMeter", true },
+        ItemCase { "onboarding.microphone", "sheet", "doneButton", true },
+        ItemCase { "onboarding.microphone", "sheetEmpty", "pickerRow_1", false },
+        ItemCase { "onboarding.languages", "noMatches", "emptyText", true },
+        ItemCase { "onboarding.languages", "english", "emptyText", false },
+        ItemCase { "onboarding.shortcut", "modal", "shortcutsSection", true },
+        ItemCase { "onboarding.shortcut", "dark", "shortcutsSection", false },
+        ItemCase { "onboarding.learn", "message", "clickTextboxTooltip", true },
+        ItemCase { "onboarding.learn", "messageFocused", "clickTextboxTooltip", false },
+        ItemCase { "onboarding.learn", "message", "skipButton", true },
+        ItemCase { "onboarding.learn", "messageTried", "skipButton", false },
+        ItemCase { "onboarding.learn", "email", "emailPlaceholder", true },
+        ItemCase { "onboarding.learn", "emailDictated", "emailPlaceholder", false }));
+
+TEST(StepViews, MeterLightsTheLevelsBars)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    const SnapshotView *view = catalog.view(QStringLiteral("onboarding.microphone"));
+    ASSERT_TRUE(view);
+    for (const auto &[name, lit] : { std::pair { "silent", 0 }, std::pair { "half", 8 }, std::pair { "full", 15 } }) {
+        auto snapshot = SnapshotCatalog::open(*view, *SnapshotCatalog::findCase(*view, QString::fromLatin1(name)), {});
+        ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+        const QQuickItem *meter = snapshot->item(QStringLiteral("levelMeter"));
+        ASSERT_TRUE(meter);
+        int count = 0;
+        for (int i = 0; i < 15; ++i)
+            count += snapshot->item(QStringLiteral("bar_%1").arg(i))->property("lit").toBool();
+        EXPECT_EQ(count, lit) << name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::unique_ptr<ViewSnapshot> openCase(const SnapshotCatalog &catalog, const char *viewName, const char *caseName)
+{
+    const SnapshotView *view = catalog.view(QString::fromLatin1(viewName));
+    auto snapshot = SnapshotCatalog::open(*view, *SnapshotCatalog::findCase(*view, QString::fromLatin1(caseName)), {});
+    snapshot->window()->requestActivate();
+    snapshot->advance(300);
+    return snapshot;
+}
+
+void key(ViewSnapshot &snapshot, Qt::Key k)
+{
+    QTest::keyClick(snapshot.window(), k, Qt::NoModifier);
+    snapshot.advance(32);
+}
+
+} // namespace
+
+TEST(StepViews, SheetKeysChooseWithSpaceAndReturnCloses)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, "onboarding.microphone", "sheet");
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    auto *model = snapshot->root()->property("viewModel").value<MicrophoneSetupViewModel *>();
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(model->showMicPicker());
+    for (int i = 0; i < 3; ++i) // Auto, Built-in, then past the separators to the USB device
+        key(*snapshot, Qt::Key_Down);
+    key(*snapshot, Qt::Key_Space);
+    const QVariantList rows = model->pickerRows();
+    EXPECT_TRUE(rows.at(4).toMap().value(QStringLiteral("isSelected")).toBool());
+    key(*snapshot, Qt::Key_Return);
+    EXPECT_FALSE(model->showMicPicker());
+}
+
+TEST(StepViews, LanguageSearchTypedThenSpaceTicks)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, "onboarding.languages", "english");
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    auto *model = snapshot->root()->property("viewModel").value<LanguageSettingsViewModel *>();
+    ASSERT_TRUE(model);
+    for (const char c : std::string_view("germ"))
+        QTest::keyClick(snapshot->window(), c);
+    snapshot->advance(32);
+    EXPECT_EQ(model->searchText(), "germ");
+    key(*snapshot, Qt::Key_Space);
+    EXPECT_TRUE(model->isTicked(QStringLiteral("de")));
+    EXPECT_EQ(model->searchText(), "germ");
+}
+
+TEST(StepViews, ModalEscapeClosesIt)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, "onboarding.shortcut", "modal");
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    auto *model = snapshot->root()->property("viewModel").value<ShortcutSetupViewModel *>();
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(model->isShortcutChangePresented());
+    key(*snapshot, Qt::Key_Escape);
+    EXPECT_FALSE(model->isShortcutChangePresented());
+}
+
+// A recorder taking keys owns Escape: the modal stays.
+TEST(StepViews, ModalStaysWhileARecorderRecords)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, "onboarding.shortcut", "modal");
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    auto *model = snapshot->root()->property("viewModel").value<ShortcutSetupViewModel *>();
+    QQuickItem *row = snapshot->item(QStringLiteral("dictationRow"));
+    ASSERT_TRUE(model && row);
+    auto *rowModel = row->property("model").value<ShortcutRowModel *>();
+    ASSERT_TRUE(rowModel);
+    rowModel->select(ShortcutRowDomain::SetCustom);
+    snapshot->advance(100);
+    ASSERT_TRUE(model->isRecorderListening());
+    key(*snapshot, Qt::Key_Escape);
+    EXPECT_TRUE(model->isShortcutChangePresented());
+}
