@@ -9,8 +9,13 @@
 #include "panel/QtPanelWindow.h"
 #include "panel/RecordingPanelManager.h"
 #include "panel/RecordingPanelRootModel.h"
+#include "panel/X11DesktopEvents.h"
+#include "panel/X11FocusedWindowInspector.h"
+#include "panel/XInput2GlobalPointerMonitor.h"
 #include "platform/Clock.h"
+#include "platform/DesktopApplications.h"
 #include "platform/NotificationCenter.h"
+#include "platform/X11Workspace.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -23,21 +28,6 @@
 using namespace lirwen;
 
 namespace {
-
-class NoFullScreen final : public FocusedWindowInspector {
-public:
-    bool isFocusedWindowFullScreen(const QRect &) const override { return false; }
-};
-
-class NoPointerMonitor final : public GlobalPointerMonitor {
-public:
-    void start() override { m_started = true; }
-    void stop() override { m_started = false; }
-    bool isStarted() const override { return m_started; }
-
-private:
-    bool m_started = false;
-};
 
 class NoEscape final : public PanelEscapeMonitor {
 public:
@@ -53,7 +43,7 @@ void print(const ManualPanelSession &session, QtPanelWindow &window)
         { QStringLiteral("window"), QStringLiteral("0x%1").arg(window.window().winId(), 0, 16) },
         { QStringLiteral("shown"), window.isShown() }, { QStringLiteral("x"), frame.x() },
         { QStringLiteral("y"), frame.y() }, { QStringLiteral("width"), frame.width() },
-        { QStringLiteral("height"), frame.height() }, { QStringLiteral("boundingShape"), QJsonValue() } };
+        { QStringLiteral("height"), frame.height() }, { QStringLiteral("boundingShape"), window.hasBoundingShape() } };
     std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
 }
@@ -82,10 +72,12 @@ int main(int argc, char **argv)
     if (!window.hasContent())
         return 2;
     QtPanelScreens screens;
-    NoFullScreen inspector;
-    DesktopEvents desktop;
-    QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &desktop, &DesktopEvents::screensChanged);
-    NoPointerMonitor pointer;
+    DesktopApplications applications;
+    X11Workspace workspace(QString(), applications);
+    // The demo acts as a trusted process.
+    X11FocusedWindowInspector inspector(workspace, [] { return true; });
+    X11DesktopEvents desktop;
+    XInput2GlobalPointerMonitor pointer;
     NoEscape escape;
     RecordingPanelManager manager(session, { window, screens, inspector, desktop, pointer, escape });
     // The manager's callback, then the line.

@@ -1,6 +1,8 @@
 #include "panel/PanelSession.h"
 
 #include "audio/AudioService.h"
+#include "history/DictationHistory.h"
+#include "platform/UnicodeText.h"
 
 namespace lirwen {
 
@@ -27,6 +29,31 @@ QList<double> ControllerPanelSession::audioLevels() const
 RecordingLimitState ControllerPanelSession::recordingLimitState() const
 {
     return m_audio.recordingLimitState();
+}
+
+QCoro::Task<RecordingSessionResult> ControllerPanelSession::retryProcessRecording(QString audioFilePath,
+    std::optional<QString> sourceAppBundleId, std::optional<QString> sourceURL, std::optional<QString> precedingContext)
+{
+    return m_controller.recordingService().retryProcessRecording(
+        std::move(audioFilePath), std::move(sourceAppBundleId), std::move(sourceURL), std::move(precedingContext));
+}
+
+QCoro::Task<std::optional<PasteOutcome>> ControllerPanelSession::insertRetriedResult(
+    RecordingSessionResult result, AppContext context)
+{
+    RecordingActionHandler &handler = m_controller.actionHandler();
+    if (result.mode == RecordingMode::Assistant) {
+        std::optional<PasteOutcome> outcome
+            = co_await handler.handleAssistantMode(std::move(result), std::move(context));
+        co_return outcome;
+    }
+    PasteOutcome outcome = co_await handler.handleDictation(std::move(result), std::move(context), false);
+    co_return std::optional<PasteOutcome>(std::move(outcome));
+}
+
+QCoro::Task<void> ControllerPanelSession::replaceHistoryItem(QUuid id, DictationItem item)
+{
+    return m_controller.dictationHistory().replaceItem(id, std::move(item));
 }
 
 void ManualPanelSession::assign(const RecordingSessionState &state, Animation animation)
@@ -63,6 +90,59 @@ void ManualPanelSession::undoVocabularyLearned(const QList<VocabularyTerm> &term
     calls.append(QStringLiteral("undo:%1").arg(terms.size()));
     if (!terms.isEmpty())
         assign(RecordingSessionState::idle(), Animation::EaseInOut);
+}
+
+QCoro::Task<RecordingSessionResult> ManualPanelSession::retryProcessRecording(QString audioFilePath,
+    std::optional<QString> sourceAppBundleId, std::optional<QString> sourceURL, std::optional<QString> precedingContext)
+{
+    retryCalls.append({ audioFilePath, sourceAppBundleId, sourceURL, precedingContext });
+    auto outcome = std::make_shared<OneShotSignal::Outcome<RecordingSessionResult>>();
+    m_retries.append(outcome);
+    RecordingSessionResult result = co_await OneShotSignal::Outcome<RecordingSessionResult>::wait(outcome);
+    co_return result;
+}
+
+void ManualPanelSession::finishRetry(RecordingSessionResult result)
+{
+    if (!m_retries.isEmpty())
+        m_retries.takeFirst()->resolve(std::move(result));
+}
+
+void ManualPanelSession::failRetry(std::exception_ptr error)
+{
+    if (!m_retries.isEmpty())
+        m_retries.takeFirst()->fail(std::move(error));
+}
+
+QCoro::Task<std::optional<PasteOutcome>> ManualPanelSession::insertRetriedResult(
+    RecordingSessionResult result, AppContext context)
+{
+    insertions.append({ result, context });
+    std::optional<PasteOutcome> outcome = insertOutcome;
+    co_return outcome;
+}
+
+QCoro::Task<void> ManualPanelSession::replaceHistoryItem(QUuid id, DictationItem item)
+{
+    replacedItems.append({ id, std::move(item) });
+    co_return;
+}
+
+void ManualPanelSession::reportError(const std::exception &error, const QString &stage)
+{
+    reportedErrors.append({ stage, QString::fromUtf8(error.what()) });
+}
+
+RecordingSessionState ManualPanelSession::presentError(const std::exception &error)
+{
+    return RecordingSessionState::error(QString::fromUtf8(error.what()));
+}
+
+void ManualPanelSession::showTranscriptFallback(const QString &text)
+{
+    const QString trimmed = UnicodeText::trimmed(text);
+    if (!trimmed.isEmpty())
+        assign(RecordingSessionState::fallback(trimmed), Animation::EaseInOut);
 }
 
 void ManualPanelSession::setModes(bool handsFree, bool assistant)

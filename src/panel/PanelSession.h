@@ -2,11 +2,18 @@
 
 #include "audio/RecordingLimitState.h"
 #include "dictation/RecordingPanelViewModel.h"
+#include "dictation/RecordingSessionResult.h"
 #include "dictation/RecordingSessionState.h"
+#include "insertion/PasteEngine.h"
+#include "platform/OneShotSignal.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace lirwen {
 
@@ -39,6 +46,22 @@ public:
     virtual void undoVocabularyLearned(const QList<VocabularyTerm> &terms) = 0;
     // Called on every assignment, also of an equal state (the panel's manager sets it).
     virtual void setOnSessionStateChanged(StateCallback callback) = 0;
+
+    // What the processing-failed card's retry uses of the controller.
+    virtual quint64 recordingSessionGeneration() const = 0;
+    virtual QCoro::Task<RecordingSessionResult> retryProcessRecording(QString audioFilePath,
+        std::optional<QString> sourceAppBundleId, std::optional<QString> sourceURL,
+        std::optional<QString> precedingContext)
+        = 0;
+    // The action handler: the assistant for an assistant result, else the dictation paste
+    // without auto-submit.
+    virtual QCoro::Task<std::optional<PasteOutcome>> insertRetriedResult(
+        RecordingSessionResult result, AppContext context)
+        = 0;
+    virtual QCoro::Task<void> replaceHistoryItem(QUuid id, DictationItem item) = 0;
+    virtual void reportError(const std::exception &error, const QString &stage) = 0;
+    virtual RecordingSessionState presentError(const std::exception &error) = 0;
+    virtual void showTranscriptFallback(const QString &text) = 0;
 
 signals:
     // A change of the state (not an equal assignment).
@@ -76,6 +99,23 @@ public:
         m_controller.setOnSessionStateChanged(std::move(callback));
     }
 
+    quint64 recordingSessionGeneration() const override { return m_controller.recordingSessionGeneration(); }
+    QCoro::Task<RecordingSessionResult> retryProcessRecording(QString audioFilePath,
+        std::optional<QString> sourceAppBundleId, std::optional<QString> sourceURL,
+        std::optional<QString> precedingContext) override;
+    QCoro::Task<std::optional<PasteOutcome>> insertRetriedResult(
+        RecordingSessionResult result, AppContext context) override;
+    QCoro::Task<void> replaceHistoryItem(QUuid id, DictationItem item) override;
+    void reportError(const std::exception &error, const QString &stage) override
+    {
+        m_controller.reportError(error, stage);
+    }
+    RecordingSessionState presentError(const std::exception &error) override
+    {
+        return m_controller.presentError(error);
+    }
+    void showTranscriptFallback(const QString &text) override { m_controller.showTranscriptFallback(text); }
+
 private:
     RecordingPanelViewModel &m_controller;
     AudioService &m_audio;
@@ -104,14 +144,49 @@ public:
     void undoVocabularyLearned(const QList<VocabularyTerm> &terms) override;
     void setOnSessionStateChanged(StateCallback callback) override { m_callback = std::move(callback); }
 
+    quint64 recordingSessionGeneration() const override { return m_generation; }
+    // Each retry waits until finishRetry() or failRetry() settles it, oldest first.
+    QCoro::Task<RecordingSessionResult> retryProcessRecording(QString audioFilePath,
+        std::optional<QString> sourceAppBundleId, std::optional<QString> sourceURL,
+        std::optional<QString> precedingContext) override;
+    // Answers with insertOutcome (none by default), recording the result and the context.
+    QCoro::Task<std::optional<PasteOutcome>> insertRetriedResult(
+        RecordingSessionResult result, AppContext context) override;
+    QCoro::Task<void> replaceHistoryItem(QUuid id, DictationItem item) override;
+    void reportError(const std::exception &error, const QString &stage) override;
+    // An error card with the error's message.
+    RecordingSessionState presentError(const std::exception &error) override;
+    // As the controller: a fallback card for a text that is not blank.
+    void showTranscriptFallback(const QString &text) override;
+
     void setModes(bool handsFree, bool assistant);
     void setCapsuleDismissing(bool value);
     void setAudio(QList<double> levels, RecordingLimitState limit = RecordingLimitState::normal());
+
+    // Starts a new recording session: a later generation.
+    void beginNewSession() { ++m_generation; }
+    void finishRetry(RecordingSessionResult result);
+    void failRetry(std::exception_ptr error);
+    int pendingRetries() const { return int(m_retries.size()); }
+
+    struct RetryCall {
+        QString audioFilePath;
+        std::optional<QString> sourceAppBundleId;
+        std::optional<QString> sourceURL;
+        std::optional<QString> precedingContext;
+    };
+    QList<RetryCall> retryCalls;
+    std::optional<PasteOutcome> insertOutcome;
+    QList<QPair<RecordingSessionResult, AppContext>> insertions;
+    QList<QPair<QUuid, DictationItem>> replacedItems;
+    QList<QPair<QString, QString>> reportedErrors; // stage, message
 
     // What the cards called, in order ("cancelProcessing", "selectMicrophone", "undo:N", ...).
     QStringList calls;
 
 private:
+    QList<std::shared_ptr<OneShotSignal::Outcome<RecordingSessionResult>>> m_retries;
+    quint64 m_generation = 1;
     RecordingSessionState m_state;
     Animation m_animation = Animation::None;
     bool m_handsFree = false;

@@ -1,7 +1,9 @@
 #include "panel/QtPanelWindow.h"
 
 #include "kit/ViewSetup.h"
+#include "panel/QuickFixStatusPanel.h"
 #include "panel/RecordingPanelRootModel.h"
+#include "platform/X11FloatingWindow.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -11,22 +13,69 @@
 
 namespace lirwen {
 
-QtPanelWindow::QtPanelWindow(QQmlEngine &engine, RecordingPanelRootModel &model)
+namespace {
+
+void collectSurfaces(const QQuickItem *item, QList<PanelSurface> &surfaces)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    if (item->objectName().endsWith(QLatin1String("Background"))) {
+        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        surfaces.append({ rect, item->property("radius").toDouble() });
+    }
+    for (const QQuickItem *child : item->childItems())
+        collectSurfaces(child, surfaces);
+}
+
+} // namespace
+
+QtPanelWindow::QtPanelWindow(QQmlEngine &engine, RecordingPanelRootModel &model, CompositorCheck hasCompositor)
+    : QtPanelWindow(engine, QUrl(QStringLiteral("qrc:/Lirwen/Panel/RecordingPanelRootView.qml")),
+        { { QStringLiteral("model"), QVariant::fromValue(&model) } }, QSize(recordingPanelWidth, recordingPanelHeight),
+        QStringLiteral("Pelko recording panel"), std::move(hasCompositor))
+{
+}
+
+QtPanelWindow::QtPanelWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties, QSize size,
+    const QString &title, CompositorCheck hasCompositor)
     : m_window(std::make_unique<QQuickWindow>())
+    , m_hasCompositor(hasCompositor ? std::move(hasCompositor) : &X11FloatingWindow::hasCompositingManager)
 {
     m_window->setFlags(flags);
+    // An ARGB visual, so that a compositing manager started later draws it transparent too.
+    QSurfaceFormat format = m_window->format();
+    format.setAlphaBufferSize(8);
+    m_window->setFormat(format);
     m_window->setColor(Qt::transparent);
-    m_window->resize(recordingPanelWidth, recordingPanelHeight);
-    m_window->setMinimumSize(m_window->size());
-    m_window->setMaximumSize(m_window->size());
-    m_window->setTitle(QStringLiteral("Pelko recording panel"));
-    auto *object = createView(engine, QUrl(QStringLiteral("qrc:/Lirwen/Panel/RecordingPanelRootView.qml")),
-        { { QStringLiteral("model"), QVariant::fromValue(&model) } });
+    resize(size);
+    m_window->setTitle(title);
+    auto *object = createView(engine, view, properties);
     m_content = qobject_cast<QQuickItem *>(object);
     if (m_content)
         m_content->setParentItem(m_window->contentItem());
     else
         delete object;
+    // Every frame the content may have moved or changed its surfaces; a change only is sent.
+    QObject::connect(m_window.get(), &QQuickWindow::afterAnimating, m_window.get(), [this] { updateShape(); });
+}
+
+QList<PanelSurface> QtPanelWindow::surfaces() const
+{
+    QList<PanelSurface> list;
+    if (m_content)
+        collectSurfaces(m_content, list);
+    return list;
+}
+
+void QtPanelWindow::updateShape()
+{
+    const QRegion shape = panelShapeRegion(surfaces());
+    if (m_shapeApplied && shape == m_shape)
+        return;
+    m_shape = shape;
+    m_shapeApplied = true;
+    X11FloatingWindow::setInputShape(*m_window, shape);
+    X11FloatingWindow::setBoundingShape(*m_window, m_bounded ? std::optional(shape) : std::nullopt);
 }
 
 QtPanelWindow::~QtPanelWindow()
@@ -36,7 +85,16 @@ QtPanelWindow::~QtPanelWindow()
 
 QRect QtPanelWindow::frame() const
 {
-    return QRect(m_window->position(), QSize(recordingPanelWidth, recordingPanelHeight));
+    return QRect(m_window->position(), m_window->size());
+}
+
+void QtPanelWindow::resize(QSize size)
+{
+    m_window->setMinimumSize(size);
+    m_window->setMaximumSize(size);
+    m_window->resize(size);
+    if (m_content)
+        m_content->setSize(size);
 }
 
 void QtPanelWindow::moveTo(QPoint origin)
@@ -46,6 +104,13 @@ void QtPanelWindow::moveTo(QPoint origin)
 
 void QtPanelWindow::showAndRaise()
 {
+    // A compositing manager may have come or gone since the last show.
+    const bool bounded = !m_hasCompositor();
+    if (bounded != m_bounded || !m_shapeApplied) {
+        m_bounded = bounded;
+        m_shapeApplied = false;
+        updateShape();
+    }
     // show() maps it; an override-redirect window takes no focus, and nothing here asks for it.
     m_window->show();
     m_window->raise();
@@ -59,6 +124,14 @@ void QtPanelWindow::hide()
 bool QtPanelWindow::isShown() const
 {
     return m_window->isVisible();
+}
+
+std::unique_ptr<QtPanelWindow> makeQuickFixStatusWindow(QQmlEngine &engine, QuickFixStatusPanel &panel)
+{
+    return std::make_unique<QtPanelWindow>(engine, QUrl(QStringLiteral("qrc:/Lirwen/Panel/QuickFixStatusRootView.qml")),
+        QVariantMap { { QStringLiteral("model"), QVariant::fromValue(&panel.model()) },
+            { QStringLiteral("panel"), QVariant::fromValue(static_cast<QObject *>(&panel)) } },
+        QSize(QuickFixStatusPanel::width, QuickFixStatusPanel::pillHeight), QStringLiteral("Pelko quick fix"));
 }
 
 QList<PanelScreens::Screen> QtPanelScreens::screens() const

@@ -13,12 +13,15 @@ namespace lirwen {
 
 class PanelSession;
 
-// The panel's window as the manager drives it: created once, never resized, never focused.
+// A floating panel's window as its owner drives it: created once, never focused. The
+// recording panel never resizes its own.
 class PanelWindow {
 public:
     virtual ~PanelWindow() = default;
     virtual QRect frame() const = 0;
     virtual void moveTo(QPoint origin) = 0;
+    // Keeps the origin; the content never resizes the window itself.
+    virtual void resize(QSize size) = 0;
     // Shows and raises without activating.
     virtual void showAndRaise() = 0;
     virtual void hide() = 0;

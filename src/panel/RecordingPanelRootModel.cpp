@@ -23,7 +23,18 @@ RecordingPanelRootModel::RecordingPanelRootModel(
     m_state = session.sessionState();
     m_kind = kindOf(m_state);
     m_identity = identityOf(m_state);
+    replaceFailedCard();
     readCapsule();
+}
+
+void RecordingPanelRootModel::replaceFailedCard()
+{
+    if (m_failedCard)
+        m_failedCard->deleteLater(); // the view that shows it goes with the same change
+    m_failedCard = nullptr;
+    if (m_kind == ContentKind::ProcessingFailed && m_state.failedItem())
+        m_failedCard = new ProcessingFailedPanelViewModel(
+            *m_state.failedItem(), m_session, m_notifications, m_retryServices, this);
 }
 
 RecordingPanelRootModel::ContentKind RecordingPanelRootModel::kindOf(const RecordingSessionState &state)
@@ -79,6 +90,7 @@ void RecordingPanelRootModel::readState()
     m_identity = identity;
     m_animated = m_session.sessionStateAnimation() != PanelSession::Animation::None;
     if (newCard) {
+        replaceFailedCard();
         ++m_cardGeneration;
         emit cardGenerationChanged();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/ProcessingFailedPanelViewModel.h"
 #include "panel/RecordingCapsule.h"
 
 #include <QObject>
@@ -40,6 +41,8 @@ class RecordingPanelRootModel : public QObject {
     // Seconds shown by the recording-limit warning; -1 for none.
     Q_PROPERTY(int limitSecondsRemaining READ limitSecondsRemaining NOTIFY capsuleChanged)
     Q_PROPERTY(double dismissOpacity READ dismissOpacity NOTIFY dismissOpacityChanged)
+    // The processing-failed card's model: a new one for each failed dictation; null otherwise.
+    Q_PROPERTY(lirwen::ProcessingFailedPanelViewModel *failedCard READ failedCard NOTIFY cardGenerationChanged)
 
 public:
     enum class ContentKind {
@@ -60,6 +63,10 @@ public:
 
     RecordingPanelRootModel(
         PanelSession &session, NotificationCenter &notifications, Clock &clock, QObject *parent = nullptr);
+
+    // What the processing-failed card's retry needs; without it the retry finds no recording.
+    void setRetryServices(ProcessingFailedPanelViewModel::Services services) { m_retryServices = std::move(services); }
+    ProcessingFailedPanelViewModel *failedCard() const { return m_failedCard; }
 
     ContentKind contentKind() const { return m_kind; }
     QString identity() const { return m_identity; }
@@ -101,6 +108,7 @@ signals:
 private:
     void readState();
     void readCapsule();
+    void replaceFailedCard();
 
     PanelSession &m_session;
     NotificationCenter &m_notifications;
@@ -112,6 +120,8 @@ private:
     bool m_animated = false;
     std::optional<RecordingCapsuleDisplayState> m_display;
     int m_limitSeconds = -1;
+    ProcessingFailedPanelViewModel::Services m_retryServices;
+    QPointer<ProcessingFailedPanelViewModel> m_failedCard;
 };
 
 } // namespace lirwen

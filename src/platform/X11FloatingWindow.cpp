@@ -1,9 +1,13 @@
 #include "platform/X11FloatingWindow.h"
 
+#include "platform/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QList>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -11,26 +15,22 @@ namespace lirwen {
 
 namespace {
 
-xcb_connection_t *connection()
+Display *xlibDisplay()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    return x11 ? x11->display() : nullptr;
 }
 
 xcb_atom_t atom(xcb_connection_t *c, const QByteArray &name)
 {
-    const auto cookie = xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData());
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
+    return x11Atom(c, name);
 }
 
 } // namespace
 
 void X11FloatingWindow::setStatesBeforeMapping(QWindow &window, const QByteArrayList &states)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = qtX11Connection();
     if (!c)
         return;
     QList<xcb_atom_t> atoms;
@@ -44,7 +44,7 @@ void X11FloatingWindow::setStatesBeforeMapping(QWindow &window, const QByteArray
 
 void X11FloatingWindow::setOnAllDesktopsBeforeMapping(QWindow &window)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = qtX11Connection();
     if (!c)
         return;
     const uint32_t allDesktops = 0xFFFFFFFF;
@@ -56,7 +56,7 @@ void X11FloatingWindow::setOnAllDesktopsBeforeMapping(QWindow &window)
 
 bool X11FloatingWindow::hasCompositingManager()
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = qtX11Connection();
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!c || !x11)
         return false;
@@ -71,6 +71,72 @@ bool X11FloatingWindow::hasCompositingManager()
     const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
     std::free(reply);
     return owned;
+}
+
+namespace {
+
+bool hasShapeExtension(Display *display)
+{
+    int event = 0, error = 0;
+    return display && XShapeQueryExtension(display, &event, &error);
+}
+
+void setShape(QWindow &window, int kind, const QRegion &region)
+{
+    Display *display = xlibDisplay();
+    if (!hasShapeExtension(display))
+        return;
+    QList<XRectangle> rectangles;
+    for (const QRect &rect : region)
+        rectangles.append({ short(rect.x()), short(rect.y()), ushort(rect.width()), ushort(rect.height()) });
+    XShapeCombineRectangles(
+        display, Window(window.winId()), kind, 0, 0, rectangles.data(), int(rectangles.size()), ShapeSet, Unsorted);
+    XFlush(display);
+}
+
+std::optional<QRegion> shapeOf(const QWindow &window, int kind)
+{
+    Display *display = xlibDisplay();
+    if (!hasShapeExtension(display))
+        return std::nullopt;
+    int count = 0, ordering = 0;
+    XRectangle *rectangles = XShapeGetRectangles(display, Window(window.winId()), kind, &count, &ordering);
+    QRegion region;
+    for (int i = 0; i < count; ++i)
+        region += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+    if (rectangles)
+        XFree(rectangles);
+    return region;
+}
+
+} // namespace
+
+void X11FloatingWindow::setInputShape(QWindow &window, const QRegion &region)
+{
+    setShape(window, ShapeInput, region);
+}
+
+void X11FloatingWindow::setBoundingShape(QWindow &window, const std::optional<QRegion> &region)
+{
+    if (region) {
+        setShape(window, ShapeBounding, *region);
+        return;
+    }
+    Display *display = xlibDisplay();
+    if (!hasShapeExtension(display))
+        return;
+    XShapeCombineMask(display, Window(window.winId()), ShapeBounding, 0, 0, 0 /* None: unshaped */, ShapeSet);
+    XFlush(display);
+}
+
+std::optional<QRegion> X11FloatingWindow::inputShape(const QWindow &window)
+{
+    return shapeOf(window, ShapeInput);
+}
+
+std::optional<QRegion> X11FloatingWindow::boundingShape(const QWindow &window)
+{
+    return shapeOf(window, ShapeBounding);
 }
 
 } // namespace lirwen

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QRegion>
+#include <optional>
 
 class QWindow;
 
@@ -21,6 +23,15 @@ public:
     // Whether a compositing manager owns _NET_WM_CM_S<n> of the default screen, so that
     // transparent pixels show what lies behind.
     static bool hasCompositingManager();
+    // The part of the window that takes pointer input (XShape's input region, in window
+    // pixels); clicks elsewhere reach the window beneath. An empty region takes none.
+    static void setInputShape(QWindow &window, const QRegion &region);
+    // The window's outline (XShape's bounding region): only the region is drawn, or the whole
+    // window for none. An empty region draws nothing.
+    static void setBoundingShape(QWindow &window, const std::optional<QRegion> &region);
+    // The regions the server holds for the window, for checks; none off X11.
+    static std::optional<QRegion> inputShape(const QWindow &window);
+    static std::optional<QRegion> boundingShape(const QWindow &window);
 };
 
 } // namespace lirwen

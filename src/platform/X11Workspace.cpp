@@ -121,6 +121,44 @@ std::optional<quint32> X11Workspace::frontmostWindow()
     return topLevelOf(reply->focus);
 }
 
+bool X11Workspace::windowHasState(quint32 windowId, const char *state)
+{
+    const auto states = property(windowId, atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+    const quint32 wanted = atom(state);
+    if (!states || wanted == 0)
+        return false;
+    for (qsizetype at = 0; at + 4 <= states->size(); at += 4) {
+        quint32 value = 0;
+        std::memcpy(&value, states->constData() + at, sizeof value);
+        if (value == wanted)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QRect> X11Workspace::windowFrame(quint32 windowId)
+{
+    if (!isConnected() || windowId == 0)
+        return std::nullopt;
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, windowId), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, windowId, m_root, 0, 0), nullptr));
+    if (!origin)
+        return std::nullopt;
+    QRect frame(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    // Left, right, top, bottom.
+    if (const auto extents = property(windowId, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+        extents && extents->size() >= 16) {
+        quint32 e[4] = {};
+        std::memcpy(e, extents->constData(), sizeof e);
+        frame.adjust(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
+    }
+    return frame;
+}
+
 std::optional<RunningApplication> X11Workspace::applicationOfWindow(quint32 windowId)
 {
     if (!isConnected() || windowId == 0)

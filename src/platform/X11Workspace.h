@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QRect>
 
 struct xcb_connection_t;
 
@@ -31,6 +32,11 @@ public:
 
     std::optional<RunningApplication> applicationOfWindow(quint32 windowId);
     std::optional<quint32> frontmostWindow();
+    // Whether the window's _NET_WM_STATE holds the state ("_NET_WM_STATE_FULLSCREEN").
+    bool windowHasState(quint32 windowId, const char *state);
+    // The window's frame on the root, decorations (_NET_FRAME_EXTENTS) included, in X pixels
+    // with the origin top left; none for a window that is gone.
+    std::optional<QRect> windowFrame(quint32 windowId);
 
 private:
     quint32 atom(const char *name);

@@ -3,6 +3,7 @@
 #include "app/CrashReporting.h"
 #include "app/ProductAnalytics.h"
 #include "dictation/RecordingService.h"
+#include "dictation/RetriedDictationItem.h"
 #include "history/AppDisplayNameProvider.h"
 #include "history/DictationHistory.h"
 #include "platform/ComponentError.h"
@@ -137,21 +138,7 @@ QCoro::Task<void> DictationRowViewModel::runRetry(QString audioFilePath)
     try {
         RecordingSessionResult result = co_await m_services.recordings.retryProcessRecording(
             audioFilePath, item.sourceAppBundleId, item.sourceURL, context, m_retryToken);
-        const HistoryRepresentation representation = build(result);
-        DictationItem updated = item;
-        updated.originalText = result.transcript;
-        updated.enhancedText = representation.text;
-        updated.precedingContext = context;
-        updated.connectedPrecedingText = representation.connectedPrecedingText;
-        updated.connectedDeletedText = representation.connectedDeletedText;
-        updated.connectedSeamText = representation.connectedSeamText;
-        updated.connectedFollowingText = representation.connectedFollowingText;
-        if (result.sourceAppBundleId)
-            updated.sourceAppBundleId = result.sourceAppBundleId;
-        updated.audioFileURL = result.audioFilePath.isEmpty()
-            ? std::nullopt
-            : std::optional<QUrl>(QUrl::fromLocalFile(QFileInfo(result.audioFilePath).fileName()));
-        updated.processingStatus = DictationProcessingStatus::Completed;
+        const DictationItem updated = retriedDictationItem(item, result, build(result));
         // The store changes nothing when the entry was deleted meanwhile.
         co_await history.replaceItem(item.id, updated);
         QVariantMap event = properties;

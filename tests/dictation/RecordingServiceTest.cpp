@@ -1,9 +1,9 @@
 #include "dictation/RecordingService.h"
 
-#include "support/RecordingServiceRig.h"
 #include "audio/AudioFileInspector.h"
 #include "audio/AudioServiceError.h"
 #include "support/RecordingCrashReporter.h"
+#include "support/RecordingServiceRig.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "support/RecordingServiceRig.h"
 #include "audio/AudioServiceError.h"
 #include "support/MultipartForm.h"
 #include "support/RecordingAnalyticsClient.h"
+#include "support/RecordingServiceRig.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonDocument>

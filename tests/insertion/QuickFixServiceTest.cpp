@@ -5,6 +5,7 @@
 #include "app/SpeechLanguageSettings.h"
 #include "backend/APIClientError.h"
 #include "backend/InferenceKeyCache.h"
+#include "insertion/LastQuickFixMenuEntry.h"
 #include "insertion/QuickFixPreferences.h"
 #include "insertion/QuickFixTextAccess.h"
 #include "platform/AccessibilityClient.h"
@@ -23,6 +24,7 @@
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -187,6 +189,19 @@ public:
 };
 
 } // namespace
+
+TEST_F(QuickFixServiceTest, MenuEntryIsEnabledOnceAFixIsKeptAndShowsItsChanges)
+{
+    QuickFixServiceMenuEntry entry(service());
+    QSignalSpy enabled(&entry, &LastQuickFixMenuEntry::enabledChanged);
+    EXPECT_FALSE(entry.isEnabled());
+    run();
+    EXPECT_TRUE(entry.isEnabled());
+    EXPECT_GE(enabled.count(), 1);
+    status.calls.clear();
+    entry.trigger();
+    EXPECT_EQ(status.calls, QStringList { "changes" });
+}
 
 TEST_F(QuickFixServiceTest, SuccessfulRunPastesTheRewriteAndReportsIt)
 {

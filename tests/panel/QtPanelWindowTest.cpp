@@ -1,6 +1,7 @@
 #include "panel/QtPanelWindow.h"
 
 #include "panel/PanelSession.h"
+#include "panel/QuickFixStatusPanel.h"
 #include "panel/RecordingPanelRootModel.h"
 #include "platform/NotificationCenter.h"
 #include "support/ManualClock.h"
@@ -39,6 +40,35 @@ TEST(QtPanelWindowTest, AFixedTransparentWindowThatNeverTakesFocusAndOnlyMoves)
     EXPECT_NE(QGuiApplication::focusWindow(), &window.window());
     window.hide();
     EXPECT_FALSE(window.isShown());
+}
+
+TEST(QtPanelWindowTest, QuickFixWindowHostsItsViewAndTakesTheChangesCardsHeight)
+{
+    test::ViewSnapshot harness;
+    test::ManualClock &clock = harness.clock();
+    QtPanelScreens screens;
+    class : public FocusedWindowInspector {
+    public:
+        bool isFocusedWindowFullScreen(const QRect &) const override { return false; }
+    } inspector;
+    class : public PanelEscapeMonitor {
+    public:
+        void setOnEscape(std::function<void()>) override { }
+        void start() override { }
+        void stop() override { }
+    } escape;
+    QuickFixStatusPanel panel({ [&harness](QuickFixStatusPanel &p) -> std::unique_ptr<PanelWindow> {
+                                   return makeQuickFixStatusWindow(harness.engine(), p);
+                               },
+        screens, inspector, escape, clock });
+    panel.showMessage(QStringLiteral("Quick fixing..."), true);
+    auto *window = dynamic_cast<QtPanelWindow *>(panel.window());
+    ASSERT_TRUE(window && window->hasContent());
+    EXPECT_EQ(window->frame().size(), QSize(400, 240));
+    panel.showChanges(QuickFixDiff(QStringLiteral("teh"), QStringLiteral("the")));
+    EXPECT_EQ(window->frame().size(), QSize(400, 440));
+    EXPECT_TRUE(window->isShown());
+    EXPECT_NE(QGuiApplication::focusWindow(), &window->window());
 }
 
 TEST(QtPanelWindowTest, QtScreensListThePrimaryOneAndThePointer)

@@ -1,6 +1,7 @@
 #include "panel/RecordingPanelManager.h"
 
 #include "panel/PanelSession.h"
+#include "support/FakePanelPlatform.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -10,44 +11,6 @@ namespace {
 
 using State = RecordingSessionState;
 
-class FakeScreens final : public PanelScreens {
-public:
-    QList<Screen> screens() const override { return list; }
-    std::optional<QPoint> pointer() const override { return pointerAt; }
-    std::optional<Screen> mainScreen() const override
-    {
-        return list.isEmpty() ? std::nullopt : std::optional(list.value(mainIndex));
-    }
-    QList<Screen> list;
-    std::optional<QPoint> pointerAt;
-    int mainIndex = 0;
-};
-
-class FakeInspector final : public FocusedWindowInspector {
-public:
-    bool isFocusedWindowFullScreen(const QRect &screenFrame) const override
-    {
-        return fullScreenOn && *fullScreenOn == screenFrame;
-    }
-    std::optional<QRect> fullScreenOn;
-};
-
-class FakeWindow final : public PanelWindow {
-public:
-    QRect frame() const override { return QRect(origin, QSize(400, 240)); }
-    void moveTo(QPoint to) override { origin = to; }
-    void showAndRaise() override
-    {
-        shown = true;
-        ++raises;
-    }
-    void hide() override { shown = false; }
-    bool isShown() const override { return shown; }
-    QPoint origin;
-    bool shown = false;
-    int raises = 0;
-};
-
 class FakePointer final : public GlobalPointerMonitor {
 public:
     void start() override { started = true; }
@@ -56,14 +19,10 @@ public:
     bool started = false;
 };
 
-class FakeEscape final : public PanelEscapeMonitor {
-public:
-    void setOnEscape(std::function<void()> callback) override { onEscape = std::move(callback); }
-    void start() override { started = true; }
-    void stop() override { started = false; }
-    std::function<void()> onEscape;
-    bool started = false;
-};
+using FakeScreens = test::FakePanelScreens;
+using FakeInspector = test::FakeFocusedWindowInspector;
+using FakeWindow = test::FakePanelWindow;
+using FakeEscape = test::FakePanelEscapeMonitor;
 
 // Two screens side by side, the left one with a 40-point dock at the bottom.
 class ManagerTest : public testing::Test {

@@ -125,6 +125,34 @@ TEST_F(RecordingPanelViewTest, ButtonsCancelTheCountdownAndCallTheirClosure)
     EXPECT_EQ(session.sessionState(), State::idle());
 }
 
+// The processing-failed card ends after its 6 s countdown; a new failed dictation gets a new
+// card, whose Open History goes through the card's own model.
+TEST_F(RecordingPanelViewTest, ProcessingFailedCardEndsAfterSixSecondsOrOpensTheHistory)
+{
+    DictationItem item;
+    item.id = QUuid::createUuid();
+    item.processingStatus = DictationProcessingStatus::Failed;
+    session.setSessionState(State::processingFailed(item));
+    open();
+    ASSERT_TRUE(model->failedCard());
+    EXPECT_LE(view->item(QStringLiteral("processingFailedCard"))->width(), 340);
+    view->advance(5900);
+    EXPECT_EQ(session.sessionState().kind(), State::Kind::ProcessingFailed);
+    view->advance(200);
+    EXPECT_EQ(session.sessionState(), State::idle());
+
+    item.id = QUuid::createUuid();
+    session.setSessionState(State::processingFailed(item));
+    view->advance(16);
+    QStringList posted;
+    QObject::connect(&notifications, &NotificationCenter::posted, [&](const QString &name, const QVariantMap &info) {
+        posted << name + ':' + info.value("sidebarItem").toString();
+    });
+    ASSERT_TRUE(view->click(QStringLiteral("openHistoryButton")));
+    EXPECT_EQ(posted, QStringList { QStringLiteral("selectSidebarItem:history") });
+    EXPECT_EQ(session.sessionState(), State::idle());
+}
+
 TEST_F(RecordingPanelViewTest, HoldDownHintIsAPillThatLastsThreeSeconds)
 {
     session.setSessionState(State::error(RecordingPanelViewModel::holdDownHint));

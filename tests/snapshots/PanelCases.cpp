@@ -1,4 +1,5 @@
 #include "panel/PanelSession.h"
+#include "panel/QuickFixStatusPanel.h"
 #include "panel/RecordingPanelRootModel.h"
 #include "platform/NotificationCenter.h"
 #include "support/snapshot/SnapshotCatalog.h"
@@ -22,6 +23,50 @@ public:
     NotificationCenter notifications;
     RecordingPanelRootModel model;
 };
+
+class NoScreens final : public PanelScreens {
+public:
+    QList<Screen> screens() const override { return {}; }
+    std::optional<QPoint> pointer() const override { return std::nullopt; }
+    std::optional<Screen> mainScreen() const override { return std::nullopt; }
+};
+
+class NotFullScreen final : public FocusedWindowInspector {
+public:
+    bool isFocusedWindowFullScreen(const QRect &) const override { return false; }
+};
+
+class NoEscape final : public PanelEscapeMonitor {
+public:
+    void setOnEscape(std::function<void()>) override { }
+    void start() override { }
+    void stop() override { }
+};
+
+// The quick-fix status panel without a window of its own: the harness hosts its root view.
+class QuickFixFixture : public QObject {
+public:
+    explicit QuickFixFixture(SnapshotCaseContext &context)
+        : QObject(context.owner)
+        , panel({ {}, screens, inspector, escape, context.clock })
+    {
+    }
+
+    NoScreens screens;
+    NotFullScreen inspector;
+    NoEscape escape;
+    QuickFixStatusPanel panel;
+};
+
+SnapshotCase quickFixCase(const char *name, std::function<void(QuickFixStatusPanel &)> setUp)
+{
+    return { QString::fromLatin1(name), [setUp](SnapshotCaseContext &context) {
+                auto *fixture = new QuickFixFixture(context);
+                setUp(fixture->panel);
+                return QVariantMap { { QStringLiteral("model"), QVariant::fromValue(&fixture->panel.model()) },
+                    { QStringLiteral("panel"), QVariant::fromValue(static_cast<QObject *>(&fixture->panel)) } };
+            } };
+}
 
 QString longText(const char *sentence, int times)
 {
@@ -147,8 +192,56 @@ void registerPanelCases(SnapshotCatalog &catalog)
                         words.append(QStringLiteral("Terminology%1").arg(i));
                     s.setSessionState(RecordingSessionState::vocabularyLearned(terms(words)));
                 }),
+            panelCase("processing-failed",
+                [](ManualPanelSession &s) {
+                    DictationItem item;
+                    item.id = QUuid::createUuid();
+                    item.processingStatus = DictationProcessingStatus::Failed;
+                    s.setSessionState(RecordingSessionState::processingFailed(item));
+                }),
             panelCase("learned-empty",
                 [](ManualPanelSession &s) { s.setSessionState(RecordingSessionState::vocabularyLearned({})); }),
+        },
+    });
+    const QuickFixDiff shortDiff(
+        QStringLiteral("teh cat sat on <b>the</b> mat"), QStringLiteral("The cat sat on <b>the</b> mat."));
+    QString before, after;
+    for (int i = 0; i < 30; ++i) {
+        before += QStringLiteral("Their going too the store tomorow, and than they wil call. ");
+        after += QStringLiteral("They're going to the store tomorrow, and then they will call. ");
+    }
+    const QuickFixDiff longDiff(before.trimmed(), after.trimmed());
+    catalog.add({
+        QStringLiteral("panel.quickfix"),
+        QStringLiteral("Lirwen.Panel"),
+        QStringLiteral("QuickFixStatusRootView"),
+        QSize(400, 240),
+        { Appearance::Dark },
+        {
+            quickFixCase(
+                "busy", [](QuickFixStatusPanel &p) { p.showMessage(QStringLiteral("Quick fixing..."), true); }),
+            quickFixCase("message",
+                [](QuickFixStatusPanel &p) {
+                    p.showMessage(QStringLiteral("Click in a text field to use Quick Fix"), false);
+                }),
+            quickFixCase("success", [](QuickFixStatusPanel &p) { p.showSuccess([] {}); }),
+            quickFixCase("success-plain", [](QuickFixStatusPanel &p) { p.showSuccess({}); }),
+            quickFixCase("dismissing",
+                [](QuickFixStatusPanel &p) {
+                    p.showSuccess({});
+                    p.model().setDismissing(true);
+                }),
+        },
+    });
+    catalog.add({
+        QStringLiteral("panel.quickfix.changes"),
+        QStringLiteral("Lirwen.Panel"),
+        QStringLiteral("QuickFixStatusRootView"),
+        QSize(400, 440),
+        { Appearance::Dark },
+        {
+            quickFixCase("short", [shortDiff](QuickFixStatusPanel &p) { p.showChanges(shortDiff); }),
+            quickFixCase("scrolling", [longDiff](QuickFixStatusPanel &p) { p.showChanges(longDiff); }),
         },
     });
 }

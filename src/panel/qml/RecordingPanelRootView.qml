@@ -23,7 +23,7 @@ Item {
         case RecordingPanelRootModel.UpdateRequired: return updateBanner;
         case RecordingPanelRootModel.VocabularyLearned: return learnedBanner;
         case RecordingPanelRootModel.MicrophoneNoSignal: return microphoneBanner;
-        case RecordingPanelRootModel.ProcessingFailed: return null;
+        case RecordingPanelRootModel.ProcessingFailed: return failedCard;
         default: return capsuleView;
         }
     }
@@ -127,6 +127,14 @@ Item {
             offeredWidth: root.contentWidth
             onUndo: root.model.undo()
             onDismiss: root.model.dismiss()
+        }
+    }
+    Component {
+        id: failedCard
+
+        ProcessingFailedPanelView {
+            viewModel: root.model.failedCard
+            offeredWidth: root.contentWidth
         }
     }
     Component {
