@@ -91,6 +91,19 @@ fi
 
 # The accessibility bus, switched on before any test application starts: toolkits expose their
 # tree only when org.a11y.Status IsEnabled was true at their start.
+# A tray host for the program's tray icon, where none runs on the test display yet.
+if [ -n "${PELKO_TEST_DISPLAY:-}" ] && command -v trayer >/dev/null \
+        && ! DISPLAY="$PELKO_TEST_DISPLAY" xdotool search --class trayer >/dev/null 2>&1; then
+    DISPLAY="$PELKO_TEST_DISPLAY" trayer --edge top --align right --widthtype request --height 24 \
+        --SetDockType true --expand true >/dev/null 2>&1 &
+    pids+=($!)
+    if wait_for 10 sh -c "DISPLAY=$PELKO_TEST_DISPLAY xdotool search --class trayer"; then
+        export PELKO_TEST_TRAY=1
+    else
+        echo "with-test-services: trayer did not start; tray tests will skip" >&2
+    fi
+fi
+
 if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ -n "${PELKO_TEST_DISPLAY:-}" ]; then
     a11y_address=$(dbus-send --session --print-reply=literal --reply-timeout=10000 --dest=org.a11y.Bus \
         /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ')

@@ -5,6 +5,7 @@
 // failed, wait=MS. After each assignment, and each change the panel makes itself, prints
 // one JSON line with the state and the window. Exit 0 when done and idle, 1 after --timeout.
 #include "kit/ViewSetup.h"
+#include "panel/PanelDesktopStandIns.h"
 #include "panel/PanelSession.h"
 #include "panel/QtPanelWindow.h"
 #include "panel/RecordingPanelManager.h"

@@ -5,6 +5,14 @@
 #include "app/AppInfo.h"
 #include "app/PermissionChecker.h"
 #include "app/SpeechLanguageSettings.h"
+#include "assistant/ConversationPanelControl.h"
+#include "assistant/ConversationStore.h"
+#include "assistant/SidebarPanelManager.h"
+#include "assistant/SidebarPanelViewModel.h"
+#include "assistant/TodoPanelManager.h"
+#include "assistant/TodoPanelViewModel.h"
+#include "assistant/TodoStore.h"
+#include "assistant/ToolManager.h"
 #include "audio/AudioService.h"
 #include "audio/RealtimePCMEncoder.h"
 #include "audio/RecordingFileLocator.h"
@@ -26,10 +34,15 @@
 #include "history/UserDefaultsHistoryStorage.h"
 #include "insertion/AccessibilityPastedFieldReader.h"
 #include "insertion/PasteEngine.h"
+#include "panel/PanelSession.h"
+#include "panel/QtPanelWindow.h"
+#include "panel/RecordingPanelManager.h"
+#include "panel/RecordingPanelRootModel.h"
 #include "platform/AppFolders.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/NetworkPathMonitor.h"
+#include "shell/ControllerShortcutControl.h"
 #include "shortcuts/CharacterPaletteTerminator.h"
 #include "shortcuts/ShortcutEventMonitor.h"
 #include "shortcuts/ShortcutStore.h"
@@ -37,8 +50,34 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QWindow>
 
 namespace lirwen {
+
+// The controller takes its assistant hand-off when it is made, before the stores the tool
+// manager works on exist; this passes the calls on once the tool manager is in place.
+class ForwardingAssistantHandoff final : public AssistantHandoff {
+public:
+    AssistantHandoff *target = nullptr;
+
+    bool isConversationPanelVisible() const override { return target && target->isConversationPanelVisible(); }
+    void sendAssistantRequest(
+        const QString &text, const std::optional<QString> &selectedText, bool continueIfPanelVisible) override
+    {
+        if (target)
+            target->sendAssistantRequest(text, selectedText, continueIfPanelVisible);
+    }
+    QCoro::Task<std::optional<PasteOutcome>> executeTool(
+        QString name, std::optional<QString> argument, std::optional<PasteTargetSnapshot> pasteTarget) override
+    {
+        if (!target)
+            return m_none.executeTool(std::move(name), std::move(argument), std::move(pasteTarget));
+        return target->executeTool(std::move(name), std::move(argument), std::move(pasteTarget));
+    }
+
+private:
+    NoAssistantHandoff m_none;
+};
 
 namespace {
 
@@ -144,6 +183,7 @@ AppState::AppState(Services services)
                     std::move(token));
             };
         }
+        m_assistantHandoff = std::make_unique<ForwardingAssistantHandoff>();
         m_recordingPanelViewModel = std::make_unique<RecordingPanelViewModel>(RecordingPanelViewModel::Services {
             .recordingService = *m_recordingService,
             .dictationHistory = *m_dictationHistory,
@@ -157,20 +197,64 @@ AppState::AppState(Services services)
             .characterPalette = *m_characterPalette,
             .pasteEngine = *m_pasteEngine,
             .keyPoster = session.keyPoster,
-            .assistant = session.assistant,
+            .assistant = *m_assistantHandoff,
             .appDisplayNames = m_appNames.get(),
             .precedingText = m_precedingText.get(),
             .showMainWindow = session.showMainWindow,
+            .captureContext = session.captureContext,
+            .isUpdateRequired = session.isUpdateRequired,
             .hasFeatureFlag = hasFeatureFlag,
             .isEmailAppOverride = [this] { return m_onboardingGmailDemoActive; },
             .pasteboard = &session.pasteboard,
             .watchPastedText = std::move(watchPastedText),
         });
+
+        m_shortcutControl = std::make_unique<ControllerShortcutControl>(*m_recordingPanelViewModel);
+
+        // 7. The recording panel's manager, following the controller's state.
+        m_panelSession
+            = std::make_unique<ControllerPanelSession>(*m_recordingPanelViewModel, m_recordingService->audioService());
+        m_panelRootModel = std::make_unique<RecordingPanelRootModel>(*m_panelSession, s.center, s.clock);
+        // The failed card's retry: the recording is looked for in the recordings folder only.
+        QString recordingsFolder;
+        try {
+            recordingsFolder = RecordingFileLocator(s.folders, s.clock).recordingsDirectory();
+        } catch (const std::exception &) {
+            // Without the folder a failed card offers no retry; the locator logged why.
+        }
+        m_panelRootModel->setRetryServices({ &session.pasteboard, recordingsFolder, m_appNames.get() });
+        m_panelWindow = std::make_unique<QtPanelWindow>(session.engine, *m_panelRootModel);
+        m_panelEscape = std::make_unique<ShortcutPanelEscapeMonitor>(*m_shortcutMonitor);
+        m_recordingPanelManager = std::make_unique<RecordingPanelManager>(*m_panelSession,
+            RecordingPanelManager::Platform { *m_panelWindow, session.panelScreens, session.focusInspector,
+                session.desktopEvents, session.pointerMonitor, *m_panelEscape });
     }
+
+    // 8. The conversations, with a first empty one as the panel's current conversation.
+    m_conversationStore = std::make_unique<ConversationStore>(s.clock);
+    Conversation *firstConversation = m_conversationStore->createConversation();
+    if (s.session)
+        m_services.session->conversationPanel.setConversation(firstConversation);
 
     // 9. The conversation client; its token source is held weakly.
     m_conversationAPIClient
         = std::make_unique<ConversationAPIClient>(APIHTTPClient(baseURL, s.network), m_authenticationManager.get());
+
+    // 12-16. The todos, loaded at once, their panel's holders and the todo hint.
+    m_todoStore = std::make_unique<TodoStore>(s.defaults);
+    m_todoStore->loadTodos();
+    m_todoPanelViewModel = std::make_unique<TodoPanelViewModel>(*m_todoStore);
+    m_todoPanelManager = std::make_unique<TodoPanelManager>(*m_todoPanelViewModel);
+    m_sidebarPanelViewModel = std::make_unique<SidebarPanelViewModel>(*m_todoStore);
+    if (s.session) {
+        Session &session = *m_services.session;
+        m_sidebarPanelManager = std::make_unique<SidebarPanelManager>(
+            *m_sidebarPanelViewModel, s.defaults, session.screens, session.engine);
+        // The recording action handler's assistant requests and tools.
+        m_toolManager = std::make_unique<ToolManager>(
+            *m_todoStore, *m_conversationStore, session.conversationPanel, *m_pasteEngine, s.clock);
+        m_assistantHandoff->target = m_toolManager.get();
+    }
 
     // The authorization manager, which the authentication events hand sign-in and sign-out to.
     m_permissionChecker
@@ -182,7 +266,7 @@ AppState::AppState(Services services)
     m_authorizationManager = std::make_unique<AuthorizationManager>(
         *m_authenticationManager, *m_permissionChecker, s.defaults,
         [history](std::optional<QUuid> userID, bool isGuest) { return history->setUser(userID, isGuest); },
-        [this] { resetForSignOut(); }, nullptr);
+        [this] { resetForSignOut(); }, m_shortcutControl.get());
     AuthorizationManager::setShared(m_authorizationManager.get());
     m_authenticationManager->setAuthorizationHandler(m_authorizationManager.get());
 
@@ -192,6 +276,8 @@ AppState::AppState(Services services)
 
 AppState::~AppState()
 {
+    if (m_assistantHandoff)
+        m_assistantHandoff->target = nullptr;
     if (m_audioCleanupTask)
         m_audioCleanupTask->cancel();
     m_authenticationManager->setAuthorizationHandler(nullptr);
@@ -226,7 +312,38 @@ void AppState::resetForSignOut()
             break;
         }
     }
-    // The conversation, todo and hint panels come with their own subsystems.
+    // The conversation panel's hiding comes with its own subsystem.
+    if (m_todoPanelManager) {
+        if (QWindow *panel = m_todoPanelManager->panel())
+            panel->hide();
+        m_todoPanelManager->setPanelVisible(false);
+    }
+    if (m_sidebarPanelManager)
+        m_sidebarPanelManager->hide();
+}
+
+QCoro::Task<void> AppState::eraseLocalHistory()
+{
+    DictationHistory &history = *m_dictationHistory;
+    co_await history.clearAll();
+}
+
+QCoro::Task<void> AppState::adoptGuestHistory(QUuid guest, QUuid account)
+{
+    DictationHistory &history = *m_dictationHistory;
+    co_await history.adoptGuestHistory(guest, account);
+}
+
+void AppState::bringApplicationToFront()
+{
+    if (m_services.session && m_services.session->showMainWindow)
+        m_services.session->showMainWindow();
+}
+
+void AppState::restoreVolume()
+{
+    if (m_ducker && m_ducker->isDucking())
+        m_ducker->unduck();
 }
 
 void AppState::startAudioCleanupTask()

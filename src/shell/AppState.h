@@ -1,6 +1,9 @@
 #pragma once
 
+#include "account/AccountAppHooks.h"
 #include "audio/AudioRecorder.h"
+#include "dictation/AppContext.h"
+#include "panel/PanelPlacement.h"
 #include "platform/CancellationToken.h"
 
 #include <QDateTime>
@@ -10,14 +13,33 @@
 #include <memory>
 #include <optional>
 
+class QQmlEngine;
+
 namespace lirwen {
 
 class AccessibilityClient;
 class AccessibilityTrust;
+class ControllerPanelSession;
+class ConversationPanelControl;
+class ControllerShortcutControl;
+class ConversationStore;
+class DesktopEvents;
+class ForwardingAssistantHandoff;
+class GlobalPointerMonitor;
+class PanelEscapeMonitor;
+class QtPanelWindow;
+class RecordingPanelManager;
+class RecordingPanelRootModel;
+class ScreenGeometry;
+class SidebarPanelManager;
+class SidebarPanelViewModel;
+class TodoPanelManager;
+class TodoPanelViewModel;
+class TodoStore;
+class ToolManager;
 class CorrectionWatcher;
 class HeuristicNameTagger;
 class Workspace;
-class AssistantHandoff;
 class CharacterPaletteTerminator;
 class KeyEventPoster;
 class KeyEventSource;
@@ -57,22 +79,35 @@ class UserDefaultsHistoryStorage;
 
 // The application's hub: makes, in the order of the start-up, and owns every long-lived store
 // and service, and installs the shared instances the other subsystems reach. Lives for the
-// whole process on the GUI thread. Members of subsystems not built yet (the session
-// controller, the panels, the conversation and todo objects) are absent, and every operation
-// skips them.
-class AppState final {
+// whole process on the GUI thread. Without the session's seams there is no session controller
+// and no panel, and every operation skips them; the conversation panel is reached only through
+// its control.
+class AppState final : public AccountAppHooks {
 public:
     // The desktop seams of the dictation session; the caller keeps the references alive longer.
     struct Session {
         KeyEventSource &keySource;
         KeyEventPoster &keyPoster;
         Pasteboard &pasteboard;
-        AssistantHandoff &assistant; // the assistant's subsystem stands above this one
         std::unique_ptr<NetworkPathMonitor> networkMonitor;
         std::function<void()> showMainWindow;
+        // The engine the panels are built in, prepared for views (prepareViewEngine).
+        QQmlEngine &engine;
+        const ScreenGeometry &screens;
+        // The desktop the recording panel is placed on and follows.
+        const PanelScreens &panelScreens;
+        const FocusedWindowInspector &focusInspector;
+        DesktopEvents &desktopEvents;
+        GlobalPointerMonitor &pointerMonitor;
+        // What the tool manager needs of the conversation panel.
+        ConversationPanelControl &conversationPanel;
         // What reads the pasted-into field for the learning from corrections; none: no learning.
         AccessibilityClient *accessibility = nullptr;
         Workspace *workspace = nullptr;
+        // The frontmost application's context at a start; none: an empty context.
+        std::function<QCoro::Task<AppContext>()> captureContext;
+        // The version gate's answer; none: no update required.
+        std::function<bool()> isUpdateRequired;
     };
 
     // The platform services the state is built over; the caller keeps them alive longer.
@@ -105,7 +140,7 @@ public:
     static constexpr std::chrono::seconds audioCleanupInterval { 86'400 };
 
     explicit AppState(Services services);
-    ~AppState();
+    ~AppState() override;
     AppState(const AppState &) = delete;
     AppState &operator=(const AppState &) = delete;
 
@@ -121,16 +156,31 @@ public:
     AuthorizationManager &authorizationManager() const { return *m_authorizationManager; }
     PermissionChecker &permissionChecker() const { return *m_permissionChecker; }
     ConversationAPIClient &conversationAPIClient() const { return *m_conversationAPIClient; }
-    // The session controller; null when the state was built without the session's seams.
+    // The session controller, the recording panel's manager, the tool manager and the todo
+    // hint panel; null when the state was built without the session's seams.
     RecordingPanelViewModel *recordingPanelViewModel() const { return m_recordingPanelViewModel.get(); }
+    RecordingPanelManager *recordingPanelManager() const { return m_recordingPanelManager.get(); }
+    ToolManager *toolManager() const { return m_toolManager.get(); }
+    SidebarPanelManager *sidebarPanelManager() const { return m_sidebarPanelManager.get(); }
+    ConversationStore &conversationStore() const { return *m_conversationStore; }
+    TodoStore &todoStore() const { return *m_todoStore; }
+    TodoPanelManager &todoPanelManager() const { return *m_todoPanelManager; }
+    SidebarPanelViewModel &sidebarPanelViewModel() const { return *m_sidebarPanelViewModel; }
 
     bool onboardingGmailDemoActive() const { return m_onboardingGmailDemoActive; }
     void setOnboardingGmailDemoActive(bool active) { m_onboardingGmailDemoActive = active; }
 
     // Brings the recording session and the panels back to rest after a sign-out: a recording
-    // or a processing is cancelled, a notice goes; no store is cleared. The panels are not
-    // built yet.
-    void resetForSignOut();
+    // or a processing is cancelled, a notice goes, the todo panel and the hint are hidden; no
+    // store is cleared. The conversation panel hides itself with its own subsystem.
+    void resetForSignOut() override;
+    // The account operations' history hooks, over the dictation history.
+    QCoro::Task<void> eraseLocalHistory() override;
+    QCoro::Task<void> adoptGuestHistory(QUuid guest, QUuid account) override;
+    // Shows the main window (the session's seam); nothing without one.
+    void bringApplicationToFront() override;
+    // A ducked output volume goes back to where it was (at quit).
+    void restoreVolume();
     // The clean-up of old recordings now and then every 86,400 s on the continuous clock;
     // replaces a running one. Without a clean-up routine nothing is started.
     void startAudioCleanupTask();
@@ -154,10 +204,24 @@ private:
     std::unique_ptr<ShortcutEventMonitor> m_shortcutMonitor;
     std::unique_ptr<CharacterPaletteTerminator> m_characterPalette;
     std::unique_ptr<PasteEngine> m_pasteEngine;
+    std::unique_ptr<ForwardingAssistantHandoff> m_assistantHandoff;
     std::unique_ptr<HeuristicNameTagger> m_nameTagger;
     std::unique_ptr<CorrectionWatcher> m_correctionWatcher; // outlives the controller's watches
     std::unique_ptr<RecordingPanelViewModel> m_recordingPanelViewModel;
+    std::unique_ptr<ControllerShortcutControl> m_shortcutControl;
+    std::unique_ptr<ControllerPanelSession> m_panelSession;
+    std::unique_ptr<RecordingPanelRootModel> m_panelRootModel;
+    std::unique_ptr<QtPanelWindow> m_panelWindow;
+    std::unique_ptr<PanelEscapeMonitor> m_panelEscape;
+    std::unique_ptr<RecordingPanelManager> m_recordingPanelManager;
+    std::unique_ptr<ConversationStore> m_conversationStore;
     std::unique_ptr<ConversationAPIClient> m_conversationAPIClient;
+    std::unique_ptr<TodoStore> m_todoStore;
+    std::unique_ptr<TodoPanelViewModel> m_todoPanelViewModel;
+    std::unique_ptr<TodoPanelManager> m_todoPanelManager;
+    std::unique_ptr<SidebarPanelViewModel> m_sidebarPanelViewModel;
+    std::unique_ptr<SidebarPanelManager> m_sidebarPanelManager;
+    std::unique_ptr<ToolManager> m_toolManager;
     std::unique_ptr<AuthorizationManager> m_authorizationManager;
     bool m_onboardingGmailDemoActive = false;
     std::optional<CancellationToken> m_audioCleanupTask;

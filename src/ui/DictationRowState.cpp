@@ -20,50 +20,14 @@ namespace lirwen {
 
 using namespace std::chrono_literals;
 
-namespace {
-
-QString trimmedSpacesAndTabs(const QString &text)
+HistoryText connectedStyledRuns(const DictationItem &item, DictationDisplayMode mode)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
-
-QList<StyledRun> connectedStyledRuns(const DictationItem &item, DictationDisplayMode mode)
-{
-    using Style = StyledRun::Style;
-    QList<StyledRun> runs;
-    const auto add = [&runs](const QString &text, Style style) {
-        if (!text.isEmpty())
-            runs.append({ text, style });
-    };
     if (mode == DictationDisplayMode::Original) {
-        const QString context = trimmedSpacesAndTabs(item.connectedPrecedingText.value_or(QString())
-            + item.connectedDeletedText.value_or(QString()) + item.connectedFollowingText.value_or(QString()));
-        if (!context.isEmpty()) {
-            add(context, Style::Secondary);
-            add(QStringLiteral(" + "), Style::Joiner);
-        }
-        add(item.originalText, Style::Plain);
-        return runs;
+        return DictationInsertionFormatting::emphasizedAttributedText(
+            item.connectedPrecedingText, item.connectedDeletedText, item.connectedFollowingText, item.originalText);
     }
-    add(item.connectedPrecedingText.value_or(QString()), Style::Secondary);
-    const QString seam = item.connectedSeamText.value_or(QString());
-    qsizetype blanks = 0;
-    while (blanks < seam.size() && (seam.at(blanks) == QLatin1Char(' ') || seam.at(blanks) == QLatin1Char('\t')))
-        ++blanks;
-    add(seam.left(blanks), Style::Plain);
-    add(seam.mid(blanks), Style::Seam);
-    add(item.enhancedText, Style::Plain);
-    add(item.connectedFollowingText.value_or(QString()), Style::Secondary);
-    return runs;
+    return DictationInsertionFormatting::connectedAttributedText(
+        item.connectedPrecedingText, item.connectedSeamText, item.connectedFollowingText, item.enhancedText);
 }
 
 DictationRowState::DictationRowState(DictationItem item, const DictationRowServices &services, QObject *parent)
@@ -164,10 +128,10 @@ QObject *DictationRowState::iconCache() const
     return m_services.icons;
 }
 
-QList<StyledRun> DictationRowState::styledRuns() const
+HistoryText DictationRowState::styledRuns() const
 {
-    QList<StyledRun> runs = connectedStyledRuns(m_viewModel->item(), m_displayMode);
-    for (StyledRun &run : runs)
+    HistoryText runs = connectedStyledRuns(m_viewModel->item(), m_displayMode);
+    for (HistoryTextSpan &run : runs)
         run.text = DictationRowPresentation::laidOutText(run.text);
     return runs;
 }
@@ -278,16 +242,16 @@ void DictationRowState::applyStyledText(QQuickTextDocument *document, const QCol
     QTextDocument *text = document->textDocument();
     text->clear();
     QTextCursor cursor(text);
-    for (const StyledRun &run : styledRuns()) {
+    for (const HistoryTextSpan &run : styledRuns()) {
         QTextCharFormat format;
         switch (run.style) {
-        case StyledRun::Style::Plain:
+        case HistoryTextStyle::Plain:
             format.setForeground(primary);
             break;
-        case StyledRun::Style::Secondary:
+        case HistoryTextStyle::Secondary:
             format.setForeground(secondary);
             break;
-        case StyledRun::Style::Seam: {
+        case HistoryTextStyle::Seam: {
             format.setForeground(primary);
             format.setFontUnderline(true);
             QColor line = primary;
@@ -295,7 +259,7 @@ void DictationRowState::applyStyledText(QQuickTextDocument *document, const QCol
             format.setUnderlineColor(line);
             break;
         }
-        case StyledRun::Style::Joiner: {
+        case HistoryTextStyle::PlusMarker: {
             QColor joiner = primary;
             joiner.setAlphaF(0.35f);
             format.setForeground(joiner);

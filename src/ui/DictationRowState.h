@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/DictationAudioPlayer.h"
+#include "dictation/DictationInsertionFormatting.h"
 #include "ui/DictationRowPresentation.h"
 #include "ui/DictationRowViewModel.h"
 
@@ -37,17 +38,9 @@ struct DictationRowServices {
     WavPlayerFactory players; // empty: no playback, the play control stays hidden
 };
 
-// One piece of a row's text and how it is drawn.
-struct StyledRun {
-    enum class Style { Plain, Secondary, Seam, Joiner };
-    QString text;
-    Style style = Style::Plain;
-    friend bool operator==(const StyledRun &, const StyledRun &) = default;
-};
-
 // The field text around a dictation with its seam (formatted mode), or the earlier field text,
 // " + " and the original transcript (original mode); empty pieces are left out.
-QList<StyledRun> connectedStyledRuns(const DictationItem &item, DictationDisplayMode mode);
+HistoryText connectedStyledRuns(const DictationItem &item, DictationDisplayMode mode);
 
 // The view state of one history row (display mode, copy confirmation, feedback sheet) over
 // its view model, with what the row shows. Made by the row's delegate when it is created.
@@ -102,7 +95,7 @@ public:
     QObject *iconCache() const;
     // Made at construction when the recording exists; decodes only when first played.
     DictationAudioPlayer *player() const { return m_player; }
-    QList<StyledRun> styledRuns() const;
+    HistoryText styledRuns() const;
 
     Q_INVOKABLE void selectDisplayMode(const QString &mode);
     Q_INVOKABLE void copyDisplayedText();

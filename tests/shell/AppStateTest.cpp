@@ -4,10 +4,19 @@
 #include "account/AuthorizationManager.h"
 #include "app/AppInfo.h"
 #include "app/PermissionChecker.h"
+#include "assistant/ConversationStore.h"
+#include "assistant/SidebarPanelManager.h"
+#include "assistant/TodoPanelManager.h"
+#include "assistant/TodoStore.h"
+#include "assistant/ToolManager.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "backend/ConversationAPIClient.h"
 #include "dictation/RecordingPanelViewModel.h"
 #include "history/DictationHistory.h"
+#include "kit/ViewSetup.h"
+#include "panel/PanelDesktopStandIns.h"
+#include "panel/QtPanelWindow.h"
+#include "panel/RecordingPanelManager.h"
 #include "platform/AppFolders.h"
 #include "platform/DesktopApplications.h"
 #include "platform/Env.h"
@@ -15,15 +24,16 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SecretServiceKeychain.h"
 #include "support/FakeAccessibilityTrust.h"
-#include "support/FakeAssistantHandoff.h"
 #include "support/FakeAudioDeviceList.h"
 #include "support/FakeAuthService.h"
+#include "support/FakeConversationPanel.h"
 #include "support/FakeGlobalShortcutControl.h"
 #include "support/FakeKeyEventPoster.h"
 #include "support/FakeKeyEventSource.h"
 #include "support/FakeLocaleServices.h"
 #include "support/FakeMicrophoneAccess.h"
 #include "support/FakeNetworkPathMonitor.h"
+#include "support/FakeScreenGeometry.h"
 #include "support/FakeSettingsOpener.h"
 #include "support/FakeSystemVolume.h"
 #include "support/InMemoryKeychain.h"
@@ -36,6 +46,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,6 +74,8 @@ protected:
         env.set(QStringLiteral("API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
         env.set(QStringLiteral("OAUTH_REDIRECT_URL"), QStringLiteral("pelko://auth/callback"));
         accessibility.setTrusted(true);
+        prepareViewEngine(engine, clock);
+        screens.screens = { { QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800) } };
     }
 
     std::unique_ptr<AppState> launch(UserDefaults &defaults, Keychain &keychain,
@@ -74,9 +87,15 @@ protected:
                 .keySource = keySource,
                 .keyPoster = keyPoster,
                 .pasteboard = pasteboard,
-                .assistant = assistant,
                 .networkMonitor = std::make_unique<FakeNetworkPathMonitor>(),
-                .showMainWindow = [] {},
+                .showMainWindow = [this] { ++mainWindowShows; },
+                .engine = engine,
+                .screens = screens,
+                .panelScreens = panelScreens,
+                .focusInspector = inspector,
+                .desktopEvents = desktopEvents,
+                .pointerMonitor = pointer,
+                .conversationPanel = conversationPanel,
             });
         inputDevices = std::make_unique<AudioInputDeviceManager>(devices, center, defaults);
         auto state = std::make_unique<AppState>(AppState::Services {
@@ -136,7 +155,14 @@ protected:
     FakeKeyEventSource keySource;
     FakeKeyEventPoster keyPoster { clock };
     InMemoryPasteboard pasteboard;
-    FakeAssistantHandoff assistant;
+    QQmlEngine engine;
+    FakeScreenGeometry screens;
+    QtPanelScreens panelScreens;
+    NoFullScreenInspector inspector;
+    DesktopEvents desktopEvents;
+    NoPointerMonitor pointer;
+    FakeConversationPanel conversationPanel;
+    int mainWindowShows = 0;
 };
 
 TEST_F(AppStateFixture, BuildsTheStoresAndInstallsTheSharedInstances)
@@ -171,8 +197,30 @@ TEST_F(AppStateFixture, SignOutBringsTheSessionBackToRest)
 {
     UserDefaults defaults;
     InMemoryKeychain keychain;
-    EXPECT_EQ(launch(defaults, keychain)->recordingPanelViewModel(), nullptr);
+    {
+        auto bare = launch(defaults, keychain);
+        EXPECT_EQ(bare->recordingPanelViewModel(), nullptr);
+        EXPECT_EQ(bare->recordingPanelManager(), nullptr);
+        EXPECT_EQ(bare->toolManager(), nullptr);
+        EXPECT_EQ(bare->sidebarPanelManager(), nullptr);
+        // The stores are there all the same.
+        EXPECT_EQ(bare->conversationStore().conversations().size(), 1);
+    }
     auto state = launch(defaults, keychain, {}, true);
+    ASSERT_TRUE(state->recordingPanelManager());
+    // The panel starts with the store's first conversation; the tool manager is the hand-off.
+    ASSERT_EQ(state->conversationStore().conversations().size(), 1);
+    EXPECT_EQ(conversationPanel.conversation(), state->conversationStore().conversations().first());
+    ASSERT_TRUE(state->toolManager());
+    // An assistant request of the session reaches the panel through the tool manager.
+    RecordingSessionResult request;
+    request.transcript = QStringLiteral("What is on my list?");
+    request.mode = RecordingMode::Assistant;
+    runTask(state->recordingPanelViewModel()->actionHandler().handleAssistantMode(request, AppContext()));
+    EXPECT_EQ(conversationPanel.shows, 1);
+    // The account hooks bring the window up through the session's seam.
+    state->bringApplicationToFront();
+    EXPECT_EQ(mainWindowShows, 1);
     RecordingPanelViewModel *session = state->recordingPanelViewModel();
     ASSERT_TRUE(session);
     EXPECT_EQ(&session->recordingService(), &state->recordingService());
@@ -199,6 +247,15 @@ TEST_F(AppStateFixture, SignOutBringsTheSessionBackToRest)
     ASSERT_TRUE(waitUntil([&] { return session->isCapsuleDismissing(); }));
     clock.advance(50ms);
     EXPECT_TRUE(waitUntil([&] { return session->sessionState() == RecordingSessionState::idle(); }));
+
+    // The todo panel and the hint are hidden.
+    state->todoPanelManager().setPanelVisible(true);
+    SidebarPanelManager &hint = *state->sidebarPanelManager();
+    hint.show();
+    ASSERT_TRUE(hint.panel());
+    state->resetForSignOut();
+    EXPECT_FALSE(state->todoPanelManager().isPanelVisible());
+    EXPECT_FALSE(hint.panel() && hint.panel()->isVisible());
 }
 
 TEST_F(AppStateFixture, AudioCleanUpRunsAtOnceThenDailyAndOnlyOnce)

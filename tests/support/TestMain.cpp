@@ -1,6 +1,6 @@
 #include "support/TestEnvironment.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@ int main(int argc, char **argv)
             qputenv("DISPLAY", display);
         }
     }
-    QGuiApplication app(argc, argv);
+    // Widgets as well: the tray's menu and the alerts are widgets.
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -349,14 +349,19 @@ TEST(ConnectedRuns, FormattedAndOriginal)
     item.connectedPrecedingText = QStringLiteral("\tBefore");
     item.connectedSeamText = QStringLiteral(" ,");
     item.connectedFollowingText = QStringLiteral(" after ");
-    using Style = StyledRun::Style;
+    using Style = HistoryTextStyle;
+    // With text after the dictation the seam is not shown.
     EXPECT_EQ(connectedStyledRuns(item, DictationDisplayMode::Formatted),
-        (QList<StyledRun> { { QStringLiteral("\tBefore"), Style::Secondary }, { QStringLiteral(" "), Style::Plain },
-            { QStringLiteral(","), Style::Seam }, { QStringLiteral("and then"), Style::Plain },
+        (HistoryText { { QStringLiteral("\tBefore"), Style::Secondary }, { QStringLiteral("and then"), Style::Plain },
             { QStringLiteral(" after "), Style::Secondary } }));
+    DictationItem atTheEnd = item;
+    atTheEnd.connectedFollowingText.reset();
+    EXPECT_EQ(connectedStyledRuns(atTheEnd, DictationDisplayMode::Formatted),
+        (HistoryText { { QStringLiteral("\tBefore "), Style::Secondary }, { QStringLiteral(","), Style::Seam },
+            { QStringLiteral(" "), Style::Plain }, { QStringLiteral("and then"), Style::Plain } }));
     EXPECT_EQ(connectedStyledRuns(item, DictationDisplayMode::Original),
-        (QList<StyledRun> { { QStringLiteral("Before after"), Style::Secondary },
-            { QStringLiteral(" + "), Style::Joiner }, { QStringLiteral("and then"), Style::Plain } }));
+        (HistoryText { { QStringLiteral("Before after"), Style::Secondary },
+            { QStringLiteral(" + "), Style::PlusMarker }, { QStringLiteral("and then"), Style::Plain } }));
 }
 
 TEST_F(RowTest, PlayerOnlyWithARecordingAndAGoneRecordingFailsToLoad)

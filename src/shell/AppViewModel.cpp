@@ -1,0 +1,42 @@
+#include "shell/AppViewModel.h"
+
+#include "account/AuthenticationManager.h"
+#include "account/EmailAuthViewModel.h"
+#include "platform/UserDefaults.h"
+
+namespace lirwen {
+
+AppViewModel::AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_auth(auth)
+    , m_defaults(defaults)
+{
+    connect(&auth, &AuthenticationManager::isInitializingSessionChanged, this, &AppViewModel::update);
+    connect(&auth, &AuthenticationManager::needsSignInChanged, this, &AppViewModel::update);
+    connect(&defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == onboardingCompletedKey)
+            update();
+    });
+    update();
+}
+
+AppViewModel::~AppViewModel() = default;
+
+void AppViewModel::update()
+{
+    Screen next = Screen::Onboarding;
+    if (m_auth.isInitializingSession())
+        next = Screen::Loading;
+    else if (m_defaults.boolValue(onboardingCompletedKey).value_or(false))
+        next = m_auth.needsSignIn() ? Screen::SignIn : Screen::Dashboard;
+    if (next == m_screen)
+        return;
+    m_screen = next;
+    // Each switch to the sign-in makes its form anew, with an empty e-mail at the sign-in step.
+    if (m_emailAuth)
+        m_emailAuth->deleteLater();
+    m_emailAuth = next == Screen::SignIn ? new EmailAuthViewModel(QString(), EmailAuthStep::SignIn, this) : nullptr;
+    emit screenChanged();
+}
+
+} // namespace lirwen

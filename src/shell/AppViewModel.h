@@ -1,0 +1,46 @@
+#pragma once
+
+#include "account/EmailAuthViewModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace lirwen {
+
+class AuthenticationManager;
+class UserDefaults;
+
+// Which screen fills the main window: loading while the stored session is restored, the
+// onboarding until it was completed once, the sign-in when one is needed, else the dashboard.
+class AppViewModel final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application and passed in as a required property")
+    Q_PROPERTY(lirwen::AppViewModel::Screen screen READ screen NOTIFY screenChanged)
+    Q_PROPERTY(lirwen::EmailAuthViewModel *emailAuthViewModel READ emailAuthViewModel NOTIFY screenChanged)
+public:
+    enum class Screen { Loading, Onboarding, SignIn, Dashboard };
+    Q_ENUM(Screen)
+    static inline const QString onboardingCompletedKey = QStringLiteral("onboarding.completed");
+
+    AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, QObject *parent = nullptr);
+    ~AppViewModel() override;
+
+    Screen screen() const { return m_screen; }
+    // The sign-in screen's form, made afresh at each switch to it; null on the other screens.
+    EmailAuthViewModel *emailAuthViewModel() const { return m_emailAuth; }
+
+signals:
+    void screenChanged();
+
+private:
+    void update();
+
+    AuthenticationManager &m_auth;
+    UserDefaults &m_defaults;
+    Screen m_screen = Screen::Loading;
+    QPointer<EmailAuthViewModel> m_emailAuth;
+};
+
+} // namespace lirwen

@@ -1,0 +1,462 @@
+#include "shell/PelkoApplication.h"
+
+#include "account/AuthenticationManager.h"
+#include "app/AppCommands.h"
+#include "app/AppInfo.h"
+#include "app/CurrentUserEmailProviding.h"
+#include "app/PermissionChecker.h"
+#include "app/ProductAnalytics.h"
+#include "app/StartCrashReporting.h"
+#include "assistant/SidebarPanelManager.h"
+#include "audio/AudioInputDeviceManager.h"
+#include "audio/LocalAudioRetentionManager.h"
+#include "audio/RecordingFileLocator.h"
+#include "backend/APIHTTPClient.h"
+#include "backend/AppVersionGate.h"
+#include "dictation/AppContextCaptureService.h"
+#include "dictation/BrowserURLService.h"
+#include "history/DictationHistory.h"
+#include "kit/Theme.h"
+#include "kit/ViewSetup.h"
+#include "panel/QtPanelWindow.h"
+#include "panel/X11DesktopEvents.h"
+#include "panel/X11FocusedWindowInspector.h"
+#include "panel/XInput2GlobalPointerMonitor.h"
+#include "platform/AppFolders.h"
+#include "platform/AtSpiAccessibilityClient.h"
+#include "platform/Clock.h"
+#include "platform/DesktopApplications.h"
+#include "platform/DesktopSettingsOpener.h"
+#include "platform/DesktopUrlOpener.h"
+#include "platform/Env.h"
+#include "platform/FileLogSink.h"
+#include "platform/IcuLocaleServices.h"
+#include "platform/JsonFileUserDefaults.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PostedKeyLedger.h"
+#include "platform/PulseAudioDeviceList.h"
+#include "platform/PulseAudioSystemVolume.h"
+#include "platform/QtCaptureUnit.h"
+#include "platform/QtMicrophoneAccess.h"
+#include "platform/QtNetworkPathMonitor.h"
+#include "platform/QtPasteboard.h"
+#include "platform/ScreenGeometry.h"
+#include "platform/SecretServiceKeychain.h"
+#include "platform/SingleInstance.h"
+#include "platform/X11AccessibilityTrust.h"
+#include "platform/X11KeyEventSource.h"
+#include "platform/X11Workspace.h"
+#include "platform/XTestKeyEventPoster.h"
+#include "shell/AlertPresenter.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppState.h"
+#include "shell/AppViewModel.h"
+#include "shell/HiddenConversationPanel.h"
+#include "shell/TrayMenu.h"
+#include "shell/TrayMenuModel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace lirwen {
+
+namespace {
+
+const QString systemCategory = QStringLiteral("system");
+
+// The signed-in user's e-mail for analytics, read from the authentication manager.
+class AuthenticatedUserEmail final : public CurrentUserEmailProviding {
+public:
+    explicit AuthenticatedUserEmail(const AuthenticationManager &auth)
+        : m_auth(auth)
+    {
+    }
+    std::optional<QString> currentUserEmail() const override
+    {
+        const std::optional<AuthUser> &user = m_auth.currentUser();
+        if (!user || !user->email || user->email->isEmpty())
+            return std::nullopt;
+        return user->email;
+    }
+
+private:
+    const AuthenticationManager &m_auth;
+};
+
+// SIGTERM and SIGINT write one byte here; the GUI thread reads it and quits in order.
+int g_signalPipe[2] = { -1, -1 };
+
+void onQuitSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+struct PelkoApplication::Parts {
+    explicit Parts(const Env &env)
+        : env(env)
+        , info(AppInfo::mainBundle(), env)
+        , folders(env)
+        , defaults(QDir(folders.config()).filePath(QStringLiteral("settings.json")))
+        , ledger(SystemClock::shared())
+        , keySource(&ledger)
+        , keyPoster(ledger)
+        , devices(center)
+        , microphone(devices)
+        , locales(env)
+        , accessibilityTrust(X11AccessibilityTrust::optionsFrom(env))
+        , settingsOpener(env)
+        , workspace(env.value(QStringLiteral("DISPLAY")).value_or(QString()), applications)
+        , browsers(accessibility, workspace, applications)
+        , contextCapture(workspace, accessibility, browsers, applications)
+    {
+    }
+
+    const Env &env;
+    AppInfo info;
+    AppFolders folders;
+    JsonFileUserDefaults defaults;
+    SecretServiceKeychain keychain;
+    NotificationCenter center;
+    PostedKeyLedger ledger;
+    X11KeyEventSource keySource;
+    XTestKeyEventPoster keyPoster;
+    QtPasteboard pasteboard;
+    PulseAudioDeviceList devices;
+    std::unique_ptr<AudioInputDeviceManager> inputDevices;
+    QtMicrophoneAccess microphone;
+    PulseAudioSystemVolume volume;
+    IcuLocaleServices locales;
+    X11AccessibilityTrust accessibilityTrust;
+    DesktopSettingsOpener settingsOpener;
+    DesktopApplications applications;
+    X11Workspace workspace;
+    AtSpiAccessibilityClient accessibility;
+    BrowserURLService browsers;
+    AppContextCaptureService contextCapture;
+    DesktopUrlOpener urlOpener;
+    QQmlEngine engine;
+    QtScreenGeometry screens;
+    QtPanelScreens panelScreens;
+    // The grant as last read: the placement asks at every show.
+    X11FocusedWindowInspector focusInspector { workspace, [] {
+                                                  const PermissionChecker *checker = PermissionChecker::shared();
+                                                  return checker && checker->accessibilityGranted();
+                                              } };
+    X11DesktopEvents desktopEvents;
+    XInput2GlobalPointerMonitor pointerMonitor;
+    HiddenConversationPanel conversationPanel;
+
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<AppState> appState;
+    std::unique_ptr<AuthenticatedUserEmail> userEmail;
+    std::unique_ptr<AppCommands> commands;
+    AlertPresenter alerts;
+    std::unique_ptr<TrayMenuModel> trayModel;
+    std::unique_ptr<TrayMenu> tray;
+    std::unique_ptr<AppViewModel> appViewModel;
+    std::unique_ptr<QQuickView> window;
+    bool quitting = false;
+};
+
+PelkoApplication::PelkoApplication(Options options, QObject *parent)
+    : QObject(parent)
+    , m_parts(std::make_unique<Parts>(options.env))
+{
+    Parts &p = *m_parts;
+    auto step = [&options](const char *name) {
+        if (options.onStep)
+            options.onStep(QString::fromLatin1(name));
+    };
+    Clock &clock = SystemClock::shared();
+    prepareViewEngine(p.engine, clock);
+    // The light appearance, whatever the desktop's theme.
+    Theme::forEngine(&p.engine)->setDark(false);
+
+    // 1. The delegate.
+    p.delegate = std::make_unique<AppDelegate>(p.info, p.center,
+        AppDelegate::LaunchSteps {
+            .setLightAppearance = [this] { Theme::forEngine(&m_parts->engine)->setDark(false); },
+            .ensureFileSink = [] { Log::ensureFileSink(); },
+            .startVersionGate = [] { AppVersionGate::shared().start(); },
+            // The taskbar policy's manager is wired here once it exists.
+            .applyDockPolicy = {},
+            .setUpAnalytics = [] { ProductAnalytics::setUpClient(); },
+            .capture = [](const QString &event) { ProductAnalytics::capture(event); },
+            .showTodoHint =
+                [this] {
+                    if (SidebarPanelManager *hint = m_parts->appState->sidebarPanelManager())
+                        hint->show();
+                },
+        });
+    step("appDelegate");
+
+    // 2. The application state, and with it the authentication manager.
+    p.inputDevices = std::make_unique<AudioInputDeviceManager>(p.devices, p.center, p.defaults);
+    AudioInputDeviceManager::setShared(p.inputDevices.get());
+    const AppFolders &folders = p.folders;
+    p.appState = std::make_unique<AppState>(AppState::Services {
+        .info = p.info,
+        .env = p.env,
+        .folders = p.folders,
+        .defaults = p.defaults,
+        .keychain = p.keychain,
+        .clock = clock,
+        .center = p.center,
+        .network = APIHTTPClient::sharedSession(),
+        .inputDevices = *p.inputDevices,
+        .captureUnits = [] { return std::make_unique<QtCaptureUnit>(); },
+        .microphone = p.microphone,
+        .systemVolume = p.volume,
+        .locales = p.locales,
+        .accessibilityTrust = p.accessibilityTrust,
+        .settingsOpener = p.settingsOpener,
+        .applications = &p.applications,
+        .authServiceURL = {},
+        .authPublishableKey = {},
+        .cleanupExpiredRecordings =
+            [&folders, &clock](const QDateTime &now) {
+                LocalAudioRetentionManager::cleanupExpiredRecordings(now, RecordingFileLocator(folders, clock));
+            },
+        .session = AppState::Session {
+            .keySource = p.keySource,
+            .keyPoster = p.keyPoster,
+            .pasteboard = p.pasteboard,
+            .networkMonitor = std::make_unique<QtNetworkPathMonitor>(),
+            .showMainWindow = [this] { showMainWindow(); },
+            .engine = p.engine,
+            .screens = p.screens,
+            .panelScreens = p.panelScreens,
+            .focusInspector = p.focusInspector,
+            .desktopEvents = p.desktopEvents,
+            .pointerMonitor = p.pointerMonitor,
+            .conversationPanel = p.conversationPanel,
+            .accessibility = &p.accessibility,
+            .workspace = &p.workspace,
+            .captureContext = [this] { return m_parts->contextCapture.captureContext(); },
+            .isUpdateRequired = [] { return AppVersionGate::shared().isUpdateRequired(); },
+        },
+    });
+    AppState::setShared(p.appState.get());
+    step("appState");
+
+    // 3. The authentication manager: its account operations reach back into the state.
+    AuthenticationManager &auth = p.appState->authenticationManager();
+    auth.setSignInServices({
+        .keychain = &p.keychain,
+        .guestDeviceKeychainService = AuthenticationManager::guestDeviceKeychainService(p.info),
+        .urlOpener = &p.urlOpener,
+        .notifications = &p.center,
+        .appHooks = p.appState.get(),
+    });
+    p.userEmail = std::make_unique<AuthenticatedUserEmail>(auth);
+    ProductAnalytics::setUserDefaults(&p.defaults);
+    ProductAnalytics::setCurrentUserEmailSource(p.userEmail.get());
+    step("authManager");
+
+    // 4. The software updater is made here once it exists.
+    step("softwareUpdater");
+
+    // 5. The input devices, made above for the recorder.
+    step("audioInputDeviceManager");
+
+    // The "Settings…" and "Check for Updates…" commands; the updater is given to them once it exists.
+    p.commands = std::make_unique<AppCommands>(p.center, [this] { showMainWindow(); });
+
+    // 6-7. The tray: its menu and icon. The tray's visibility manager is made here once it exists.
+    p.trayModel
+        = std::make_unique<TrayMenuModel>(p.appState->dictationHistory(), auth, *p.inputDevices, p.pasteboard, p.center,
+            TrayMenuModel::Hooks {
+                .showMainWindow = [this] { showMainWindow(); },
+                .confirmSignOut =
+                    [this] {
+                        showMainWindow();
+                        if (!m_parts->alerts.confirm(AlertPresenter::signOutAlert()))
+                            return;
+                        QPointer<AuthenticationManager> manager(&m_parts->appState->authenticationManager());
+                        QTimer::singleShot(0, this, [manager] {
+                            if (manager)
+                                manager->signOut();
+                        });
+                    },
+                .quit = [this] { quit(); },
+                .hasLastQuickFix = {},
+                .showLastQuickFix = {},
+            });
+    p.tray = std::make_unique<TrayMenu>(*p.trayModel);
+    p.tray->setVisible(true);
+    step("menuBarManager");
+
+    // The main window, made now and shown at the end of launching.
+    p.appViewModel = std::make_unique<AppViewModel>(auth, p.defaults);
+    p.window = std::make_unique<QQuickView>(&p.engine, nullptr);
+    p.window->setObjectName(QStringLiteral("main"));
+    p.window->setTitle(QStringLiteral("Pelko"));
+    p.window->setResizeMode(QQuickView::SizeRootObjectToView);
+    p.window->setMinimumSize(QSize(minimumWidth, minimumHeight));
+    p.window->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(p.appViewModel.get()) } });
+    p.window->setSource(QUrl(QStringLiteral("qrc:/Lirwen/Shell/AppView.qml")));
+    for (const QQmlError &error : p.window->errors())
+        Log::error("init()", QStringLiteral("Main window failed to load"), QStringLiteral("ui"),
+            { { QStringLiteral("error"), error.toString() } });
+    p.window->resize(minimumWidth, minimumHeight);
+
+    // 8. Last, crash reporting.
+    startCrashReporting();
+    step("startCrashReporting");
+}
+
+PelkoApplication::~PelkoApplication()
+{
+    Parts &p = *m_parts;
+    p.window.reset();
+    p.tray.reset();
+    ProductAnalytics::setCurrentUserEmailSource(nullptr);
+    ProductAnalytics::setUserDefaults(nullptr);
+    p.appState->authenticationManager().setSignInServices({});
+    AppState::setShared(nullptr);
+    p.appState.reset();
+    AudioInputDeviceManager::setShared(nullptr);
+}
+
+void PelkoApplication::finishLaunching()
+{
+    Parts &p = *m_parts;
+    p.delegate->applicationDidFinishLaunching();
+    if (p.env.contains(AppDelegate::testHostVariable))
+        return;
+    // The global shortcuts need XTest, XInput2 and the accessibility bus; say which is missing.
+    const AccessibilityTrust::Checks checks = p.accessibilityTrust.check();
+    if (!checks.trusted()) {
+        auto yesNo = [](bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); };
+        Log::notice("finishLaunching()", QStringLiteral("Desktop access incomplete, global shortcuts stay off"),
+            systemCategory,
+            { { QStringLiteral("xtest"), yesNo(checks.xtest) }, { QStringLiteral("xinput2"), yesNo(checks.xinput2) },
+                { QStringLiteral("accessibility_bus"), yesNo(checks.accessibilityBus) } });
+    }
+    showMainWindow();
+}
+
+void PelkoApplication::showMainWindow()
+{
+    QQuickView &window = *m_parts->window;
+    window.show();
+    window.raise();
+    window.requestActivate();
+}
+
+void PelkoApplication::quit()
+{
+    Parts &p = *m_parts;
+    if (p.quitting)
+        return;
+    p.quitting = true;
+    Log::info("quit()", QStringLiteral("Quitting"), systemCategory);
+    p.appState->restoreVolume();
+    p.defaults.sync();
+    ProductAnalytics::flush(2000);
+    if (FileLogSink *sink = Log::fileSink())
+        sink->flush();
+    QCoreApplication::exit(0);
+}
+
+QQuickView *PelkoApplication::mainWindow() const
+{
+    return m_parts->window.get();
+}
+
+AppState &PelkoApplication::appState() const
+{
+    return *m_parts->appState;
+}
+
+AppDelegate &PelkoApplication::delegate() const
+{
+    return *m_parts->delegate;
+}
+
+TrayMenuModel &PelkoApplication::trayMenuModel() const
+{
+    return *m_parts->trayModel;
+}
+
+AppCommands &PelkoApplication::commands() const
+{
+    return *m_parts->commands;
+}
+
+const AppInfo &PelkoApplication::info() const
+{
+    return m_parts->info;
+}
+
+int PelkoApplication::run(int argc, char **argv)
+{
+    prepareViewRendering();
+    QApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Pelko"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Lirwen"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelko"));
+    // Closing the last window never ends the program; only "Quit" does.
+    QGuiApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+
+    const Env &env = ProcessEnv::shared();
+    const AppInfo bundle(AppInfo::mainBundle(), env);
+    QGuiApplication::setApplicationVersion(bundle.stringValue(AppInfo::Key::Version).value_or(QString()));
+    Log::setSubsystem(bundle.bundleIdentifier() == QLatin1String("Unknown") ? QString() : bundle.bundleIdentifier());
+
+    // Before anything else: a second start hands its URLs to the first and ends.
+    const QStringList urls = QCoreApplication::arguments().mid(1);
+    SingleInstance instance(SingleInstance::socketPath(env.value(QStringLiteral("XDG_RUNTIME_DIR")).value_or(QString()),
+        bundle.bundleIdentifier() + QStringLiteral(".socket")));
+    const SingleInstance::Role role = instance.claim(urls);
+    if (role == SingleInstance::Role::Secondary)
+        return 0;
+
+    loadKitFontsOrLog();
+    PelkoApplication pelko({ .env = env, .onStep = {} });
+    QObject::connect(&instance, &SingleInstance::urlsReceived, &pelko.delegate(), &AppDelegate::openURLs);
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &pelko.delegate(),
+        [&pelko] { pelko.delegate().applicationShouldHandleReopen(); });
+
+    std::unique_ptr<QSocketNotifier> quitSignals;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
+        quitSignals = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(quitSignals.get(), &QSocketNotifier::activated, &pelko, [&pelko] {
+            char byte;
+            [[maybe_unused]] const auto read = ::read(g_signalPipe[0], &byte, 1);
+            pelko.quit();
+        });
+        struct sigaction action { };
+        action.sa_handler = onQuitSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+    // The X server gone: Qt's X11 platform ends the process itself; nothing here waits on it.
+
+    QTimer::singleShot(0, &pelko, [&pelko, urls] {
+        pelko.finishLaunching();
+        if (!urls.isEmpty())
+            pelko.delegate().openURLs(urls);
+    });
+    const int status = app.exec();
+    if (FileLogSink *sink = Log::fileSink())
+        sink->flush();
+    return status;
+}
+
+} // namespace lirwen

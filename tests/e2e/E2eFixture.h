@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "support/FakeAuthService.h"
+#include "support/FakeBackend.h"
+#include "support/PelkoLauncher.h"
+#include "support/TestDesktop.h"
+#include "support/ToolRun.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSize>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace lirwen::test {
+
+// One end-to-end run: the test desktop held, the fake backend (answering the version policy)
+// and the hosted-auth service on loopback, and the launcher pointed at them.
+class E2eFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString reason = TestDesktop::unavailableReason();
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        if (!qEnvironmentVariableIsSet("PELKO_TEST_SECRET_SERVICE"))
+            GTEST_SKIP() << "needs the keyring of scripts/with-test-services.sh";
+        lock = std::make_unique<DesktopLock>();
+        backend.setReply(QStringLiteral("/app/version-policy"),
+            FakeReply::json(QJsonObject { { QStringLiteral("minimum_version"), QStringLiteral("0.0.1") } }));
+    }
+
+    void TearDown() override
+    {
+        if (m_signedIn) // leaves the keyring as it was
+            authTool(m_signedIn->first, m_signedIn->second, { QStringLiteral("sign-out") });
+    }
+
+    // pelko-auth in a launcher's profile and environment.
+    static ToolRun authTool(QProcessEnvironment environment, const QString &settingsPath, const QStringList &arguments,
+        const QByteArray &input = {})
+    {
+        environment.insert(QStringLiteral("OAUTH_REDIRECT_URL"), QStringLiteral("pelko://auth/callback"));
+        return runToolServing(QStringLiteral(PELKO_AUTH_TOOL_PATH),
+            QStringList { QStringLiteral("--defaults"), settingsPath } + arguments, environment, input);
+    }
+
+    // A session of a new account (or a guest) stored in the test keyring, as the program keeps
+    // it; the user's id, or a null one when the tool failed.
+    QUuid signIn(const PelkoLauncher &launcher, bool guest = false)
+    {
+        const QString email = QStringLiteral("ada@example.com");
+        const QString password = QStringLiteral("correct horse");
+        ToolRun run;
+        if (guest) {
+            run = authTool(launcher.environment(), launcher.settingsPath(), { QStringLiteral("guest") });
+        } else {
+            auth.addUser(email, password);
+            run = authTool(launcher.environment(), launcher.settingsPath(), { QStringLiteral("sign-in"), email },
+                password.toUtf8() + "\n");
+        }
+        if (run.exitCode != 0)
+            return {};
+        m_signedIn = { launcher.environment(), launcher.settingsPath() };
+        const QJsonObject user = QJsonDocument::fromJson(run.out).object().value(QStringLiteral("user")).toObject();
+        return QUuid::fromString(user.value(QStringLiteral("id")).toString());
+    }
+
+    PelkoLauncher::Options options() const
+    {
+        return { QStringLiteral(PELKO_PATH), {}, QUrl(backend.baseURL()), auth.url(),
+            QString::fromLatin1(FakeAuthService::publishableKey), {}, {} };
+    }
+
+    // The visible top-level windows named exactly "Pelko", with their sizes.
+    static QList<QSize> visibleMainWindows()
+    {
+        QList<QSize> sizes;
+        const QByteArray ids = TestDesktop::run(QStringLiteral("xdotool"),
+            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                QStringLiteral("^Pelko$") });
+        for (const QByteArray &id : ids.split('\n')) {
+            if (id.trimmed().isEmpty())
+                continue;
+            const QString geometry = QString::fromUtf8(TestDesktop::run(
+                QStringLiteral("xdotool"), { QStringLiteral("getwindowgeometry"), QString::fromUtf8(id.trimmed()) }));
+            const QRegularExpressionMatch match
+                = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(geometry);
+            if (match.hasMatch())
+                sizes << QSize(match.captured(1).toInt(), match.captured(2).toInt());
+        }
+        return sizes;
+    }
+
+    std::optional<std::pair<QProcessEnvironment, QString>> m_signedIn;
+    std::unique_ptr<DesktopLock> lock;
+    FakeBackend backend;
+    FakeAuthService auth { SystemClock::shared() };
+};
+
+} // namespace lirwen::test

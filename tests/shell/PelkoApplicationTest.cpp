@@ -1,0 +1,88 @@
+#include "shell/PelkoApplication.h"
+
+#include "account/AuthenticationManager.h"
+#include "audio/AudioInputDeviceManager.h"
+#include "platform/Env.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppState.h"
+#include "shell/TrayMenuModel.h"
+#include "support/FakeAuthService.h"
+#include "support/ManualClock.h"
+#include "support/RecordingSystemLog.h"
+#include "support/TestEnvironment.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lirwen;
+using namespace lirwen::test;
+
+namespace {
+
+// The composition root in this process, over the real platform services of the test session,
+// as a test host: it builds everything and opens no window.
+class PelkoApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet("PELKO_TEST_SECRET_SERVICE"))
+            GTEST_SKIP() << "needs the D-Bus session with a keyring of scripts/with-test-services.sh";
+        for (const char *name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
+            env.set(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+        env.set(QStringLiteral("HOME"), home.path());
+        env.set(QStringLiteral("API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
+        env.set(QStringLiteral("OAUTH_REDIRECT_URL"), QStringLiteral("pelko://auth/callback"));
+        env.set(QStringLiteral("PELKO_AUTH_URL"), fake.url().toString());
+        env.set(QStringLiteral("PELKO_AUTH_PUBLISHABLE_KEY"), QString::fromLatin1(FakeAuthService::publishableKey));
+        env.set(AppDelegate::testHostVariable, QString());
+    }
+
+    QTemporaryDir home;
+    MapEnv env;
+    ManualClock clock;
+    FakeAuthService fake { clock };
+};
+
+TEST_F(PelkoApplicationTest, MakesTheSharedObjectsInTheOrderOfTheStartUp)
+{
+    RecordingSystemLog log;
+    QStringList steps;
+    auto pelko = std::make_unique<PelkoApplication>(
+        PelkoApplication::Options { .env = env, .onStep = [&steps](const QString &step) { steps << step; } });
+    EXPECT_EQ(steps,
+        QStringList({ QStringLiteral("appDelegate"), QStringLiteral("appState"), QStringLiteral("authManager"),
+            QStringLiteral("softwareUpdater"), QStringLiteral("audioInputDeviceManager"),
+            QStringLiteral("menuBarManager"), QStringLiteral("startCrashReporting") }));
+    EXPECT_EQ(AppState::shared(), &pelko->appState());
+    EXPECT_EQ(AuthenticationManager::shared(), &pelko->appState().authenticationManager());
+    ASSERT_TRUE(AudioInputDeviceManager::shared());
+    // Every piece of the session is there: the controller, its panel, the tools and the hint.
+    EXPECT_TRUE(pelko->appState().recordingPanelViewModel());
+    EXPECT_TRUE(pelko->appState().recordingPanelManager());
+    EXPECT_TRUE(pelko->appState().toolManager());
+    EXPECT_TRUE(pelko->appState().sidebarPanelManager());
+
+    QQuickView *window = pelko->mainWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->objectName(), QStringLiteral("main"));
+    EXPECT_EQ(window->title(), QStringLiteral("Pelko"));
+    EXPECT_EQ(window->minimumSize(), QSize(1060, 750));
+    EXPECT_TRUE(window->errors().isEmpty());
+    ASSERT_TRUE(window->rootObject());
+    // No tray host here: said once, and the program goes on.
+    EXPECT_TRUE(log.contains(QStringLiteral("No system tray host")));
+
+    // Under a test host the launch opens no window.
+    pelko->finishLaunching();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+
+    pelko.reset();
+    EXPECT_FALSE(AppState::shared());
+    EXPECT_FALSE(AuthenticationManager::shared());
+    EXPECT_FALSE(AudioInputDeviceManager::shared());
+}
+
+} // namespace
