@@ -66,6 +66,8 @@ const QHash<QString, char32_t> &glyphs()
         { QStringLiteral("play"), 0xe037 },
         { QStringLiteral("pause"), 0xe034 },
         { QStringLiteral("microphone.fill"), 0xe029 },
+        { QStringLiteral("mic"), 0xe029 },
+        { QStringLiteral("link"), 0xe157 },
         { QStringLiteral("laptopcomputer"), 0xe31e },
         { QStringLiteral("macbook"), 0xe31e },
         { QStringLiteral("iphone"), 0xe325 },

@@ -2,6 +2,7 @@
 
 #include "account/AuthenticationManager.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeAuthClient.h"
 #include "support/FakeAuthService.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
@@ -24,15 +25,7 @@ protected:
 
     std::unique_ptr<HostedAuthClient> makeClient()
     {
-        HostedAuthClient::Options options;
-        options.serviceURL = fake.url();
-        options.publishableKey = QString::fromLatin1(FakeAuthService::publishableKey);
-        options.keychain = &keychain;
-        options.storageService = service;
-        options.storageKey = AuthenticationManager::storageKey(fake.url());
-        options.network = &network;
-        options.requestTimeoutMs = 1000;
-        return std::make_unique<HostedAuthClient>(options, clock);
+        return makeFakeAuthClient(fake, clock, keychain, network, service, 1000);
     }
 
     AuthenticationManager &makeManager()

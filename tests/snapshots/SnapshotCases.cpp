@@ -8,6 +8,7 @@ void registerAssistantCases(SnapshotCatalog &catalog);
 void registerPanelCases(SnapshotCatalog &catalog);
 void registerUiCases(SnapshotCatalog &catalog);
 void registerShortcutsCases(SnapshotCatalog &catalog);
+void registerMainWindowCases(SnapshotCatalog &catalog);
 void registerOnboardingCases(SnapshotCatalog &catalog);
 void registerGeneralSettingsCases(SnapshotCatalog &catalog);
 void registerSignInCases(SnapshotCatalog &catalog);
@@ -22,6 +23,7 @@ SnapshotCatalog snapshotCatalog()
     registerPanelCases(catalog);
     registerUiCases(catalog);
     registerShortcutsCases(catalog);
+    registerMainWindowCases(catalog);
     registerOnboardingCases(catalog);
     registerGeneralSettingsCases(catalog);
     registerSignInCases(catalog);

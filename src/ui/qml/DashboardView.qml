@@ -1,0 +1,210 @@
+import Lirwen.Kit
+import Lirwen.Ui
+import QtQuick
+import QtQuick.Controls
+
+// The main window's content once the user is let in: the sidebar, the page in the right pane,
+// the update-required banner over its bottom, and the settings card as a layer over the
+// dimmed window. The account sheet is the shell's; the tooltip host sits at the root.
+Rectangle {
+    id: root
+
+    required property DashboardViewModel dashboard
+    // The shell's account sheet; its root may emit closed() when it is done.
+    required property Component accountSheet
+    readonly property var cardSpring: Motion.spring(0.4, 0.86)
+    // What the window must keep at least.
+    readonly property size minimumSize: Qt.size(700, 450)
+
+    implicitWidth: 1060
+    implicitHeight: 750
+    color: Palette.appPageBackground
+
+    Item {
+        id: content
+
+        anchors.fill: parent
+        // Under the card nothing takes the keyboard.
+        enabled: !root.dashboard.showSettingsOverlay
+
+        SidebarMenuView {
+            id: sidebar
+
+            objectName: "sidebar"
+            width: 240
+            height: parent.height
+            viewModel: root.dashboard.sidebar
+            selection: root.dashboard.selection
+            updater: root.dashboard.updater
+            onSelected: item => root.dashboard.select(item)
+            onSettingsTapped: root.dashboard.presentSettings("")
+        }
+        Rectangle {
+            id: pane
+
+            objectName: "rightPane"
+            anchors.left: sidebar.right
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.top: parent.top
+            anchors.topMargin: 8
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 8
+            radius: 16
+            color: Palette.windowBackground
+            clip: true
+
+            RightPaneView {
+                anchors.fill: parent
+                anchors.margins: 1
+                dashboard: root.dashboard
+            }
+            Rectangle {
+                objectName: "rightPaneBorder"
+                anchors.fill: parent
+                radius: 16
+                color: "transparent"
+                border.width: 1
+                border.color: Palette.appBorder
+            }
+        }
+        Loader {
+            objectName: "bannerSlot"
+            anchors.left: pane.left
+            anchors.leftMargin: 16
+            anchors.right: pane.right
+            anchors.rightMargin: 20
+            anchors.bottom: pane.bottom
+            anchors.bottomMargin: 20
+            active: root.dashboard.isUpdateRequired
+
+            sourceComponent: DashboardMinimumVersionBanner {
+                objectName: "updateBanner"
+                onUpdate: root.dashboard.checkForUpdates()
+            }
+        }
+    }
+    Rectangle {
+        id: backdrop
+
+        objectName: "settingsBackdrop"
+        anchors.fill: parent
+        z: 10
+        color: Palette.appScrim
+        visible: root.dashboard.showSettingsOverlay
+        opacity: visible ? 1 : 0
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: root.cardSpring.duration
+            }
+        }
+        // Any click outside the card closes it at once.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.dashboard.closeSettings()
+        }
+    }
+    Loader {
+        id: card
+
+        objectName: "settingsCardSlot"
+        anchors.centerIn: parent
+        width: 780
+        height: 620
+        z: 11
+        active: root.dashboard.showSettingsOverlay
+        focus: active
+        sourceComponent: cardComponent
+
+        // A new settings page is a new card, starting at its own section.
+        Connections {
+            target: root.dashboard
+            function onSettingsPageChanged() {
+                if (card.active) {
+                    card.sourceComponent = null;
+                    card.sourceComponent = cardComponent;
+                }
+            }
+        }
+    }
+    Component {
+        id: cardComponent
+
+        FocusScope {
+            id: cardScope
+
+            property real enter: 0
+
+            objectName: "settingsCard"
+            width: 780
+            height: 620
+            focus: true
+            opacity: enter
+            scale: 0.94 + 0.06 * enter
+            transform: Translate {
+                y: 10 * (1 - cardScope.enter)
+            }
+            Keys.onEscapePressed: root.dashboard.closeSettings()
+            Component.onCompleted: enterAnimation.start()
+
+            NumberAnimation {
+                id: enterAnimation
+
+                target: cardScope
+                property: "enter"
+                from: 0
+                to: 1
+                duration: root.cardSpring.duration
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: root.cardSpring.bezierCurve
+            }
+            Shadow {
+                anchors.fill: parent
+                anchors.margins: -margin
+                cornerRadius: 18
+                radius: 20
+                offsetY: 10
+                color: Palette.appShadow
+            }
+            SettingsPageView {
+                objectName: "settingsCardFrame"
+                anchors.fill: parent
+                cornerRadius: 18
+                viewModel: root.dashboard.settingsPage
+                generalSettingsModel: root.dashboard.generalSettings
+            }
+        }
+    }
+    Popup {
+        id: accountSheetPopup
+
+        objectName: "accountSheet"
+        modal: true
+        focus: true
+        anchors.centerIn: Overlay.overlay
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        visible: root.dashboard.showAccountSheet
+        onClosed: root.dashboard.dismissAccountSheet()
+
+        background: Rectangle {
+            radius: 12
+            color: Palette.windowBackground
+            border.width: 1
+            border.color: Palette.appBorder
+        }
+        Overlay.modal: Rectangle {
+            color: Palette.appScrim
+        }
+        contentItem: Loader {
+            active: root.dashboard.showAccountSheet
+            sourceComponent: root.accountSheet
+            onLoaded: if (item.closed !== undefined) item.closed.connect(root.dashboard.dismissAccountSheet)
+        }
+    }
+    FeedbackSheetView {
+        sheet: root.dashboard.sidebar.feedbackSheet
+    }
+    TooltipHost {}
+}

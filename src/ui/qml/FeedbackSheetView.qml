@@ -1,0 +1,194 @@
+import Lirwen.Kit
+import Lirwen.Ui
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+
+// The main window's feedback sheet: a short message, then a thank-you that closes by itself.
+// Escape acts as Cancel.
+Dialog {
+    id: dialog
+
+    required property FeedbackSheetViewModel sheet
+
+    objectName: "mainFeedbackSheet"
+    modal: true
+    visible: sheet.shown
+    anchors.centerIn: Overlay.overlay
+    padding: 20
+    closePolicy: Popup.CloseOnEscape
+    onRejected: sheet.dismiss()
+    onOpened: if (!sheet.feedbackSent) field.forceActiveFocus()
+
+    background: Rectangle {
+        radius: 12
+        color: Palette.windowBackground
+        border.width: 1
+        border.color: Palette.appBorder
+    }
+    Overlay.modal: Rectangle {
+        color: Palette.appScrim
+    }
+
+    contentItem: Item {
+        implicitWidth: 420
+        implicitHeight: dialog.sheet.feedbackSent ? thanks.implicitHeight : form.implicitHeight
+
+        Column {
+            id: form
+
+            objectName: "feedbackForm"
+            width: parent.width
+            spacing: 12
+            visible: !dialog.sheet.feedbackSent
+
+            Text {
+                text: "Send feedback"
+                textFormat: Text.PlainText
+                color: Palette.labelPrimary
+                font: Typography.headline
+            }
+            Text {
+                width: parent.width
+                text: "Tell us what you expected instead and what went wrong. We'll use this to improve Pelko."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Palette.labelSecondary
+                font: Typography.subheadline
+            }
+            T.TextArea {
+                id: field
+
+                objectName: "feedbackMessageField"
+                readonly property real lineHeight: fontMetrics.lineSpacing
+
+                width: parent.width
+                height: Math.min(Math.max(implicitHeight, lineHeight * 3 + topPadding + bottomPadding),
+                                 lineHeight * 8 + topPadding + bottomPadding)
+                padding: 6
+                leftPadding: 8
+                rightPadding: 8
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                font: Typography.body
+                color: Palette.labelPrimary
+                selectionColor: Palette.appAccentSoft
+                selectedTextColor: Palette.labelPrimary
+                placeholderText: "Your feedback"
+                placeholderTextColor: Palette.labelTertiary
+                activeFocusOnTab: true
+                selectByMouse: true
+                clip: true
+                text: dialog.sheet.feedbackMessage
+                onTextChanged: if (dialog.sheet.feedbackMessage !== text) dialog.sheet.feedbackMessage = text
+                KeyNavigation.priority: KeyNavigation.BeforeItem
+                KeyNavigation.tab: cancel
+                Keys.onTabPressed: cancel.forceActiveFocus()
+
+                FontMetrics {
+                    id: fontMetrics
+
+                    font: field.font
+                }
+                Text {
+                    x: field.leftPadding
+                    y: field.topPadding
+                    visible: field.length === 0
+                    text: field.placeholderText
+                    textFormat: Text.PlainText
+                    color: field.placeholderTextColor
+                    font: field.font
+                }
+                background: Rectangle {
+                    radius: 6
+                    color: Palette.textBackground
+                    border.width: field.activeFocus ? 2 : 1
+                    border.color: field.activeFocus ? Palette.color("#007AFF", 0.6) : Palette.color("#000000", 0.16)
+                }
+            }
+            Text {
+                objectName: "feedbackValidation"
+                visible: dialog.sheet.showMessageValidation
+                text: "Please enter a short message."
+                textFormat: Text.PlainText
+                color: Palette.systemRed
+                font: Typography.caption
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 10
+                topPadding: 6
+
+                AppSecondaryButton {
+                    id: cancel
+
+                    objectName: "feedbackCancel"
+                    text: "Cancel"
+                    bordered: true
+                    KeyNavigation.tab: send
+                    onClicked: dialog.sheet.dismiss()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+
+                    FocusRing {}
+                }
+                AppPrimaryButton {
+                    id: send
+
+                    objectName: "feedbackSend"
+                    text: "Send feedback"
+                    tint: Palette.appAccent
+                    KeyNavigation.tab: field
+                    onClicked: dialog.sheet.submitFeedback()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+
+                    FocusRing {}
+                }
+            }
+        }
+        Column {
+            id: thanks
+
+            objectName: "feedbackThanks"
+            width: parent.width
+            spacing: 12
+            topPadding: 20
+            bottomPadding: 20
+            visible: dialog.sheet.feedbackSent
+            opacity: visible ? 1 : 0
+
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 200
+                    easing.type: Easing.InOutQuad
+                }
+            }
+
+            SymbolIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "checkmark.circle.fill"
+                pixelSize: 44
+                color: Palette.systemGreen
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Thank you"
+                textFormat: Text.PlainText
+                color: Palette.labelPrimary
+                font.family: Typography.family
+                font.pixelSize: Typography.title2Size
+                font.weight: Font.DemiBold
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "Your feedback has been sent."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Palette.labelSecondary
+                font: Typography.subheadline
+            }
+        }
+    }
+}

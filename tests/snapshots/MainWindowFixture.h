@@ -1,0 +1,89 @@
+#pragma once
+
+#include "HistoryViewsFixture.h"
+#include "ShortcutSectionRig.h"
+#include "account/AuthenticationManager.h"
+#include "backend/AppVersionGate.h"
+#include "dictionary/DialogFileChooser.h"
+#include "dictionary/DictionaryPageViewModel.h"
+#include "dictionary/DictionaryStore.h"
+#include "dictionary/KnowledgePageViewModel.h"
+#include "dictionary/KnowledgeStore.h"
+#include "platform/AppFolders.h"
+#include "platform/Env.h"
+#include "support/FakeAuthService.h"
+#include "support/FakeBackend.h"
+#include "support/FakeSoftwareUpdateChecking.h"
+#include "support/InMemoryKeychain.h"
+#include "ui/AccountSettingsViewModel.h"
+#include "ui/DashboardViewModel.h"
+#include "ui/FeaturePromotion.h"
+#include "ui/HistoryListModel.h"
+#include "ui/HomePageModel.h"
+
+#include <QNetworkAccessManager>
+#include <functional>
+
+namespace lirwen::test {
+
+// What a main-window view does once it is on screen, for states a view reaches only after it
+// has appeared (the account page reloads its drafts when shown).
+class StageScript final : public QObject {
+    Q_OBJECT
+public:
+    explicit StageScript(std::function<void()> step, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_step(std::move(step))
+    {
+    }
+    Q_INVOKABLE void run()
+    {
+        if (m_step)
+            m_step();
+    }
+
+private:
+    std::function<void()> m_step;
+};
+
+// The dashboard over the real manager of the fake hosted-auth service, the real home and
+// history page models over the fixture history, a version gate over the fake backend and a
+// fake updater.
+class MainWindowFixture : public HistoryViewsFixture {
+public:
+    struct Options {
+        bool signedIn = true;
+        QJsonObject metadata;
+        std::optional<QString> email = QStringLiteral("ada.lovelace@example.com");
+        bool updateRequired = false;
+        bool updateAvailable = false;
+    };
+
+    MainWindowFixture(ManualClock &clock, QObject *parent, Options options);
+    ~MainWindowFixture() override;
+
+    QVariantMap properties(StageScript *script = nullptr);
+    AccountSettingsViewModel *accountPage() const;
+
+    FakeBackend backend;
+    FakeAuthService fake;
+    QNetworkAccessManager network;
+    InMemoryKeychain keychain;
+    std::unique_ptr<AuthenticationManager> manager;
+    std::unique_ptr<AppVersionGate> gate;
+    FakeSoftwareUpdateChecking updater;
+    FeaturePromotionStore promotions { defaults };
+    HomePageModel *home = nullptr;
+    HistoryListModel *list = nullptr;
+    MapEnv env;
+    AppFolders folders { env };
+    DictionaryStore dictionary;
+    DialogFileChooser chooser;
+    std::unique_ptr<DictionaryPageViewModel> dictionaryPage;
+    KnowledgeStore knowledge { defaults, false };
+    KnowledgePageViewModel knowledgePage { knowledge };
+    ShortcutSectionRig *shortcuts = nullptr;
+    std::unique_ptr<DashboardViewModel> dashboard;
+};
+
+} // namespace lirwen::test

@@ -1,0 +1,323 @@
+#include "../snapshots/MainWindowFixture.h"
+#include "support/TestEnvironment.h"
+#include "support/snapshot/ImageChecks.h"
+#include "support/snapshot/ViewSnapshot.h"
+#include "ui/FeedbackSheetViewModel.h"
+#include "ui/SettingsPageViewModel.h"
+#include "ui/SidebarMenuViewModel.h"
+
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace lirwen::test {
+
+namespace {
+
+// The dashboard in a 1060 × 750 light window over the fixture's models.
+class MainWindowViewTest : public ::testing::Test {
+protected:
+    void open(MainWindowFixture::Options options = {})
+    {
+        if (options.metadata.isEmpty())
+            options.metadata = { { QStringLiteral("first_name"), QStringLiteral("Ada") },
+                { QStringLiteral("last_name"), QStringLiteral("Lovelace") } };
+        fixture = new MainWindowFixture(view.clock(), view.owner(), options);
+        ASSERT_TRUE(
+            view.load(QStringLiteral("Lirwen.Snapshots"), QStringLiteral("MainWindowStage"), fixture->properties()))
+            << view.problemText().toStdString();
+        view.window()->requestActivate();
+        view.advance(16);
+    }
+    void key(Qt::Key key, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(view.window(), key);
+        view.advance(16);
+    }
+    void type(const QString &text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(view.window(), c.toLatin1());
+    }
+    // Tabs until the named item has the focus; false after a whole round without it.
+    bool tabTo(const QString &name)
+    {
+        for (int i = 0; i < 40; ++i) {
+            QQuickItem *item = view.item(name);
+            if (item && item->hasActiveFocus())
+                return true;
+            key(Qt::Key_Tab);
+        }
+        return false;
+    }
+    QColor fill(const QString &name) const { return view.item(name)->property("color").value<QColor>(); }
+    DashboardViewModel &dashboard() { return *fixture->dashboard; }
+
+    ViewSnapshot view { ViewSnapshot::Options { QSize(1060, 750) } };
+    MainWindowFixture *fixture = nullptr;
+};
+
+TEST_F(MainWindowViewTest, AFreshWindowShowsHomeSelectedWithTheSidebarAndPaneSizes)
+{
+    open();
+    EXPECT_TRUE(view.item(QStringLiteral("homePage")));
+    EXPECT_FALSE(view.item(QStringLiteral("settingsCard")));
+    EXPECT_EQ(view.geometry(QStringLiteral("sidebar")).width(), 240);
+    EXPECT_EQ(view.geometry(QStringLiteral("rightPane")), QRectF(240, 8, 1060 - 240 - 8, 750 - 16));
+    EXPECT_EQ(fill(QStringLiteral("rightPaneBorder")).isValid(), true);
+    const QImage image = view.grab();
+    EXPECT_TRUE(colorAt(image, QPoint(5, 400), QColor(0xf5, 0xf5, 0xf5)));
+    QQuickItem *home = view.item(QStringLiteral("sidebarRow-home"));
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->property("isSelected").toBool());
+    EXPECT_TRUE(view.item(QStringLiteral("newBadge"))) << "the dictionary promotion is running";
+    EXPECT_FALSE(view.item(QStringLiteral("sidebarUpdate"))->isVisible()) << "no update found";
+    EXPECT_FALSE(view.item(QStringLiteral("sidebarRow-knowledge")));
+}
+
+TEST_F(MainWindowViewTest, TabToSettingsAndReturnOpensTheCardAtGeneralAndEscapeClosesIt)
+{
+    open();
+    ASSERT_TRUE(tabTo(QStringLiteral("sidebarSettings")));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(view.item(QStringLiteral("settingsCard")));
+    view.advance(600);
+    EXPECT_EQ(view.geometry(QStringLiteral("settingsCard")), QRectF((1060 - 780) / 2, (750 - 620) / 2, 780, 620));
+    EXPECT_EQ(dashboard().settingsPage()->selectedSection(), SettingsSection::General);
+    EXPECT_TRUE(view.item(QStringLiteral("settingsRow-General"))->property("isSelected").toBool());
+    EXPECT_TRUE(view.item(QStringLiteral("generalSettingsPage")));
+    EXPECT_EQ(fill(QStringLiteral("settingsBackdrop")), QColor::fromRgbF(0, 0, 0, 0.3));
+    EXPECT_FALSE(view.item(QStringLiteral("settingsRow-Quick Fix"))) << "no flags";
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(dashboard().showSettingsOverlay());
+    EXPECT_FALSE(view.item(QStringLiteral("settingsCard")));
+}
+
+TEST_F(MainWindowViewTest, AClickOnTheBackdropClosesTheCardAtOnce)
+{
+    open();
+    view.click(QStringLiteral("sidebarSettings"));
+    view.advance(600);
+    ASSERT_TRUE(view.item(QStringLiteral("settingsCard")));
+    view.click(QPointF(40, 700));
+    EXPECT_FALSE(view.item(QStringLiteral("settingsCard"))) << "no fade";
+    EXPECT_FALSE(dashboard().showSettingsOverlay());
+}
+
+TEST_F(MainWindowViewTest, OnlyQuickFixCarriesBetaAndRowsSwitchTheDetail)
+{
+    open({ true, { { QStringLiteral("full_access"), true } } });
+    dashboard().presentSettings(QString());
+    view.advance(600);
+    for (const char *name : { "General", "Dictation", "Quick Fix", "Connectors", "System", "Account" })
+        EXPECT_TRUE(view.item(QStringLiteral("settingsRow-") + QString::fromLatin1(name))) << name;
+    QList<QQuickItem *> badges;
+    for (QQuickItem *item : view.namedItems())
+        if (item->objectName() == QLatin1String("betaBadge"))
+            badges << item;
+    ASSERT_EQ(badges.size(), 1);
+    EXPECT_EQ(fill(QStringLiteral("betaBadge")), QColor(0xe0, 0xeb, 0xff));
+    const QRectF connectors = view.geometry(QStringLiteral("settingsRow-Connectors"));
+    EXPECT_LT(connectors.y(), view.geometry(QStringLiteral("settingsRow-System")).y()) << "Connectors before System";
+    view.click(QStringLiteral("settingsRow-Account"));
+    EXPECT_TRUE(view.item(QStringLiteral("profileCard")));
+}
+
+TEST_F(MainWindowViewTest, TheDictionaryPageAcknowledgesThePromotionAndKnowledgeNeedsItsFlag)
+{
+    open({ true, { { QStringLiteral("feature_flags"), QJsonArray { QStringLiteral("knowledge") } } } });
+    view.click(QStringLiteral("sidebarRow-dictionary"));
+    EXPECT_EQ(dashboard().selection(), SidebarItem::Dictionary);
+    EXPECT_TRUE(view.item(QStringLiteral("dictionaryPage")));
+    EXPECT_FALSE(view.item(QStringLiteral("newBadge")));
+    view.click(QStringLiteral("sidebarRow-knowledge"));
+    EXPECT_TRUE(view.item(QStringLiteral("knowledgePage")));
+    EXPECT_TRUE(view.item(QStringLiteral("sidebarRow-knowledge"))->property("isSelected").toBool());
+    EXPECT_EQ(
+        fixture->defaults.boolValue(QStringLiteral("featurePromotion.acknowledged.promo.dictionary.2026-05")), true);
+}
+
+TEST_F(MainWindowViewTest, TheUpdateCapsuleAndTheBannerAskTheUpdater)
+{
+    MainWindowFixture::Options options;
+    options.updateAvailable = true;
+    options.updateRequired = true;
+    open(options);
+    QQuickItem *capsule = view.item(QStringLiteral("updateCapsule"));
+    ASSERT_TRUE(capsule && capsule->isVisible());
+    EXPECT_EQ(fill(QStringLiteral("updateCapsule")), QColor(0x00, 0x7a, 0xff));
+    view.click(QStringLiteral("sidebarUpdate"));
+    EXPECT_EQ(fixture->updater.checkCount, 1);
+    const QRectF banner = view.geometry(QStringLiteral("updateBanner"));
+    const QRectF pane = view.geometry(QStringLiteral("rightPane"));
+    EXPECT_EQ(banner.left(), pane.left() + 16);
+    EXPECT_EQ(banner.right(), pane.right() - 20);
+    EXPECT_EQ(banner.bottom(), pane.bottom() - 20);
+    view.click(QStringLiteral("bannerUpdate"));
+    EXPECT_EQ(fixture->updater.checkCount, 2);
+}
+
+TEST_F(MainWindowViewTest, TypingAFirstNameAndSavingSendsItAndDisablesSave)
+{
+    open();
+    dashboard().presentSettings(QStringLiteral("Account"));
+    view.advance(600);
+    QQuickItem *save = view.item(QStringLiteral("accountSave"));
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(view.geometry(QStringLiteral("firstNameField")).width(), 240);
+    ASSERT_TRUE(tabTo(QStringLiteral("firstNameField")));
+    type(QStringLiteral(" Byron"));
+    view.advance(16);
+    EXPECT_TRUE(save->isEnabled());
+    fixture->fake.clearRequests();
+    view.click(QStringLiteral("accountSave"));
+    ASSERT_TRUE(waitUntil([&] { return !fixture->accountPage()->isSavingProfile(); }));
+    view.advance(16);
+    ASSERT_EQ(fixture->fake.requests(QStringLiteral("user")).size(), 1);
+    const QJsonObject sent
+        = fixture->fake.requests(QStringLiteral("user")).first().json().value(QStringLiteral("data")).toObject();
+    EXPECT_EQ(sent.value(QStringLiteral("first_name")), QStringLiteral("Ada Byron"));
+    EXPECT_EQ(sent.value(QStringLiteral("full_name")), QStringLiteral("Ada Byron Lovelace"));
+    EXPECT_EQ(sent.value(QStringLiteral("name")), QStringLiteral("Ada Byron Lovelace"));
+    EXPECT_FALSE(save->isEnabled());
+}
+
+TEST_F(MainWindowViewTest, TheSignOutConfirmationDefaultsToCancelAndEscapeKeepsTheUser)
+{
+    open();
+    dashboard().presentSettings(QStringLiteral("Account"));
+    view.advance(600);
+    view.click(QStringLiteral("accountSignOut"));
+    view.advance(300);
+    ASSERT_TRUE(fixture->accountPage()->showingSignOutConfirmation());
+    EXPECT_TRUE(view.item(QStringLiteral("confirmationCancel"))->hasActiveFocus());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(fixture->accountPage()->showingSignOutConfirmation());
+    EXPECT_TRUE(dashboard().showSettingsOverlay()) << "Escape closed the dialog only";
+    view.click(QStringLiteral("accountSignOut"));
+    view.advance(300);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(fixture->accountPage()->showingSignOutConfirmation());
+    EXPECT_TRUE(fixture->manager->isSignedIn()) << "a stray Return cancels";
+
+    view.click(QStringLiteral("accountSignOut"));
+    view.advance(300);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !fixture->manager->isSignedIn(); }));
+    view.advance(16);
+    EXPECT_TRUE(view.item(QStringLiteral("signedOutCard")));
+}
+
+TEST_F(MainWindowViewTest, SignInOnTheSignedOutCardClosesTheCardForTheAccountSheet)
+{
+    MainWindowFixture::Options options;
+    options.signedIn = false;
+    open(options);
+    dashboard().presentSettings(QStringLiteral("Account"));
+    view.advance(600);
+    EXPECT_EQ(view.geometry(QStringLiteral("accountAvatar")).size(), QSizeF(38, 38));
+    view.click(QStringLiteral("accountSignIn"));
+    view.advance(300);
+    EXPECT_FALSE(dashboard().showSettingsOverlay());
+    EXPECT_TRUE(dashboard().showAccountSheet());
+    EXPECT_TRUE(view.item(QStringLiteral("accountSheetStandIn")));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(dashboard().showAccountSheet());
+}
+
+TEST_F(MainWindowViewTest, TheFeedbackSheetHintsSendsThanksAndCloses)
+{
+    open();
+    ASSERT_TRUE(tabTo(QStringLiteral("sidebarFeedback")));
+    key(Qt::Key_Return);
+    view.advance(300);
+    FeedbackSheetViewModel &sheet = *dashboard().feedbackSheet();
+    ASSERT_TRUE(sheet.isShown());
+    EXPECT_TRUE(view.item(QStringLiteral("feedbackMessageField"))->hasActiveFocus());
+    view.click(QStringLiteral("feedbackSend"));
+    EXPECT_TRUE(view.item(QStringLiteral("feedbackValidation"))->isVisible());
+    view.click(QStringLiteral("feedbackMessageField"));
+    type(QStringLiteral("Works well"));
+    view.advance(16);
+    EXPECT_FALSE(view.item(QStringLiteral("feedbackValidation"))->isVisible());
+    view.click(QStringLiteral("feedbackSend"));
+    EXPECT_TRUE(view.item(QStringLiteral("feedbackThanks"))->isVisible());
+    view.advance(1400);
+    EXPECT_TRUE(sheet.isShown());
+    view.advance(200);
+    EXPECT_FALSE(sheet.isShown());
+}
+
+TEST_F(MainWindowViewTest, EscapeCancelsTheFeedbackSheet)
+{
+    open();
+    view.click(QStringLiteral("sidebarFeedback"));
+    view.advance(300);
+    ASSERT_TRUE(dashboard().feedbackSheet()->isShown());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(dashboard().feedbackSheet()->isShown());
+}
+
+TEST_F(MainWindowViewTest, NamesAndAddressesArePlainTextAndALongAddressElidesInTheMiddle)
+{
+    MainWindowFixture::Options options;
+    options.metadata = { { QStringLiteral("first_name"), QStringLiteral("<b>Ada</b>") },
+        { QStringLiteral("last_name"), QJsonArray { 1, 2 } } };
+    options.email = QString(280, QLatin1Char('a')) + QStringLiteral("@example.com<i>");
+    open(options);
+    dashboard().presentSettings(QStringLiteral("Account"));
+    view.advance(600);
+    EXPECT_EQ(view.item(QStringLiteral("firstNameField"))->property("text").toString(), QStringLiteral("<b>Ada</b>"));
+    EXPECT_EQ(view.item(QStringLiteral("lastNameField"))->property("text").toString(), QString());
+    QQuickItem *email = view.item(QStringLiteral("emailText"));
+    EXPECT_EQ(email->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_EQ(email->property("elide").toInt(), 2) << "Text.ElideMiddle";
+    EXPECT_TRUE(email->property("truncated").toBool());
+    EXPECT_LE(view.geometry(QStringLiteral("emailText")).right(), view.geometry(QStringLiteral("profileCard")).right());
+    EXPECT_LT(email->height(), 24) << "one line";
+}
+
+} // namespace
+
+} // namespace lirwen::test
+
+namespace lirwen::test {
+
+namespace {
+
+// The notice cards keep their sizes and wrap instead of truncating in a narrow window.
+TEST(DashboardNotices, TheCardsWrapWhileTheirButtonsKeepTheirSize)
+{
+    ViewSnapshot wide(ViewSnapshot::Options { QSize(760, 300) });
+    ViewSnapshot narrow(ViewSnapshot::Options { QSize(380, 360) });
+    for (ViewSnapshot *view : { &wide, &narrow })
+        ASSERT_TRUE(view->load(QStringLiteral("Lirwen.Snapshots"), QStringLiteral("DashboardNoticesStage")))
+            << view->problemText().toStdString();
+    const auto lines = [](ViewSnapshot &view, const char *name) {
+        return view.item(QString::fromLatin1(name))->property("lineCount").toInt();
+    };
+    EXPECT_EQ(lines(wide, "bannerMessage"), 1);
+    EXPECT_GE(lines(narrow, "bannerMessage"), 2);
+    EXPECT_GE(lines(narrow, "calloutBody"), 2);
+    EXPECT_EQ(
+        wide.geometry(QStringLiteral("bannerUpdate")).size(), narrow.geometry(QStringLiteral("bannerUpdate")).size());
+    EXPECT_EQ(narrow.geometry(QStringLiteral("dismissPrivacyNotice")).size(), QSizeF(22, 22));
+    EXPECT_EQ(narrow.item(QStringLiteral("updateBanner"))->property("radius").toReal(), 12);
+    EXPECT_EQ(narrow.item(QStringLiteral("privacyCallout"))->property("radius").toReal(), 14);
+    EXPECT_EQ(
+        narrow.item(QStringLiteral("privacyCallout"))->property("color").value<QColor>(), QColor(0xf5, 0xf5, 0xf5));
+    EXPECT_EQ(narrow.geometry(QStringLiteral("pillTitleOnly")).height(), 36);
+    EXPECT_EQ(narrow.item(QStringLiteral("newBadge"))->property("color").value<QColor>(), QColor(0x00, 0x7a, 0xff));
+
+    QSignalSpy dismissed(narrow.item(QStringLiteral("privacyCallout")), SIGNAL(dismissed()));
+    EXPECT_TRUE(narrow.click(QStringLiteral("dismissPrivacyNotice")));
+    EXPECT_EQ(dismissed.size(), 1);
+}
+
+} // namespace
+
+} // namespace lirwen::test
