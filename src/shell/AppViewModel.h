@@ -1,10 +1,13 @@
 #pragma once
 
 #include "account/EmailAuthViewModel.h"
+#include "onboarding/AuthenticationViewModel.h"
+#include "onboarding/OnboardingViewModel.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 namespace lirwen {
 
@@ -19,17 +22,29 @@ class AppViewModel final : public QObject {
     QML_UNCREATABLE("Created by the application and passed in as a required property")
     Q_PROPERTY(lirwen::AppViewModel::Screen screen READ screen NOTIFY screenChanged)
     Q_PROPERTY(lirwen::EmailAuthViewModel *emailAuthViewModel READ emailAuthViewModel NOTIFY screenChanged)
+    Q_PROPERTY(lirwen::OnboardingViewModel *onboarding READ onboarding NOTIFY screenChanged)
+    Q_PROPERTY(lirwen::AuthenticationViewModel *signIn READ signIn NOTIFY screenChanged)
 public:
     enum class Screen { Loading, Onboarding, SignIn, Dashboard };
     Q_ENUM(Screen)
     static inline const QString onboardingCompletedKey = QStringLiteral("onboarding.completed");
 
+    // The onboarding flow and the sign-in screen, each made anew under the given parent when
+    // its screen comes; without them the screens are stand-ins.
+    struct ScreenModels {
+        std::function<OnboardingViewModel *(QObject *parent)> onboarding;
+        std::function<AuthenticationViewModel *(QObject *parent)> signIn;
+    };
+
     AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, QObject *parent = nullptr);
+    AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, ScreenModels models, QObject *parent = nullptr);
     ~AppViewModel() override;
 
     Screen screen() const { return m_screen; }
     // The sign-in screen's form, made afresh at each switch to it; null on the other screens.
     EmailAuthViewModel *emailAuthViewModel() const { return m_emailAuth; }
+    OnboardingViewModel *onboarding() const { return m_onboarding; }
+    AuthenticationViewModel *signIn() const { return m_signIn; }
 
 signals:
     void screenChanged();
@@ -41,6 +56,9 @@ private:
     UserDefaults &m_defaults;
     Screen m_screen = Screen::Loading;
     QPointer<EmailAuthViewModel> m_emailAuth;
+    ScreenModels m_models;
+    QPointer<OnboardingViewModel> m_onboarding;
+    QPointer<AuthenticationViewModel> m_signIn;
 };
 
 } // namespace lirwen

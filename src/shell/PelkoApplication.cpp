@@ -331,7 +331,21 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     step("menuBarManager");
 
     // The main window, made now and shown at the end of launching.
-    p.appViewModel = std::make_unique<AppViewModel>(auth, p.defaults);
+    const SignInContext signInContext { auth, p.defaults, p.info, p.urlOpener };
+    AppState &state = *p.appState;
+    p.appViewModel = std::make_unique<AppViewModel>(auth, p.defaults,
+        AppViewModel::ScreenModels {
+            .onboarding =
+                [signInContext, &state, &clock](QObject *parent) {
+                    return new OnboardingViewModel(signInContext, state.dictionaryStore(), state.permissionChecker(),
+                        state.authorizationManager(), clock, OnboardingStep::Auth, parent);
+                },
+            .signIn =
+                [signInContext](QObject *parent) {
+                    // Not in a sheet, and no guest closure: the root's sign-in screen.
+                    return new AuthenticationViewModel(signInContext, false, {}, parent);
+                },
+        });
     p.window = std::make_unique<QQuickView>(&p.engine, nullptr);
     p.window->setObjectName(QStringLiteral("main"));
     p.window->setTitle(QStringLiteral("Pelko"));

@@ -12,6 +12,7 @@ void registerMainWindowCases(SnapshotCatalog &catalog);
 void registerOnboardingCases(SnapshotCatalog &catalog);
 void registerGeneralSettingsCases(SnapshotCatalog &catalog);
 void registerShellCases(SnapshotCatalog &catalog);
+void registerSignInCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -27,6 +28,7 @@ SnapshotCatalog snapshotCatalog()
     registerOnboardingCases(catalog);
     registerGeneralSettingsCases(catalog);
     registerShellCases(catalog);
+    registerSignInCases(catalog);
     return catalog;
 }
 

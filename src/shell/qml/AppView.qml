@@ -1,4 +1,5 @@
 import Lirwen.Kit
+import Lirwen.Onboarding
 import Lirwen.Shell
 import QtQuick
 
@@ -63,18 +64,18 @@ Rectangle {
     Component {
         id: onboardingScreen
 
-        AppScreenStandIn {
+        Loader {
             objectName: "onboarding"
-            title: "Onboarding"
+            sourceComponent: root.viewModel.onboarding ? onboardingFlow : onboardingStandIn
         }
     }
 
     Component {
         id: signInScreen
 
-        AppScreenStandIn {
+        Loader {
             objectName: "signIn"
-            title: "Sign In"
+            sourceComponent: root.viewModel.signIn ? signInView : signInStandIn
         }
     }
 
@@ -84,6 +85,38 @@ Rectangle {
         AppScreenStandIn {
             objectName: "dashboard"
             title: "Dashboard"
+        }
+    }
+
+    Component {
+        id: onboardingFlow
+
+        OnboardingView {
+            viewModel: root.viewModel.onboarding
+        }
+    }
+
+    Component {
+        id: onboardingStandIn
+
+        AppScreenStandIn {
+            title: "Onboarding"
+        }
+    }
+
+    Component {
+        id: signInView
+
+        AuthenticationView {
+            viewModel: root.viewModel.signIn
+        }
+    }
+
+    Component {
+        id: signInStandIn
+
+        AppScreenStandIn {
+            title: "Sign In"
         }
     }
 }
