@@ -8,6 +8,8 @@ void registerAssistantCases(SnapshotCatalog &catalog);
 void registerPanelCases(SnapshotCatalog &catalog);
 void registerUiCases(SnapshotCatalog &catalog);
 void registerShortcutsCases(SnapshotCatalog &catalog);
+void registerOnboardingCases(SnapshotCatalog &catalog);
+void registerGeneralSettingsCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -19,6 +21,8 @@ SnapshotCatalog snapshotCatalog()
     registerPanelCases(catalog);
     registerUiCases(catalog);
     registerShortcutsCases(catalog);
+    registerOnboardingCases(catalog);
+    registerGeneralSettingsCases(catalog);
     return catalog;
 }
 

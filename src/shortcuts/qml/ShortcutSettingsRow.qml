@@ -17,31 +17,12 @@ Item {
     implicitHeight: Math.max(texts.implicitHeight, controls.implicitHeight)
     Component.onCompleted: model.appeared()
 
-    Column {
+    SettingsRowLabel {
         id: texts
 
         width: row.width - controls.width - 12
-        spacing: 4
-
-        Text {
-            objectName: "rowTitle"
-            width: parent.width
-            text: row.title
-            textFormat: Text.PlainText
-            font: Typography.body
-            color: Palette.labelPrimary
-            wrapMode: Text.WordWrap
-        }
-        Text {
-            objectName: "rowSubtitle"
-            width: parent.width
-            visible: text !== ""
-            text: row.subtitle
-            textFormat: Text.PlainText
-            font: Typography.caption
-            color: Palette.labelSecondary
-            wrapMode: Text.WordWrap
-        }
+        title: row.title
+        subtitle: row.subtitle
     }
     Item {
         id: controls

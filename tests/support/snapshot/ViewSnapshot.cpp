@@ -58,9 +58,16 @@ QList<ViewSnapshot *> &liveSnapshots()
 
 QtMessageHandler previousHandler = nullptr;
 
+// Qt's note that a font of the fallback chain lacks a script (native language names in
+// scripts the machine has no font for) says nothing about the view.
+bool isFontCoverageNote(const QString &message)
+{
+    return message.trimmed().startsWith(QLatin1String("OpenType support missing for"));
+}
+
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg && !liveSnapshots().isEmpty())
+    if (type != QtDebugMsg && type != QtInfoMsg && !liveSnapshots().isEmpty() && !isFontCoverageNote(message))
         liveSnapshots().last()->record(message);
     if (previousHandler)
         previousHandler(type, context, message);

@@ -1,0 +1,32 @@
+import Lirwen.Kit
+import QtQuick
+
+// The title and optional subtitle of every settings row; a long subtitle wraps.
+Column {
+    id: label
+
+    property string title
+    property string subtitle
+
+    spacing: 2
+
+    Text {
+        objectName: "rowTitle"
+        width: label.width
+        text: label.title
+        textFormat: Text.PlainText
+        font: Typography.body
+        color: Palette.labelPrimary
+        wrapMode: Text.WordWrap
+    }
+    Text {
+        objectName: "rowSubtitle"
+        width: label.width
+        visible: text !== ""
+        text: label.subtitle
+        textFormat: Text.PlainText
+        font: Typography.caption
+        color: Palette.labelSecondary
+        wrapMode: Text.WordWrap
+    }
+}

@@ -1,0 +1,242 @@
+import Lirwen.Kit
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lirwen.Onboarding
+
+// The language step: a searchable list of the speech languages to tick, and "Continue".
+// Typing searches; Up and Down move through the list, Space ticks the highlighted row.
+OnboardingTwoColumnLayout {
+    id: view
+
+    required property LanguageSettingsViewModel viewModel
+
+    columnSpacing: 64
+    leftVerticalPadding: 140
+    leftMinWidth: 300
+
+    leftContent: ColumnLayout {
+        spacing: 16
+
+        Text {
+            objectName: "stepTitle"
+            Layout.fillWidth: true
+            text: "Set the languages you speak"
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Palette.labelPrimary
+            font.family: Typography.family
+            font.pixelSize: 28
+            font.weight: Font.Bold
+        }
+        Text {
+            Layout.fillWidth: true
+            text: "Pelko works with multiple languages."
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Palette.labelSecondary
+            font.family: Typography.family
+            font.pixelSize: 16
+        }
+    }
+    rightContent: ColumnLayout {
+        implicitWidth: 360
+        spacing: 20
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(380, list.contentHeight + 8)
+            Layout.minimumHeight: 140
+            radius: 16
+            color: Palette.textBackground
+            border.width: 1
+            border.color: Qt.rgba(0.5, 0.5, 0.5, 0.2)
+            clip: true
+
+            ListView {
+                id: list
+
+                function toggleCurrent() {
+                    view.viewModel.toggleRow(currentIndex);
+                }
+
+                objectName: "languageList"
+                anchors.fill: parent
+                anchors.margins: 1
+                bottomMargin: 8
+                clip: true
+                model: view.viewModel.rows
+                currentIndex: count > 0 ? 0 : -1
+                headerPositioning: ListView.OverlayHeader
+                boundsBehavior: Flickable.StopAtBounds
+                highlightMoveDuration: 0
+                keyNavigationEnabled: true
+                ScrollBar.vertical: ScrollBar {}
+                Keys.onSpacePressed: list.toggleCurrent()
+
+                header: Rectangle {
+                    z: 2
+                    width: ListView.view.width
+                    height: searchBar.height + 12
+                    // Rounded on top like the box, square below where rows pass under it.
+                    radius: 15
+                    color: Palette.textBackground
+
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: parent.height / 2
+                        color: Palette.textBackground
+                    }
+
+                    Rectangle {
+                        id: searchBar
+
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        height: searchRow.implicitHeight + 20
+                        radius: 10
+                        color: Palette.windowBackground
+                        border.width: 1
+                        border.color: Palette.separator
+
+                        RowLayout {
+                            id: searchRow
+
+                            x: 14
+                            width: parent.width - 28
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 8
+
+                            SymbolIcon {
+                                name: "magnifyingglass"
+                                pixelSize: 14
+                                color: Palette.labelSecondary
+                            }
+                            TextField {
+                                id: search
+
+                                objectName: "languageSearch"
+                                Layout.fillWidth: true
+                                focus: true
+                                placeholderText: "Search languages..."
+                                text: view.viewModel.searchText
+                                font.family: Typography.family
+                                font.pixelSize: 14
+                                color: Palette.labelPrimary
+                                background: null
+                                padding: 0
+                                onTextEdited: {
+                                    view.viewModel.searchText = text;
+                                    list.currentIndex = list.count > 0 ? 0 : -1;
+                                }
+                                Keys.onUpPressed: list.decrementCurrentIndex()
+                                Keys.onDownPressed: list.incrementCurrentIndex()
+                                // The query is trimmed, so a space never narrows the list.
+                                Keys.onSpacePressed: list.toggleCurrent()
+                                Component.onCompleted: forceActiveFocus()
+                            }
+                        }
+                    }
+                }
+                delegate: AbstractButton {
+                    id: rowButton
+
+                    required property string code
+                    required property string label
+                    required property bool ticked
+                    required property int index
+
+                    objectName: "language_" + code
+                    x: 8
+                    width: ListView.view.width - 16
+                    implicitHeight: rowContent.implicitHeight + 24
+                    focusPolicy: Qt.NoFocus
+                    hoverEnabled: true
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: label
+                    Accessible.checkable: true
+                    Accessible.checked: ticked
+                    onClicked: view.viewModel.toggle(code)
+
+                    background: Rectangle {
+                        radius: 8
+                        color: rowButton.ListView.isCurrentItem ? Palette.color("#000000", 0.05) : "transparent"
+                    }
+                    contentItem: Item {
+                        implicitHeight: rowContent.implicitHeight
+
+                        RowLayout {
+                            id: rowContent
+
+                            x: 10
+                            width: parent.width - 20
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 14
+
+                            Rectangle {
+                                objectName: "checkBox"
+                                implicitWidth: 22
+                                implicitHeight: 22
+                                radius: 6
+                                color: rowButton.ticked ? Palette.color("#007AFF") : "transparent"
+                                border.width: 1.5
+                                border.color: rowButton.ticked ? Palette.color("#007AFF")
+                                    : Qt.rgba(0.5, 0.5, 0.5, 0.35)
+
+                                SymbolIcon {
+                                    anchors.centerIn: parent
+                                    visible: rowButton.ticked
+                                    name: "checkmark"
+                                    pixelSize: 14
+                                    color: "white"
+                                }
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: rowButton.label
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                color: Palette.labelPrimary
+                                font.family: Typography.family
+                                font.pixelSize: 15
+                                font.weight: Font.DemiBold
+                            }
+                        }
+                    }
+
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                }
+                footer: Text {
+                    objectName: "emptyText"
+                    width: ListView.view.width
+                    height: visible ? implicitHeight + 48 : 0
+                    visible: list.count === 0
+                    text: view.viewModel.emptyText
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    color: Palette.labelSecondary
+                    font.family: Typography.family
+                    font.pixelSize: 13
+                }
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+
+            Item {
+                Layout.fillWidth: true
+            }
+            StepPrimaryButton {
+                objectName: "continueButton"
+                text: "Continue"
+                enabled: view.viewModel.canContinue
+                onClicked: view.viewModel.continueTapped()
+            }
+        }
+    }
+}

@@ -1,0 +1,148 @@
+import Lirwen.Kit
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lirwen.Ui
+import Lirwen.Onboarding
+
+// The flow's modal over the shortcut step: the shortcuts section without its header or the
+// pairing alert. The keyboard stays inside; Escape closes it unless a recorder is taking keys.
+Popup {
+    id: modal
+
+    required property ShortcutSetupViewModel viewModel
+    required property ShortcutsSettingsSectionModel sectionModel
+
+    function dismiss() {
+        viewModel.isShortcutChangePresented = false;
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(600, parent ? parent.width - 48 : 600)
+    modal: true
+    focus: true
+    visible: viewModel.isShortcutChangePresented
+    closePolicy: Popup.CloseOnPressOutside
+    padding: 24
+    onClosed: dismiss()
+    onOpened: content.forceActiveFocus()
+
+    background: Item {
+        Shadow {
+            anchors.fill: parent
+            anchors.margins: -margin
+            color: Palette.color("#000000", 0.18)
+            radius: 20
+            cornerRadius: 16
+            offsetY: 10
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: Palette.windowBackground
+        }
+    }
+    contentItem: FocusScope {
+        id: content
+
+        implicitHeight: column.implicitHeight
+        focus: true
+        Keys.onEscapePressed: event => {
+            if (!modal.viewModel.isRecorderListening())
+                modal.dismiss();
+            else
+                event.accepted = false;
+        }
+
+        ColumnLayout {
+            id: column
+
+            width: parent.width
+            spacing: 20
+
+            RowLayout {
+                Layout.fillWidth: true
+
+                Text {
+                    text: "Change Shortcut"
+                    textFormat: Text.PlainText
+                    color: Palette.labelPrimary
+                    font.family: Typography.family
+                    font.pixelSize: 18
+                    font.weight: Font.DemiBold
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                AbstractButton {
+                    objectName: "closeButton"
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: "Close"
+                    onClicked: modal.dismiss()
+                    Keys.onReturnPressed: modal.dismiss()
+
+                    contentItem: SymbolIcon {
+                        name: "xmark.circle.fill"
+                        pixelSize: 20
+                        color: Palette.labelSecondary
+                    }
+                    background: null
+
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                }
+            }
+            ShortcutsSettingsSection {
+                objectName: "shortcutsSection"
+                Layout.fillWidth: true
+                model: modal.sectionModel
+                showsRecommendedPairingAlert: false
+                showsTitle: false
+            }
+            RowLayout {
+                Layout.fillWidth: true
+
+                Item {
+                    Layout.fillWidth: true
+                }
+                AbstractButton {
+                    objectName: "doneButton"
+                    implicitWidth: doneLabel.implicitWidth + 48
+                    implicitHeight: doneLabel.implicitHeight + 16
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: "Done"
+                    onClicked: modal.dismiss()
+                    Keys.onReturnPressed: modal.dismiss()
+                    Keys.onEnterPressed: modal.dismiss()
+
+                    background: Rectangle {
+                        radius: 8
+                        color: Palette.color("#007AFF")
+                        border.width: parent.visualFocus ? 2 : 0
+                        border.color: Palette.labelPrimary
+                    }
+                    contentItem: Text {
+                        id: doneLabel
+
+                        text: "Done"
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        color: "white"
+                        font.family: Typography.family
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                    }
+
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                }
+            }
+        }
+    }
+}
