@@ -10,6 +10,7 @@ void registerUiCases(SnapshotCatalog &catalog);
 void registerShortcutsCases(SnapshotCatalog &catalog);
 void registerOnboardingCases(SnapshotCatalog &catalog);
 void registerGeneralSettingsCases(SnapshotCatalog &catalog);
+void registerSettingsPagesCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -23,6 +24,7 @@ SnapshotCatalog snapshotCatalog()
     registerShortcutsCases(catalog);
     registerOnboardingCases(catalog);
     registerGeneralSettingsCases(catalog);
+    registerSettingsPagesCases(catalog);
     return catalog;
 }
 
