@@ -11,6 +11,7 @@ void registerShortcutsCases(SnapshotCatalog &catalog);
 void registerOnboardingCases(SnapshotCatalog &catalog);
 void registerGeneralSettingsCases(SnapshotCatalog &catalog);
 void registerSettingsPagesCases(SnapshotCatalog &catalog);
+void registerShellCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -25,6 +26,7 @@ SnapshotCatalog snapshotCatalog()
     registerOnboardingCases(catalog);
     registerGeneralSettingsCases(catalog);
     registerSettingsPagesCases(catalog);
+    registerShellCases(catalog);
     return catalog;
 }
 
