@@ -18,7 +18,8 @@ namespace {
 bool isWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
 } // namespace
@@ -47,9 +48,18 @@ void SystemSettingsViewModel::setOpenAtLogin(bool on)
     emit openAtLoginChanged();
 }
 
-bool SystemSettingsViewModel::showInMenuBar() const { return m_services.menuBar.showInMenuBar(); }
-void SystemSettingsViewModel::setShowInMenuBar(bool show) { m_services.menuBar.setShowInMenuBar(show); }
-bool SystemSettingsViewModel::showInDock() const { return m_services.dock.showInDock(); }
+bool SystemSettingsViewModel::showInMenuBar() const
+{
+    return m_services.menuBar.showInMenuBar();
+}
+void SystemSettingsViewModel::setShowInMenuBar(bool show)
+{
+    m_services.menuBar.setShowInMenuBar(show);
+}
+bool SystemSettingsViewModel::showInDock() const
+{
+    return m_services.dock.showInDock();
+}
 
 void SystemSettingsViewModel::setShowInDock(bool show)
 {
@@ -65,8 +75,14 @@ QString SystemSettingsViewModel::versionText() const
         + m_services.appInfo.stringValue(AppInfo::Key::Version).value_or(QStringLiteral("Unknown"));
 }
 
-bool SystemSettingsViewModel::microphoneGranted() const { return m_services.permissions.microphoneGranted(); }
-bool SystemSettingsViewModel::accessibilityGranted() const { return m_services.permissions.accessibilityGranted(); }
+bool SystemSettingsViewModel::microphoneGranted() const
+{
+    return m_services.permissions.microphoneGranted();
+}
+bool SystemSettingsViewModel::accessibilityGranted() const
+{
+    return m_services.permissions.accessibilityGranted();
+}
 
 QVariantList SystemSettingsViewModel::legalLinks() const
 {
@@ -111,7 +127,10 @@ QCoro::Task<void> SystemSettingsViewModel::checkBrowsers(QPointer<SystemSettings
     emit self->showWebsiteDetectionSettingsChanged();
 }
 
-void SystemSettingsViewModel::checkForUpdates() { m_services.updater.checkForUpdates(); }
+void SystemSettingsViewModel::checkForUpdates()
+{
+    m_services.updater.checkForUpdates();
+}
 
 void SystemSettingsViewModel::openSystemSettings(const QString &permission)
 {

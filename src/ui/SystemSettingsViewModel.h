@@ -33,8 +33,8 @@ class SystemSettingsViewModel final : public QObject {
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(bool microphoneGranted READ microphoneGranted NOTIFY permissionsChanged)
     Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted NOTIFY permissionsChanged)
-    Q_PROPERTY(bool showWebsiteDetectionSettings READ showWebsiteDetectionSettings NOTIFY
-            showWebsiteDetectionSettingsChanged)
+    Q_PROPERTY(
+        bool showWebsiteDetectionSettings READ showWebsiteDetectionSettings NOTIFY showWebsiteDetectionSettingsChanged)
     // [{title, url}] of the legal documents with a web address.
     Q_PROPERTY(QVariantList legalLinks READ legalLinks CONSTANT)
 

@@ -47,7 +47,10 @@ QString WebsiteDetectionRowModel::actionText() const
     return QStringLiteral("See in System Settings");
 }
 
-void WebsiteDetectionRowModel::refresh() { readStatus(QPointer(this), m_permissions, m_browser.bundleId); }
+void WebsiteDetectionRowModel::refresh()
+{
+    readStatus(QPointer(this), m_permissions, m_browser.bundleId);
+}
 
 void WebsiteDetectionRowModel::performAction()
 {

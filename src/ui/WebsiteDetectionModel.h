@@ -39,8 +39,8 @@ class WebsiteDetectionRowModel final : public QObject {
     Q_PROPERTY(QString actionText READ actionText NOTIFY changed)
 
 public:
-    WebsiteDetectionRowModel(BrowserURLService::BrowserApp browser, const BrowserPermissions &permissions,
-        QObject *parent = nullptr);
+    WebsiteDetectionRowModel(
+        BrowserURLService::BrowserApp browser, const BrowserPermissions &permissions, QObject *parent = nullptr);
 
     QString appName() const { return m_browser.appName; }
     QString bundleId() const { return m_browser.bundleId; }
@@ -58,10 +58,10 @@ signals:
     void changed();
 
 private:
-    static QCoro::Task<void> readStatus(QPointer<WebsiteDetectionRowModel> self, BrowserPermissions permissions,
-        QString bundleId);
-    static QCoro::Task<void> enable(QPointer<WebsiteDetectionRowModel> self, BrowserPermissions permissions,
-        QString bundleId);
+    static QCoro::Task<void> readStatus(
+        QPointer<WebsiteDetectionRowModel> self, BrowserPermissions permissions, QString bundleId);
+    static QCoro::Task<void> enable(
+        QPointer<WebsiteDetectionRowModel> self, BrowserPermissions permissions, QString bundleId);
 
     BrowserURLService::BrowserApp m_browser;
     const BrowserPermissions &m_permissions;

@@ -3,6 +3,7 @@
 #include "app/ShowInDockManager.h"
 #include "app/ShowInMenuBarManager.h"
 #include "platform/Env.h"
+#include "platform/OneShotSignal.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeAccessibilityTrust.h"
 #include "support/FakeActivationPolicy.h"
@@ -14,10 +15,8 @@
 #include "support/TestEnvironment.h"
 #include "ui/SystemSettingsViewModel.h"
 #include "ui/WebsiteDetectionModel.h"
-#include "platform/OneShotSignal.h"
 
 #include <QCoroSignal>
-
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,8 +38,8 @@ protected:
     std::unique_ptr<SystemSettingsViewModel> page(QVariantMap bundle = {})
     {
         m_appInfo = std::make_unique<AppInfo>(std::move(bundle), m_env);
-        return std::make_unique<SystemSettingsViewModel>(SystemSettingsViewModel::Services { m_login, m_menuBar, m_dock,
-            m_updater, m_permissions, *m_appInfo, m_opener, [this]() -> QCoro::Task<bool> {
+        return std::make_unique<SystemSettingsViewModel>(SystemSettingsViewModel::Services {
+            m_login, m_menuBar, m_dock, m_updater, m_permissions, *m_appInfo, m_opener, [this]() -> QCoro::Task<bool> {
                 ++m_browserChecks;
                 co_return m_authorizedBrowser;
             } });
@@ -104,8 +103,7 @@ TEST_F(SystemSettingsTest, TheTaskbarPolicyIsAppliedOncePerChangeAndNeverOnShow)
     model->setShowInDock(false);
     model->setShowInDock(false);
     model->setShowInDock(true);
-    EXPECT_EQ(m_policy.changes,
-        (QList { ActivationPolicy::Policy::Accessory, ActivationPolicy::Policy::Regular }));
+    EXPECT_EQ(m_policy.changes, (QList { ActivationPolicy::Policy::Accessory, ActivationPolicy::Policy::Regular }));
     EXPECT_EQ(m_defaults.boolValue(ShowInDockManager::key), true);
 
     model->setShowInMenuBar(false);
@@ -198,7 +196,8 @@ protected:
             [this] { ++settingsOpened; } };
     }
 
-    QList<BrowserURLService::BrowserApp> browsers { { QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox") },
+    QList<BrowserURLService::BrowserApp> browsers { { QStringLiteral("org.mozilla.firefox"),
+                                                        QStringLiteral("Firefox") },
         { QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome") } };
     QHash<QString, Status> statuses;
     QStringList requests;
