@@ -1,14 +1,25 @@
+#include "app/AppInfo.h"
+#include "app/PermissionChecker.h"
+#include "app/ShowInDockManager.h"
+#include "app/ShowInMenuBarManager.h"
 #include "app/SpeechLanguageSettings.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/SystemVolumeDucker.h"
 #include "backend/APIHTTPClient.h"
 #include "insertion/QuickFixPreferences.h"
+#include "platform/Env.h"
 #include "platform/IcuLocaleServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "snapshots/ShortcutViewRig.h"
+#include "support/FakeAccessibilityTrust.h"
+#include "support/FakeActivationPolicy.h"
 #include "support/FakeAudioDeviceList.h"
 #include "support/FakeBackend.h"
+#include "support/FakeLoginItem.h"
+#include "support/FakeMicrophoneAccess.h"
+#include "support/FakeSettingsOpener.h"
+#include "support/FakeSoftwareUpdateChecking.h"
 #include "support/FakeTokenProvider.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/snapshot/SnapshotCatalog.h"
@@ -17,6 +28,8 @@
 #include "ui/LanguagePickerModel.h"
 #include "ui/MicrophonePickerModel.h"
 #include "ui/QuickFixSettingsViewModel.h"
+#include "ui/SystemSettingsViewModel.h"
+#include "ui/WebsiteDetectionModel.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -116,6 +129,73 @@ SnapshotCase connectorsCase(const char *name, bool connecting)
             } };
 }
 
+// The System page on fakes: permissions, login item, managers, the bundle and browsers whose
+// statuses answer at once.
+class SystemPageRig : public QObject {
+public:
+    using Status = BrowserPermissions::Status;
+
+    SystemPageRig(QObject *parent, bool granted, QVariantMap bundle, QList<QPair<QString, Status>> browsers)
+        : QObject(parent)
+        , appInfo(std::move(bundle), env)
+    {
+        microphone.status = granted ? AudioAuthorizationStatus::Authorized : AudioAuthorizationStatus::Denied;
+        accessibility.setTrusted(granted);
+        permissions.refresh();
+        login.enabled = granted;
+        const bool authorized = !browsers.isEmpty();
+        model = new SystemSettingsViewModel({ login, menuBar, dock, updater, permissions, appInfo, opener,
+                                                [authorized]() -> QCoro::Task<bool> { co_return authorized; } },
+            this);
+        website = new WebsiteDetectionSectionModel({ [browsers] {
+                                                        QList<BrowserURLService::BrowserApp> apps;
+                                                        for (const auto &[name, status] : browsers)
+                                                            apps.append({ name.toLower().remove(u' '), name });
+                                                        return apps;
+                                                    },
+                                                       [browsers](QString bundleId, bool) -> QCoro::Task<Status> {
+                                                           for (const auto &[name, status] : browsers) {
+                                                               if (name.toLower().remove(u' ') == bundleId)
+                                                                   co_return status;
+                                                           }
+                                                           co_return Status::unknown;
+                                                       },
+                                                       [](QString) -> QCoro::Task<bool> { co_return true; }, [] {} },
+            this);
+    }
+    ~SystemPageRig() override
+    {
+        while (!children().isEmpty())
+            delete children().first();
+    }
+
+    MapEnv env;
+    UserDefaults defaults;
+    FakeLoginItem login;
+    FakeActivationPolicy policy;
+    ShowInMenuBarManager menuBar { defaults };
+    ShowInDockManager dock { defaults, policy };
+    FakeSoftwareUpdateChecking updater;
+    FakeMicrophoneAccess microphone;
+    FakeAccessibilityTrust accessibility;
+    FakeSettingsOpener settings;
+    PermissionChecker permissions { microphone, accessibility, settings, env };
+    RecordingUrlOpener opener;
+    AppInfo appInfo;
+    SystemSettingsViewModel *model = nullptr;
+    WebsiteDetectionSectionModel *website = nullptr;
+};
+
+SnapshotCase systemCase(
+    const char *name, bool granted, QVariantMap bundle, QList<QPair<QString, SystemPageRig::Status>> browsers = {})
+{
+    return { QString::fromLatin1(name), [=](SnapshotCaseContext &context) {
+                auto *rig = new SystemPageRig(context.owner, granted, bundle, browsers);
+                return QVariantMap { { QStringLiteral("model"), QVariant::fromValue(rig->model) },
+                    { QStringLiteral("website"), QVariant::fromValue(rig->website) } };
+            } };
+}
+
 } // namespace
 
 void registerSettingsPagesCases(SnapshotCatalog &catalog)
@@ -142,6 +222,17 @@ void registerSettingsPagesCases(SnapshotCatalog &catalog)
     catalog.add({ QStringLiteral("ui.connectorsSettings"), QStringLiteral("Lirwen.Ui"),
         QStringLiteral("ConnectorsSettingsView"), QSize(780, 620), { Appearance::Light },
         { connectorsCase("loading", false), connectorsCase("gmailConnecting", true) } });
+    using Status = SystemPageRig::Status;
+    const QVariantMap bothLinks { { "CFBundleShortVersionString", "1.4.2" },
+        { "TermsOfServiceURL", "https://example.com/terms" }, { "PrivacyPolicyURL", "https://example.com/privacy" } };
+    catalog.add({ QStringLiteral("ui.systemSettings"), QStringLiteral("Lirwen.Ui"),
+        QStringLiteral("SystemSettingsView"), QSize(780, 620), { Appearance::Light },
+        { systemCase("notGranted", false, {}), systemCase("grantedWithLinks", true, bothLinks),
+            systemCase("privacyOnly", true, { { "PrivacyPolicyURL", "https://example.com/privacy" } }),
+            systemCase("websiteRows", true, {},
+                { { QStringLiteral("Firefox"), Status::authorized },
+                    { QStringLiteral("Google Chrome"), Status::notDetermined },
+                    { QStringLiteral("Brave"), Status::denied }, { QStringLiteral("Vivaldi"), Status::unknown } }) } });
 }
 
 } // namespace lirwen::test
