@@ -19,7 +19,7 @@ RowLayout {
         subtitle: row.subtitle
     }
     TintedSwitch {
-        objectName: "switch"
+        objectName: row.objectName + "Switch"
         Layout.alignment: Qt.AlignVCenter
         checked: row.checked
         Accessible.name: row.title
