@@ -13,6 +13,7 @@ void registerOnboardingCases(SnapshotCatalog &catalog);
 void registerGeneralSettingsCases(SnapshotCatalog &catalog);
 void registerShellCases(SnapshotCatalog &catalog);
 void registerSignInCases(SnapshotCatalog &catalog);
+void registerSettingsPagesCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -29,6 +30,7 @@ SnapshotCatalog snapshotCatalog()
     registerGeneralSettingsCases(catalog);
     registerShellCases(catalog);
     registerSignInCases(catalog);
+    registerSettingsPagesCases(catalog);
     return catalog;
 }
 
