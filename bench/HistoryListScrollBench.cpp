@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -69,11 +70,12 @@ void BM_ScrollThroughTheList(benchmark::State &state)
     }
     const double before = residentMegabytes();
     std::vector<double> frames;
+    QSignalSpy nextFrame(&view, &QQuickWindow::frameSwapped);
     int mostRows = 0;
     for (auto _ : state) {
         list->setProperty("contentY", list->property("originY"));
-        QCoreApplication::processEvents();
-        view.grabWindow();
+        nextFrame.wait(1000);
+        nextFrame.clear();
         for (;;) {
             const double y = list->property("contentY").toDouble();
             const double end
@@ -83,8 +85,8 @@ void BM_ScrollThroughTheList(benchmark::State &state)
             QElapsedTimer timer;
             timer.start();
             list->setProperty("contentY", std::min(end, y + list->height()));
-            QCoreApplication::processEvents();
-            view.grabWindow(); // renders the frame and waits for it
+            if (!nextFrame.wait(1000)) // the frame that shows the new rows
+                break;
             frames.push_back(double(timer.nsecsElapsed()) / 1e6);
             mostRows = std::max(mostRows, liveRows(list));
         }

@@ -80,10 +80,10 @@ TEST(QuickFixSettingsView, ResetIsEnabledOnlyForAModifiedPrompt)
     for (const auto &c : cases) {
         auto snapshot = openCase("ui.quickFixSettings", c.name);
         ASSERT_TRUE(snapshot);
-        EXPECT_EQ(snapshot->item(QStringLiteral("resetButton"))->isEnabled(), c.enabled) << c.name;
+        EXPECT_EQ(snapshot->item(QStringLiteral("resetPromptButton"))->isEnabled(), c.enabled) << c.name;
     }
     auto snapshot = openCase("ui.quickFixSettings", "modified");
-    ASSERT_TRUE(snapshot->click(QStringLiteral("resetButton")));
+    ASSERT_TRUE(snapshot->click(QStringLiteral("resetPromptButton")));
     auto *model = modelOf<QuickFixSettingsViewModel>(*snapshot);
     EXPECT_FALSE(model->isPromptModified());
     EXPECT_EQ(snapshot->item(QStringLiteral("promptEditor"))->property("text").toString(), model->prompt());

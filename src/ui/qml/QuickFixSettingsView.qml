@@ -104,7 +104,7 @@ Item {
                             color: Palette.labelSecondary
                         }
                         AppSecondaryButton {
-                            objectName: "resetButton"
+                            objectName: "resetPromptButton"
                             text: "Reset to Default"
                             enabled: page.model.isPromptModified
                             opacity: enabled ? 1 : 0.5
