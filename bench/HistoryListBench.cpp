@@ -2,19 +2,11 @@
 // replaced or removed dictation reaching the list, one search pass after the debounce
 // (matching none, some, all) and a new sort order (a model reset). Budgets: 150 ms for the
 // build, 16 ms for a change or a search, 30 ms for a reset.
-#include "history/DictationHistory.h"
-#include "history/DictationHistoryDatabaseStorage.h"
 #include "history/DictationHistoryProjection.h"
-#include "platform/FileRevealer.h"
-#include "platform/UserDefaults.h"
-#include "support/FakeLocaleServices.h"
-#include "support/InMemoryPasteboard.h"
-#include "support/ManualClock.h"
+#include "support/HistoryListSetup.h"
 #include "support/RealisticHistory.h"
 #include "ui/HistoryListModel.h"
-#include "ui/SavedRecordingProcessing.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace lirwen;
@@ -22,46 +14,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class NoRecordings final : public SavedRecordingProcessing {
-public:
-    QCoro::Task<RecordingSessionResult> retryProcessRecording(
-        QString, std::optional<QString>, std::optional<QString>, std::optional<QString>, CancellationToken) override
-    {
-        co_return RecordingSessionResult {};
-    }
-    QCoro::Task<QString> transcribeSavedRecording(QString, CancellationToken) override { co_return QString(); }
-};
-
-class NullRevealer final : public FileRevealer {
-public:
-    void reveal(const QString &) override { }
-};
-
-struct Setup {
-    Setup()
-        : items(test::realisticHistory(clock.now()))
-    {
-        history.apply(DictationHistoryProjection::make(items, clock.now(), nullptr));
-    }
-
-    test::ManualClock clock;
-    QTemporaryDir folder;
-    UserDefaults defaults;
-    DictationHistoryDatabaseStorage storage { folder.path() };
-    DictationHistory history { { &defaults, nullptr, &storage, clock, nullptr } };
-    NoRecordings recordings;
-    LocalRecordingFileRemover remover;
-    test::InMemoryPasteboard pasteboard;
-    NullRevealer revealer;
-    test::FakeLocaleServices locale;
-    DictationRowServices services { recordings, history, remover, pasteboard, revealer, clock, locale, folder.path(),
-        nullptr, {} };
-    QList<DictationItem> items;
-};
-
 void BM_FirstBuild(benchmark::State &state)
 {
-    Setup setup;
+    test::HistoryListSetup setup;
     for (auto _ : state) {
         HistoryListModel model(setup.services, setup.defaults);
         benchmark::DoNotOptimize(model.count());
@@ -73,7 +28,7 @@ enum class Change { Add, Replace, Remove };
 
 void BM_OneChange(benchmark::State &state)
 {
-    Setup setup;
+    test::HistoryListSetup setup;
     HistoryListModel model(setup.services, setup.defaults);
     const auto change = Change(state.range(0));
     state.SetLabel(change == Change::Add ? "add" : change == Change::Replace ? "replace" : "remove");
@@ -107,7 +62,7 @@ BENCHMARK(BM_OneChange)
 
 void BM_SearchPass(benchmark::State &state)
 {
-    Setup setup;
+    test::HistoryListSetup setup;
     HistoryListModel model(setup.services, setup.defaults);
     const char *queries[] = { "zebra", "thursday afternoon", "the" };
     const QString query = QString::fromLatin1(queries[state.range(0)]);
@@ -126,7 +81,7 @@ BENCHMARK(BM_SearchPass)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_SortReset(benchmark::State &state)
 {
-    Setup setup;
+    test::HistoryListSetup setup;
     HistoryListModel model(setup.services, setup.defaults);
     bool longest = false;
     for (auto _ : state) {

@@ -11,7 +11,7 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev
   libopus-dev libogg-dev libsoxr-dev libicu-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
   zlib1g-dev libsqlite3-dev libpulse-dev libx11-dev libxi-dev libxtst-dev libatspi2.0-dev
-  libxkbcommon-dev libxres-dev libxext-dev
+  libxkbcommon-dev libxres-dev libxext-dev libssl-dev
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-templates qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-window
@@ -33,7 +33,8 @@ test_packages=(
   unicode-data
   openbox mousepad zenity xterm firefox-esr python3-gi gir1.2-gtk-3.0 python3-pyatspi gir1.2-atspi-2.0
   x11-xkb-utils wmctrl xcompmgr
-  trayer desktop-file-utils xdg-utils libssl-dev openssl
+  trayer desktop-file-utils xdg-utils openssl
+  cmark-gfm
 )
 
 case "${1:-}" in

@@ -16,6 +16,10 @@ std::optional<AuthUser> AuthUser::fromJson(const QJsonObject &json)
     user.isAnonymous = json.value(QStringLiteral("is_anonymous")).toBool(false);
     user.userMetadata = json.value(QStringLiteral("user_metadata")).toObject();
     user.appMetadata = json.value(QStringLiteral("app_metadata")).toObject();
+    const QDateTime createdAt
+        = QDateTime::fromString(json.value(QStringLiteral("created_at")).toString(), Qt::ISODateWithMs);
+    if (createdAt.isValid())
+        user.createdAt = createdAt;
     return user;
 }
 
@@ -29,6 +33,8 @@ QJsonObject AuthUser::toJson() const
     };
     if (email)
         json.insert(QStringLiteral("email"), *email);
+    if (createdAt)
+        json.insert(QStringLiteral("created_at"), createdAt->toUTC().toString(Qt::ISODateWithMs));
     return json;
 }
 

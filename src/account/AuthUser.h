@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
@@ -14,6 +15,7 @@ struct AuthUser {
     bool isAnonymous = false;
     QJsonObject userMetadata; // written through HostedAuthClient::updateUser
     QJsonObject appMetadata; // set by the service; "provider" names the sign-in method
+    std::optional<QDateTime> createdAt; // "created_at"; none when missing or unreadable
 
     // The service's JSON form; none when the identifier is missing or not a UUID.
     static std::optional<AuthUser> fromJson(const QJsonObject &json);

@@ -270,8 +270,13 @@ QCoro::Task<void> AuthenticationManager::signInWithProvider(HostedAuthClient::Pr
         Log::error(values.site, values.errorLogMessage, category, { { u"error"_s, fullDescription(error) } });
         co_return;
     }
-    if (m_services.urlOpener)
-        m_services.urlOpener->openUrl(*url);
+    // No browser took the address: said, not left as a sign-in that never comes back.
+    if (m_services.urlOpener && !m_services.urlOpener->openUrl(*url)) {
+        const PlatformError error { u"LirwenAuthBrowser"_s, 1, u"No web browser could open the sign-in page."_s };
+        failAuthOperation(error, values.word, u"open_browser"_s, values.errorPrefix);
+        Log::error(values.site, values.errorLogMessage, category, { { u"error"_s, fullDescription(error) } });
+        co_return;
+    }
     // The address carries the code challenge only; the verifier stays with the client.
     Log::info(values.site, values.successLogMessage, category, { { u"url"_s, url->toString(QUrl::FullyEncoded) } });
 }

@@ -1,6 +1,7 @@
 #include "backend/AppVersionGate.h"
 
 #include "app/AppInfo.h"
+#include "app/VersionNumber.h"
 #include "backend/APIConfiguration.h"
 #include "platform/Log.h"
 

@@ -52,4 +52,9 @@ QString AppFolders::config() const
     return xdg("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Pelko");
 }
 
+QString AppFolders::autostart() const
+{
+    return xdg("XDG_CONFIG_HOME", ".config") + QStringLiteral("/autostart");
+}
+
 } // namespace lirwen

@@ -19,6 +19,8 @@ public:
     QString logs() const;
     QString caches() const;
     QString config() const;
+    // The desktop's autostart folder, shared by every program.
+    QString autostart() const;
 
     // The folders of this process's real environment.
     static AppFolders current();

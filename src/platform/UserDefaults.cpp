@@ -128,6 +128,33 @@ std::optional<bool> UserDefaults::boolValue(const QString &key) const
     return v.toBool();
 }
 
+bool UserDefaults::boolReading(const QString &key) const
+{
+    const QVariant v = object(key);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::LongLong:
+        return v.toLongLong() != 0;
+    case QMetaType::Double:
+        return v.toDouble() != 0.0;
+    case QMetaType::QString: {
+        // Spaces, then an optional sign and leading zeros, as the platform's reading does.
+        const QString text = v.toString();
+        qsizetype i = 0;
+        while (i < text.size() && text[i].isSpace())
+            ++i;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        while (i < text.size() && text[i] == u'0')
+            ++i;
+        return i < text.size() && QStringLiteral("YyTt123456789").contains(text[i]);
+    }
+    default:
+        return false;
+    }
+}
+
 std::optional<qint64> UserDefaults::integerValue(const QString &key) const
 {
     const QVariant v = object(key);

@@ -30,6 +30,9 @@ public:
     void remove(const QString &key);
 
     std::optional<bool> boolValue(const QString &key) const;
+    // The loose Boolean reading of whatever is stored: a number is true when not zero, a text
+    // when it starts (after spaces, a sign and zeros) with Y, y, T, t or a digit 1-9; anything else is false.
+    bool boolReading(const QString &key) const;
     std::optional<qint64> integerValue(const QString &key) const;
     std::optional<double> doubleValue(const QString &key) const; // integers read as doubles too
     std::optional<QString> stringValue(const QString &key) const;

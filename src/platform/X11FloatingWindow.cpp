@@ -26,7 +26,94 @@ xcb_atom_t atom(xcb_connection_t *c, const QByteArray &name)
     return x11Atom(c, name);
 }
 
+xcb_window_t rootWindow(xcb_connection_t *c)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// The window manager's check window, when an EWMH window manager runs.
+bool hasWindowManager(xcb_connection_t *c)
+{
+    const auto cookie
+        = xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
+    const bool present = reply && xcb_get_property_value_length(reply) == 4
+        && *static_cast<xcb_window_t *>(xcb_get_property_value(reply)) != XCB_WINDOW_NONE;
+    std::free(reply);
+    return present;
+}
+
+bool windowExists(xcb_connection_t *c, xcb_window_t window)
+{
+    if (window == XCB_WINDOW_NONE)
+        return false;
+    xcb_get_window_attributes_reply_t *reply
+        = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return viewable;
+}
+
+void requestActive(xcb_connection_t *c, xcb_window_t window)
+{
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(c, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 2; // source indication: a pager, acting for the user
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char *>(&event));
+}
+
 } // namespace
+
+X11FloatingWindow::Focus X11FloatingWindow::currentFocus()
+{
+    xcb_connection_t *c = qtX11Connection();
+    if (!c)
+        return {};
+    Focus focus;
+    const auto cookie = xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
+    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        if (xcb_get_property_value_length(reply) == 4)
+            focus.activeWindow = *static_cast<xcb_window_t *>(xcb_get_property_value(reply));
+        std::free(reply);
+    }
+    if (xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+        if (reply->focus != XCB_INPUT_FOCUS_POINTER_ROOT && reply->focus != rootWindow(c))
+            focus.inputFocus = reply->focus;
+        std::free(reply);
+    }
+    return focus;
+}
+
+void X11FloatingWindow::activate(QWindow &window)
+{
+    xcb_connection_t *c = qtX11Connection();
+    if (!c)
+        return;
+    const auto id = xcb_window_t(window.winId());
+    if (hasWindowManager(c))
+        requestActive(c, id);
+    else
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
+void X11FloatingWindow::restoreFocus(const Focus &focus)
+{
+    xcb_connection_t *c = qtX11Connection();
+    if (!c)
+        return;
+    if (hasWindowManager(c) && windowExists(c, focus.activeWindow))
+        requestActive(c, focus.activeWindow);
+    else if (windowExists(c, focus.inputFocus))
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, focus.inputFocus, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
 
 void X11FloatingWindow::setStatesBeforeMapping(QWindow &window, const QByteArrayList &states)
 {

@@ -2,6 +2,7 @@
 
 #include <QByteArrayList>
 #include <QRegion>
+#include <QtGlobal>
 #include <optional>
 
 class QWindow;
@@ -32,6 +33,20 @@ public:
     // The regions the server holds for the window, for checks; none off X11.
     static std::optional<QRegion> inputShape(const QWindow &window);
     static std::optional<QRegion> boundingShape(const QWindow &window);
+
+    // Where the keyboard focus is: the window manager's active client and the X input focus
+    // (0 each when there is none, or off X11).
+    struct Focus {
+        quint32 activeWindow = 0;
+        quint32 inputFocus = 0;
+    };
+    static Focus currentFocus();
+    // Gives the window the keyboard focus although the program is not the active one: a
+    // _NET_ACTIVE_WINDOW request from a pager (source indication 2), which focus-stealing
+    // prevention honours, or XSetInputFocus when no window manager runs.
+    static void activate(QWindow &window);
+    // Returns the focus to where it was, when that window still exists.
+    static void restoreFocus(const Focus &focus);
 };
 
 } // namespace lirwen

@@ -6,6 +6,8 @@
 #include "app/PermissionChecker.h"
 #include "app/SpeechLanguageSettings.h"
 #include "assistant/ConversationPanelControl.h"
+#include "assistant/ConversationPanelManager.h"
+#include "assistant/ConversationPanelViewModel.h"
 #include "assistant/ConversationStore.h"
 #include "assistant/SidebarPanelManager.h"
 #include "assistant/SidebarPanelViewModel.h"
@@ -151,8 +153,9 @@ AppState::AppState(Services services)
         },
         *m_authenticationManager, *m_dictionaryStore, *m_knowledgeStore, s.defaults, *m_speechLanguages, *m_ducker,
         s.clock, LocalPostFormatting(s.defaults, s.locales), RecordingFileLocator(s.folders, s.clock),
-        // No conversation panel yet: its visibility reads false.
-        RecordingService::Surroundings { m_precedingText.get(), {}, m_appNames.get() });
+        // The panel comes later; until then its visibility reads false.
+        RecordingService::Surroundings { m_precedingText.get(),
+            [this] { return m_conversationPanel && m_conversationPanel->isPanelVisible(); }, m_appNames.get() });
 
     // The recordings folder of the failed card's and the history rows' retries; without it
     // they offer none. The locator logged why.
@@ -214,6 +217,11 @@ AppState::AppState(Services services)
             .isEmailAppOverride = [this] { return m_onboardingGmailDemoActive; },
             .pasteboard = &session.pasteboard,
             .watchPastedText = std::move(watchPastedText),
+            .toggleConversationPanel =
+                [this] {
+                    if (m_conversationPanelManager)
+                        m_conversationPanelManager->showForConversationShortcut();
+                },
         });
 
         m_shortcutControl = std::make_unique<ControllerShortcutControl>(*m_recordingPanelViewModel);
@@ -234,12 +242,25 @@ AppState::AppState(Services services)
     // 8. The conversations, with a first empty one as the panel's current conversation.
     m_conversationStore = std::make_unique<ConversationStore>(s.clock);
     Conversation *firstConversation = m_conversationStore->createConversation();
-    if (s.session)
-        m_services.session->conversationPanel.setConversation(firstConversation);
 
     // 9. The conversation client; its token source is held weakly.
     m_conversationAPIClient
         = std::make_unique<ConversationAPIClient>(APIHTTPClient(baseURL, s.network), m_authenticationManager.get());
+
+    // 10-11. The conversation panel's view model and window, on the first conversation.
+    if (s.session) {
+        Session &session = *m_services.session;
+        if (session.conversationPanel) {
+            m_conversationPanel = session.conversationPanel;
+            m_conversationPanel->setConversation(firstConversation);
+        } else {
+            m_conversationPanelViewModel = std::make_unique<ConversationPanelViewModel>(firstConversation,
+                *m_conversationStore, *m_conversationAPIClient, s.clock, &session.pasteboard, session.urlOpener);
+            m_conversationPanelManager = std::make_unique<ConversationPanelManager>(
+                *m_conversationPanelViewModel, s.defaults, session.screens, *m_shortcutMonitor, session.engine);
+            m_conversationPanel = m_conversationPanelManager.get();
+        }
+    }
 
     // 12-16. The todos, loaded at once, their panel's holders and the todo hint.
     m_todoStore = std::make_unique<TodoStore>(s.defaults);
@@ -253,7 +274,7 @@ AppState::AppState(Services services)
             *m_sidebarPanelViewModel, s.defaults, session.screens, session.engine);
         // The recording action handler's assistant requests and tools.
         m_toolManager = std::make_unique<ToolManager>(
-            *m_todoStore, *m_conversationStore, session.conversationPanel, *m_pasteEngine, s.clock);
+            *m_todoStore, *m_conversationStore, *m_conversationPanel, *m_pasteEngine, s.clock);
         m_assistantHandoff->target = m_toolManager.get();
     }
 
@@ -318,7 +339,9 @@ void AppState::resetForSignOut()
             break;
         }
     }
-    // The conversation panel's hiding comes with its own subsystem.
+    // Stops the answer and leaves the next account a fresh conversation.
+    if (m_conversationPanelManager)
+        m_conversationPanelManager->resetForSignOut();
     if (m_todoPanelManager) {
         if (QWindow *panel = m_todoPanelManager->panel())
             panel->hide();

@@ -21,6 +21,9 @@ class AccessibilityClient;
 class AccessibilityTrust;
 class ControllerPanelSession;
 class ConversationPanelControl;
+class ConversationPanelManager;
+class UrlOpener;
+class ConversationPanelViewModel;
 class ControllerShortcutControl;
 class ConversationStore;
 class DesktopEvents;
@@ -100,8 +103,11 @@ public:
         const FocusedWindowInspector &focusInspector;
         DesktopEvents &desktopEvents;
         GlobalPointerMonitor &pointerMonitor;
-        // What the tool manager needs of the conversation panel.
-        ConversationPanelControl &conversationPanel;
+        // The conversation panel the tool manager works on; none: the application state makes
+        // the real one (view model and window).
+        ConversationPanelControl *conversationPanel = nullptr;
+        // Opens the links of the assistant's answers; none: they are not opened.
+        UrlOpener *urlOpener = nullptr;
         // What reads the pasted-into field for the learning from corrections; none: no learning.
         AccessibilityClient *accessibility = nullptr;
         Workspace *workspace = nullptr;
@@ -171,6 +177,8 @@ public:
     ToolManager *toolManager() const { return m_toolManager.get(); }
     SidebarPanelManager *sidebarPanelManager() const { return m_sidebarPanelManager.get(); }
     ConversationStore &conversationStore() const { return *m_conversationStore; }
+    // Null without a session, or when the session brought its own panel.
+    ConversationPanelManager *conversationPanelManager() const { return m_conversationPanelManager.get(); }
     TodoStore &todoStore() const { return *m_todoStore; }
     TodoPanelManager &todoPanelManager() const { return *m_todoPanelManager; }
     SidebarPanelViewModel &sidebarPanelViewModel() const { return *m_sidebarPanelViewModel; }
@@ -224,6 +232,9 @@ private:
     std::unique_ptr<RecordingPanelManager> m_recordingPanelManager;
     std::unique_ptr<ConversationStore> m_conversationStore;
     std::unique_ptr<ConversationAPIClient> m_conversationAPIClient;
+    std::unique_ptr<ConversationPanelViewModel> m_conversationPanelViewModel;
+    std::unique_ptr<ConversationPanelManager> m_conversationPanelManager;
+    ConversationPanelControl *m_conversationPanel = nullptr;
     std::unique_ptr<TodoStore> m_todoStore;
     std::unique_ptr<TodoPanelViewModel> m_todoPanelViewModel;
     std::unique_ptr<TodoPanelManager> m_todoPanelManager;

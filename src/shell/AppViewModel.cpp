@@ -6,12 +6,16 @@
 
 namespace lirwen {
 
-AppViewModel::AppViewModel(
-    AuthenticationManager &auth, UserDefaults &defaults, DashboardFactory makeDashboard, QObject *parent)
+AppViewModel::AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, QObject *parent)
+    : AppViewModel(auth, defaults, ScreenModels {}, parent)
+{
+}
+
+AppViewModel::AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, ScreenModels models, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
     , m_defaults(defaults)
-    , m_makeDashboard(std::move(makeDashboard))
+    , m_models(std::move(models))
 {
     connect(&auth, &AuthenticationManager::isInitializingSessionChanged, this, &AppViewModel::update);
     connect(&auth, &AuthenticationManager::needsSignInChanged, this, &AppViewModel::update);
@@ -38,9 +42,13 @@ void AppViewModel::update()
     if (m_emailAuth)
         m_emailAuth->deleteLater();
     m_emailAuth = next == Screen::SignIn ? new EmailAuthViewModel(QString(), EmailAuthStep::SignIn, this) : nullptr;
-    if (next == Screen::Dashboard && m_makeDashboard) {
-        m_dashboard = m_makeDashboard().release();
-        m_dashboard->setParent(this);
+    for (QObject *previous : { static_cast<QObject *>(m_onboarding.data()), static_cast<QObject *>(m_signIn.data()) })
+        if (previous)
+            previous->deleteLater();
+    m_onboarding = next == Screen::Onboarding && m_models.onboarding ? m_models.onboarding(this) : nullptr;
+    m_signIn = next == Screen::SignIn && m_models.signIn ? m_models.signIn(this) : nullptr;
+    if (next == Screen::Dashboard && m_models.dashboard) {
+        m_dashboard = m_models.dashboard(this);
         emit dashboardChanged();
     }
     emit screenChanged();

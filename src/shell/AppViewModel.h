@@ -1,13 +1,14 @@
 #pragma once
 
 #include "account/EmailAuthViewModel.h"
+#include "onboarding/AuthenticationViewModel.h"
+#include "onboarding/OnboardingViewModel.h"
 #include "ui/DashboardViewModel.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
-#include <memory>
 
 namespace lirwen {
 
@@ -22,24 +23,32 @@ class AppViewModel final : public QObject {
     QML_UNCREATABLE("Created by the application and passed in as a required property")
     Q_PROPERTY(lirwen::AppViewModel::Screen screen READ screen NOTIFY screenChanged)
     Q_PROPERTY(lirwen::EmailAuthViewModel *emailAuthViewModel READ emailAuthViewModel NOTIFY screenChanged)
+    Q_PROPERTY(lirwen::OnboardingViewModel *onboarding READ onboarding NOTIFY screenChanged)
+    Q_PROPERTY(lirwen::AuthenticationViewModel *signIn READ signIn NOTIFY screenChanged)
     Q_PROPERTY(lirwen::DashboardViewModel *dashboard READ dashboard NOTIFY dashboardChanged)
 public:
     enum class Screen { Loading, Onboarding, SignIn, Dashboard };
     Q_ENUM(Screen)
     static inline const QString onboardingCompletedKey = QStringLiteral("onboarding.completed");
 
-    using DashboardFactory = std::function<std::unique_ptr<DashboardViewModel>()>;
+    // The onboarding flow, the sign-in screen and the dashboard, each made anew under the given
+    // parent when its screen comes; without them the screens are stand-ins.
+    struct ScreenModels {
+        std::function<OnboardingViewModel *(QObject *parent)> onboarding;
+        std::function<AuthenticationViewModel *(QObject *parent)> signIn;
+        std::function<DashboardViewModel *(QObject *parent)> dashboard;
+    };
 
-    // Without a dashboard factory the dashboard screen has no model and shows a stand-in.
-    AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, DashboardFactory makeDashboard = {},
-        QObject *parent = nullptr);
+    AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, QObject *parent = nullptr);
+    AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, ScreenModels models, QObject *parent = nullptr);
     ~AppViewModel() override;
 
     Screen screen() const { return m_screen; }
     // The sign-in screen's form, made afresh at each switch to it; null on the other screens.
     EmailAuthViewModel *emailAuthViewModel() const { return m_emailAuth; }
-    // The dashboard's model, made afresh at each switch to it (told before the screen) and
-    // dropped after each switch away from it; null on the other screens.
+    OnboardingViewModel *onboarding() const { return m_onboarding; }
+    AuthenticationViewModel *signIn() const { return m_signIn; }
+    // The dashboard's model: told before the screen when made, dropped after the switch away.
     DashboardViewModel *dashboard() const { return m_dashboard; }
 
 signals:
@@ -53,7 +62,9 @@ private:
     UserDefaults &m_defaults;
     Screen m_screen = Screen::Loading;
     QPointer<EmailAuthViewModel> m_emailAuth;
-    DashboardFactory m_makeDashboard;
+    ScreenModels m_models;
+    QPointer<OnboardingViewModel> m_onboarding;
+    QPointer<AuthenticationViewModel> m_signIn;
     QPointer<DashboardViewModel> m_dashboard;
 };
 

@@ -81,9 +81,8 @@ std::unique_ptr<DashboardViewModel> MainWindowPages::makeDashboard()
     pages.dictionaryFileChooser = m_fileChooser.get();
     pages.knowledge = m_knowledge.get();
     pages.generalSettings = m_generalSettings.get();
-    // The software updater is given here once the composition root makes one.
     return std::make_unique<DashboardViewModel>(DashboardViewModel::Services { m_services.state.authenticationManager(),
-        m_services.center, *m_promotions, m_services.clock, &AppVersionGate::shared(), nullptr, pages });
+        m_services.center, *m_promotions, m_services.clock, &AppVersionGate::shared(), m_services.updater, pages });
 }
 
 } // namespace lirwen

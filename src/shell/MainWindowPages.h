@@ -24,6 +24,7 @@ class LocaleServices;
 class NotificationCenter;
 class Pasteboard;
 class ShortcutsSettingsSectionModel;
+class SoftwareUpdateChecking;
 class ShortcutViews;
 class UserDefaults;
 
@@ -43,6 +44,7 @@ public:
         const DesktopApplications *applications = nullptr; // the source icons; none: the globe
         const KeyboardLayout &layout; // the labels of character keys in the shortcuts
         WavPlayerFactory players; // empty: no playback
+        SoftwareUpdateChecking *updater = nullptr; // none: no update capsule
     };
 
     explicit MainWindowPages(Services services);

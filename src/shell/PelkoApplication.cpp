@@ -6,6 +6,8 @@
 #include "app/CurrentUserEmailProviding.h"
 #include "app/PermissionChecker.h"
 #include "app/ProductAnalytics.h"
+#include "app/ShowInDockManager.h"
+#include "app/ShowInMenuBarManager.h"
 #include "app/StartCrashReporting.h"
 #include "assistant/SidebarPanelManager.h"
 #include "audio/AudioInputDeviceManager.h"
@@ -46,6 +48,7 @@
 #include "platform/SecretServiceKeychain.h"
 #include "platform/SingleInstance.h"
 #include "platform/X11AccessibilityTrust.h"
+#include "platform/X11ActivationPolicy.h"
 #include "platform/X11KeyEventSource.h"
 #include "platform/X11Workspace.h"
 #include "platform/XTestKeyEventPoster.h"
@@ -53,8 +56,9 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppState.h"
 #include "shell/AppViewModel.h"
-#include "shell/HiddenConversationPanel.h"
 #include "shell/MainWindowPages.h"
+#include "shell/SoftwareUpdateWindow.h"
+#include "shell/SoftwareUpdater.h"
 #include "shell/TrayMenu.h"
 #include "shell/TrayMenuModel.h"
 #include "shortcuts/X11KeyboardLayout.h"
@@ -162,7 +166,6 @@ struct PelkoApplication::Parts {
                                               } };
     X11DesktopEvents desktopEvents;
     XInput2GlobalPointerMonitor pointerMonitor;
-    HiddenConversationPanel conversationPanel;
     X11KeyboardLayout keyboardLayout;
 
     std::unique_ptr<AppDelegate> delegate;
@@ -175,6 +178,12 @@ struct PelkoApplication::Parts {
     std::unique_ptr<MainWindowPages> pages; // outlives the dashboards made over it
     std::unique_ptr<AppViewModel> appViewModel;
     std::unique_ptr<QQuickView> window;
+    // Made last, so they go first: each holds references to the services above.
+    X11ActivationPolicy activationPolicy;
+    std::unique_ptr<ShowInDockManager> showInDock;
+    std::unique_ptr<ShowInMenuBarManager> showInMenuBar;
+    std::unique_ptr<SoftwareUpdater> softwareUpdater;
+    std::unique_ptr<SoftwareUpdateWindow> updateWindow;
     bool quitting = false;
 };
 
@@ -198,8 +207,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
             .setLightAppearance = [this] { Theme::forEngine(&m_parts->engine)->setDark(false); },
             .ensureFileSink = [] { Log::ensureFileSink(); },
             .startVersionGate = [] { AppVersionGate::shared().start(); },
-            // The taskbar policy's manager is wired here once it exists.
-            .applyDockPolicy = {},
+            .applyDockPolicy = [this] { m_parts->showInDock->applyActivationPolicy(); },
             .setUpAnalytics = [] { ProductAnalytics::setUpClient(); },
             .capture = [](const QString &event) { ProductAnalytics::capture(event); },
             .showTodoHint =
@@ -249,7 +257,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
             .focusInspector = p.focusInspector,
             .desktopEvents = p.desktopEvents,
             .pointerMonitor = p.pointerMonitor,
-            .conversationPanel = p.conversationPanel,
+            .urlOpener = &p.urlOpener,
             .accessibility = &p.accessibility,
             .workspace = &p.workspace,
             .captureContext = [this] { return m_parts->contextCapture.captureContext(); },
@@ -273,16 +281,35 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     ProductAnalytics::setCurrentUserEmailSource(p.userEmail.get());
     step("authManager");
 
-    // 4. The software updater is made here once it exists.
+    // 4. The one software updater.
+    p.softwareUpdater = std::make_unique<SoftwareUpdater>(SoftwareUpdater::Services {
+        .info = p.info,
+        .clock = clock,
+        .center = p.center,
+        .network = APIHTTPClient::sharedSession(),
+        .urlOpener = p.urlOpener,
+        .updatesFolder = QDir(p.folders.caches()).filePath(QStringLiteral("Updates")),
+        .showMainWindow = [this] { showMainWindow(); },
+        .showWindow =
+            [this] {
+                Parts &parts = *m_parts;
+                if (!parts.updateWindow)
+                    parts.updateWindow
+                        = std::make_unique<SoftwareUpdateWindow>(parts.engine, parts.softwareUpdater->windowModel());
+                parts.updateWindow->show();
+            },
+    });
     step("softwareUpdater");
 
     // 5. The input devices, made above for the recorder.
     step("audioInputDeviceManager");
 
-    // The "Settings…" and "Check for Updates…" commands; the updater is given to them once it exists.
+    // The "Settings…" and "Check for Updates…" commands, the latter over the one updater.
     p.commands = std::make_unique<AppCommands>(p.center, [this] { showMainWindow(); });
+    p.commands->setUpdater(p.softwareUpdater.get());
 
-    // 6-7. The tray: its menu and icon. The tray's visibility manager is made here once it exists.
+    // 6-7. The tray: its menu and icon, shown while "settings.showInMenuBar" holds. A tray host
+    // that goes away hides the icon and changes no setting.
     p.trayModel
         = std::make_unique<TrayMenuModel>(p.appState->dictationHistory(), auth, *p.inputDevices, p.pasteboard, p.center,
             TrayMenuModel::Hooks {
@@ -303,7 +330,11 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
                 .showLastQuickFix = {},
             });
     p.tray = std::make_unique<TrayMenu>(*p.trayModel);
-    p.tray->setVisible(true);
+    p.showInMenuBar = std::make_unique<ShowInMenuBarManager>(p.defaults);
+    p.tray->setVisible(p.showInMenuBar->showInMenuBar());
+    connect(p.showInMenuBar.get(), &ShowInMenuBarManager::showInMenuBarChanged, this,
+        [this] { m_parts->tray->setVisible(m_parts->showInMenuBar->showInMenuBar()); });
+    p.showInDock = std::make_unique<ShowInDockManager>(p.defaults, p.activationPolicy);
     step("menuBarManager");
 
     // The main window, made now and shown at the end of launching.
@@ -318,9 +349,29 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         .applications = &p.applications,
         .layout = p.keyboardLayout,
         .players = QtWavPlayer::factory([this] { return m_parts->volume.defaultOutputSink().value_or(QString()); }),
+        .updater = p.softwareUpdater.get(),
     });
-    p.appViewModel
-        = std::make_unique<AppViewModel>(auth, p.defaults, [this] { return m_parts->pages->makeDashboard(); });
+    const SignInContext signInContext { auth, p.defaults, p.info, p.urlOpener };
+    AppState &state = *p.appState;
+    p.appViewModel = std::make_unique<AppViewModel>(auth, p.defaults,
+        AppViewModel::ScreenModels {
+            .onboarding =
+                [signInContext, &state, &clock](QObject *parent) {
+                    return new OnboardingViewModel(signInContext, state.dictionaryStore(), state.permissionChecker(),
+                        state.authorizationManager(), clock, OnboardingStep::Auth, parent);
+                },
+            .signIn =
+                [signInContext](QObject *parent) {
+                    // Not in a sheet, and no guest closure: the root's sign-in screen.
+                    return new AuthenticationViewModel(signInContext, false, {}, parent);
+                },
+            .dashboard =
+                [this](QObject *parent) {
+                    std::unique_ptr<DashboardViewModel> dashboard = m_parts->pages->makeDashboard();
+                    dashboard->setParent(parent);
+                    return dashboard.release();
+                },
+        });
     p.window = std::make_unique<QQuickView>(&p.engine, nullptr);
     p.window->setObjectName(QStringLiteral("main"));
     p.window->setTitle(QStringLiteral("Pelko"));
@@ -332,6 +383,8 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         Log::error("init()", QStringLiteral("Main window failed to load"), QStringLiteral("ui"),
             { { QStringLiteral("error"), error.toString() } });
     p.window->resize(minimumWidth, minimumHeight);
+    // The taskbar entry follows "settings.showInDock" from the window's first mapping on.
+    p.activationPolicy.setMainWindow(p.window.get());
 
     // 8. Last, crash reporting.
     startCrashReporting();
@@ -341,9 +394,13 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
 PelkoApplication::~PelkoApplication()
 {
     Parts &p = *m_parts;
+    p.updateWindow.reset();
+    p.activationPolicy.setMainWindow(nullptr);
+    // The dashboard holds the updater: the window and its models go first.
     p.window.reset();
     p.appViewModel.reset();
     p.pages.reset();
+    p.softwareUpdater.reset();
     p.tray.reset();
     ProductAnalytics::setCurrentUserEmailSource(nullptr);
     ProductAnalytics::setUserDefaults(nullptr);

@@ -48,6 +48,7 @@ class DashboardViewModel final : public QObject {
     Q_PROPERTY(QObject *dictionaryFileChooser READ dictionaryFileChooser CONSTANT)
     Q_PROPERTY(QObject *knowledgePage READ knowledgePage CONSTANT)
     Q_PROPERTY(QObject *generalSettings READ generalSettings CONSTANT)
+    Q_PROPERTY(QObject *settingsPages READ settingsPages CONSTANT)
 
 public:
     // The view models of the pages of other subsystems, made by the composition root; a page
@@ -61,6 +62,7 @@ public:
         QObject *dictionaryFileChooser = nullptr; // DialogFileChooser
         QObject *knowledge = nullptr; // KnowledgePageViewModel
         QObject *generalSettings = nullptr; // ShortcutsSettingsSectionModel of the General settings page
+        QObject *settingsPages = nullptr; // SettingsPages of the Dictation, Quick Fix, Connectors and System pages
     };
 
     struct Services {
@@ -98,6 +100,7 @@ public:
     QObject *dictionaryFileChooser() const { return m_services.pages.dictionaryFileChooser; }
     QObject *knowledgePage() const { return m_services.pages.knowledge; }
     QObject *generalSettings() const { return m_services.pages.generalSettings; }
+    QObject *settingsPages() const { return m_services.pages.settingsPages; }
 
     // Opens the card at the section (none: General, under the identity "settings-default"). A
     // new identity, or a card that was closed, gets a fresh settings page.

@@ -22,30 +22,6 @@ using test::TestDesktop;
 
 const char *const childVariable = "PELKO_HINT_WINDOW_FOLDER";
 
-// The window's outer geometry as the X server reports it.
-QRect xwininfoGeometry(WId id)
-{
-    const QString out = QString::fromUtf8(
-        TestDesktop::run(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(id) }));
-    const auto field = [&out](const char *name) {
-        const QRegularExpression re(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
-        return re.match(out).captured(1).toInt();
-    };
-    return { field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height") };
-}
-
-QString xprop(WId id, const char *property)
-{
-    return QString::fromUtf8(TestDesktop::run(
-        QStringLiteral("xprop"), { QStringLiteral("-id"), QString::number(id), QString::fromLatin1(property) }));
-}
-
-QString focusedWindow()
-{
-    return QString::fromUtf8(TestDesktop::run(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }))
-        .trimmed();
-}
-
 bool pointer(const QStringList &arguments)
 {
     const bool ok = TestDesktop::xdotool(arguments);
@@ -78,7 +54,7 @@ void dragOnTheTestDisplay(const QString &folder)
     ASSERT_TRUE(otherWindow);
     TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*otherWindow) });
     TestDesktop::settle(300);
-    const QString focus = focusedWindow();
+    const QString focus = TestDesktop::focusedWindow();
 
     JsonFileUserDefaults defaults(settings);
     TodoStore store(defaults);
@@ -91,17 +67,18 @@ void dragOnTheTestDisplay(const QString &folder)
     const WId id = manager.panel()->winId();
 
     // Docked right, centred, 44 × 112, above others on every desktop, never focused.
-    const QRect shown = xwininfoGeometry(id);
+    const QRect shown = TestDesktop::windowGeometry(id);
     EXPECT_EQ(shown, QRect(available.right() + 1 - 44, available.y() + (available.height() - 112) / 2, 44, 112));
-    const QString states = xprop(id, "_NET_WM_STATE");
+    const QString states = TestDesktop::windowProperty(id, "_NET_WM_STATE");
     // Openbox keeps windows on every desktop through _NET_WM_DESKTOP and drops STICKY.
     EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_STICKY"))
-        || xprop(id, "_NET_WM_DESKTOP").contains(QStringLiteral("= 4294967295")))
+        || TestDesktop::windowProperty(id, "_NET_WM_DESKTOP").contains(QStringLiteral("= 4294967295")))
         << states.toStdString();
     for (const char *state : { "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE" })
         EXPECT_TRUE(states.contains(QString::fromLatin1(state))) << state << " in " << states.toStdString();
-    EXPECT_TRUE(xprop(id, "WM_HINTS").contains(QStringLiteral("accepts input or input focus: False")));
-    EXPECT_EQ(focusedWindow(), focus);
+    EXPECT_TRUE(
+        TestDesktop::windowProperty(id, "WM_HINTS").contains(QStringLiteral("accepts input or input focus: False")));
+    EXPECT_EQ(TestDesktop::focusedWindow(), focus);
 
     // A 10-point pull keeps x and rounds the docked corners to 8.
     const QPoint grip = shown.center();
@@ -109,20 +86,20 @@ void dragOnTheTestDisplay(const QString &folder)
     ASSERT_TRUE(pointer({ QStringLiteral("mousedown"), QStringLiteral("1") }));
     EXPECT_TRUE(manager.isDragging());
     moveTo(grip - QPoint(10, 0));
-    EXPECT_EQ(xwininfoGeometry(id).x(), shown.x());
+    EXPECT_EQ(TestDesktop::windowGeometry(id).x(), shown.x());
     EXPECT_DOUBLE_EQ(manager.displayState().edgeCornerRadius(), 8);
     // The event reaching 16 points detaches it, then it follows the pointer.
     moveTo(grip - QPoint(16, 0));
     EXPECT_TRUE(manager.isDetachedFromEdge());
-    EXPECT_EQ(xwininfoGeometry(id).x(), shown.x());
+    EXPECT_EQ(TestDesktop::windowGeometry(id).x(), shown.x());
     moveTo(QPoint(available.center().x(), available.y() + 70));
-    const QRect pulled = xwininfoGeometry(id);
+    const QRect pulled = TestDesktop::windowGeometry(id);
     EXPECT_LT(pulled.x(), shown.x() - 100);
     // Released near the top: a flat strip centred on its old x, remembered as "top".
     ASSERT_TRUE(pointer({ QStringLiteral("mouseup"), QStringLiteral("1") }));
-    const QRect docked = xwininfoGeometry(id);
+    const QRect docked = TestDesktop::windowGeometry(id);
     EXPECT_EQ(docked, QRect(pulled.center().x() + 1 - 56, available.y(), 112, 44));
-    EXPECT_EQ(focusedWindow(), focus);
+    EXPECT_EQ(TestDesktop::focusedWindow(), focus);
     ASSERT_TRUE(defaults.sync());
     const QByteArray edge = TestDesktop::run(QStringLiteral("jq"),
         { QStringLiteral("-r"), QStringLiteral(".values[\"todoStatusHint.edgePosition\"].string"), settings });
@@ -135,7 +112,7 @@ void dragOnTheTestDisplay(const QString &folder)
     next.show();
     TestDesktop::settle(500);
     ASSERT_TRUE(next.panel());
-    EXPECT_EQ(xwininfoGeometry(next.panel()->winId()), docked);
+    EXPECT_EQ(TestDesktop::windowGeometry(next.panel()->winId()), docked);
 }
 
 TEST(HintWindowDesktopTest, DocksDragsAndRemembersOnTheTestDisplay)
@@ -148,14 +125,8 @@ TEST(HintWindowDesktopTest, DocksDragsAndRemembersOnTheTestDisplay)
     if (TestDesktop::display().isEmpty())
         GTEST_SKIP() << "needs the test display (PELKO_TEST_DISPLAY): run under scripts/with-test-services.sh";
     QTemporaryDir dir;
-    QProcessEnvironment environment = test::childEnvironment(childVariable, dir.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), TestDesktop::display());
-    const auto child = test::startTestChild(test::currentTestName(), environment);
-    ASSERT_TRUE(child->waitForFinished(180000));
-    const QString output = QString::fromUtf8(child->readAll());
-    EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    EXPECT_TRUE(
+        test::runTestChildOnDisplay(test::currentTestName(), childVariable, dir.path(), TestDesktop::display()));
 }
 
 } // namespace

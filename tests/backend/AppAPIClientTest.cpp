@@ -1,6 +1,7 @@
 #include "backend/AppAPIClient.h"
 
 #include "BackendTestSupport.h"
+#include "app/VersionNumber.h"
 #include "support/TestCase.h"
 
 using namespace lirwen;

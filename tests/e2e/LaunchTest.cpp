@@ -1,6 +1,7 @@
 #include "E2eFixture.h"
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
+#include "platform/JsonFileUserDefaults.h"
 #include "platform/UserDefaults.h"
 #include "support/ManualClock.h"
 #include "support/TestEnvironment.h"
@@ -328,7 +329,30 @@ TEST_F(LaunchTest, TheProgramEndsWhenItsXServerGoes)
 
 TEST_F(LaunchTest, HidingTheTaskbarEntrySetsSkipTaskbar)
 {
-    GTEST_SKIP() << "the taskbar visibility manager is not wired into the composition root yet";
+    PelkoLauncher pelko(options());
+    {
+        lirwen::JsonFileUserDefaults settings(pelko.settingsPath());
+        settings.set(QStringLiteral("settings.showInDock"), false);
+        ASSERT_TRUE(settings.sync());
+    }
+    ASSERT_TRUE(pelko.start());
+    ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Application finished launching")));
+    QString window;
+    ASSERT_TRUE(TestDesktop::waitFor([&] {
+        window = QString::fromUtf8(TestDesktop::run(QStringLiteral("xdotool"),
+                                       { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--name"), QStringLiteral("^Pelko$") }))
+                     .trimmed();
+        return !window.isEmpty() && !window.contains(u'\n');
+    }));
+    QString state;
+    EXPECT_TRUE(TestDesktop::waitFor([&] {
+        state = QString::fromUtf8(TestDesktop::run(
+            QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE") }));
+        return state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))
+            && state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"));
+    })) << state.toStdString();
+    EXPECT_EQ(pelko.stop(), 0);
 }
 
 } // namespace

@@ -29,6 +29,8 @@ TEST_P(AppFoldersTest, FollowsTheXdgRules)
     EXPECT_EQ(folders.logs(), c.logs);
     EXPECT_EQ(folders.caches(), c.caches);
     EXPECT_EQ(folders.config(), c.config);
+    // The desktop's autostart folder sits beside our own config folder.
+    EXPECT_EQ(folders.autostart(), c.config.chopped(int(qstrlen("Pelko"))) + QStringLiteral("autostart"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Env, AppFoldersTest,

@@ -132,3 +132,28 @@ TEST(UserDefaultsTest, ChangeSignalNamesTheKey)
     EXPECT_EQ(keys, (QStringList { "a", "b", "a", "b", "a" }));
     EXPECT_FALSE(defaults.contains(QStringLiteral("a")));
 }
+
+TEST(UserDefaultsTest, BoolReadingReadsAnyStoredValueLoosely)
+{
+    const std::pair<QVariant, bool> cases[] = {
+        { true, true },
+        { false, false },
+        { 0, false },
+        { -3, true },
+        { 0.5, true },
+        { 0.0, false },
+        { QStringLiteral("YES"), true },
+        { QStringLiteral("  true"), true },
+        { QStringLiteral("no"), false },
+        { QStringLiteral("+007"), true },
+        { QStringLiteral("-0"), false },
+        { QStringLiteral(""), false },
+        { QVariantList { true }, false },
+        { QVariant(), false },
+    };
+    for (const auto &[value, expected] : cases) {
+        UserDefaults defaults;
+        defaults.set(key, value);
+        EXPECT_EQ(defaults.boolReading(key), expected) << value.toString().toStdString();
+    }
+}

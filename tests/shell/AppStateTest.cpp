@@ -95,7 +95,7 @@ protected:
                 .focusInspector = inspector,
                 .desktopEvents = desktopEvents,
                 .pointerMonitor = pointer,
-                .conversationPanel = conversationPanel,
+                .conversationPanel = &conversationPanel,
             });
         inputDevices = std::make_unique<AudioInputDeviceManager>(devices, center, defaults);
         auto state = std::make_unique<AppState>(AppState::Services {

@@ -28,14 +28,17 @@ protected:
     AppViewTest() { auth->setInitializingSession(true); }
 
     // A dashboard over the main window's fixture pages, as the composition root makes one.
-    AppViewModel::DashboardFactory dashboards()
+    AppViewModel::ScreenModels dashboards()
     {
-        return [this] {
+        AppViewModel::ScreenModels models;
+        models.dashboard = [this](QObject *parent) {
             ++dashboardsMade;
             MainWindowFixture &f = window;
-            return std::make_unique<DashboardViewModel>(DashboardViewModel::Services {
-                *f.manager, f.notifications, f.promotions, pagesClock, f.gate.get(), &f.updater, pages() });
+            return new DashboardViewModel(DashboardViewModel::Services { *f.manager, f.notifications, f.promotions,
+                                              pagesClock, f.gate.get(), &f.updater, pages() },
+                parent);
         };
+        return models;
     }
 
     DashboardViewModel::Pages pages()

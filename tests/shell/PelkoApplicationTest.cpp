@@ -11,6 +11,7 @@
 #include "support/FakeAuthService.h"
 #include "support/ManualClock.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 #include "ui/DashboardViewModel.h"
 
@@ -92,6 +93,8 @@ TEST_F(PelkoApplicationTest, MakesTheSharedObjectsInTheOrderOfTheStartUp)
 // the dashboard over the real stores, with its sidebar and pages.
 TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
 {
+    // The session goes into the test keyring, which the end-to-end runs sign in to as well.
+    const DesktopLock lock;
     {
         JsonFileUserDefaults settings(
             env.value(QStringLiteral("XDG_CONFIG_HOME")).value_or(QString()) + QStringLiteral("/Pelko/settings.json"));

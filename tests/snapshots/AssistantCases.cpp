@@ -2,6 +2,7 @@
 #include "assistant/SidebarPanelViewModel.h"
 #include "assistant/TodoStore.h"
 #include "platform/UserDefaults.h"
+#include "support/ConversationPanelRig.h"
 #include "support/snapshot/SnapshotCatalog.h"
 
 namespace lirwen::test {
@@ -43,6 +44,50 @@ SnapshotCase hintCase(
             } };
 }
 
+const char *const answerMarkdown = R"(Here is your **week** at a glance:
+
+| Day | Time | Meeting |
+|-----|------|---------|
+| Mon | 9:00 | Standup |
+| Wed | 14:00 | Budget review |
+
+```python
+def remind(day):
+    return f"See you {day}"
+```
+
+- Bring the slides
+- Ask about `Q3` numbers
+)";
+
+ToolApproval approvalOf(const char *id, const char *tool, const char *input, ToolApprovalStatus status)
+{
+    return { QString::fromLatin1(id), QStringLiteral("call-") + QString::fromLatin1(id), QString::fromLatin1(tool),
+        QString::fromUtf8(input), status };
+}
+
+const char *const emailInput
+    = R"({"recipient_email":"maria@example.com","extra_recipients":["tom@example.com"],"subject":"Thursday lunch","body":"Hi Maria,\n\nShall we meet at 12:30 on Thursday?\n\nBest"})";
+
+SnapshotCase conversationCase(const char *name, std::function<void(ConversationPanelRig &)> fill, bool topBar = false)
+{
+    return { QString::fromLatin1(name), [=](SnapshotCaseContext &context) {
+                auto *rig = new ConversationPanelRig(context.owner);
+                fill(*rig);
+                return QVariantMap { { QStringLiteral("viewModel"), QVariant::fromValue(&rig->viewModel) },
+                    { QStringLiteral("forceTopBarVisible"), topBar } };
+            } };
+}
+
+SnapshotCase cardCase(const char *name, const char *tool, const char *input, ToolApprovalStatus status)
+{
+    return conversationCase(name, [=](ConversationPanelRig &rig) {
+        rig.add(Role::User, QStringLiteral("Handle it for me"));
+        rig.add(Role::Assistant, QStringLiteral("I prepared this. Please review it."), std::nullopt,
+            approvalOf("a1", tool, input, status));
+    });
+}
+
 } // namespace
 
 void registerAssistantCases(SnapshotCatalog &catalog)
@@ -74,6 +119,48 @@ void registerAssistantCases(SnapshotCatalog &catalog)
             hintCase("top6", Edge::Top, 6, 3, 12, 1),
             hintCase("bottom0", Edge::Bottom, 0, 3, 12, 1),
             hintCase("bottom6", Edge::Bottom, 6, 3, 12, 1),
+        },
+    });
+    using Status = ToolApprovalStatus;
+    catalog.add({
+        QStringLiteral("assistant.conversation"),
+        QStringLiteral("Lirwen.Assistant"),
+        QStringLiteral("ConversationPanelView"),
+        QSize(420, 640),
+        { Appearance::Dark },
+        {
+            conversationCase("empty", [](ConversationPanelRig &) {}),
+            conversationCase("bubbleWithContext",
+                [](ConversationPanelRig &rig) {
+                    rig.add(Role::User, QStringLiteral("Reply to her and say yes"),
+                        QStringLiteral("Hi! Are you free for lunch on Thursday? We could try the new place "
+                                       "around the corner, they have a terrace and the menu changes daily."));
+                }),
+            conversationCase("thinking",
+                [](ConversationPanelRig &rig) {
+                    rig.add(Role::User, QStringLiteral("What is on my calendar tomorrow?"));
+                    rig.startHeldResponse();
+                }),
+            conversationCase("answer",
+                [](ConversationPanelRig &rig) {
+                    rig.add(Role::User, QStringLiteral("Summarise my week"));
+                    rig.add(Role::Assistant, QString::fromUtf8(answerMarkdown));
+                }),
+            cardCase("emailPending", "GMAIL_SEND_EMAIL", emailInput, Status::Pending),
+            cardCase("emailApproved", "GMAIL_SEND_EMAIL", emailInput, Status::Approved),
+            cardCase("emailDenied", "GMAIL_SEND_EMAIL", emailInput, Status::Denied),
+            cardCase("arguments", "GOOGLECALENDAR_CREATE_EVENT",
+                R"({"summary":"Budget review","start_datetime":"2026-12-21T14:00","event_duration_minutes":45,"attendees":["tom@example.com"],"location":"Room B2"})",
+                Status::Pending),
+            cardCase("rawJson", "NOTION_CREATE_PAGE", R"(["not","an","object",{"deep":true}])", Status::Pending),
+            conversationCase("errorBanner",
+                [](ConversationPanelRig &rig) {
+                    rig.add(Role::User, QStringLiteral("Send it"));
+                    rig.add(Role::Assistant, QStringLiteral("Sending the e-mail now"));
+                    rig.viewModel.setErrorMessage(QStringLiteral("API error (401): Authentication required"));
+                }),
+            conversationCase(
+                "topBarHovered", [](ConversationPanelRig &rig) { rig.add(Role::User, QStringLiteral("Hello")); }, true),
         },
     });
 }

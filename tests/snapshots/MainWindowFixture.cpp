@@ -50,6 +50,17 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
     pages.knowledge = &knowledgePage;
     shortcuts = new ShortcutSectionRig(this);
     pages.generalSettings = shortcuts->section;
+    settingsPages
+        = std::make_unique<SettingsPages>(SettingsPages::Services { defaults, devices, speechLanguages, locale,
+            shortcuts->views, ConversationAPIClient(APIHTTPClient(backend.baseURL(), &network), manager.get()), opener,
+            SystemSettingsViewModel::Services { loginItem, menuBar, dock, updater, permissions, appInfo, opener,
+                []() -> QCoro::Task<bool> { co_return false; } },
+            BrowserPermissions { [] { return QList<BrowserURLService::BrowserApp> {}; },
+                [](QString, bool) -> QCoro::Task<BrowserPermissions::Status> {
+                    co_return BrowserPermissions::Status::unknown;
+                },
+                [](QString) -> QCoro::Task<bool> { co_return false; }, [] {} } });
+    pages.settingsPages = settingsPages.get();
     dashboard = std::make_unique<DashboardViewModel>(
         DashboardViewModel::Services { *manager, notifications, promotions, clock, gate.get(), &updater, pages });
 }
@@ -57,6 +68,7 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
 MainWindowFixture::~MainWindowFixture()
 {
     dashboard.reset();
+    settingsPages.reset();
     dictionaryPage.reset();
     manager.reset();
 }

@@ -3,6 +3,12 @@
 #include "HistoryViewsFixture.h"
 #include "ShortcutSectionRig.h"
 #include "account/AuthenticationManager.h"
+#include "app/AppInfo.h"
+#include "app/PermissionChecker.h"
+#include "app/ShowInDockManager.h"
+#include "app/ShowInMenuBarManager.h"
+#include "app/SpeechLanguageSettings.h"
+#include "audio/AudioInputDeviceManager.h"
 #include "backend/AppVersionGate.h"
 #include "dictionary/DialogFileChooser.h"
 #include "dictionary/DictionaryPageViewModel.h"
@@ -11,15 +17,23 @@
 #include "dictionary/KnowledgeStore.h"
 #include "platform/AppFolders.h"
 #include "platform/Env.h"
+#include "support/FakeAccessibilityTrust.h"
+#include "support/FakeActivationPolicy.h"
+#include "support/FakeAudioDeviceList.h"
 #include "support/FakeAuthService.h"
 #include "support/FakeBackend.h"
+#include "support/FakeLoginItem.h"
+#include "support/FakeMicrophoneAccess.h"
+#include "support/FakeSettingsOpener.h"
 #include "support/FakeSoftwareUpdateChecking.h"
 #include "support/InMemoryKeychain.h"
+#include "support/RecordingUrlOpener.h"
 #include "ui/AccountSettingsViewModel.h"
 #include "ui/DashboardViewModel.h"
 #include "ui/FeaturePromotion.h"
 #include "ui/HistoryListModel.h"
 #include "ui/HomePageModel.h"
+#include "ui/SettingsPages.h"
 
 #include <QNetworkAccessManager>
 #include <functional>
@@ -83,6 +97,21 @@ public:
     KnowledgeStore knowledge { defaults, false };
     KnowledgePageViewModel knowledgePage { knowledge };
     ShortcutSectionRig *shortcuts = nullptr;
+    // The Dictation, Quick Fix, Connectors and System pages on fakes.
+    FakeAudioDeviceList deviceList { notifications };
+    AudioInputDeviceManager devices { deviceList, notifications, defaults };
+    SpeechLanguageSettings speechLanguages { locale };
+    RecordingUrlOpener opener;
+    FakeLoginItem loginItem;
+    FakeActivationPolicy activationPolicy;
+    ShowInMenuBarManager menuBar { defaults };
+    ShowInDockManager dock { defaults, activationPolicy };
+    FakeMicrophoneAccess microphone;
+    FakeAccessibilityTrust accessibilityTrust;
+    FakeSettingsOpener settingsOpener;
+    PermissionChecker permissions { microphone, accessibilityTrust, settingsOpener, env };
+    AppInfo appInfo { {}, env };
+    std::unique_ptr<SettingsPages> settingsPages;
     std::unique_ptr<DashboardViewModel> dashboard;
 };
 

@@ -11,6 +11,9 @@ void registerShortcutsCases(SnapshotCatalog &catalog);
 void registerMainWindowCases(SnapshotCatalog &catalog);
 void registerOnboardingCases(SnapshotCatalog &catalog);
 void registerGeneralSettingsCases(SnapshotCatalog &catalog);
+void registerShellCases(SnapshotCatalog &catalog);
+void registerSignInCases(SnapshotCatalog &catalog);
+void registerSettingsPagesCases(SnapshotCatalog &catalog);
 
 // One call per subsystem with views.
 SnapshotCatalog snapshotCatalog()
@@ -25,6 +28,9 @@ SnapshotCatalog snapshotCatalog()
     registerMainWindowCases(catalog);
     registerOnboardingCases(catalog);
     registerGeneralSettingsCases(catalog);
+    registerShellCases(catalog);
+    registerSignInCases(catalog);
+    registerSettingsPagesCases(catalog);
     return catalog;
 }
 

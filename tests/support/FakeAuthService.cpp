@@ -163,9 +163,21 @@ QUuid FakeAuthService::addUser(
     const QString &email, const QString &password, QJsonObject userMetadata, const QString &provider)
 {
     User user { QUuid::createUuid(), email, password, false, true, std::move(userMetadata),
-        { { QStringLiteral("provider"), provider } } };
+        { { QStringLiteral("provider"), provider } }, m_clock.now() };
     m_users.insert(user.id, user);
     return user.id;
+}
+
+void FakeAuthService::setConfirmed(const QUuid &id, bool confirmed)
+{
+    if (m_users.contains(id))
+        m_users[id].confirmed = confirmed;
+}
+
+void FakeAuthService::setCreatedAt(const QUuid &id, QDateTime createdAt)
+{
+    if (m_users.contains(id))
+        m_users[id].createdAt = std::move(createdAt);
 }
 
 std::optional<FakeAuthService::User> FakeAuthService::user(const QUuid &id) const
@@ -237,7 +249,7 @@ void FakeAuthService::stallNext(const QString &endpoint, int times)
 
 QJsonObject FakeAuthService::userJson(const User &user) const
 {
-    return {
+    QJsonObject json {
         { QStringLiteral("id"), user.id.toString(QUuid::WithoutBraces) },
         { QStringLiteral("aud"), QStringLiteral("authenticated") },
         { QStringLiteral("role"), QStringLiteral("authenticated") },
@@ -246,6 +258,9 @@ QJsonObject FakeAuthService::userJson(const User &user) const
         { QStringLiteral("user_metadata"), user.userMetadata },
         { QStringLiteral("app_metadata"), user.appMetadata },
     };
+    if (user.createdAt.isValid())
+        json.insert(QStringLiteral("created_at"), user.createdAt.toUTC().toString(Qt::ISODateWithMs));
+    return json;
 }
 
 FakeAuthService::Reply FakeAuthService::sessionReply(const QUuid &userId, std::optional<QString> sessionId)
@@ -312,7 +327,7 @@ FakeAuthService::Reply FakeAuthService::signUp(const Request &request)
     const QJsonObject data = request.body.value(QStringLiteral("data")).toObject();
     if (email.isEmpty()) {
         User guest { QUuid::createUuid(), {}, {}, true, true, data,
-            { { QStringLiteral("provider"), QStringLiteral("anonymous") } } };
+            { { QStringLiteral("provider"), QStringLiteral("anonymous") } }, m_clock.now() };
         m_users.insert(guest.id, guest);
         return sessionReply(guest.id);
     }

@@ -3,6 +3,7 @@
 #include "support/FakeBackend.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QHttpServerResponder>
 #include <QJsonObject>
@@ -41,6 +42,7 @@ public:
         bool confirmed = true;
         QJsonObject userMetadata;
         QJsonObject appMetadata;
+        QDateTime createdAt; // the clock's time at creation; invalid: "created_at" left out
     };
 
     static inline const QByteArray publishableKey = "sb_publishable_test";
@@ -58,6 +60,9 @@ public:
     QUuid addUser(const QString &email, const QString &password, QJsonObject userMetadata = {},
         const QString &provider = QStringLiteral("email"));
     std::optional<User> user(const QUuid &id) const;
+    // Changes a user as the service would report it.
+    void setCreatedAt(const QUuid &id, QDateTime createdAt);
+    void setConfirmed(const QUuid &id, bool confirmed);
     std::optional<User> userByEmail(const QString &email) const;
     void setTokenLifetime(int seconds) { m_tokenLifetime = seconds; }
     void setRequiresEmailConfirmation(bool value) { m_requiresConfirmation = value; }

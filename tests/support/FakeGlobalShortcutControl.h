@@ -2,6 +2,8 @@
 
 #include "account/GlobalShortcutControl.h"
 
+#include <functional>
+
 namespace lirwen::test {
 
 // The session controller's shortcut switch, counting each installation and removal.
@@ -9,7 +11,12 @@ class FakeGlobalShortcutControl final : public GlobalShortcutControl {
 public:
     bool shortcutsEnabled() const override { return m_enabled; }
     void setShortcutsEnabled(bool enabled) override { m_enabled = enabled; }
-    void installShortcutHandlers() override { ++installs; }
+    void installShortcutHandlers() override
+    {
+        ++installs;
+        if (onInstall)
+            onInstall();
+    }
     void disableShortcuts() override
     {
         if (!m_enabled)
@@ -18,6 +25,7 @@ public:
         m_enabled = false;
     }
 
+    std::function<void()> onInstall; // called inside each installation
     int installs = 0;
     int removals = 0;
 

@@ -12,9 +12,11 @@ public:
     bool openUrl(const QUrl &url) override
     {
         m_opened.append(url);
-        return true;
+        return accepts;
     }
     const QList<QUrl> &opened() const { return m_opened; }
+
+    bool accepts = true; // false: as if no handler took the address
 
 private:
     QList<QUrl> m_opened;

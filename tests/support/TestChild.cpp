@@ -24,6 +24,25 @@ QProcessEnvironment childEnvironment(const char *variable, const QString &folder
     return environment;
 }
 
+testing::AssertionResult runTestChildOnDisplay(
+    const QString &testName, const char *variable, const QString &folder, const QString &display)
+{
+    QProcessEnvironment environment = childEnvironment(variable, folder);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("PELKO_TEST_DISPLAY"), display);
+    const std::unique_ptr<QProcess> child = startTestChild(testName, environment);
+    if (!child->waitForFinished(180000)) {
+        child->kill();
+        child->waitForFinished(5000);
+        return testing::AssertionFailure() << "the child did not end in time";
+    }
+    const QString output = QString::fromUtf8(child->readAll());
+    if (child->exitCode() != 0 || !output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+        return testing::AssertionFailure() << output.toStdString();
+    return testing::AssertionSuccess();
+}
+
 testing::AssertionResult killTestChildMidWrite(const QString &testName, const QProcessEnvironment &environment,
     std::chrono::milliseconds runFor, const std::function<bool()> &ready)
 {

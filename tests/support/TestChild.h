@@ -19,6 +19,11 @@ std::unique_ptr<QProcess> startTestChild(
 // the folder too, so it is removed with it.
 QProcessEnvironment childEnvironment(const char *variable, const QString &folder);
 
+// Runs the named test as a child on the X11 platform of `display` (settings of its own under
+// `folder`, told by `variable`) to its end: success when the child's one test passed.
+testing::AssertionResult runTestChildOnDisplay(
+    const QString &testName, const char *variable, const QString &folder, const QString &display);
+
 // Runs the named test as a child that writes until it is killed: once `ready` holds (at once
 // without one), lets it run for `runFor`, then kills it with SIGKILL, as a crash or a power
 // cut would stop a write, and waits for its end.

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QThread>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,6 +27,28 @@ QString TestDesktop::display()
     return qEnvironmentVariable("PELKO_TEST_DISPLAY");
 }
 
+QRect TestDesktop::windowGeometry(quint64 id)
+{
+    const QString out
+        = QString::fromUtf8(run(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(id) }));
+    const auto field = [&out](const char *name) {
+        const QRegularExpression re(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
+        return re.match(out).captured(1).toInt();
+    };
+    return { field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height") };
+}
+
+QString TestDesktop::windowProperty(quint64 id, const char *property)
+{
+    return QString::fromUtf8(
+        run(QStringLiteral("xprop"), { QStringLiteral("-id"), QString::number(id), QString::fromLatin1(property) }));
+}
+
+QString TestDesktop::focusedWindow()
+{
+    return QString::fromUtf8(run(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") })).trimmed();
+}
+
 QString TestDesktop::unavailableReason()
 {
     if (display().isEmpty())
@@ -32,6 +56,15 @@ QString TestDesktop::unavailableReason()
     if (qEnvironmentVariable("PELKO_TEST_ATSPI") != u"1")
         return QStringLiteral(
             "needs the accessibility bus (PELKO_TEST_ATSPI): run under scripts/with-test-services.sh");
+    return {};
+}
+
+QString TestDesktop::xcbUnavailableReason()
+{
+    if (const QString reason = unavailableReason(); !reason.isEmpty())
+        return reason;
+    if (QGuiApplication::platformName() != u"xcb")
+        return QStringLiteral("needs Qt's X11 platform (QT_QPA_PLATFORM=xcb, as ctest runs it)");
     return {};
 }
 

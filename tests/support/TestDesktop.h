@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -20,6 +21,8 @@ public:
     static QString display();
     // Why desktop tests cannot run, or empty when they can (a display and the registry).
     static QString unavailableReason();
+    // The same for tests of our own windows and clipboard, which also need Qt's X11 platform.
+    static QString xcbUnavailableReason();
     static QString scriptPath(const QString &name); // tests/support/desktop/<name>
     static QString python(); // the system interpreter, which has the GTK and AT-SPI bindings
     static QProcessEnvironment environment(const QString &onDisplay = display());
@@ -27,6 +30,11 @@ public:
     // Runs a program to its end and returns its standard output.
     static QByteArray run(const QString &program, const QStringList &arguments, int timeoutMs = 20000,
         const QString &onDisplay = display());
+    // A window's outer geometry as the X server reports it (xwininfo), one of its properties as
+    // xprop prints it, and the window with the input focus (xdotool getwindowfocus).
+    static QRect windowGeometry(quint64 id);
+    static QString windowProperty(quint64 id, const char *property);
+    static QString focusedWindow();
     // xdotool with its arguments on the test display.
     static bool xdotool(const QStringList &arguments, const QString &onDisplay = display());
     // The same while this process's event loop runs: a key we grab waits for our own answer.

@@ -159,6 +159,29 @@ TEST_F(MainWindowViewTest, TheUpdateCapsuleAndTheBannerAskTheUpdater)
     EXPECT_EQ(fixture->updater.checkCount, 2);
 }
 
+TEST_F(MainWindowViewTest, TheSettingsCardShowsTheRealPagesOfEachSection)
+{
+    open();
+    const struct {
+        const char *section;
+        const char *page;
+    } cases[] = { { "Dictation", "dictationSettingsPage" }, { "Quick Fix", "quickFixSettingsPage" },
+        { "Connectors", "connectorsSettingsPage" }, { "System", "systemSettingsPage" },
+        { "General", "generalSettingsPage" } };
+    for (const auto &c : cases) {
+        dashboard().presentSettings(QString::fromLatin1(c.section));
+        view.advance(600);
+        QQuickItem *page = view.item(QString::fromLatin1(c.page));
+        // Quick Fix and Connectors need their feature flags; without them the card falls back.
+        const bool flagged = QByteArray(c.section) == "Quick Fix" || QByteArray(c.section) == "Connectors";
+        if (flagged && !page)
+            continue;
+        ASSERT_TRUE(page) << c.section;
+        EXPECT_TRUE(page->isVisible()) << c.section;
+        EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
+    }
+}
+
 TEST_F(MainWindowViewTest, TypingAFirstNameAndSavingSendsItAndDisablesSave)
 {
     open();

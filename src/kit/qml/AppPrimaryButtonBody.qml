@@ -6,6 +6,8 @@ Item {
     id: body
 
     property string text
+    // A symbol before the text, or none.
+    property string symbol
     property color tint: Palette.appAccent
     property bool hovered: false
     property bool pressed: false
@@ -13,8 +15,8 @@ Item {
     property real pressAmount: pressed ? 1 : 0
     property real hoverAmount: hovered ? 1 : 0
 
-    implicitWidth: label.implicitWidth + 32
-    implicitHeight: label.implicitHeight + 16
+    implicitWidth: content.implicitWidth + 32
+    implicitHeight: content.implicitHeight + 16
     opacity: enabled ? 1 : 0.5
     scale: 1 - 0.03 * pressAmount
 
@@ -41,17 +43,30 @@ Item {
         opacity: (1 - 0.08 * body.hoverAmount) * (1 - body.pressAmount) + 0.8 * body.pressAmount
     }
 
-    Text {
-        id: label
-
-        objectName: "buttonLabel"
+    Row {
+        id: content
 
         anchors.centerIn: parent
-        text: body.text
-        textFormat: Text.PlainText
-        color: "white"
-        font.family: Typography.family
-        font.pixelSize: Typography.calloutSize
-        font.weight: Font.DemiBold
+        spacing: 6
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: body.symbol !== ""
+            name: body.symbol
+            pixelSize: Typography.calloutSize
+            color: "white"
+        }
+        Text {
+            id: label
+
+            objectName: "buttonLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            text: body.text
+            textFormat: Text.PlainText
+            color: "white"
+            font.family: Typography.family
+            font.pixelSize: Typography.calloutSize
+            font.weight: Font.DemiBold
+        }
     }
 }

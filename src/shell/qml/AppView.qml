@@ -1,10 +1,11 @@
 import Lirwen.Kit
+import Lirwen.Onboarding
 import Lirwen.Shell
 import Lirwen.Ui
 import QtQuick
 
-// The main window's content: the screen the view model chooses. The onboarding and the sign-in
-// are titled stand-ins until their views exist, as is the dashboard without its model.
+// The main window's content: the screen the view model chooses; a screen without its model
+// shows a titled stand-in.
 Rectangle {
     id: root
 
@@ -64,18 +65,18 @@ Rectangle {
     Component {
         id: onboardingScreen
 
-        AppScreenStandIn {
+        Loader {
             objectName: "onboarding"
-            title: "Onboarding"
+            sourceComponent: root.viewModel.onboarding ? onboardingFlow : onboardingStandIn
         }
     }
 
     Component {
         id: signInScreen
 
-        AppScreenStandIn {
+        Loader {
             objectName: "signIn"
-            title: "Sign In"
+            sourceComponent: root.viewModel.signIn ? signInView : signInStandIn
         }
     }
 
@@ -100,6 +101,38 @@ Rectangle {
         AppScreenStandIn {
             objectName: "dashboard"
             title: "Dashboard"
+        }
+    }
+
+    Component {
+        id: onboardingFlow
+
+        OnboardingView {
+            viewModel: root.viewModel.onboarding
+        }
+    }
+
+    Component {
+        id: onboardingStandIn
+
+        AppScreenStandIn {
+            title: "Onboarding"
+        }
+    }
+
+    Component {
+        id: signInView
+
+        AuthenticationView {
+            viewModel: root.viewModel.signIn
+        }
+    }
+
+    Component {
+        id: signInStandIn
+
+        AppScreenStandIn {
+            title: "Sign In"
         }
     }
 }

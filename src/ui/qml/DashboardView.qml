@@ -173,6 +173,7 @@ Rectangle {
                 cornerRadius: 18
                 viewModel: root.dashboard.settingsPage
                 generalSettingsModel: root.dashboard.generalSettings
+                pages: root.dashboard.settingsPages
             }
         }
     }

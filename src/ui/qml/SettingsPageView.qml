@@ -10,6 +10,8 @@ Rectangle {
     required property SettingsPageViewModel viewModel
     // The General page's shortcuts section; none: a stand-in page of that name.
     property ShortcutsSettingsSectionModel generalSettingsModel: null
+    // The makers of the other pages' models; none: stand-ins of those names.
+    property SettingsPages pages: null
     // The card's corner radius; the page keeps its own fills inside it.
     property real cornerRadius: 0
 
@@ -126,6 +128,14 @@ Rectangle {
                 return page.generalSettingsModel ? general : standIn;
             case "Account":
                 return account;
+            case "Dictation":
+                return page.pages ? dictation : standIn;
+            case "Quick Fix":
+                return page.pages ? quickFix : standIn;
+            case "Connectors":
+                return page.pages ? connectors : standIn;
+            case "System":
+                return page.pages ? system : standIn;
             default:
                 return standIn;
             }
@@ -144,6 +154,51 @@ Rectangle {
 
         AccountSettingsView {
             viewModel: page.viewModel.accountPage
+        }
+    }
+    Component {
+        id: dictation
+
+        DictationSettingsView {
+            id: dictationPage
+
+            objectName: "dictationSettingsPage"
+            model: page.pages.dictation(dictationPage)
+            microphones: page.pages.microphones(dictationPage)
+            languages: page.pages.languages(dictationPage)
+        }
+    }
+    Component {
+        id: quickFix
+
+        QuickFixSettingsView {
+            id: quickFixPage
+
+            objectName: "quickFixSettingsPage"
+            model: page.pages.quickFix(quickFixPage)
+            views: page.pages.shortcutViews
+        }
+    }
+    Component {
+        id: connectors
+
+        ConnectorsSettingsView {
+            id: connectorsPage
+
+            objectName: "connectorsSettingsPage"
+            model: page.pages.connectors(connectorsPage)
+        }
+    }
+    Component {
+        id: system
+
+        SystemSettingsView {
+            id: systemPage
+
+            objectName: "systemSettingsPage"
+            model: page.pages.system(systemPage)
+            website: page.pages.website(systemPage)
+            iconCache: page.pages.iconCache
         }
     }
     Component {

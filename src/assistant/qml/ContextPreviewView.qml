@@ -1,0 +1,64 @@
+import Lirwen.Kit
+import QtQuick
+
+// The selection a spoken request was made with, above its bubble: two lines until the pointer
+// rests on it, then all of it.
+Rectangle {
+    id: preview
+
+    required property string text
+    readonly property bool hovered: hover.hovered
+
+    implicitWidth: Math.min(measure.implicitWidth + 16 + 20, 330)
+    implicitHeight: row.implicitHeight + 12
+    radius: 8
+    color: Qt.rgba(1, 1, 1, 0.08)
+    border.width: 1
+    border.color: Qt.rgba(1, 1, 1, 0.10)
+
+    HoverHandler {
+        id: hover
+    }
+
+    // The text's one-line width, which the preview takes up to its maximum.
+    Text {
+        id: measure
+
+        visible: false
+        text: preview.text
+        textFormat: Text.PlainText
+        font.family: Typography.family
+        font.pixelSize: 11
+    }
+
+    Row {
+        id: row
+
+        x: 10
+        y: 6
+        width: preview.width - 20
+        spacing: 6
+
+        SymbolIcon {
+            y: 2
+            name: "quote.opening"
+            pixelSize: 10
+            color: Palette.labelSecondary
+        }
+        TextEdit {
+            objectName: "contextPreviewText"
+            width: row.width - 16
+            height: preview.hovered ? implicitHeight : Math.min(implicitHeight, 2 * 15)
+            clip: true
+            readOnly: true
+            selectByMouse: true
+            text: preview.text
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            horizontalAlignment: TextEdit.AlignRight
+            color: Palette.labelSecondary
+            font.family: Typography.family
+            font.pixelSize: 11
+        }
+    }
+}

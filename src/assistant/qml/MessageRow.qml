@@ -1,0 +1,48 @@
+import Lirwen.Assistant
+import QtQuick
+
+// One message of the panel's list: the user's as a bubble on the right, the assistant's across
+// the width with its approval card, "Thinking" or its rendered text.
+Item {
+    id: row
+
+    required property ConversationPanelViewModel viewModel
+    required property string messageId
+    required property bool isAssistant
+    required property string content
+    required property string html
+    required property string contextText
+    required property string approvalId
+    required property bool isThinking
+    required property var blocks
+
+    implicitHeight: loader.implicitHeight
+
+    Loader {
+        id: loader
+
+        width: row.width
+        sourceComponent: row.isAssistant ? assistantRow : userRow
+    }
+
+    Component {
+        id: userRow
+
+        UserMessageRow {
+            viewModel: row.viewModel
+            content: row.content
+            contextText: row.contextText
+        }
+    }
+    Component {
+        id: assistantRow
+
+        AssistantMessageRow {
+            viewModel: row.viewModel
+            content: row.content
+            blocks: row.blocks
+            approvalId: row.approvalId
+            isThinking: row.isThinking
+        }
+    }
+}

@@ -1,0 +1,69 @@
+import Lirwen.Kit
+import QtQuick
+import QtQuick.Controls
+
+// An outlined one-line field. The text is the screen's (a model property): each edit is
+// handed up, and the field then shows what the model kept (the address model trims and
+// lower-cases). The outline follows isFocused as the screen passes it.
+Item {
+    id: root
+
+    required property string placeholder
+    property string text
+    property bool isFocused: false
+    property bool locked: false
+    property int hints: Qt.ImhNone
+    readonly property alias input: input
+
+    signal edited(string text)
+    signal accepted
+    signal focusTaken
+
+    function takeFocus() {
+        input.forceActiveFocus();
+    }
+    function syncFromModel() {
+        if (input.text !== root.text)
+            input.text = root.text;
+    }
+
+    implicitWidth: 240
+    implicitHeight: input.implicitHeight
+    onTextChanged: syncFromModel()
+    Component.onCompleted: syncFromModel()
+
+    Rectangle {
+        objectName: root.objectName + "Outline"
+        anchors.fill: parent
+        radius: 10
+        color: "transparent"
+        border.width: 1
+        border.color: root.isFocused ? Palette.appAccent
+            : Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.3)
+    }
+    TextField {
+        id: input
+
+        objectName: root.objectName + "Input"
+        anchors.fill: parent
+        leftPadding: 16
+        rightPadding: 16
+        topPadding: 12
+        bottomPadding: 12
+        background: null
+        placeholderText: root.placeholder
+        font: Typography.body
+        color: Palette.labelPrimary
+        selectByMouse: true
+        enabled: !root.locked
+        inputMethodHints: root.hints
+        activeFocusOnTab: true
+        Accessible.name: root.placeholder
+        onTextEdited: {
+            root.edited(text);
+            root.syncFromModel();
+        }
+        onAccepted: root.accepted()
+        onActiveFocusChanged: if (activeFocus) root.focusTaken()
+    }
+}

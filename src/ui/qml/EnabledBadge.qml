@@ -1,0 +1,35 @@
+import Lirwen.Kit
+import QtQuick
+
+// The green "Enabled" badge of a granted permission.
+Rectangle {
+    readonly property color tint: Palette.systemGreen
+
+    implicitWidth: content.implicitWidth + 12
+    implicitHeight: content.implicitHeight + 6
+    radius: 4
+    color: Qt.rgba(tint.r, tint.g, tint.b, 0.2)
+
+    Row {
+        id: content
+
+        anchors.centerIn: parent
+        spacing: 4
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Enabled"
+            textFormat: Text.PlainText
+            font.family: Typography.family
+            font.pixelSize: 11
+            font.weight: Font.Medium
+            color: Qt.rgba(parent.parent.tint.r, parent.parent.tint.g, parent.parent.tint.b, 0.8)
+        }
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "checkmark.circle.fill"
+            pixelSize: 11
+            color: Qt.rgba(parent.parent.tint.r, parent.parent.tint.g, parent.parent.tint.b, 0.8)
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import Lirwen.Kit
+import QtQuick
+import QtQuick.Templates as T
+
+// A picker's popover: below its button, closed by a press outside or Escape, never by a
+// choice inside it.
+T.Popup {
+    id: popover
+
+    default property alias content: holder.data
+
+    y: parent ? parent.height + 6 : 0
+    x: parent ? (parent.width - width) / 2 : 0
+    padding: 0
+    modal: false
+    // Kept inside the window, so a button at the edge opens its popover leftwards.
+    margins: 8
+    focus: true
+    closePolicy: T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnEscape
+    implicitHeight: holder.childrenRect.height
+
+    background: Rectangle {
+        radius: 10
+        color: Palette.windowBackground
+        border.width: 1
+        border.color: Palette.color("#000000", 0.12)
+    }
+    contentItem: Item {
+        id: holder
+
+        implicitHeight: childrenRect.height
+    }
+}
