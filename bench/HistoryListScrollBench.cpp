@@ -46,6 +46,8 @@ void BM_ScrollThroughTheList(benchmark::State &state)
         state.SkipWithError("needs the test display (PELKO_TEST_DISPLAY)");
         return;
     }
+    // Frames on the GUI thread, so each step waits for the one that shows it.
+    qputenv("QSG_RENDER_LOOP", "basic");
     test::HistoryListSetup setup;
     HistoryListModel model(setup.services, setup.defaults);
     QQuickView view;

@@ -21,6 +21,9 @@
 #include "audio/SystemVolumeDucker.h"
 #include "backend/APIConfiguration.h"
 #include "backend/ConversationAPIClient.h"
+#include "backend/InferenceKeyCache.h"
+#include "backend/OpenRouterClient.h"
+#include "backend/OpenRouterKeyAPI.h"
 #include "backend/RealtimeRecordingTranscription.h"
 #include "dictation/RecordingPanelViewModel.h"
 #include "dictation/RecordingService.h"
@@ -36,8 +39,11 @@
 #include "history/UserDefaultsHistoryStorage.h"
 #include "insertion/AccessibilityPastedFieldReader.h"
 #include "insertion/PasteEngine.h"
+#include "insertion/QuickFixService.h"
+#include "insertion/SelectionHelper.h"
 #include "panel/PanelSession.h"
 #include "panel/QtPanelWindow.h"
+#include "panel/QuickFixStatusPanel.h"
 #include "panel/RecordingPanelManager.h"
 #include "panel/RecordingPanelRootModel.h"
 #include "platform/AppFolders.h"
@@ -222,6 +228,16 @@ AppState::AppState(Services services)
                     if (m_conversationPanelManager)
                         m_conversationPanelManager->showForConversationShortcut();
                 },
+            .startQuickFix =
+                [this] {
+                    if (m_quickFixService)
+                        m_quickFixService->startQuickFix();
+                },
+            .showLastQuickFix =
+                [this] {
+                    if (m_quickFixService)
+                        m_quickFixService->showLastQuickFix(false);
+                },
         });
 
         m_shortcutControl = std::make_unique<ControllerShortcutControl>(*m_recordingPanelViewModel);
@@ -237,6 +253,30 @@ AppState::AppState(Services services)
         m_recordingPanelManager = std::make_unique<RecordingPanelManager>(*m_panelSession,
             RecordingPanelManager::Platform { *m_panelWindow, session.panelScreens, session.focusInspector,
                 session.desktopEvents, session.pointerMonitor, *m_panelEscape });
+
+        // Quick fix: the selection read and replaced over the desktop's text access, its status on
+        // the recording panel's place.
+        if (session.accessibility && session.workspace) {
+            m_inferenceKeyCache = std::make_unique<InferenceKeyCache>(s.keychain, s.info.bundleIdentifier());
+            m_quickFixText = std::make_unique<SelectionHelper>(
+                *session.workspace, *session.accessibility, *m_pasteEngine, s.clock);
+            m_quickFixEscape = std::make_unique<ShortcutPanelEscapeMonitor>(*m_shortcutMonitor);
+            QQmlEngine &engine = session.engine;
+            m_quickFixStatus = std::make_unique<QuickFixStatusPanel>(
+                QuickFixStatusPanel::Platform { [&engine](QuickFixStatusPanel &panel) -> std::unique_ptr<PanelWindow> {
+                                                   return makeQuickFixStatusWindow(engine, panel);
+                                               },
+                    session.panelScreens, session.focusInspector, *m_quickFixEscape, s.clock });
+            Clock &clock = s.clock;
+            m_quickFixService = std::make_unique<QuickFixService>(QuickFixService::Collaborators {
+                *m_authenticationManager, *m_inferenceKeyCache, OpenRouterKeyAPI(APIHTTPClient(baseURL, s.network)),
+                [&clock] {
+                    return OpenRouterClient(
+                        OpenRouterClient::defaultSession(), OpenRouterClient::defaultEndpoint(), clock);
+                },
+                s.clock, *m_quickFixStatus, *m_quickFixText, *session.workspace, *session.accessibility, s.defaults,
+                *m_speechLanguages });
+        }
     }
 
     // 8. The conversations, with a first empty one as the panel's current conversation.

@@ -66,7 +66,11 @@ class DictationHistory;
 class DictationHistoryDatabaseStorage;
 class DictionaryStore;
 class Env;
+class InferenceKeyCache;
 class Keychain;
+class QuickFixService;
+class QuickFixStatusPanel;
+class SelectionHelper;
 class KnowledgeStore;
 class LocaleServices;
 class MicrophoneAccess;
@@ -179,6 +183,8 @@ public:
     ConversationStore &conversationStore() const { return *m_conversationStore; }
     // Null without a session, or when the session brought its own panel.
     ConversationPanelManager *conversationPanelManager() const { return m_conversationPanelManager.get(); }
+    // Null without a session that reads the desktop's text.
+    QuickFixService *quickFixService() const { return m_quickFixService.get(); }
     TodoStore &todoStore() const { return *m_todoStore; }
     TodoPanelManager &todoPanelManager() const { return *m_todoPanelManager; }
     SidebarPanelViewModel &sidebarPanelViewModel() const { return *m_sidebarPanelViewModel; }
@@ -230,6 +236,11 @@ private:
     std::unique_ptr<QtPanelWindow> m_panelWindow;
     std::unique_ptr<PanelEscapeMonitor> m_panelEscape;
     std::unique_ptr<RecordingPanelManager> m_recordingPanelManager;
+    std::unique_ptr<InferenceKeyCache> m_inferenceKeyCache;
+    std::unique_ptr<SelectionHelper> m_quickFixText;
+    std::unique_ptr<PanelEscapeMonitor> m_quickFixEscape;
+    std::unique_ptr<QuickFixStatusPanel> m_quickFixStatus;
+    std::unique_ptr<QuickFixService> m_quickFixService;
     std::unique_ptr<ConversationStore> m_conversationStore;
     std::unique_ptr<ConversationAPIClient> m_conversationAPIClient;
     std::unique_ptr<ConversationPanelViewModel> m_conversationPanelViewModel;

@@ -18,6 +18,7 @@
 #include "dictation/AppContextCaptureService.h"
 #include "dictation/BrowserURLService.h"
 #include "history/DictationHistory.h"
+#include "insertion/QuickFixService.h"
 #include "kit/Theme.h"
 #include "kit/ViewSetup.h"
 #include "panel/QtPanelWindow.h"
@@ -326,9 +327,20 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
                         });
                     },
                 .quit = [this] { quit(); },
-                .hasLastQuickFix = {},
-                .showLastQuickFix = {},
+                .hasLastQuickFix =
+                    [this] {
+                        const QuickFixService *service = m_parts->appState->quickFixService();
+                        return service && service->lastFix().has_value();
+                    },
+                .showLastQuickFix =
+                    [this] {
+                        if (QuickFixService *service = m_parts->appState->quickFixService())
+                            service->showLastQuickFix(true);
+                    },
             });
+    // "Show Last Quick Fix" is enabled once a fix is kept.
+    if (QuickFixService *service = p.appState->quickFixService())
+        connect(service, &QuickFixService::lastFixChanged, p.trayModel.get(), &TrayMenuModel::changed);
     p.tray = std::make_unique<TrayMenu>(*p.trayModel);
     p.showInMenuBar = std::make_unique<ShowInMenuBarManager>(p.defaults);
     p.tray->setVisible(p.showInMenuBar->showInMenuBar());
