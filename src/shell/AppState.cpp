@@ -163,6 +163,13 @@ AppState::AppState(Services services)
         RecordingService::Surroundings { m_precedingText.get(),
             [this] { return m_conversationPanel && m_conversationPanel->isPanelVisible(); }, m_appNames.get() });
 
+    // The recordings folder of the failed card's and the history rows' retries; without it
+    // they offer none. The locator logged why.
+    try {
+        m_recordingsFolder = RecordingFileLocator(s.folders, s.clock).recordingsDirectory();
+    } catch (const std::exception &) {
+    }
+
     // 6. The session controller, with the shortcut coordinator's monitor and the paste engine
     // its action handler types through.
     if (s.session) {
@@ -240,13 +247,7 @@ AppState::AppState(Services services)
             = std::make_unique<ControllerPanelSession>(*m_recordingPanelViewModel, m_recordingService->audioService());
         m_panelRootModel = std::make_unique<RecordingPanelRootModel>(*m_panelSession, s.center, s.clock);
         // The failed card's retry: the recording is looked for in the recordings folder only.
-        QString recordingsFolder;
-        try {
-            recordingsFolder = RecordingFileLocator(s.folders, s.clock).recordingsDirectory();
-        } catch (const std::exception &) {
-            // Without the folder a failed card offers no retry; the locator logged why.
-        }
-        m_panelRootModel->setRetryServices({ &session.pasteboard, recordingsFolder, m_appNames.get() });
+        m_panelRootModel->setRetryServices({ &session.pasteboard, m_recordingsFolder, m_appNames.get() });
         m_panelWindow = std::make_unique<QtPanelWindow>(session.engine, *m_panelRootModel);
         m_panelEscape = std::make_unique<ShortcutPanelEscapeMonitor>(*m_shortcutMonitor);
         m_recordingPanelManager = std::make_unique<RecordingPanelManager>(*m_panelSession,
@@ -344,6 +345,11 @@ AppState::~AppState()
     m_authenticationManager->setAuthorizationHandler(nullptr);
     if (g_shared == this)
         g_shared = nullptr;
+}
+
+const AppDisplayNameProvider *AppState::appDisplayNames() const
+{
+    return m_appNames.get();
 }
 
 AppState *AppState::shared()

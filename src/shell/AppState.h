@@ -52,6 +52,7 @@ class PasteEngine;
 class RecordingPanelViewModel;
 class ShortcutEventMonitor;
 class ShortcutStore;
+class AppDisplayNameProvider;
 class AppFolders;
 class AppInfo;
 class AudioInputDeviceManager;
@@ -166,6 +167,13 @@ public:
     AuthorizationManager &authorizationManager() const { return *m_authorizationManager; }
     PermissionChecker &permissionChecker() const { return *m_permissionChecker; }
     ConversationAPIClient &conversationAPIClient() const { return *m_conversationAPIClient; }
+    // The history's application names; null without the installed applications.
+    const AppDisplayNameProvider *appDisplayNames() const;
+    // The recordings folder, made at the start; empty when it could not be made.
+    const QString &recordingsFolder() const { return m_recordingsFolder; }
+    // The shortcuts and their monitor; null when the state was built without the session's seams.
+    ShortcutStore *shortcutStore() const { return m_shortcutStore.get(); }
+    ShortcutEventMonitor *shortcutMonitor() const { return m_shortcutMonitor.get(); }
     // The session controller, the recording panel's manager, the tool manager and the todo
     // hint panel; null when the state was built without the session's seams.
     RecordingPanelViewModel *recordingPanelViewModel() const { return m_recordingPanelViewModel.get(); }
@@ -245,6 +253,7 @@ private:
     std::unique_ptr<SidebarPanelManager> m_sidebarPanelManager;
     std::unique_ptr<ToolManager> m_toolManager;
     std::unique_ptr<AuthorizationManager> m_authorizationManager;
+    QString m_recordingsFolder;
     bool m_onboardingGmailDemoActive = false;
     std::optional<CancellationToken> m_audioCleanupTask;
 };

@@ -47,7 +47,18 @@ void AppViewModel::update()
             previous->deleteLater();
     m_onboarding = next == Screen::Onboarding && m_models.onboarding ? m_models.onboarding(this) : nullptr;
     m_signIn = next == Screen::SignIn && m_models.signIn ? m_models.signIn(this) : nullptr;
+    if (next == Screen::Dashboard && m_models.dashboard) {
+        m_dashboard = m_models.dashboard(this);
+        emit dashboardChanged();
+    }
     emit screenChanged();
+    // The old dashboard goes once its view has been switched away.
+    if (next != Screen::Dashboard && m_dashboard) {
+        DashboardViewModel *old = m_dashboard;
+        m_dashboard = nullptr;
+        emit dashboardChanged();
+        old->deleteLater();
+    }
 }
 
 } // namespace lirwen

@@ -3,6 +3,7 @@
 #include "account/EmailAuthViewModel.h"
 #include "onboarding/AuthenticationViewModel.h"
 #include "onboarding/OnboardingViewModel.h"
+#include "ui/DashboardViewModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,16 +25,18 @@ class AppViewModel final : public QObject {
     Q_PROPERTY(lirwen::EmailAuthViewModel *emailAuthViewModel READ emailAuthViewModel NOTIFY screenChanged)
     Q_PROPERTY(lirwen::OnboardingViewModel *onboarding READ onboarding NOTIFY screenChanged)
     Q_PROPERTY(lirwen::AuthenticationViewModel *signIn READ signIn NOTIFY screenChanged)
+    Q_PROPERTY(lirwen::DashboardViewModel *dashboard READ dashboard NOTIFY dashboardChanged)
 public:
     enum class Screen { Loading, Onboarding, SignIn, Dashboard };
     Q_ENUM(Screen)
     static inline const QString onboardingCompletedKey = QStringLiteral("onboarding.completed");
 
-    // The onboarding flow and the sign-in screen, each made anew under the given parent when
-    // its screen comes; without them the screens are stand-ins.
+    // The onboarding flow, the sign-in screen and the dashboard, each made anew under the given
+    // parent when its screen comes; without them the screens are stand-ins.
     struct ScreenModels {
         std::function<OnboardingViewModel *(QObject *parent)> onboarding;
         std::function<AuthenticationViewModel *(QObject *parent)> signIn;
+        std::function<DashboardViewModel *(QObject *parent)> dashboard;
     };
 
     AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, QObject *parent = nullptr);
@@ -45,9 +48,12 @@ public:
     EmailAuthViewModel *emailAuthViewModel() const { return m_emailAuth; }
     OnboardingViewModel *onboarding() const { return m_onboarding; }
     AuthenticationViewModel *signIn() const { return m_signIn; }
+    // The dashboard's model: told before the screen when made, dropped after the switch away.
+    DashboardViewModel *dashboard() const { return m_dashboard; }
 
 signals:
     void screenChanged();
+    void dashboardChanged();
 
 private:
     void update();
@@ -59,6 +65,7 @@ private:
     ScreenModels m_models;
     QPointer<OnboardingViewModel> m_onboarding;
     QPointer<AuthenticationViewModel> m_signIn;
+    QPointer<DashboardViewModel> m_dashboard;
 };
 
 } // namespace lirwen

@@ -44,6 +44,7 @@
 #include "platform/QtMicrophoneAccess.h"
 #include "platform/QtNetworkPathMonitor.h"
 #include "platform/QtPasteboard.h"
+#include "platform/QtWavPlayer.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/SecretServiceKeychain.h"
 #include "platform/SingleInstance.h"
@@ -56,10 +57,13 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppState.h"
 #include "shell/AppViewModel.h"
+#include "shell/MainWindowPages.h"
 #include "shell/SoftwareUpdateWindow.h"
 #include "shell/SoftwareUpdater.h"
 #include "shell/TrayMenu.h"
 #include "shell/TrayMenuModel.h"
+#include "shortcuts/X11KeyboardLayout.h"
+#include "ui/DashboardViewModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -126,6 +130,7 @@ struct PelkoApplication::Parts {
         , workspace(env.value(QStringLiteral("DISPLAY")).value_or(QString()), applications)
         , browsers(accessibility, workspace, applications)
         , contextCapture(workspace, accessibility, browsers, applications)
+        , keyboardLayout(env.value(QStringLiteral("DISPLAY")).value_or(QString()).toLocal8Bit())
     {
     }
 
@@ -162,6 +167,7 @@ struct PelkoApplication::Parts {
                                               } };
     X11DesktopEvents desktopEvents;
     XInput2GlobalPointerMonitor pointerMonitor;
+    X11KeyboardLayout keyboardLayout;
 
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<AppState> appState;
@@ -170,6 +176,7 @@ struct PelkoApplication::Parts {
     AlertPresenter alerts;
     std::unique_ptr<TrayMenuModel> trayModel;
     std::unique_ptr<TrayMenu> tray;
+    std::unique_ptr<MainWindowPages> pages; // outlives the dashboards made over it
     std::unique_ptr<AppViewModel> appViewModel;
     std::unique_ptr<QQuickView> window;
     // Made last, so they go first: each holds references to the services above.
@@ -343,6 +350,19 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     step("menuBarManager");
 
     // The main window, made now and shown at the end of launching.
+    p.pages = std::make_unique<MainWindowPages>(MainWindowPages::Services {
+        .state = *p.appState,
+        .defaults = p.defaults,
+        .clock = clock,
+        .center = p.center,
+        .locales = p.locales,
+        .folders = p.folders,
+        .pasteboard = p.pasteboard,
+        .applications = &p.applications,
+        .layout = p.keyboardLayout,
+        .players = QtWavPlayer::factory([this] { return m_parts->volume.defaultOutputSink().value_or(QString()); }),
+        .updater = p.softwareUpdater.get(),
+    });
     const SignInContext signInContext { auth, p.defaults, p.info, p.urlOpener };
     AppState &state = *p.appState;
     p.appViewModel = std::make_unique<AppViewModel>(auth, p.defaults,
@@ -356,6 +376,12 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
                 [signInContext](QObject *parent) {
                     // Not in a sheet, and no guest closure: the root's sign-in screen.
                     return new AuthenticationViewModel(signInContext, false, {}, parent);
+                },
+            .dashboard =
+                [this](QObject *parent) {
+                    std::unique_ptr<DashboardViewModel> dashboard = m_parts->pages->makeDashboard();
+                    dashboard->setParent(parent);
+                    return dashboard.release();
                 },
         });
     p.window = std::make_unique<QQuickView>(&p.engine, nullptr);
@@ -381,9 +407,12 @@ PelkoApplication::~PelkoApplication()
 {
     Parts &p = *m_parts;
     p.updateWindow.reset();
-    p.softwareUpdater.reset();
     p.activationPolicy.setMainWindow(nullptr);
+    // The dashboard holds the updater: the window and its models go first.
     p.window.reset();
+    p.appViewModel.reset();
+    p.pages.reset();
+    p.softwareUpdater.reset();
     p.tray.reset();
     ProductAnalytics::setCurrentUserEmailSource(nullptr);
     ProductAnalytics::setUserDefaults(nullptr);

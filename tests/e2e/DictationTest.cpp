@@ -62,25 +62,6 @@ protected:
         auth.serveBackendAccountEndpoints();
     }
 
-    // "onboarding.completed" set in the stored settings, beside what the sign-in wrote there.
-    void completeOnboarding()
-    {
-        QFile file(launcher->settingsPath());
-        QJsonObject settings;
-        if (file.open(QIODevice::ReadOnly))
-            settings = QJsonDocument::fromJson(file.readAll()).object();
-        file.close();
-        ASSERT_FALSE(settings.isEmpty()) << "the sign-in wrote its records";
-        QJsonObject values = settings.value(QStringLiteral("values")).toObject();
-        values.insert(QStringLiteral("onboarding.completed"), QJsonObject { { QStringLiteral("bool"), true } });
-        settings.insert(QStringLiteral("values"), values);
-        QDir().mkpath(QFileInfo(file).path());
-        QSaveFile out(launcher->settingsPath());
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QJsonDocument(settings).toJson(QJsonDocument::Compact));
-        ASSERT_TRUE(out.commit());
-    }
-
     static QString focusedWindow()
     {
         return QString::fromUtf8(TestDesktop::run(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }))
@@ -104,7 +85,7 @@ TEST_P(DictationTest, TheTextLandsInTheFocusedFieldAndTheClipboardIsKept)
     const bool isGuest = run == Session::Guest;
     const QUuid userID = signIn(*launcher, isGuest);
     ASSERT_FALSE(userID.isNull());
-    completeOnboarding();
+    completeOnboarding(*launcher);
 
     // The other application's field has the focus; "before" is on the clipboard.
     GtkFields fields;

@@ -7,9 +7,13 @@
 #include "support/TestDesktop.h"
 #include "support/ToolRun.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSize>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -68,6 +72,25 @@ protected:
         m_signedIn = { launcher.environment(), launcher.settingsPath() };
         const QJsonObject user = QJsonDocument::fromJson(run.out).object().value(QStringLiteral("user")).toObject();
         return QUuid::fromString(user.value(QStringLiteral("id")).toString());
+    }
+
+    // "onboarding.completed" set in the stored settings, beside what the sign-in wrote there.
+    static void completeOnboarding(const PelkoLauncher &launcher)
+    {
+        QFile file(launcher.settingsPath());
+        QJsonObject settings;
+        if (file.open(QIODevice::ReadOnly))
+            settings = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        ASSERT_FALSE(settings.isEmpty()) << "the sign-in wrote its records";
+        QJsonObject values = settings.value(QStringLiteral("values")).toObject();
+        values.insert(QStringLiteral("onboarding.completed"), QJsonObject { { QStringLiteral("bool"), true } });
+        settings.insert(QStringLiteral("values"), values);
+        QDir().mkpath(QFileInfo(file).path());
+        QSaveFile out(launcher.settingsPath());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(settings).toJson(QJsonDocument::Compact));
+        ASSERT_TRUE(out.commit());
     }
 
     PelkoLauncher::Options options() const

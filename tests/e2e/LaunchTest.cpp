@@ -78,6 +78,33 @@ TEST_F(LaunchTest, OpensOneMainWindowChecksTheVersionPolicyAndQuitsOnSigterm)
     EXPECT_TRUE(pelko.messages().contains(QStringLiteral("Quitting")));
 }
 
+// A user who set the program up sees the dashboard: its sidebar, as the accessibility bus
+// reads it from the running program.
+TEST_F(LaunchTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboardsSidebar)
+{
+    PelkoLauncher::Options accessible = options();
+    accessible.environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    PelkoLauncher pelko(accessible);
+    ASSERT_FALSE(signIn(pelko).isNull());
+    completeOnboarding(pelko);
+    ASSERT_TRUE(pelko.start());
+    ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Application finished launching")));
+
+    const QStringList wanted { QStringLiteral("Home"), QStringLiteral("History"), QStringLiteral("Dictionary"),
+        QStringLiteral("Send feedback"), QStringLiteral("Settings") };
+    QStringList names;
+    const bool found = TestDesktop::waitFor([&] {
+        names.clear();
+        for (const QJsonValue &element : TestDesktop::atspiNames(QStringLiteral("pelko")))
+            names << element.toObject().value(QStringLiteral("name")).toString();
+        return std::all_of(wanted.begin(), wanted.end(), [&](const QString &name) { return names.contains(name); });
+    });
+    EXPECT_TRUE(found) << names.join(QStringLiteral(", ")).toStdString();
+    // Not the sign-in or the onboarding.
+    EXPECT_FALSE(names.contains(QStringLiteral("Onboarding")));
+    EXPECT_EQ(pelko.stop(), 0);
+}
+
 TEST_F(LaunchTest, UnderATestHostOpensNoWindow)
 {
     PelkoLauncher::Options withTestHost = options();

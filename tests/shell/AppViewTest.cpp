@@ -5,6 +5,7 @@
 #include "platform/Env.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppViewModel.h"
+#include "snapshots/MainWindowFixture.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
 #include "support/TestEnvironment.h"
@@ -26,6 +27,32 @@ class AppViewTest : public AuthManagerFixture {
 protected:
     AppViewTest() { auth->setInitializingSession(true); }
 
+    // A dashboard over the main window's fixture pages, as the composition root makes one.
+    AppViewModel::ScreenModels dashboards()
+    {
+        AppViewModel::ScreenModels models;
+        models.dashboard = [this](QObject *parent) {
+            ++dashboardsMade;
+            MainWindowFixture &f = window;
+            return new DashboardViewModel(DashboardViewModel::Services { *f.manager, f.notifications, f.promotions,
+                                              pagesClock, f.gate.get(), &f.updater, pages() },
+                parent);
+        };
+        return models;
+    }
+
+    DashboardViewModel::Pages pages()
+    {
+        DashboardViewModel::Pages pages;
+        pages.home = window.home;
+        pages.historyList = window.list;
+        pages.dictionary = window.dictionaryPage.get();
+        pages.dictionaryFileChooser = &window.chooser;
+        pages.knowledge = &window.knowledgePage;
+        pages.generalSettings = window.shortcuts->section;
+        return pages;
+    }
+
     void setSignedIn(bool signedIn)
     {
         if (!signedIn) {
@@ -38,6 +65,10 @@ protected:
         session.user.id = QUuid::createUuid();
         auth->setSession(session);
     }
+
+    ManualClock pagesClock { QDateTime(QDate(2026, 5, 12), QTime(10, 30), Qt::UTC) };
+    MainWindowFixture window { pagesClock, nullptr, MainWindowFixture::Options {} };
+    int dashboardsMade = 0;
 };
 
 TEST_F(AppViewTest, ChoosesTheScreenFromTheRestoreTheOnboardingAndTheSession)
@@ -63,6 +94,31 @@ TEST_F(AppViewTest, ChoosesTheScreenFromTheRestoreTheOnboardingAndTheSession)
     auth->setAwaitingSignInChoice(false);
     setSignedIn(false);
     EXPECT_EQ(model.screen(), AppViewModel::Screen::SignIn);
+}
+
+TEST_F(AppViewTest, EachSwitchToTheDashboardMakesAFreshModelAndDropsItAfter)
+{
+    auth->setInitializingSession(false);
+    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    setSignedIn(true);
+    AppViewModel model(*auth, defaults, dashboards());
+    ASSERT_EQ(model.screen(), AppViewModel::Screen::Dashboard);
+    QPointer<DashboardViewModel> first = model.dashboard();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(dashboardsMade, 1);
+
+    // Signed out: no dashboard, and the old one goes once the view let go of it.
+    setSignedIn(false);
+    EXPECT_EQ(model.dashboard(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+
+    setSignedIn(true);
+    ASSERT_TRUE(model.dashboard());
+    EXPECT_EQ(dashboardsMade, 2);
+    // Staying on the dashboard makes none.
+    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    EXPECT_EQ(dashboardsMade, 2);
 }
 
 TEST_F(AppViewTest, EachSwitchToTheSignInMakesAFreshForm)
@@ -91,6 +147,7 @@ struct ScreenCase {
     bool completed;
     bool signedIn;
     const char *item;
+    AppViewModel::Screen screen;
 };
 
 void PrintTo(const ScreenCase &c, std::ostream *os)
@@ -108,13 +165,16 @@ TEST_P(AppViewScreenTest, RendersTheChosenScreen)
     setSignedIn(c.signedIn);
     auth->setInitializingSession(c.restoring);
     defaults.set(AppViewModel::onboardingCompletedKey, c.completed);
-    AppViewModel model(*auth, defaults);
+    AppViewModel model(*auth, defaults, dashboards());
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
     ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Shell"), QStringLiteral("AppView"),
         { { QStringLiteral("viewModel"), QVariant::fromValue(&model) } }))
         << view.problemText().toStdString();
     view.advance(100);
     EXPECT_TRUE(view.item(QString::fromLatin1(c.item))) << c.item;
+    // The dashboard is the real one, with its sidebar and right pane.
+    EXPECT_EQ(bool(view.item(QStringLiteral("sidebar"))), c.screen == AppViewModel::Screen::Dashboard);
+    EXPECT_EQ(bool(view.item(QStringLiteral("rightPane"))), c.screen == AppViewModel::Screen::Dashboard);
     EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
     const QImage image = view.grab();
     EXPECT_EQ(image.size(), QSize(1060, 750));
@@ -124,10 +184,10 @@ TEST_P(AppViewScreenTest, RendersTheChosenScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AppViewScreenTest,
-    ::testing::Values(ScreenCase { "loading", true, false, false, "loading" },
-        ScreenCase { "onboarding", false, false, true, "onboarding" },
-        ScreenCase { "signIn", false, true, false, "signIn" },
-        ScreenCase { "dashboard", false, true, true, "dashboard" }),
+    ::testing::Values(ScreenCase { "loading", true, false, false, "loading", AppViewModel::Screen::Loading },
+        ScreenCase { "onboarding", false, false, true, "onboarding", AppViewModel::Screen::Onboarding },
+        ScreenCase { "signIn", false, true, false, "signIn", AppViewModel::Screen::SignIn },
+        ScreenCase { "dashboard", false, true, true, "dashboard", AppViewModel::Screen::Dashboard }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

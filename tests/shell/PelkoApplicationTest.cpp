@@ -3,13 +3,17 @@
 #include "account/AuthenticationManager.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "platform/Env.h"
+#include "platform/JsonFileUserDefaults.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppState.h"
+#include "shell/AppViewModel.h"
 #include "shell/TrayMenuModel.h"
 #include "support/FakeAuthService.h"
 #include "support/ManualClock.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
+#include "ui/DashboardViewModel.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -83,6 +87,56 @@ TEST_F(PelkoApplicationTest, MakesTheSharedObjectsInTheOrderOfTheStartUp)
     EXPECT_FALSE(AppState::shared());
     EXPECT_FALSE(AuthenticationManager::shared());
     EXPECT_FALSE(AudioInputDeviceManager::shared());
+}
+
+// A user who set the program up: signed in, onboarding done. The main window's content is
+// the dashboard over the real stores, with its sidebar and pages.
+TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
+{
+    // The session goes into the test keyring, which the end-to-end runs sign in to as well.
+    const DesktopLock lock;
+    {
+        JsonFileUserDefaults settings(
+            env.value(QStringLiteral("XDG_CONFIG_HOME")).value_or(QString()) + QStringLiteral("/Pelko/settings.json"));
+        settings.set(AppViewModel::onboardingCompletedKey, true);
+        settings.sync();
+    }
+    fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw-123456"));
+
+    auto pelko = std::make_unique<PelkoApplication>(PelkoApplication::Options { .env = env, .onStep = {} });
+    AuthenticationManager &auth = pelko->appState().authenticationManager();
+    ASSERT_TRUE(waitUntil([&] { return !auth.isInitializingSession(); }, 20000));
+    QQuickItem *root = pelko->mainWindow()->rootObject();
+    ASSERT_TRUE(root);
+    EXPECT_FALSE(root->findChild<QQuickItem *>(QStringLiteral("sidebar")));
+
+    runTask(auth.supabase().signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("pw-123456")));
+    ASSERT_TRUE(waitUntil([&] { return root->findChild<QQuickItem *>(QStringLiteral("sidebar")) != nullptr; }, 20000));
+    auto *dashboard = root->findChild<QQuickItem *>(QStringLiteral("dashboard"));
+    ASSERT_TRUE(dashboard);
+    // The real view, not the titled stand-in, with the home page's model in the right pane.
+    EXPECT_TRUE(dashboard->property("dashboard").value<QObject *>());
+    EXPECT_TRUE(root->findChild<QQuickItem *>(QStringLiteral("rightPane")));
+    EXPECT_TRUE(pelko->mainWindow()->errors().isEmpty());
+
+    // Every page and the General settings have their models: none shows a stand-in.
+    auto *model = qobject_cast<DashboardViewModel *>(dashboard->property("dashboard").value<QObject *>());
+    ASSERT_TRUE(model);
+    for (const char *page : { "home", "history", "dictionary", "knowledge" }) {
+        SCOPED_TRACE(page);
+        model->select(QString::fromLatin1(page));
+        const QString name = QString::fromLatin1(page) + QStringLiteral("Page");
+        EXPECT_TRUE(waitUntil([&] { return root->findChild<QQuickItem *>(name) != nullptr; }, 20000));
+        EXPECT_FALSE(root->findChild<QQuickItem *>(QStringLiteral("pageStandIn")));
+    }
+    model->presentSettings(QString());
+    EXPECT_TRUE(
+        waitUntil([&] { return root->findChild<QQuickItem *>(QStringLiteral("dictationRow")) != nullptr; }, 20000));
+
+    // Signed out again (the test keyring is left as it was): the dashboard goes.
+    runTask(auth.signOut());
+    ASSERT_TRUE(waitUntil([&] { return root->findChild<QQuickItem *>(QStringLiteral("sidebar")) == nullptr; }, 20000));
+    pelko.reset();
 }
 
 } // namespace

@@ -129,6 +129,12 @@ QJsonObject TestDesktop::atspiFocus()
     return QJsonDocument::fromJson(out.trimmed()).object();
 }
 
+QJsonArray TestDesktop::atspiNames(const QString &application)
+{
+    const QByteArray out = run(python(), { scriptPath(QStringLiteral("atspi_names.py")), application });
+    return QJsonDocument::fromJson(out.trimmed()).array();
+}
+
 std::optional<quint32> TestDesktop::waitForWindow(const QString &title, int timeoutMs, const QString &onDisplay)
 {
     QDeadlineTimer deadline(timeoutMs);

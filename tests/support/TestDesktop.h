@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
@@ -40,6 +41,8 @@ public:
     static bool xdotoolServingEvents(const QStringList &arguments, const QString &onDisplay = display());
     // The focused text element as the independent reader (atspi_focus.py) sees it.
     static QJsonObject atspiFocus();
+    // The named elements ({"role", "name"}) of the application of that name (atspi_names.py).
+    static QJsonArray atspiNames(const QString &application);
     // Waits until a window whose title contains `title` exists; its id.
     static std::optional<quint32> waitForWindow(
         const QString &title, int timeoutMs = 30000, const QString &onDisplay = display());

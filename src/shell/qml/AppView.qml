@@ -1,10 +1,11 @@
 import Lirwen.Kit
 import Lirwen.Onboarding
 import Lirwen.Shell
+import Lirwen.Ui
 import QtQuick
 
-// The main window's content: the screen the view model chooses. The onboarding, the sign-in
-// and the dashboard are titled stand-ins until their views exist.
+// The main window's content: the screen the view model chooses; a screen without its model
+// shows a titled stand-in.
 Rectangle {
     id: root
 
@@ -27,7 +28,7 @@ Rectangle {
             case AppViewModel.SignIn:
                 return signInScreen;
             default:
-                return dashboardScreen;
+                return root.viewModel.dashboard ? dashboardScreen : dashboardStandIn;
             }
         }
     }
@@ -81,6 +82,21 @@ Rectangle {
 
     Component {
         id: dashboardScreen
+
+        DashboardView {
+            objectName: "dashboard"
+            dashboard: root.viewModel.dashboard
+            // The account sheet's own view comes with the onboarding; until then it is empty.
+            accountSheet: Component {
+                Item {
+                    objectName: "accountSheetContent"
+                }
+            }
+        }
+    }
+
+    Component {
+        id: dashboardStandIn
 
         AppScreenStandIn {
             objectName: "dashboard"

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/WavPlayer.h"
+
+#include <memory>
+
+namespace lirwen {
+
+class ActivityCalendarModel;
+class AppFolders;
+class AppState;
+class Clock;
+class DashboardViewModel;
+class DesktopApplications;
+class DialogFileChooser;
+class DictionaryPageViewModel;
+class FeaturePromotionStore;
+class HistoryListModel;
+class HistoryStatsModel;
+class HomePageModel;
+class KeyboardLayout;
+class KnowledgePageViewModel;
+class LocaleServices;
+class NotificationCenter;
+class Pasteboard;
+class ShortcutsSettingsSectionModel;
+class SoftwareUpdateChecking;
+class ShortcutViews;
+class UserDefaults;
+
+// The main window's page models over the application state's stores, made once and kept for
+// the process; each dashboard shown is made over them. GUI thread.
+class MainWindowPages {
+public:
+    // The caller keeps these alive longer.
+    struct Services {
+        AppState &state;
+        UserDefaults &defaults;
+        Clock &clock;
+        NotificationCenter &center;
+        const LocaleServices &locales;
+        const AppFolders &folders; // the home folder the dictionary's import starts in
+        Pasteboard &pasteboard;
+        const DesktopApplications *applications = nullptr; // the source icons; none: the globe
+        const KeyboardLayout &layout; // the labels of character keys in the shortcuts
+        WavPlayerFactory players; // empty: no playback
+        SoftwareUpdateChecking *updater = nullptr; // none: no update capsule
+    };
+
+    explicit MainWindowPages(Services services);
+    ~MainWindowPages();
+    MainWindowPages(const MainWindowPages &) = delete;
+    MainWindowPages &operator=(const MainWindowPages &) = delete;
+
+    // A dashboard over the pages, the authentication manager, the promotions and the version gate.
+    std::unique_ptr<DashboardViewModel> makeDashboard();
+
+private:
+    struct Rows;
+    Services m_services;
+    std::unique_ptr<Rows> m_rows;
+    std::unique_ptr<FeaturePromotionStore> m_promotions;
+    std::unique_ptr<HomePageModel> m_home;
+    std::unique_ptr<HistoryListModel> m_historyList;
+    std::unique_ptr<HistoryStatsModel> m_historyStats;
+    std::unique_ptr<ActivityCalendarModel> m_historyCalendar;
+    std::unique_ptr<DialogFileChooser> m_fileChooser;
+    std::unique_ptr<DictionaryPageViewModel> m_dictionary;
+    std::unique_ptr<KnowledgePageViewModel> m_knowledge;
+    // None when the state has no shortcut monitor: the General page shows its stand-in.
+    std::unique_ptr<ShortcutViews> m_shortcutViews;
+    std::unique_ptr<ShortcutsSettingsSectionModel> m_generalSettings;
+};
+
+} // namespace lirwen
