@@ -58,7 +58,7 @@ public:
     QCoro::Task<void> prepare();
     void play(bool isBackgroundMicActive = false);
     void pause();
-    void stop();
+    Q_INVOKABLE void stop();
     void tearDown();
     // Callable from any thread: handles the end of the sound on the GUI thread.
     void scheduleFinishHandling();

@@ -166,6 +166,7 @@ public:
     AuthenticationManager &authenticationManager() const { return *m_authenticationManager; }
     AuthorizationManager &authorizationManager() const { return *m_authorizationManager; }
     PermissionChecker &permissionChecker() const { return *m_permissionChecker; }
+    const SpeechLanguageSettings &speechLanguages() const { return *m_speechLanguages; }
     ConversationAPIClient &conversationAPIClient() const { return *m_conversationAPIClient; }
     // The history's application names; null without the installed applications.
     const AppDisplayNameProvider *appDisplayNames() const;

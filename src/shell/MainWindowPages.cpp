@@ -2,12 +2,14 @@
 
 #include "account/AuthenticationManager.h"
 #include "backend/AppVersionGate.h"
+#include "dictation/BrowserURLService.h"
 #include "dictionary/DialogFileChooser.h"
 #include "dictionary/DictionaryPageViewModel.h"
 #include "dictionary/KnowledgePageViewModel.h"
 #include "history/DictationHistory.h"
 #include "platform/AppFolders.h"
 #include "platform/FileRevealer.h"
+#include "platform/XdgAutostartLoginItem.h"
 #include "shell/AppState.h"
 #include "shortcuts/ShortcutViews.h"
 #include "ui/ActivityCalendarModel.h"
@@ -19,7 +21,10 @@
 #include "ui/HomePageModel.h"
 #include "ui/IconCache.h"
 #include "ui/SavedRecordingProcessing.h"
+#include "ui/SettingsPages.h"
 #include "ui/ShortcutsSettingsSectionModel.h"
+
+#include <QCoreApplication>
 
 namespace lirwen {
 
@@ -66,6 +71,17 @@ MainWindowPages::MainWindowPages(Services services)
             ShortcutViewServices { *state.shortcutMonitor(), *state.shortcutStore(), s.center, s.layout, auth });
         m_generalSettings = std::make_unique<ShortcutsSettingsSectionModel>(*m_shortcutViews, auth, s.defaults);
     }
+    if (m_shortcutViews && s.devices && s.urlOpener && s.menuBar && s.dock && s.updater && s.appInfo && s.browsers) {
+        m_loginItem
+            = std::make_unique<XdgAutostartLoginItem>(s.folders.autostart(), QCoreApplication::applicationFilePath());
+        BrowserURLService &browsers = *s.browsers;
+        m_settingsPages = std::make_unique<SettingsPages>(SettingsPages::Services { s.defaults, *s.devices,
+            state.speechLanguages(), s.locales, *m_shortcutViews, state.conversationAPIClient(), *s.urlOpener,
+            SystemSettingsViewModel::Services { *m_loginItem, *s.menuBar, *s.dock, *s.updater,
+                state.permissionChecker(), *s.appInfo, *s.urlOpener,
+                [&browsers] { return browsers.hasAuthorizedInstalledBrowser(); } },
+            BrowserPermissions::of(browsers), &m_rows->icons });
+    }
 }
 
 MainWindowPages::~MainWindowPages() = default;
@@ -81,6 +97,7 @@ std::unique_ptr<DashboardViewModel> MainWindowPages::makeDashboard()
     pages.dictionaryFileChooser = m_fileChooser.get();
     pages.knowledge = m_knowledge.get();
     pages.generalSettings = m_generalSettings.get();
+    pages.settingsPages = m_settingsPages.get();
     return std::make_unique<DashboardViewModel>(DashboardViewModel::Services { m_services.state.authenticationManager(),
         m_services.center, *m_promotions, m_services.clock, &AppVersionGate::shared(), m_services.updater, pages });
 }

@@ -17,7 +17,15 @@ class DictionaryPageViewModel;
 class FeaturePromotionStore;
 class HistoryListModel;
 class HistoryStatsModel;
+class AppInfo;
+class AudioInputDeviceManager;
+class BrowserURLService;
 class HomePageModel;
+class LoginItem;
+class SettingsPages;
+class ShowInDockManager;
+class ShowInMenuBarManager;
+class UrlOpener;
 class KeyboardLayout;
 class KnowledgePageViewModel;
 class LocaleServices;
@@ -45,6 +53,13 @@ public:
         const KeyboardLayout &layout; // the labels of character keys in the shortcuts
         WavPlayerFactory players; // empty: no playback
         SoftwareUpdateChecking *updater = nullptr; // none: no update capsule
+        // The Dictation, Quick Fix, Connectors and System pages; any of them none: stand-ins.
+        AudioInputDeviceManager *devices = nullptr;
+        UrlOpener *urlOpener = nullptr;
+        ShowInMenuBarManager *menuBar = nullptr;
+        ShowInDockManager *dock = nullptr;
+        const AppInfo *appInfo = nullptr;
+        BrowserURLService *browsers = nullptr;
     };
 
     explicit MainWindowPages(Services services);
@@ -61,6 +76,8 @@ private:
     std::unique_ptr<Rows> m_rows;
     std::unique_ptr<FeaturePromotionStore> m_promotions;
     std::unique_ptr<HomePageModel> m_home;
+    std::unique_ptr<LoginItem> m_loginItem;
+    std::unique_ptr<SettingsPages> m_settingsPages;
     std::unique_ptr<HistoryListModel> m_historyList;
     std::unique_ptr<HistoryStatsModel> m_historyStats;
     std::unique_ptr<ActivityCalendarModel> m_historyCalendar;

@@ -362,6 +362,12 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         .layout = p.keyboardLayout,
         .players = QtWavPlayer::factory([this] { return m_parts->volume.defaultOutputSink().value_or(QString()); }),
         .updater = p.softwareUpdater.get(),
+        .devices = p.inputDevices.get(),
+        .urlOpener = &p.urlOpener,
+        .menuBar = p.showInMenuBar.get(),
+        .dock = p.showInDock.get(),
+        .appInfo = &p.info,
+        .browsers = &p.browsers,
     });
     const SignInContext signInContext { auth, p.defaults, p.info, p.urlOpener };
     AppState &state = *p.appState;
