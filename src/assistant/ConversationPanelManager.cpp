@@ -35,6 +35,9 @@ ConversationPanelManager::ConversationPanelManager(ConversationPanelViewModel &v
 ConversationPanelManager::~ConversationPanelManager()
 {
     m_escapeKeyMonitor.reset();
+    // The window's own destruction still sends it events, when it is no longer a QQuickWindow.
+    if (m_panel)
+        m_panel->removeEventFilter(this);
     delete m_panel;
 }
 
