@@ -15,12 +15,6 @@ namespace {
 
 const QString logCategory = QStringLiteral("Onboarding");
 
-QVariantMap pickerRow(const QString &kind, const QString &title, const QString &subtitle, bool selected)
-{
-    return { { QStringLiteral("kind"), kind }, { QStringLiteral("title"), title },
-        { QStringLiteral("subtitle"), subtitle }, { QStringLiteral("isSelected"), selected } };
-}
-
 // Keeps a fire-and-forget task's failure in the log instead of losing it.
 QCoro::Task<void> logged(QCoro::Task<void> task, const char *function)
 {
@@ -68,18 +62,6 @@ int MicrophoneSetupViewModel::litBarCount(double level, int bars)
     return rounded > 0 ? int(std::min<long>(rounded, bars)) : 1;
 }
 
-MicrophoneSetupViewModel::DeviceGroups MicrophoneSetupViewModel::groupDevices(const QList<AudioInputDevice> &devices)
-{
-    DeviceGroups groups;
-    for (const AudioInputDevice &device : devices) {
-        if (!AudioInputDeviceManager::isBuiltInMicrophone(device))
-            groups.others.append(device);
-        else if (!groups.builtIn)
-            groups.builtIn = device;
-    }
-    return groups;
-}
-
 QString MicrophoneSetupViewModel::meterDescription() const
 {
     return QStringLiteral("%1 of %2").arg(m_litBars).arg(meterBars);
@@ -92,25 +74,7 @@ bool MicrophoneSetupViewModel::authorizationDenied() const
 
 QVariantList MicrophoneSetupViewModel::pickerRows() const
 {
-    const bool specific = m_devices.selectionMode() == DeviceSelectionMode::Specific;
-    const std::optional<QString> selected = m_devices.selectedDeviceUID();
-    const auto isSelected = [&](const AudioInputDevice &device) { return specific && selected == device.uid; };
-    const DeviceGroups groups = groupDevices(m_devices.inputDevices());
-
-    QVariantList rows { pickerRow(QStringLiteral("auto"), QStringLiteral("Auto Detect"),
-        QStringLiteral("Uses system default microphone"), !specific) };
-    if (groups.builtIn)
-        rows << pickerRow(QStringLiteral("builtIn"), QStringLiteral("Built-in microphone"),
-            QStringLiteral("Recommended for the best performance"), isSelected(*groups.builtIn));
-    if (!groups.others.isEmpty()) {
-        rows << pickerRow(QStringLiteral("divider"), {}, {}, false)
-             << pickerRow(QStringLiteral("heading"), QStringLiteral("Other microphones"), {}, false);
-    }
-    for (const AudioInputDevice &device : groups.others) {
-        const bool airPods = device.name.toLower().contains(QStringLiteral("airpods"));
-        rows << pickerRow(QStringLiteral("device"), device.name, airPods ? airPodsNote : QString(), isSelected(device));
-    }
-    return rows;
+    return MicrophonePickerModel::rows(m_devices);
 }
 
 void MicrophoneSetupViewModel::appeared()
@@ -144,20 +108,7 @@ void MicrophoneSetupViewModel::pickerClosed()
 
 void MicrophoneSetupViewModel::choose(int row)
 {
-    const QVariantList rows = pickerRows();
-    if (row < 0 || row >= rows.size())
-        return;
-    const QString kind = rows.at(row).toMap().value(QStringLiteral("kind")).toString();
-    const DeviceGroups groups = groupDevices(m_devices.inputDevices());
-    if (kind == QStringLiteral("auto")) {
-        m_devices.useSystemDefault();
-    } else if (kind == QStringLiteral("builtIn")) {
-        m_devices.selectDevice(*groups.builtIn);
-    } else if (kind == QStringLiteral("device")) {
-        // The other devices follow the separators, one row each.
-        const int first = int(rows.size() - groups.others.size());
-        m_devices.selectDevice(groups.others.at(row - first));
-    }
+    MicrophonePickerModel::choose(m_devices, row);
 }
 
 QCoro::Task<void> MicrophoneSetupViewModel::start(QPointer<MicrophoneSetupViewModel> self)

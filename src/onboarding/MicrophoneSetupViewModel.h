@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AudioInputDevice.h"
+#include "ui/MicrophonePickerModel.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -34,8 +35,7 @@ public:
     static constexpr int meterBars = 15;
     // Leaving before this pause opens no capture.
     static constexpr auto startDelay = std::chrono::milliseconds(200);
-    static inline const QString airPodsNote = QStringLiteral(
-        "AirPods may be slow to start and have more errors in dictation. We recommend the built in microphone.");
+    static inline const QString &airPodsNote = MicrophonePickerModel::airPodsNote;
 
     MicrophoneSetupViewModel(AudioInputDeviceManager &devices, std::unique_ptr<MicrophoneInputLevelMonitor> monitor,
         Clock &clock, QObject *parent = nullptr);
@@ -44,12 +44,12 @@ public:
     // Bars lit for a level: none below 0.02, else the rounded share, at least one, at most all.
     static int litBarCount(double level, int bars);
 
-    // The sheet's groups: the first built-in device, and every other device in list order.
-    struct DeviceGroups {
-        std::optional<AudioInputDevice> builtIn;
-        QList<AudioInputDevice> others;
-    };
-    static DeviceGroups groupDevices(const QList<AudioInputDevice> &devices);
+    // The sheet's groups, as the settings picker makes them.
+    using DeviceGroups = MicrophonePickerModel::DeviceGroups;
+    static DeviceGroups groupDevices(const QList<AudioInputDevice> &devices)
+    {
+        return MicrophonePickerModel::groupDevices(devices);
+    }
 
     int barCount() const { return meterBars; }
     int litBarCount() const { return m_litBars; }

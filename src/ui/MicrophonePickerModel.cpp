@@ -55,12 +55,12 @@ QString MicrophonePickerModel::summary() const
     return autoDetect;
 }
 
-QVariantList MicrophonePickerModel::rows() const
+QVariantList MicrophonePickerModel::rows(const AudioInputDeviceManager &devices)
 {
-    const bool specific = m_devices.selectionMode() == DeviceSelectionMode::Specific;
-    const std::optional<QString> selected = m_devices.selectedDeviceUID();
+    const bool specific = devices.selectionMode() == DeviceSelectionMode::Specific;
+    const std::optional<QString> selected = devices.selectedDeviceUID();
     const auto isSelected = [&](const AudioInputDevice &device) { return specific && selected == device.uid; };
-    const DeviceGroups groups = groupDevices(m_devices.inputDevices());
+    const DeviceGroups groups = groupDevices(devices.inputDevices());
 
     QVariantList rows { row(QStringLiteral("auto"), QStringLiteral("Auto Detect"),
         QStringLiteral("Uses system default microphone"), !specific) };
@@ -78,21 +78,21 @@ QVariantList MicrophonePickerModel::rows() const
     return rows;
 }
 
-void MicrophonePickerModel::choose(int index)
+void MicrophonePickerModel::choose(AudioInputDeviceManager &devices, int index)
 {
-    const QVariantList all = rows();
+    const QVariantList all = rows(devices);
     if (index < 0 || index >= all.size())
         return;
     const QString kind = all.at(index).toMap().value(QStringLiteral("kind")).toString();
-    const DeviceGroups groups = groupDevices(m_devices.inputDevices());
+    const DeviceGroups groups = groupDevices(devices.inputDevices());
     if (kind == QLatin1String("auto")) {
-        m_devices.useSystemDefault();
+        devices.useSystemDefault();
     } else if (kind == QLatin1String("builtIn")) {
-        m_devices.selectDevice(*groups.builtIn);
+        devices.selectDevice(*groups.builtIn);
     } else if (kind == QLatin1String("device")) {
         // The other devices are the last rows, one each.
         const qsizetype first = all.size() - groups.others.size();
-        m_devices.selectDevice(groups.others.at(index - first));
+        devices.selectDevice(groups.others.at(index - first));
     }
 }
 

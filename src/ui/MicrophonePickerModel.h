@@ -39,9 +39,13 @@ public:
     QString summary() const;
     // {kind: "auto"|"builtIn"|"device"|"divider"|"heading", title, subtitle, isSelected};
     // "divider" and "heading" stand before the first other device.
-    QVariantList rows() const;
+    QVariantList rows() const { return rows(m_devices); }
     // A row of `rows` by its position; separators do nothing. The picker stays open.
-    Q_INVOKABLE void choose(int row);
+    Q_INVOKABLE void choose(int row) { choose(m_devices, row); }
+
+    // The same for any list of the manager, as the onboarding sheet shows it too.
+    static QVariantList rows(const AudioInputDeviceManager &devices);
+    static void choose(AudioInputDeviceManager &devices, int row);
 
 signals:
     void rowsChanged();
