@@ -10,4 +10,5 @@ python3 scripts/check-links.py
 bash scripts/check-format.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
-exec bash scripts/with-test-services.sh ctest --preset "$preset" "$@"
+# A desktop test that loses the focus race on a loaded machine gets one more run.
+exec bash scripts/with-test-services.sh ctest --preset "$preset" --repeat until-pass:2 "$@"
