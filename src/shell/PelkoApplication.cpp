@@ -315,6 +315,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         = std::make_unique<TrayMenuModel>(p.appState->dictationHistory(), auth, *p.inputDevices, p.pasteboard, p.center,
             TrayMenuModel::Hooks {
                 .showMainWindow = [this] { showMainWindow(); },
+                .openSettings = [this] { m_parts->commands->openSettings(); },
                 .confirmSignOut =
                     [this] {
                         showMainWindow();
