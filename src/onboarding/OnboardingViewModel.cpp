@@ -7,7 +7,12 @@
 #include "dictionary/DictionaryStore.h"
 #include "onboarding/AccountSheetViewModel.h"
 #include "onboarding/AuthenticationViewModel.h"
+#include "onboarding/LanguageSettingsViewModel.h"
+#include "onboarding/LearnViewModel.h"
+#include "onboarding/MicrophoneSetupViewModel.h"
 #include "onboarding/OnboardingCategory.h"
+#include "onboarding/PermissionsSetupViewModel.h"
+#include "onboarding/ShortcutSetupViewModel.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 
@@ -150,6 +155,55 @@ void OnboardingViewModel::setCurrentStepName(const QString &name)
 {
     if (const auto step = OnboardingSteps::fromName(name))
         setCurrentStep(*step);
+}
+
+template <typename Model> void OnboardingViewModel::followNext(Model *model)
+{
+    connect(model, &Model::nextStepRequested, this, &OnboardingViewModel::goToNextStep);
+}
+
+// The model shows the steps first...last; a change of the flow's step outside them is the
+// screen going away and is not passed on.
+template <typename Model>
+void OnboardingViewModel::holdStep(Model *model, OnboardingStep first, OnboardingStep last)
+{
+    const auto held = [first, last](OnboardingStep step) {
+        const int raw = OnboardingSteps::rawValue(step);
+        return raw >= OnboardingSteps::rawValue(first) && raw <= OnboardingSteps::rawValue(last);
+    };
+    if (held(m_currentStep))
+        model->setOnboardingStep(currentStepName());
+    connect(this, &OnboardingViewModel::currentStepChanged, model, [this, model, held] {
+        if (held(m_currentStep))
+            model->setOnboardingStep(currentStepName());
+    });
+    connect(model, &Model::onboardingStepChanged, this, [this, model, held] {
+        const std::optional<OnboardingStep> step = OnboardingSteps::fromName(model->onboardingStep());
+        if (step && held(*step))
+            setCurrentStep(*step);
+    });
+}
+
+void OnboardingViewModel::hostStep(QObject *stepModel)
+{
+    if (auto *permissions = qobject_cast<PermissionsSetupViewModel *>(stepModel)) {
+        followNext(permissions);
+        holdStep(permissions, OnboardingStep::Permissions, OnboardingStep::PermissionsPrivacy);
+    } else if (auto *learn = qobject_cast<LearnViewModel *>(stepModel)) {
+        followNext(learn);
+        holdStep(learn, OnboardingStep::LearnMessage, OnboardingStep::LearnList);
+    } else if (auto *shortcut = qobject_cast<ShortcutSetupViewModel *>(stepModel)) {
+        followNext(shortcut);
+        shortcut->setShortcutChangePresented(m_shortcutChangeModalPresented);
+        connect(this, &OnboardingViewModel::shortcutChangeModalPresentedChanged, shortcut,
+            [this, shortcut] { shortcut->setShortcutChangePresented(m_shortcutChangeModalPresented); });
+        connect(shortcut, &ShortcutSetupViewModel::shortcutChangePresentedChanged, this,
+            [this, shortcut] { setShortcutChangeModalPresented(shortcut->isShortcutChangePresented()); });
+    } else if (auto *microphone = qobject_cast<MicrophoneSetupViewModel *>(stepModel)) {
+        followNext(microphone);
+    } else if (auto *languages = qobject_cast<LanguageSettingsViewModel *>(stepModel)) {
+        followNext(languages);
+    }
 }
 
 void OnboardingViewModel::setShowsAllSet(bool shows)

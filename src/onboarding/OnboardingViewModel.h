@@ -71,6 +71,10 @@ public:
     // The step screens that hold the step (permissions, learn) set it.
     void setCurrentStep(OnboardingStep step);
     Q_INVOKABLE void setCurrentStepName(const QString &name);
+    // A step screen's model joins the flow: its "next" moves the flow on; a permissions or learn
+    // model takes the flow's step at once and holds it both ways; a shortcut model's change
+    // modal is the flow's modal, both ways. The connections go with the model.
+    Q_INVOKABLE void hostStep(QObject *stepModel);
 
     void continueAsGuest();
     void trackAccountChoice();
@@ -93,6 +97,8 @@ private:
     void sessionChanged();
     void finish();
     void renewAuthentication();
+    template <typename Model> void followNext(Model *model);
+    template <typename Model> void holdStep(Model *model, OnboardingStep first, OnboardingStep last);
 
     SignInContext m_context;
     DictionaryStore &m_dictionary;

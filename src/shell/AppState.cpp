@@ -352,6 +352,11 @@ const AppDisplayNameProvider *AppState::appDisplayNames() const
     return m_appNames.get();
 }
 
+GlobalShortcutControl *AppState::shortcutControl() const
+{
+    return m_shortcutControl.get();
+}
+
 AppState *AppState::shared()
 {
     return g_shared;

@@ -25,6 +25,7 @@ class ConversationPanelManager;
 class UrlOpener;
 class ConversationPanelViewModel;
 class ControllerShortcutControl;
+class GlobalShortcutControl;
 class ConversationStore;
 class DesktopEvents;
 class ForwardingAssistantHandoff;
@@ -175,6 +176,8 @@ public:
     // The shortcuts and their monitor; null when the state was built without the session's seams.
     ShortcutStore *shortcutStore() const { return m_shortcutStore.get(); }
     ShortcutEventMonitor *shortcutMonitor() const { return m_shortcutMonitor.get(); }
+    // The session controller's shortcut switch; null without the session's seams.
+    GlobalShortcutControl *shortcutControl() const;
     // The session controller, the recording panel's manager, the tool manager and the todo
     // hint panel; null when the state was built without the session's seams.
     RecordingPanelViewModel *recordingPanelViewModel() const { return m_recordingPanelViewModel.get(); }

@@ -2,6 +2,7 @@
 
 #include "account/EmailAuthViewModel.h"
 #include "onboarding/AuthenticationViewModel.h"
+#include "onboarding/OnboardingStepViews.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "ui/DashboardViewModel.h"
 
@@ -26,6 +27,7 @@ class AppViewModel final : public QObject {
     Q_PROPERTY(lirwen::OnboardingViewModel *onboarding READ onboarding NOTIFY screenChanged)
     Q_PROPERTY(lirwen::AuthenticationViewModel *signIn READ signIn NOTIFY screenChanged)
     Q_PROPERTY(lirwen::DashboardViewModel *dashboard READ dashboard NOTIFY dashboardChanged)
+    Q_PROPERTY(lirwen::OnboardingStepViews *onboardingSteps READ onboardingSteps CONSTANT)
 public:
     enum class Screen { Loading, Onboarding, SignIn, Dashboard };
     Q_ENUM(Screen)
@@ -37,6 +39,8 @@ public:
         std::function<OnboardingViewModel *(QObject *parent)> onboarding;
         std::function<AuthenticationViewModel *(QObject *parent)> signIn;
         std::function<DashboardViewModel *(QObject *parent)> dashboard;
+        // The onboarding's step screens; none: stand-ins from permissions on.
+        OnboardingStepViews *onboardingSteps = nullptr;
     };
 
     AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, QObject *parent = nullptr);
@@ -50,6 +54,7 @@ public:
     AuthenticationViewModel *signIn() const { return m_signIn; }
     // The dashboard's model: told before the screen when made, dropped after the switch away.
     DashboardViewModel *dashboard() const { return m_dashboard; }
+    OnboardingStepViews *onboardingSteps() const { return m_models.onboardingSteps; }
 
 signals:
     void screenChanged();

@@ -69,6 +69,10 @@ public:
 
     // A dashboard over the pages, the authentication manager, the promotions and the version gate.
     std::unique_ptr<DashboardViewModel> makeDashboard();
+    // The shortcut views and the General page's shortcuts section, for the onboarding's
+    // shortcut steps too; null when the state has no shortcut monitor.
+    ShortcutViews *shortcutViews() const { return m_shortcutViews.get(); }
+    ShortcutsSettingsSectionModel *shortcutsSection() const { return m_generalSettings.get(); }
 
 private:
     struct Rows;

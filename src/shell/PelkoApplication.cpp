@@ -37,6 +37,7 @@
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PasswdUserName.h"
 #include "platform/PostedKeyLedger.h"
 #include "platform/PulseAudioDeviceList.h"
 #include "platform/PulseAudioSystemVolume.h"
@@ -57,6 +58,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppState.h"
 #include "shell/AppViewModel.h"
+#include "onboarding/OnboardingStepViews.h"
 #include "shell/MainWindowPages.h"
 #include "shell/SoftwareUpdateWindow.h"
 #include "shell/SoftwareUpdater.h"
@@ -168,6 +170,7 @@ struct PelkoApplication::Parts {
     X11DesktopEvents desktopEvents;
     XInput2GlobalPointerMonitor pointerMonitor;
     X11KeyboardLayout keyboardLayout;
+    PasswdUserName userName;
 
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<AppState> appState;
@@ -177,6 +180,7 @@ struct PelkoApplication::Parts {
     std::unique_ptr<TrayMenuModel> trayModel;
     std::unique_ptr<TrayMenu> tray;
     std::unique_ptr<MainWindowPages> pages; // outlives the dashboards made over it
+    std::unique_ptr<OnboardingStepViews> onboardingSteps; // outlives the step screens made over it
     std::unique_ptr<AppViewModel> appViewModel;
     std::unique_ptr<QQuickView> window;
     // Made last, so they go first: each holds references to the services above.
@@ -371,6 +375,27 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     });
     const SignInContext signInContext { auth, p.defaults, p.info, p.urlOpener };
     AppState &state = *p.appState;
+    if (state.shortcutMonitor() && state.shortcutControl() && p.pages->shortcutViews()) {
+        p.onboardingSteps = std::make_unique<OnboardingStepViews>(OnboardingStepViews::Services {
+            .permissions = state.permissionChecker(),
+            .microphone = p.microphone,
+            .clock = clock,
+            .center = p.center,
+            .inputDevices = *p.inputDevices,
+            .captureUnits = [] { return std::make_unique<QtCaptureUnit>(); },
+            .speechLanguages = state.speechLanguages(),
+            .locales = p.locales,
+            .defaults = p.defaults,
+            .shortcutMonitor = *state.shortcutMonitor(),
+            .shortcutViews = *p.pages->shortcutViews(),
+            .shortcutSection = *p.pages->shortcutsSection(),
+            .globalShortcuts = *state.shortcutControl(),
+            .history = state.dictationHistory(),
+            .userName = p.userName,
+            .resetForSignOut = [&state] { state.resetForSignOut(); },
+            .setEmailDemoActive = [&state](bool active) { state.setOnboardingGmailDemoActive(active); },
+        });
+    }
     p.appViewModel = std::make_unique<AppViewModel>(auth, p.defaults,
         AppViewModel::ScreenModels {
             .onboarding =
@@ -389,6 +414,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
                     dashboard->setParent(parent);
                     return dashboard.release();
                 },
+            .onboardingSteps = p.onboardingSteps.get(),
         });
     p.window = std::make_unique<QQuickView>(&p.engine, nullptr);
     p.window->setObjectName(QStringLiteral("main"));
@@ -417,6 +443,7 @@ PelkoApplication::~PelkoApplication()
     // The dashboard holds the updater: the window and its models go first.
     p.window.reset();
     p.appViewModel.reset();
+    p.onboardingSteps.reset();
     p.pages.reset();
     p.softwareUpdater.reset();
     p.tray.reset();

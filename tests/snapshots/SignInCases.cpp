@@ -1,6 +1,7 @@
 #include "onboarding/AccountSheetViewModel.h"
 #include "onboarding/AuthenticationViewModel.h"
 #include "onboarding/OnboardingViewModel.h"
+#include "snapshots/OnboardingStepsRig.h"
 #include "snapshots/SignInRig.h"
 #include "support/snapshot/SnapshotCatalog.h"
 
@@ -41,7 +42,7 @@ SnapshotCase emailCase(const char *name, EmailAuthStep step, std::function<void(
     });
 }
 
-// The flow at a step, with the grants and the user the case gives.
+// The flow at a step, with its real step screens, and the grants and the user the case gives.
 SnapshotCase flowCase(const char *name, OnboardingStep step, std::function<void(SignInRig &)> before,
     std::function<void(OnboardingViewModel &)> after = {})
 {
@@ -49,11 +50,13 @@ SnapshotCase flowCase(const char *name, OnboardingStep step, std::function<void(
                 auto *rig = new SignInRig(context.clock, nullptr, context.owner);
                 if (before)
                     before(*rig);
+                auto *steps = new OnboardingStepsRig(*rig, context.clock, rig);
                 auto *flow = new OnboardingViewModel(
                     rig->context(), rig->dictionary, rig->permissions, *rig->authorization, context.clock, step, rig);
                 if (after)
                     after(*flow);
-                return QVariantMap { { QStringLiteral("viewModel"), QVariant::fromValue(flow) } };
+                return QVariantMap { { QStringLiteral("viewModel"), QVariant::fromValue(flow) },
+                    { QStringLiteral("stepViews"), QVariant::fromValue(&steps->steps) } };
             } };
 }
 
@@ -185,8 +188,18 @@ void registerSignInCases(SnapshotCatalog &catalog)
                     guest(rig);
                     rig.setGrants(true, true);
                 }),
-            flowCase("permissions-privacy", OnboardingStep::PermissionsPrivacy, guest),
+            flowCase("permissions-privacy", OnboardingStep::PermissionsPrivacy,
+                [](SignInRig &rig) {
+                    guest(rig);
+                    rig.setGrants(true, true);
+                }),
+            flowCase("microphone", OnboardingStep::MicrophoneSetup, guest),
             flowCase("language", OnboardingStep::LanguageSettings, guest),
+            flowCase("shortcut", OnboardingStep::ShortcutSetup, guest),
+            flowCase("shortcut-modal", OnboardingStep::ShortcutSetup, guest,
+                [](OnboardingViewModel &flow) { flow.setShortcutChangeModalPresented(true); }),
+            flowCase("learn-message", OnboardingStep::LearnMessage, guest),
+            flowCase("learn-email", OnboardingStep::LearnEmail, guest),
             flowCase("learn-list", OnboardingStep::LearnList, guest),
         },
     });

@@ -55,8 +55,11 @@ public:
         authorization = std::make_unique<AuthorizationManager>(
             *auth, permissions, defaults, keepHistory, [] {}, &shortcuts);
     }
+    // What a case made under the rig goes first: it holds the managers and the checker.
     ~SignInRig() override
     {
+        while (!children().isEmpty())
+            delete children().first();
         authorization.reset();
         auth.reset();
     }

@@ -3,12 +3,21 @@ import Lirwen.Onboarding
 import QtQuick
 
 // The first-run flow: the header (back button, progress bar) on every step but sign-in, the
-// step screen or the all-set screen, the shortcut modal's backdrop, and the account sheet.
+// step screen or the all-set screen, the shortcut change modal over the shortcut step, and the
+// account sheet.
 Item {
     id: flow
 
     required property OnboardingViewModel viewModel
+    // Makes the step screens' models; none: the steps from permissions on are stand-ins.
+    property OnboardingStepViews stepViews: null
     readonly property var spring: Motion.spring(0.5, 0.85)
+
+    // The step model made for a screen, joined to the flow (which gives it its step at once).
+    function hosted(stepModel) {
+        flow.viewModel.hostStep(stepModel);
+        return stepModel;
+    }
 
     objectName: "onboardingView"
     Component.onCompleted: viewModel.start()
@@ -59,22 +68,27 @@ Item {
 
             anchors.fill: parent
             focus: true
-            sourceComponent: flow.viewModel.showsAllSet ? allSetScreen
-                : flow.viewModel.currentStep === "auth" ? signInScreen : standInScreen
-        }
-    }
-
-    Item {
-        objectName: "shortcutModalBackdrop"
-        visible: flow.viewModel.shortcutChangeModalPresented && flow.viewModel.currentStep === "shortcutSetup"
-        anchors.fill: parent
-
-        Rectangle {
-            anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, 0.3)
-        }
-        TapHandler {
-            onTapped: flow.viewModel.shortcutChangeModalPresented = false
+            // One screen for the steps it shows: it stays, with its model, while the step moves
+            // within them.
+            sourceComponent: {
+                if (flow.viewModel.showsAllSet)
+                    return allSetScreen;
+                switch (flow.viewModel.currentStep) {
+                case "auth":
+                    return signInScreen;
+                case "permissions":
+                case "permissionsPrivacy":
+                    return flow.stepViews ? permissionsScreen : standInScreen;
+                case "microphoneSetup":
+                    return flow.stepViews ? microphoneScreen : standInScreen;
+                case "languageSettings":
+                    return flow.stepViews ? languageScreen : standInScreen;
+                case "shortcutSetup":
+                    return flow.stepViews ? shortcutScreen : standInScreen;
+                default:
+                    return flow.stepViews ? learnScreen : standInScreen;
+                }
+            }
         }
     }
 
@@ -87,6 +101,66 @@ Item {
 
         AuthenticationView {
             viewModel: flow.viewModel.authentication
+        }
+    }
+    // Each screen's model is a child of its view and goes with it. The factory's step argument
+    // only starts the model: the flow gives it the current step as it is hosted.
+    Component {
+        id: permissionsScreen
+
+        PermissionsSetupView {
+            id: permissionsView
+
+            objectName: "permissionsStep"
+            viewModel: flow.hosted(flow.stepViews.permissions("permissions", permissionsView))
+        }
+    }
+    Component {
+        id: microphoneScreen
+
+        MicrophoneSetupView {
+            id: microphoneView
+
+            objectName: "microphoneStep"
+            viewModel: flow.hosted(flow.stepViews.microphone(microphoneView))
+        }
+    }
+    Component {
+        id: languageScreen
+
+        LanguageSettingsView {
+            id: languageView
+
+            objectName: "languageStep"
+            viewModel: flow.hosted(flow.stepViews.languages(languageView))
+        }
+    }
+    Component {
+        id: shortcutScreen
+
+        Item {
+            ShortcutSetupView {
+                id: shortcutView
+
+                objectName: "shortcutStep"
+                anchors.fill: parent
+                viewModel: flow.hosted(flow.stepViews.shortcut(shortcutView))
+            }
+            ShortcutChangeModal {
+                objectName: "shortcutChangeModal"
+                viewModel: shortcutView.viewModel
+                sectionModel: flow.stepViews.shortcutSection
+            }
+        }
+    }
+    Component {
+        id: learnScreen
+
+        LearnView {
+            id: learnView
+
+            objectName: "learnStep"
+            viewModel: flow.hosted(flow.stepViews.learn("learnMessage", learnView))
         }
     }
     Component {

@@ -28,6 +28,12 @@ Popup {
     onClosed: dismiss()
     onOpened: content.forceActiveFocus()
 
+    // The window dimmed under it; a press on it closes the modal.
+    Overlay.modal: Rectangle {
+        objectName: "shortcutModalBackdrop"
+        color: Qt.rgba(0, 0, 0, 0.3)
+    }
+
     background: Item {
         Shadow {
             anchors.fill: parent

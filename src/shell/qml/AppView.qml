@@ -109,6 +109,7 @@ Rectangle {
 
         OnboardingView {
             viewModel: root.viewModel.onboarding
+            stepViews: root.viewModel.onboardingSteps
         }
     }
 
