@@ -164,8 +164,7 @@ template <typename Model> void OnboardingViewModel::followNext(Model *model)
 
 // The model shows the steps first...last; a change of the flow's step outside them is the
 // screen going away and is not passed on.
-template <typename Model>
-void OnboardingViewModel::holdStep(Model *model, OnboardingStep first, OnboardingStep last)
+template <typename Model> void OnboardingViewModel::holdStep(Model *model, OnboardingStep first, OnboardingStep last)
 {
     const auto held = [first, last](OnboardingStep step) {
         const int raw = OnboardingSteps::rawValue(step);

@@ -1,10 +1,7 @@
 #include "onboarding/OnboardingStepViews.h"
 
-#include "snapshots/LanguageRig.h"
-#include "snapshots/LearnRig.h"
-#include "snapshots/MicrophoneRig.h"
-#include "snapshots/PermissionsRig.h"
-#include "snapshots/ShortcutSectionRig.h"
+#include "snapshots/OnboardingStepsRig.h"
+#include "support/ManualClock.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -16,15 +13,10 @@ namespace {
 
 TEST(OnboardingStepViews, MakesEachStepsModelUnderItsOwner)
 {
-    PermissionsRig permissions;
-    permissions.make();
-    MicrophoneRig microphone;
-    LanguageRig languages;
-    LearnRig learn;
-    ShortcutsSettingsSectionModel section(learn.views, learn.flags, learn.defaults);
-    OnboardingStepViews steps({ *permissions.checker, permissions.microphone, microphone.clock, microphone.center,
-        microphone.manager, FakeCaptureUnit::factory(microphone.capture), languages.settings, languages.locales,
-        learn.defaults, learn.monitor, learn.views, section, learn.shortcuts, learn.history, learn.userName, {}, {} });
+    ManualClock clock;
+    SignInRig signIn(clock);
+    OnboardingStepsRig rig(signIn, clock);
+    OnboardingStepViews &steps = rig.steps;
 
     auto owner = std::make_unique<QObject>();
     const QList<QPointer<QObject>> made { steps.permissions(PermissionsSetupViewModel::privacyStep, owner.get()),
@@ -36,7 +28,7 @@ TEST(OnboardingStepViews, MakesEachStepsModelUnderItsOwner)
     }
     EXPECT_EQ(qobject_cast<PermissionsSetupViewModel *>(made.first())->onboardingStep(),
         PermissionsSetupViewModel::privacyStep);
-    EXPECT_EQ(steps.shortcutSection(), &section);
+    EXPECT_EQ(steps.shortcutSection(), rig.section);
     owner.reset();
     for (const QPointer<QObject> &model : made)
         EXPECT_FALSE(model);

@@ -2,6 +2,7 @@
 
 #include "account/AuthenticationManager.h"
 #include "audio/AudioInputDeviceManager.h"
+#include "dictation/RecordingPanelViewModel.h"
 #include "platform/Env.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "shell/AppDelegate.h"
@@ -141,6 +142,60 @@ TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
     // Signed out again (the test keyring is left as it was): the dashboard goes.
     runTask(auth.signOut());
     ASSERT_TRUE(waitUntil([&] { return root->findChild<QQuickItem *>(QStringLiteral("sidebar")) == nullptr; }, 20000));
+    pelko.reset();
+}
+
+// A signed-in user who has not finished the onboarding: the flow passes the sign-in step, and
+// every step from permissions on is its real screen over a model of the program's factory.
+TEST_F(PelkoApplicationTest, TheOnboardingShowsTheRealStepScreens)
+{
+    const DesktopLock lock;
+    fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw-123456"));
+    auto pelko = std::make_unique<PelkoApplication>(PelkoApplication::Options { .env = env, .onStep = {} });
+    AuthenticationManager &auth = pelko->appState().authenticationManager();
+    ASSERT_TRUE(waitUntil([&] { return !auth.isInitializingSession(); }, 20000));
+    QQuickItem *root = pelko->mainWindow()->rootObject();
+    ASSERT_TRUE(root);
+    auto *app = root->property("viewModel").value<AppViewModel *>();
+    ASSERT_TRUE(app && app->onboardingSteps());
+
+    runTask(auth.supabase().signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("pw-123456")));
+    ASSERT_TRUE(
+        waitUntil([&] { return root->findChild<QQuickItem *>(QStringLiteral("permissionsStep")) != nullptr; }, 20000));
+    OnboardingViewModel *flow = app->onboarding();
+    ASSERT_TRUE(flow);
+    const std::pair<OnboardingStep, const char *> screens[] = {
+        { OnboardingStep::PermissionsPrivacy, "permissionsStep" },
+        { OnboardingStep::MicrophoneSetup, "microphoneStep" },
+        { OnboardingStep::LanguageSettings, "languageStep" },
+        { OnboardingStep::ShortcutSetup, "shortcutStep" },
+        { OnboardingStep::LearnMessage, "learnStep" },
+        { OnboardingStep::LearnList, "learnStep" },
+    };
+    for (const auto &[step, name] : screens) {
+        SCOPED_TRACE(name);
+        flow->setCurrentStep(step);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                auto *screen = root->findChild<QQuickItem *>(QString::fromLatin1(name));
+                return screen && screen->isVisible() && screen->property("viewModel").value<QObject *>();
+            },
+            20000));
+        EXPECT_FALSE(root->findChild<QQuickItem *>(QStringLiteral("standInContinue")));
+    }
+    EXPECT_TRUE(pelko->mainWindow()->errors().isEmpty());
+    // The learn step runs the real global shortcuts.
+    EXPECT_TRUE(pelko->appState().recordingPanelViewModel()->shortcutsEnabled());
+
+    // Out of the learn step before the onboarding is done: the global shortcuts are off again.
+    flow->setCurrentStep(OnboardingStep::ShortcutSetup);
+    ASSERT_TRUE(
+        waitUntil([&] { return root->findChild<QQuickItem *>(QStringLiteral("shortcutStep")) != nullptr; }, 20000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pelko->appState().recordingPanelViewModel()->shortcutsEnabled());
+
+    runTask(auth.signOut());
+    ASSERT_TRUE(waitUntil([&] { return flow->currentStep() == OnboardingStep::Auth; }, 20000));
     pelko.reset();
 }
 

@@ -92,6 +92,9 @@ ColumnLayout {
             padding: 0
             background: null
             Accessible.name: "Email body"
+            // Tab and Shift+Tab move on, as everywhere else, instead of typing a tab.
+            Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             onTextChanged: content.viewModel.emailBodyText = text
             onActiveFocusChanged: {
                 if (activeFocus)

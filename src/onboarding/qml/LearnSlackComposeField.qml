@@ -55,6 +55,9 @@ Rectangle {
                 padding: 0
                 background: null
                 Accessible.name: "Message"
+                // Tab and Shift+Tab move on, as everywhere else, instead of typing a tab.
+                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             }
         }
         Shape {
