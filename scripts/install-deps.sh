@@ -26,7 +26,7 @@ packages=(
 # scripts/with-test-services.sh and the programs the tests run.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool xclip libgl1-mesa-dri
+  xvfb xauth x11-utils xdotool xclip libgl1-mesa-dri imagemagick
   pulseaudio pulseaudio-utils
   dbus-daemon dbus-x11 gnome-keyring libsecret-tools
   espeak-ng sox opus-tools sqlite3 jq fonts-dejavu-core python3 clang-format

@@ -42,16 +42,25 @@ void AppViewModel::update()
     if (m_emailAuth)
         m_emailAuth->deleteLater();
     m_emailAuth = next == Screen::SignIn ? new EmailAuthViewModel(QString(), EmailAuthStep::SignIn, this) : nullptr;
-    for (QObject *previous : { static_cast<QObject *>(m_onboarding.data()), static_cast<QObject *>(m_signIn.data()) })
-        if (previous)
-            previous->deleteLater();
-    m_onboarding = next == Screen::Onboarding && m_models.onboarding ? m_models.onboarding(this) : nullptr;
-    m_signIn = next == Screen::SignIn && m_models.signIn ? m_models.signIn(this) : nullptr;
+    // The models of the screen left stay readable while the switch is told: the old view's
+    // bindings read them until the view is deleted, which comes before theirs.
+    const QList<QPointer<QObject>> previous { m_onboarding.data(), m_signIn.data() };
+    if (next == Screen::Onboarding)
+        m_onboarding = m_models.onboarding ? m_models.onboarding(this) : nullptr;
+    if (next == Screen::SignIn)
+        m_signIn = m_models.signIn ? m_models.signIn(this) : nullptr;
     if (next == Screen::Dashboard && m_models.dashboard) {
         m_dashboard = m_models.dashboard(this);
         emit dashboardChanged();
     }
     emit screenChanged();
+    if (next != Screen::Onboarding)
+        m_onboarding = nullptr;
+    if (next != Screen::SignIn)
+        m_signIn = nullptr;
+    for (const QPointer<QObject> &model : previous)
+        if (model && model != m_onboarding && model != m_signIn)
+            model->deleteLater();
     // The old dashboard goes once its view has been switched away.
     if (next != Screen::Dashboard && m_dashboard) {
         DashboardViewModel *old = m_dashboard;

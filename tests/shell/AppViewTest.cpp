@@ -8,6 +8,7 @@
 #include "snapshots/MainWindowFixture.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
+#include "support/RecordingUrlOpener.h"
 #include "support/TestEnvironment.h"
 #include "support/snapshot/ViewSnapshot.h"
 
@@ -139,6 +140,37 @@ TEST_F(AppViewTest, EachSwitchToTheSignInMakesAFreshForm)
     ASSERT_TRUE(model.emailAuthViewModel());
     EXPECT_NE(model.emailAuthViewModel(), first.data());
     EXPECT_TRUE(model.emailAuthViewModel()->email().isEmpty());
+}
+
+// The sign-in's view is switched away before its model goes: no binding reads a model that
+// is gone (the screen's model stays until after the switch).
+TEST_F(AppViewTest, LeavingTheSignInLeavesNoBindingWithoutItsModel)
+{
+    auth->setInitializingSession(false);
+    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    RecordingUrlOpener opener;
+    AppViewModel::ScreenModels models = dashboards();
+    models.signIn = [&](QObject *parent) {
+        return new AuthenticationViewModel({ *auth, defaults, info, opener }, false, {}, parent);
+    };
+    AppViewModel model(*auth, defaults, models);
+    ASSERT_EQ(model.screen(), AppViewModel::Screen::SignIn);
+    ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
+    ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Shell"), QStringLiteral("AppView"),
+        { { QStringLiteral("viewModel"), QVariant::fromValue(&model) } }))
+        << view.problemText().toStdString();
+    view.advance(100);
+    ASSERT_TRUE(view.item(QStringLiteral("googleOption")));
+    QPointer<AuthenticationViewModel> signIn = model.signIn();
+    setSignedIn(true);
+    ASSERT_EQ(model.screen(), AppViewModel::Screen::Dashboard);
+    view.advance(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view.advance(100);
+    EXPECT_FALSE(signIn);
+    EXPECT_FALSE(model.signIn());
+    EXPECT_TRUE(view.item(QStringLiteral("sidebar")));
+    EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
 }
 
 struct ScreenCase {

@@ -135,6 +135,12 @@ QJsonArray TestDesktop::atspiNames(const QString &application)
     return QJsonDocument::fromJson(out.trimmed()).array();
 }
 
+QJsonArray TestDesktop::atspiFind(const QString &application, const QString &role, const QString &name)
+{
+    const QByteArray out = run(python(), { scriptPath(QStringLiteral("atspi_find.py")), application, role, name });
+    return QJsonDocument::fromJson(out.trimmed()).array();
+}
+
 std::optional<quint32> TestDesktop::waitForWindow(const QString &title, int timeoutMs, const QString &onDisplay)
 {
     QDeadlineTimer deadline(timeoutMs);

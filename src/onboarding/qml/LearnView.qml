@@ -30,6 +30,8 @@ OnboardingTwoColumnLayout {
             font.family: Typography.family
             font.pixelSize: 26
             font.weight: Font.Bold
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         InlineFlowLayout {
             objectName: "instruction"

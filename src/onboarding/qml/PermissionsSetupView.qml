@@ -31,6 +31,8 @@ OnboardingTwoColumnLayout {
                 font.family: Typography.family
                 font.pixelSize: 28
                 font.weight: Font.Bold
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text {
                 objectName: "privacySubtitle"

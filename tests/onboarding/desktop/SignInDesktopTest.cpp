@@ -69,7 +69,7 @@ protected:
         QProcess finder;
         finder.setProcessEnvironment(TestDesktop::environment());
         finder.start(TestDesktop::python(),
-            { QStringLiteral(PELKO_ONBOARDING_DESKTOP_DIR "/atspi_find.py"), QStringLiteral("onboarding_desktop"), role,
+            { TestDesktop::scriptPath(QStringLiteral("atspi_find.py")), QStringLiteral("onboarding_desktop"), role,
                 name });
         TestDesktop::waitFor([&] { return finder.state() == QProcess::NotRunning; }, 30000);
         return QJsonDocument::fromJson(finder.readAllStandardOutput().trimmed()).array();

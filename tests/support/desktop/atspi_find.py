@@ -3,7 +3,7 @@
 
     atspi_find.py APP ROLE NAME   ->  [{"role", "name", "text", "states"}, ...]
 
-APP is a part of the application's name; ROLE an AT-SPI role name ("push button",
+APP is a part of the application's name (compared without case); ROLE an AT-SPI role name ("push button",
 "heading", "password text"); NAME the exact accessible name, or "*" for any. "text" is the
 element's text when it has a text interface; "states" the names of its states.
 """
@@ -32,7 +32,7 @@ def main():
     app_part, role, name = sys.argv[1], sys.argv[2], sys.argv[3]
     found = []
     for app in pyatspi.Registry.getDesktop(0):
-        if app is None or app_part not in (app.name or ""):
+        if app is None or app_part.lower() not in (app.name or "").lower():
             continue
         stack = [app]
         budget = 5000

@@ -1,0 +1,146 @@
+// The onboarding walked through in the running program from a fresh profile, by the keyboard
+// alone (xdotool), every screen read back over AT-SPI.
+#include "E2eFixture.h"
+#include "platform/JsonFileUserDefaults.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace lirwen::test;
+
+namespace {
+
+const QString app = QStringLiteral("pelko");
+const QString button = QStringLiteral("push button");
+
+class OnboardingWalkthroughTest : public E2eFixture {
+protected:
+    void TearDown() override
+    {
+        // What the desktop showed, for the failure's report, while the program still runs.
+        if (HasFailure() && pelko) {
+            const QString shot = QDir::temp().filePath(QStringLiteral("pelko-walkthrough-failure.png"));
+            TestDesktop::run(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), shot });
+            ADD_FAILURE() << "screen: " << shot.toStdString() << "\naccessible tree: "
+                          << QJsonDocument(TestDesktop::atspiNames(app)).toJson(QJsonDocument::Compact).toStdString();
+        }
+        pelko.reset();
+        E2eFixture::TearDown();
+    }
+
+    static bool anyHasState(const QJsonArray &elements, const QString &state)
+    {
+        return std::any_of(elements.begin(), elements.end(), [&](const QJsonValue &element) {
+            return element.toObject().value(QStringLiteral("states")).toArray().contains(state);
+        });
+    }
+    static bool shows(const QString &role, const QString &name, int timeoutMs = 30000)
+    {
+        return TestDesktop::waitFor(
+            [&] { return anyHasState(TestDesktop::atspiFind(app, role, name), QStringLiteral("showing")); }, timeoutMs);
+    }
+    // Any element of that name, whatever its role.
+    static bool named(const QString &name)
+    {
+        const QJsonArray elements = TestDesktop::atspiNames(app);
+        return std::any_of(elements.begin(), elements.end(), [&](const QJsonValue &element) {
+            return element.toObject().value(QStringLiteral("name")).toString() == name;
+        });
+    }
+    static bool showsName(const QString &name)
+    {
+        return TestDesktop::waitFor([&] { return named(name); }, 30000);
+    }
+    static bool focused(const QString &name)
+    {
+        return anyHasState(TestDesktop::atspiFind(app, button, name), QStringLiteral("focused"));
+    }
+    static void key(const QString &name)
+    {
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("key"), name }));
+        TestDesktop::settle(300);
+    }
+    // Tab until the named button has the focus, then the key presses it.
+    static void pressByKeyboard(const QString &name, const QString &press = QStringLiteral("space"))
+    {
+        ASSERT_TRUE(shows(button, name)) << name.toStdString();
+        for (int i = 0; i < 20 && !focused(name); ++i)
+            key(QStringLiteral("Tab"));
+        ASSERT_TRUE(focused(name)) << name.toStdString();
+        key(press);
+    }
+    static void activateMainWindow()
+    {
+        ASSERT_TRUE(TestDesktop::waitFor([] { return !visibleMainWindows().isEmpty(); }));
+        ASSERT_TRUE(
+            TestDesktop::xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                QStringLiteral("^Pelko$"), QStringLiteral("windowactivate"), QStringLiteral("--sync") }));
+        TestDesktop::settle(500);
+    }
+    static std::optional<bool> onboardingCompleted(const PelkoLauncher &pelko)
+    {
+        return lirwen::JsonFileUserDefaults(pelko.settingsPath()).boolValue(QStringLiteral("onboarding.completed"));
+    }
+
+    std::unique_ptr<PelkoLauncher> pelko;
+};
+
+struct Step {
+    const char *shows; // a text of the screen
+    const char *button; // what moves on
+};
+
+// The guest road: no back button or bar on sign-in; "Continue without an account" gives a
+// guest; each step's own screen leads on to the all-set screen, whose "Sign up free" opens the
+// sheet and Escape closes it; Return on "Finish" stores "onboarding.completed" and the
+// dashboard replaces the flow.
+TEST_F(OnboardingWalkthroughTest, AGuestWalksTheRealStepsToTheDashboardByKeyboard)
+{
+    PelkoLauncher::Options accessible = options();
+    accessible.environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    pelko = std::make_unique<PelkoLauncher>(accessible);
+    ASSERT_TRUE(pelko->start());
+    ASSERT_TRUE(pelko->waitForLog(QStringLiteral("Application finished launching")));
+    activateMainWindow();
+
+    ASSERT_TRUE(shows(button, QStringLiteral("Continue without an account")));
+    EXPECT_TRUE(TestDesktop::atspiFind(app, button, QStringLiteral("Back")).isEmpty());
+    pressByKeyboard(QStringLiteral("Continue without an account"));
+    ASSERT_TRUE(showsName(QStringLiteral("Set up Pelko on your computer")));
+    m_signedIn = { pelko->environment(), pelko->settingsPath() }; // the guest session to end
+
+    const Step walk[] = {
+        { "Set up Pelko on your computer", "Continue" },
+        { "Thank you for trusting us", "Continue" },
+        { "Test your microphone", "Yes" },
+        { "Set the languages you speak", "Continue" },
+        { "Press the keyboard shortcut to test it out", "Yes" },
+        { "Press the shortcut to use Pelko", "Skip" },
+        { "Pelko punctuates, formats, and fixes mistake.", "Skip" },
+    };
+    for (const Step &step : walk) {
+        SCOPED_TRACE(step.shows);
+        ASSERT_TRUE(showsName(QString::fromUtf8(step.shows)));
+        pressByKeyboard(QString::fromUtf8(step.button));
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return !named(QString::fromUtf8(step.shows)); }));
+    }
+
+    ASSERT_TRUE(shows(button, QStringLiteral("Finish")));
+    pressByKeyboard(QStringLiteral("Sign up free"));
+    ASSERT_TRUE(shows(button, QStringLiteral("Close")));
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(
+        TestDesktop::waitFor([] { return TestDesktop::atspiFind(app, button, QStringLiteral("Close")).isEmpty(); }));
+    EXPECT_FALSE(onboardingCompleted(*pelko).value_or(false));
+    for (int i = 0; i < 20 && !focused(QStringLiteral("Finish")); ++i)
+        key(QStringLiteral("Tab"));
+    key(QStringLiteral("Return"));
+
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return onboardingCompleted(*pelko).value_or(false); }));
+    EXPECT_TRUE(showsName(QStringLiteral("Home")));
+    EXPECT_TRUE(TestDesktop::atspiFind(app, button, QStringLiteral("Finish")).isEmpty());
+    EXPECT_EQ(pelko->stop(), 0);
+}
+
+} // namespace
