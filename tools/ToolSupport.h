@@ -8,8 +8,18 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
 namespace lirwen {
+
+// A tool's own refusal (bad arguments, missing input): its text goes to standard error.
+class ToolError : public std::runtime_error {
+public:
+    explicit ToolError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+};
 
 // One JSON object as one line of standard output, flushed at once for a reader that waits.
 inline void printJSONLine(const QJsonObject &object)

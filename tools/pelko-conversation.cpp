@@ -22,14 +22,6 @@
 namespace lirwen {
 namespace {
 
-class ToolError : public std::runtime_error {
-public:
-    explicit ToolError(const QString &message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
-};
-
 QJsonValue json(const JSONValue &value)
 {
     return value.toJson().value_or(QJsonValue());

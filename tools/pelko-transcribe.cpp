@@ -28,18 +28,6 @@ using namespace lirwen;
 
 namespace {
 
-class ToolError : public std::exception {
-public:
-    explicit ToolError(QString message)
-        : m_message(message.toUtf8())
-    {
-    }
-    const char *what() const noexcept override { return m_message.constData(); }
-
-private:
-    QByteArray m_message;
-};
-
 // A WAV file through the platform reader, anything else through the recordings' decoder.
 RealtimeAudioBuffer readAudio(const QString &path)
 {

@@ -20,7 +20,7 @@ void AppCommands::openSettings()
 {
     if (m_showMainWindow)
         m_showMainWindow();
-    m_center.post(openSettingsNotification);
+    m_center.post(Notifications::openSettings);
 }
 
 void AppCommands::checkForUpdates()

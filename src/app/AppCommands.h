@@ -15,8 +15,6 @@ class NotificationCenter;
 class AppCommands final : public QObject {
     Q_OBJECT
 public:
-    static inline const QString openSettingsNotification = QStringLiteral("openSettings");
-
     // `showMainWindow` opens the main window and brings it to the front.
     AppCommands(NotificationCenter &center, std::function<void()> showMainWindow, QObject *parent = nullptr);
 

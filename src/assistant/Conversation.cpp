@@ -34,6 +34,17 @@ void Conversation::setUpdatedAt(const QDateTime &time)
     emit updatedAtChanged();
 }
 
+void Conversation::appendUserMessage(
+    const QString &content, const std::optional<QString> &contextText, const QDateTime &now, bool includeInModel)
+{
+    QList<Message> messages = m_messages;
+    messages.append({ QUuid::createUuid(), content, Role::User, contextText, now, std::nullopt });
+    setMessages(std::move(messages));
+    if (includeInModel)
+        setSdkMessages(m_sdkMessages + QList { AIModelMessage::userMessage(content, contextText) });
+    setUpdatedAt(now);
+}
+
 std::optional<ToolApproval> Conversation::pendingToolApproval() const
 {
     for (auto it = m_messages.crbegin(); it != m_messages.crend(); ++it) {

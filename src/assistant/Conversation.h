@@ -27,6 +27,11 @@ public:
     void setSdkMessages(QList<AIModelMessage> messages);
     void setUpdatedAt(const QDateTime &time);
 
+    // Appends the user's message to the transcript and, when it goes to the model, to the model
+    // history; `now` is its time and becomes updatedAt.
+    void appendUserMessage(const QString &content, const std::optional<QString> &contextText, const QDateTime &now,
+        bool includeInModel = true);
+
     // The newest approval of the transcript that still waits for the user.
     std::optional<ToolApproval> pendingToolApproval() const;
 

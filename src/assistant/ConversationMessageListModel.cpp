@@ -22,7 +22,7 @@ ConversationMessageListModel::ConversationMessageListModel(ConversationPanelView
 
 ConversationMessageListModel::Row ConversationMessageListModel::rowOf(const Message &message, const Row *previous)
 {
-    Row row { message, {}, {}, false };
+    Row row { message, {}, false };
     if (message.role != Role::Assistant)
         return row;
     if (message.content.isEmpty()) {
@@ -34,7 +34,6 @@ ConversationMessageListModel::Row ConversationMessageListModel::rowOf(const Mess
     } else {
         row.pieces = markdownToHtmlPieces(message.content);
     }
-    row.html = row.pieces.html.join(QString());
     MarkdownBlockListModel *&model = m_blocks[message.id];
     if (!model)
         model = new MarkdownBlockListModel(this);
@@ -48,7 +47,7 @@ void ConversationMessageListModel::renderAppendedRowsWhole()
         if (!m_rows[i].appended)
             continue;
         m_rows[i] = rowOf(m_rows[i].message);
-        emit dataChanged(index(int(i)), index(int(i)), { HtmlRole, BlocksRole });
+        emit dataChanged(index(int(i)), index(int(i)), { BlocksRole });
     }
 }
 
@@ -135,8 +134,6 @@ QVariant ConversationMessageListModel::data(const QModelIndex &index, int role) 
         return row.message.role == Role::Assistant;
     case ContentRole:
         return row.message.content;
-    case HtmlRole:
-        return row.html;
     case ContextTextRole:
         return row.message.contextText.value_or(QString());
     case ApprovalIdRole:
@@ -153,8 +150,8 @@ QVariant ConversationMessageListModel::data(const QModelIndex &index, int role) 
 QHash<int, QByteArray> ConversationMessageListModel::roleNames() const
 {
     return { { MessageIdRole, "messageId" }, { IsAssistantRole, "isAssistant" }, { ContentRole, "content" },
-        { HtmlRole, "html" }, { ContextTextRole, "contextText" }, { ApprovalIdRole, "approvalId" },
-        { IsThinkingRole, "isThinking" }, { BlocksRole, "blocks" } };
+        { ContextTextRole, "contextText" }, { ApprovalIdRole, "approvalId" }, { IsThinkingRole, "isThinking" },
+        { BlocksRole, "blocks" } };
 }
 
 } // namespace lirwen

@@ -24,7 +24,6 @@ public:
         MessageIdRole = Qt::UserRole + 1,
         IsAssistantRole,
         ContentRole,
-        HtmlRole,
         ContextTextRole,
         ApprovalIdRole,
         IsThinkingRole,
@@ -40,7 +39,6 @@ public:
 private:
     struct Row {
         Message message;
-        QString html; // assistant rows only
         MarkdownPieces pieces;
         // Rendered from an earlier piece on, while the answer streamed; rendered whole at its end.
         bool appended = false;

@@ -1,7 +1,7 @@
 #include "assistant/ConversationPanelManager.h"
 
 #include "assistant/ConversationPanelViewModel.h"
-#include "kit/ViewSetup.h"
+#include "assistant/FloatingPanelWindow.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
 #include "shortcuts/EscapeKeyMonitor.h"
@@ -142,23 +142,16 @@ QCoro::Task<void> ConversationPanelManager::waitForResponseEnd()
 
 void ConversationPanelManager::makePanel()
 {
-    auto *window = new QQuickWindow;
-    window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window->setTitle(QStringLiteral("Pelko Conversation"));
-    // Without a compositing manager transparent pixels show black: the panel is an opaque dark
-    // fill cut to its rounded outline instead.
-    const bool translucent = X11FloatingWindow::hasCompositingManager();
-    window->setColor(translucent ? QColor(Qt::transparent) : QColor(28, 28, 31));
-    auto *view = qobject_cast<QQuickItem *>(
-        createView(m_engine, viewUrl, { { QStringLiteral("viewModel"), QVariant::fromValue(&m_viewModel) } }));
-    if (!view) {
-        delete window;
+    const FloatingPanelWindow made = makeFloatingPanelWindow(
+        m_engine, viewUrl, { { QStringLiteral("viewModel"), QVariant::fromValue(&m_viewModel) } });
+    if (!made.window)
         return;
-    }
-    view->setParent(window);
-    view->setParentItem(window->contentItem());
+    QQuickWindow *window = made.window;
+    QQuickItem *view = made.view;
+    window->setTitle(QStringLiteral("Pelko Conversation"));
     m_panel = window;
     m_view = view;
+    m_isTranslucent = made.translucent;
     connect(view, SIGNAL(closeRequested()), this, SLOT(hide()));
     const auto fit = [window, view] { view->setSize(QSizeF(window->width(), window->height())); };
     connect(window, &QWindow::widthChanged, view, fit);
@@ -167,9 +160,7 @@ void ConversationPanelManager::makePanel()
     window->resize(int(defaultWidth), int(std::max(view->implicitHeight(), 50.0)));
     fit();
     window->installEventFilter(this);
-    X11FloatingWindow::setStatesBeforeMapping(*window,
-        { "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE" });
-    X11FloatingWindow::setOnAllDesktopsBeforeMapping(*window);
+    keepAboveEverywhereBeforeMapping(*window);
     for (const auto signal :
         { &QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged })
         connect(window, signal, this, [this] {
@@ -246,7 +237,7 @@ void ConversationPanelManager::updateMask()
 {
     if (!m_panel)
         return;
-    if (X11FloatingWindow::hasCompositingManager()) {
+    if (m_isTranslucent) {
         m_panel->setMask(QRegion());
         return;
     }

@@ -95,6 +95,8 @@ private:
     QQmlEngine &m_engine;
     QPointer<QQuickWindow> m_panel;
     QPointer<QQuickItem> m_view;
+    // Whether a compositing manager drew the panel's transparent pixels when it was made.
+    bool m_isTranslucent = false;
     std::unique_ptr<EscapeKeyMonitor> m_escapeKeyMonitor;
     bool m_isPanelVisible = false;
     bool m_saveQueued = false;

@@ -168,11 +168,11 @@ QCoro::Task<void> ConversationPanelViewModel::sendMessage()
     setErrorMessage(QString());
     if (m_conversation && m_conversation->pendingToolApproval()) {
         if (handleTypedApprovalReply(text))
-            appendUserMessage(text, std::nullopt, false);
+            m_conversation->appendUserMessage(text, std::nullopt, m_clock.now(), false);
         else
             requestChangesToPendingApproval(text);
     } else {
-        appendUserMessage(text, std::nullopt, true);
+        m_conversation->appendUserMessage(text, std::nullopt, m_clock.now());
     }
     co_await generateResponse();
 }
@@ -314,20 +314,7 @@ void ConversationPanelViewModel::requestChangesToPendingApproval(const QString &
     const QString trimmed = text.trimmed();
     const QString reason = trimmed.isEmpty() ? changesReason : changesReason + QStringLiteral(": ") + trimmed;
     m_conversation->appendToolApprovalResponse(pending->approvalId, false, reason, m_clock.now());
-    appendUserMessage(text, std::nullopt, true);
-}
-
-void ConversationPanelViewModel::appendUserMessage(
-    const QString &content, const std::optional<QString> &contextText, bool includeInModel)
-{
-    const QDateTime now = m_clock.now();
-    QList<Message> messages = m_conversation->messages();
-    messages.append({ QUuid::createUuid(), content, Role::User, contextText, now, std::nullopt });
-    m_conversation->setMessages(std::move(messages));
-    if (includeInModel)
-        m_conversation->setSdkMessages(
-            m_conversation->sdkMessages() + QList { AIModelMessage::userMessage(content, contextText) });
-    m_conversation->setUpdatedAt(now);
+    m_conversation->appendUserMessage(text, std::nullopt, m_clock.now());
 }
 
 QUuid ConversationPanelViewModel::appendAssistantMessage(Conversation &conversation, const QString &content)

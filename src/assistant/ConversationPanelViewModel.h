@@ -109,7 +109,6 @@ private:
     void apply(Conversation &conversation, const QUuid &assistantId, const ConversationStreamEvent &event);
     bool handleTypedApprovalReply(const QString &text);
     void requestChangesToPendingApproval(const QString &text);
-    void appendUserMessage(const QString &content, const std::optional<QString> &contextText, bool includeInModel);
     QUuid appendAssistantMessage(Conversation &conversation, const QString &content);
     bool holdsPendingApproval(const QString &approvalId) const;
     void continueAfterApprovalAnswer();

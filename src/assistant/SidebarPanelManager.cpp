@@ -1,10 +1,9 @@
 #include "assistant/SidebarPanelManager.h"
 
+#include "assistant/FloatingPanelWindow.h"
 #include "assistant/SidebarPanelViewModel.h"
-#include "kit/ViewSetup.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
-#include "platform/X11FloatingWindow.h"
 
 #include <QMouseEvent>
 #include <QPainterPath>
@@ -60,22 +59,15 @@ SidebarPanelManager::~SidebarPanelManager()
 void SidebarPanelManager::show()
 {
     hide();
-    auto *window = new QQuickWindow;
-    window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    const bool translucent = X11FloatingWindow::hasCompositingManager();
-    m_displayState.setTranslucent(translucent);
-    // Without a compositing manager transparent pixels show black: the strip is opaque and
-    // the window is cut to its outline instead.
-    window->setColor(translucent ? QColor(Qt::transparent) : QColor(28, 28, 31));
     const QVariantMap properties { { QStringLiteral("viewModel"), QVariant::fromValue(&m_viewModel) },
         { QStringLiteral("displayState"), QVariant::fromValue(&m_displayState) } };
-    auto *view = qobject_cast<QQuickItem *>(createView(m_engine, viewUrl, properties));
-    if (!view) {
-        delete window;
+    const FloatingPanelWindow made
+        = makeFloatingPanelWindow(m_engine, viewUrl, properties, Qt::WindowDoesNotAcceptFocus);
+    if (!made.window)
         return;
-    }
-    view->setParent(window);
-    view->setParentItem(window->contentItem());
+    QQuickWindow *window = made.window;
+    QQuickItem *view = made.view;
+    m_displayState.setTranslucent(made.translucent);
     m_panel = window;
     m_view = view;
 
@@ -93,9 +85,7 @@ void SidebarPanelManager::show()
         moveTo(placement.origin, primary->frame);
     }
     window->installEventFilter(this);
-    X11FloatingWindow::setStatesBeforeMapping(*window,
-        { "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE" });
-    X11FloatingWindow::setOnAllDesktopsBeforeMapping(*window);
+    keepAboveEverywhereBeforeMapping(*window);
     updateMask();
     window->show();
 }

@@ -92,19 +92,7 @@ void ToolManager::addToConversation(const Request &request)
         m_panel.setConversation(conversation);
     }
 
-    const QDateTime now = m_clock.now();
-    Message message;
-    message.content = request.text;
-    message.role = Role::User;
-    message.contextText = request.selection;
-    message.createdAt = now;
-    QList<Message> messages = conversation->messages();
-    messages.append(message);
-    conversation->setMessages(std::move(messages));
-    QList<AIModelMessage> history = conversation->sdkMessages();
-    history.append(AIModelMessage::userMessage(request.text, request.selection));
-    conversation->setSdkMessages(std::move(history));
-    conversation->setUpdatedAt(now);
+    conversation->appendUserMessage(request.text, request.selection, m_clock.now());
 
     m_panel.show();
     awaitResponse(m_panel);

@@ -7,6 +7,7 @@
 #include "backend/RealtimeRecordingTranscription.h"
 #include "dictation/DictationInsertionFormatting.h"
 #include "dictation/PrecedingTextReader.h"
+#include "dictation/RetriedDictationItem.h"
 #include "dictionary/DictionaryAutoAdd.h"
 #include "dictionary/DictionaryStore.h"
 #include "history/AppDisplayNameProvider.h"
@@ -208,10 +209,7 @@ void RecordingPanelViewModel::handleNoInput(const QVariantMap &userInfo)
     const QVariant name = userInfo.value(QStringLiteral("deviceName"));
     const QString deviceName = name.typeId() == QMetaType::QString ? name.toString() : QStringLiteral("Microphone");
     m_recordingService.cancelRecording();
-    m_shortcutCoordinator.reset();
-    setHandsFreeMode(false);
-    setAssistantModeActive(false);
-    m_shortcutCoordinator.setPendingAutoSubmitAfterPaste(false);
+    resetShortcutModes();
     setSessionState(RecordingSessionState::microphoneNoSignal(deviceName));
 }
 
@@ -365,10 +363,7 @@ void RecordingPanelViewModel::handleHandsFreeReturnPressed()
 
 void RecordingPanelViewModel::startRecording(bool assistantMode)
 {
-    if (m_postPasteLearningTask) {
-        m_postPasteLearningTask->cancel();
-        m_postPasteLearningTask.reset();
-    }
+    cancelPostPasteLearning();
     switch (m_sessionState.kind()) {
     case RecordingSessionState::Kind::Recording:
     case RecordingSessionState::Kind::Processing:
@@ -657,11 +652,7 @@ QCoro::Task<void> RecordingPanelViewModel::handleResult(
         completed.duration = result.recordingDuration;
     }
     completed.originalText = result.transcript;
-    completed.enhancedText = representation.text;
-    completed.connectedPrecedingText = representation.connectedPrecedingText;
-    completed.connectedDeletedText = representation.connectedDeletedText;
-    completed.connectedSeamText = representation.connectedSeamText;
-    completed.connectedFollowingText = representation.connectedFollowingText;
+    applyHistoryRepresentation(completed, representation);
     completed.processingStatus = DictationProcessingStatus::Completed;
     // Handed to the store before the first suspension, so a later correction lands after it.
     if (pending)
@@ -695,11 +686,8 @@ QCoro::Task<void> RecordingPanelViewModel::handleResult(
     }
     if (pending && outcome && outcome->serverDeletionRejected) {
         DictationItem corrected = completed;
-        corrected.enhancedText = DictationInsertionFormatting::splitLeadingSeam(outcome->text).rest;
-        corrected.connectedPrecedingText.reset();
-        corrected.connectedDeletedText.reset();
-        corrected.connectedSeamText.reset();
-        corrected.connectedFollowingText.reset();
+        applyHistoryRepresentation(
+            corrected, { .text = DictationInsertionFormatting::splitLeadingSeam(outcome->text).rest });
         co_await m_dictationHistory.replaceItem(pending->id, corrected);
         if (!self)
             co_return;
@@ -727,10 +715,7 @@ void RecordingPanelViewModel::copyFallbackText(const QString &text)
 void RecordingPanelViewModel::startPostPasteLearning(
     const QString &text, const std::optional<PasteTargetSnapshot> &target)
 {
-    if (m_postPasteLearningTask) {
-        m_postPasteLearningTask->cancel();
-        m_postPasteLearningTask.reset();
-    }
+    cancelPostPasteLearning();
     if (!m_watchPastedText)
         return;
     m_postPasteLearningTask = CancellableTask::start(
@@ -740,6 +725,22 @@ void RecordingPanelViewModel::startPostPasteLearning(
 }
 
 // --- reset, cancellation, errors
+
+void RecordingPanelViewModel::cancelPostPasteLearning()
+{
+    if (m_postPasteLearningTask) {
+        m_postPasteLearningTask->cancel();
+        m_postPasteLearningTask.reset();
+    }
+}
+
+void RecordingPanelViewModel::resetShortcutModes()
+{
+    m_shortcutCoordinator.reset();
+    setHandsFreeMode(false);
+    setAssistantModeActive(false);
+    m_shortcutCoordinator.setPendingAutoSubmitAfterPaste(false);
+}
 
 void RecordingPanelViewModel::resetSession()
 {
@@ -777,14 +778,8 @@ void RecordingPanelViewModel::cancelProcessing()
         finish->cancel();
         m_recordingService.setInFlightRealtimeFinish(nullptr);
     }
-    if (m_postPasteLearningTask) {
-        m_postPasteLearningTask->cancel();
-        m_postPasteLearningTask.reset();
-    }
-    m_shortcutCoordinator.reset();
-    setHandsFreeMode(false);
-    setAssistantModeActive(false);
-    m_shortcutCoordinator.setPendingAutoSubmitAfterPaste(false);
+    cancelPostPasteLearning();
+    resetShortcutModes();
     QPointer<RecordingPanelViewModel> self(this);
     // Not kept in a slot: nothing else cancels the return to idle.
     CancellableTask::start(
@@ -807,15 +802,9 @@ void RecordingPanelViewModel::cancelRecording()
             task->reset();
         }
     resetSession();
-    if (m_postPasteLearningTask) {
-        m_postPasteLearningTask->cancel();
-        m_postPasteLearningTask.reset();
-    }
+    cancelPostPasteLearning();
     m_recordingService.cancelRecording();
-    m_shortcutCoordinator.reset();
-    setHandsFreeMode(false);
-    setAssistantModeActive(false);
-    m_shortcutCoordinator.setPendingAutoSubmitAfterPaste(false);
+    resetShortcutModes();
     setSessionState(RecordingSessionState::idle());
     Log::debug("cancelRecording()", QStringLiteral("Recording cancelled, state reset to idle"), category);
 }

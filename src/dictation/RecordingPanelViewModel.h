@@ -240,6 +240,9 @@ private:
     QCoro::Task<void> handleProcessingFailure(std::exception_ptr failure, quint64 generation, CancellationToken token);
     void copyFallbackText(const QString &text);
     void startPostPasteLearning(const QString &text, const std::optional<PasteTargetSnapshot> &target);
+    void cancelPostPasteLearning();
+    // The shortcut engine back to its start, hands-free and assistant off, no auto-submit.
+    void resetShortcutModes();
     bool hasFeatureFlag(FeatureFlag flag) const { return m_hasFeatureFlag && m_hasFeatureFlag(flag); }
     void handleNoInput(const QVariantMap &userInfo);
     void setNetworkAvailable(bool value);

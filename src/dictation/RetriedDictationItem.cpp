@@ -5,17 +5,23 @@
 
 namespace lirwen {
 
+void applyHistoryRepresentation(
+    DictationItem &item, const DictationInsertionFormatting::HistoryRepresentation &representation)
+{
+    item.enhancedText = representation.text;
+    item.connectedPrecedingText = representation.connectedPrecedingText;
+    item.connectedDeletedText = representation.connectedDeletedText;
+    item.connectedSeamText = representation.connectedSeamText;
+    item.connectedFollowingText = representation.connectedFollowingText;
+}
+
 DictationItem retriedDictationItem(const DictationItem &item, const RecordingSessionResult &result,
     const DictationInsertionFormatting::HistoryRepresentation &representation)
 {
     DictationItem updated = item;
     updated.originalText = result.transcript;
-    updated.enhancedText = representation.text;
     updated.precedingContext = item.effectivePrecedingContext();
-    updated.connectedPrecedingText = representation.connectedPrecedingText;
-    updated.connectedDeletedText = representation.connectedDeletedText;
-    updated.connectedSeamText = representation.connectedSeamText;
-    updated.connectedFollowingText = representation.connectedFollowingText;
+    applyHistoryRepresentation(updated, representation);
     if (result.sourceAppBundleId)
         updated.sourceAppBundleId = result.sourceAppBundleId;
     updated.audioFileURL = result.audioFilePath.isEmpty()

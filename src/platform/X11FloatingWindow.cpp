@@ -21,11 +21,6 @@ Display *xlibDisplay()
     return x11 ? x11->display() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t *c, const QByteArray &name)
-{
-    return x11Atom(c, name);
-}
-
 xcb_window_t rootWindow(xcb_connection_t *c)
 {
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -36,7 +31,7 @@ xcb_window_t rootWindow(xcb_connection_t *c)
 bool hasWindowManager(xcb_connection_t *c)
 {
     const auto cookie
-        = xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+        = xcb_get_property(c, 0, rootWindow(c), x11Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
     xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
     const bool present = reply && xcb_get_property_value_length(reply) == 4
         && *static_cast<xcb_window_t *>(xcb_get_property_value(reply)) != XCB_WINDOW_NONE;
@@ -61,7 +56,7 @@ void requestActive(xcb_connection_t *c, xcb_window_t window)
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = atom(c, "_NET_ACTIVE_WINDOW");
+    event.type = x11Atom(c, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 2; // source indication: a pager, acting for the user
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -76,7 +71,7 @@ X11FloatingWindow::Focus X11FloatingWindow::currentFocus()
     if (!c)
         return {};
     Focus focus;
-    const auto cookie = xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
+    const auto cookie = xcb_get_property(c, 0, rootWindow(c), x11Atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
     if (xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr)) {
         if (xcb_get_property_value_length(reply) == 4)
             focus.activeWindow = *static_cast<xcb_window_t *>(xcb_get_property_value(reply));
@@ -122,9 +117,9 @@ void X11FloatingWindow::setStatesBeforeMapping(QWindow &window, const QByteArray
         return;
     QList<xcb_atom_t> atoms;
     for (const QByteArray &state : states)
-        atoms.append(atom(c, state));
+        atoms.append(x11Atom(c, state));
     const auto id = xcb_window_t(window.winId()); // creates the native window, unmapped
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, x11Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
         uint32_t(atoms.size()), atoms.constData());
     xcb_flush(c);
 }
@@ -137,22 +132,21 @@ void X11FloatingWindow::setOnAllDesktopsBeforeMapping(QWindow &window)
     const uint32_t allDesktops = 0xFFFFFFFF;
     const auto id = xcb_window_t(window.winId());
     xcb_change_property(
-        c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+        c, XCB_PROP_MODE_REPLACE, id, x11Atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
     xcb_flush(c);
 }
 
 bool X11FloatingWindow::hasCompositingManager()
 {
     xcb_connection_t *c = qtX11Connection();
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!c || !x11)
+    if (!c)
         return false;
     // The default screen's number is the one in DISPLAY; Qt keeps a single connection.
     const QByteArray display = qgetenv("DISPLAY");
     const qsizetype dot = display.lastIndexOf('.');
     const qsizetype colon = display.lastIndexOf(':');
     const int screen = dot > colon ? display.mid(dot + 1).toInt() : 0;
-    const xcb_atom_t selection = atom(c, "_NET_WM_CM_S" + QByteArray::number(screen));
+    const xcb_atom_t selection = x11Atom(c, "_NET_WM_CM_S" + QByteArray::number(screen));
     xcb_get_selection_owner_reply_t *reply
         = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
     const bool owned = reply && reply->owner != XCB_WINDOW_NONE;

@@ -189,7 +189,7 @@ QCoro::Task<void> AppDelegate::handleAppURLCallback(QString url)
 
 bool AppDelegate::applicationShouldHandleReopen()
 {
-    m_center.post(openMainWindowNotification);
+    m_center.post(Notifications::openMainWindow);
     return true;
 }
 

@@ -17,7 +17,6 @@ class AppDelegate final : public QObject {
     Q_OBJECT
 public:
     static inline const QString testHostVariable = QStringLiteral("XCTestConfigurationFilePath");
-    static inline const QString openMainWindowNotification = QStringLiteral("openMainWindow");
     static inline const QString missingCodeMessage = QStringLiteral("Missing authorization code. Please try again.");
     static constexpr qsizetype codePrefixLength = 10;
     static constexpr qsizetype loggedValueLimit = 200; // characters of a URL's part in a log line

@@ -199,12 +199,11 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     };
     Clock &clock = SystemClock::shared();
     prepareViewEngine(p.engine, clock);
-    // The light appearance, whatever the desktop's theme.
-    Theme::forEngine(&p.engine)->setDark(false);
 
     // 1. The delegate.
     p.delegate = std::make_unique<AppDelegate>(p.info, p.center,
         AppDelegate::LaunchSteps {
+            // The light appearance, whatever the desktop's theme; a fresh engine's theme is light already.
             .setLightAppearance = [this] { Theme::forEngine(&m_parts->engine)->setDark(false); },
             .ensureFileSink = [] { Log::ensureFileSink(); },
             .startVersionGate = [] { AppVersionGate::shared().start(); },
@@ -315,6 +314,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         = std::make_unique<TrayMenuModel>(p.appState->dictationHistory(), auth, *p.inputDevices, p.pasteboard, p.center,
             TrayMenuModel::Hooks {
                 .showMainWindow = [this] { showMainWindow(); },
+                .openSettings = [this] { m_parts->commands->openSettings(); },
                 .confirmSignOut =
                     [this] {
                         showMainWindow();

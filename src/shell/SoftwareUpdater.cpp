@@ -83,15 +83,12 @@ void SoftwareUpdater::startCheck(bool userInitiated)
 {
     if (userInitiated) {
         m_userWaiting = true;
-        if (m_checking)
-            m_windowModel.showChecking();
+        m_windowModel.showChecking();
         if (m_services.showWindow)
             m_services.showWindow();
     }
     if (m_checking)
         return; // the running check answers the window too
-    if (userInitiated)
-        m_windowModel.showChecking();
     runCheck();
 }
 

@@ -26,7 +26,7 @@ TrayMenuModel::TrayMenuModel(DictationHistory &history, AuthenticationManager &a
     connect(&devices, &AudioInputDeviceManager::selectedDeviceUIDChanged, this, &TrayMenuModel::changed);
     // "openMainWindow", posted by a reopen and after a sign-out, shows the window.
     connect(&center, &NotificationCenter::posted, this, [this](const QString &name) {
-        if (name == QStringLiteral("openMainWindow") && m_hooks.showMainWindow)
+        if (name == Notifications::openMainWindow && m_hooks.showMainWindow)
             m_hooks.showMainWindow();
     });
 }

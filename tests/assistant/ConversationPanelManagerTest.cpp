@@ -200,10 +200,7 @@ class ToolManagerOnThePanelTest : public ConversationPanelManagerTest {
 protected:
     QList<QJsonArray> sentHistories() const
     {
-        QList<QJsonArray> histories;
-        for (const test::RecordedRequest &request : rig.backend.requests(QStringLiteral("/conversation/stream")))
-            histories << request.json().value(QLatin1String("messages")).toArray();
-        return histories;
+        return test::sentHistories(rig.backend, QStringLiteral("/conversation/stream"));
     }
     void answerWith(const char *text, test::EventStreamScript::End end = test::EventStreamScript::End::Close)
     {

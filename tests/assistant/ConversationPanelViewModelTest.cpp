@@ -12,7 +12,6 @@
 #include "support/RecordingUrlOpener.h"
 #include "support/TestEnvironment.h"
 
-#include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -23,7 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::EventStreamScript;
-using test::RecordedRequest;
 
 const QString streamPath = QStringLiteral("/conversation/stream");
 
@@ -72,20 +70,10 @@ protected:
     // Answers the stream requests in turn with the scripts given; the last one repeats.
     void answerWith(QList<EventStreamScript> scripts)
     {
-        auto shared = std::make_shared<QList<EventStreamScript>>(std::move(scripts));
-        backend.setHandler(streamPath, [shared](const RecordedRequest &request, QHttpServerResponder &&responder) {
-            const EventStreamScript next = shared->size() > 1 ? shared->takeFirst() : shared->first();
-            eventStreamHandler(next)(request, std::move(responder));
-        });
+        backend.setHandler(streamPath, test::eventStreamsInTurn(std::move(scripts)));
     }
     // The "messages" of each stream request, as sent.
-    QList<QJsonArray> sentHistories() const
-    {
-        QList<QJsonArray> histories;
-        for (const RecordedRequest &request : backend.requests(streamPath))
-            histories << request.json().value(QLatin1String("messages")).toArray();
-        return histories;
-    }
+    QList<QJsonArray> sentHistories() const { return test::sentHistories(backend, streamPath); }
     void send(const QString &text)
     {
         viewModel.setInputMessage(text);

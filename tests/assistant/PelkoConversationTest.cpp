@@ -2,11 +2,9 @@
 #include "support/FakeEventStream.h"
 #include "support/ToolRun.h"
 
-#include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace lirwen {
 namespace {
@@ -33,12 +31,7 @@ protected:
     // Answers the stream requests with the scripts in turn.
     void answerWith(QList<EventStreamScript> scripts)
     {
-        auto shared = std::make_shared<QList<EventStreamScript>>(std::move(scripts));
-        backend.setHandler(QStringLiteral("/conversation/stream"),
-            [shared](const test::RecordedRequest &request, QHttpServerResponder &&responder) {
-                const EventStreamScript next = shared->size() > 1 ? shared->takeFirst() : shared->first();
-                test::eventStreamHandler(next)(request, std::move(responder));
-            });
+        backend.setHandler(QStringLiteral("/conversation/stream"), test::eventStreamsInTurn(std::move(scripts)));
     }
     test::ToolRun conversation(const QStringList &arguments, const QString &token = QStringLiteral("tok"))
     {
@@ -58,10 +51,7 @@ protected:
     }
     QList<QJsonArray> sentHistories() const
     {
-        QList<QJsonArray> histories;
-        for (const test::RecordedRequest &request : backend.requests(QStringLiteral("/conversation/stream")))
-            histories << request.json().value(QLatin1String("messages")).toArray();
-        return histories;
+        return test::sentHistories(backend, QStringLiteral("/conversation/stream"));
     }
 
     test::FakeBackend backend;

@@ -26,6 +26,14 @@ using namespace lirwen::test;
 
 namespace {
 
+// A sanitizer build opens the realtime connection so late that the audio held back until the
+// server is ready passes its bound and the earliest chunks are dropped, as the session does.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double sanitizerConnectAllowance = 1.0;
+#else
+constexpr double sanitizerConnectAllowance = 0.0;
+#endif
+
 constexpr int rightAltKeycode = 108; // the default dictation shortcut
 
 // Whether this build's controller gives the shortcut coordinator its handlers.
@@ -142,7 +150,7 @@ TEST_P(DictationTest, TheTextLandsInTheFocusedFieldAndTheClipboardIsKept)
         EXPECT_GT(rms(samples), 0.005);
     } else {
         const QByteArray pcm = peer.receivedAudio();
-        EXPECT_NEAR(double(pcm.size()) / 2.0 / 16000.0, heldSeconds, 0.5);
+        EXPECT_NEAR(double(pcm.size()) / 2.0 / 16000.0, heldSeconds, 0.5 + sanitizerConnectAllowance);
         std::vector<float> samples(size_t(pcm.size() / 2));
         const auto *raw = reinterpret_cast<const qint16 *>(pcm.constData());
         for (size_t i = 0; i < samples.size(); ++i)

@@ -1,5 +1,6 @@
 // The correction watcher against real GTK fields on the test desktop: the accessibility
 // reader, a correction typed with xdotool and a real dictionary file.
+#include "FrontmostSnapshot.h"
 #include "dictionary/CorrectionWatcher.h"
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/HeuristicNameTagger.h"
@@ -90,18 +91,7 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return client.isAvailable(); }, 30000));
     }
 
-    // The frontmost snapshot once the program with this pid is in front with a focused element.
-    std::optional<PasteTargetSnapshot> snapshotOf(qint64 pid)
-    {
-        std::optional<PasteTargetSnapshot> snapshot;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            snapshot = PasteTargetSnapshot::captureFrontmost(*workspace, client);
-            if (snapshot && snapshot->processIdentifier == pid && snapshot->focusedElement)
-                return snapshot;
-            TestDesktop::settle(200);
-        }
-        return snapshot;
-    }
+    std::optional<PasteTargetSnapshot> snapshotOf(qint64 pid) { return frontmostSnapshotOf(*workspace, client, pid); }
 
     void startWatch(std::optional<PasteTargetSnapshot> target)
     {

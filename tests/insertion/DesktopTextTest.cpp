@@ -1,5 +1,6 @@
 // The text helpers against real GTK programs on the test desktop, read back by an
 // independent AT-SPI reader.
+#include "FrontmostSnapshot.h"
 #include "insertion/PasteTargetSnapshot.h"
 #include "insertion/RetroactiveEditSelection.h"
 #include "insertion/SelectionHelper.h"
@@ -30,18 +31,7 @@ protected:
         ASSERT_TRUE(client.isAvailable());
     }
 
-    // The snapshot once the frontmost application is the one with this pid and has focus.
-    std::optional<PasteTargetSnapshot> snapshotOf(qint64 pid)
-    {
-        std::optional<PasteTargetSnapshot> snapshot;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            snapshot = PasteTargetSnapshot::captureFrontmost(*workspace, client);
-            if (snapshot && snapshot->processIdentifier == pid && snapshot->focusedElement)
-                return snapshot;
-            TestDesktop::settle(200);
-        }
-        return snapshot;
-    }
+    std::optional<PasteTargetSnapshot> snapshotOf(qint64 pid) { return frontmostSnapshotOf(*workspace, client, pid); }
 
     std::unique_ptr<DesktopLock> lock;
     DesktopApplications applications;

@@ -132,6 +132,11 @@ TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
     model->presentSettings(QString());
     EXPECT_TRUE(
         waitUntil([&] { return root->findChild<QQuickItem *>(QStringLiteral("dictationRow")) != nullptr; }, 20000));
+    // The tray's "Settings…" opens the settings over the dashboard.
+    model->closeSettings();
+    ASSERT_FALSE(model->showSettingsOverlay());
+    pelko->trayMenuModel().trigger(TrayMenuModel::Action::Settings);
+    EXPECT_TRUE(model->showSettingsOverlay());
 
     // Signed out again (the test keyring is left as it was): the dashboard goes.
     runTask(auth.signOut());

@@ -10,15 +10,15 @@
 #include "platform/Env.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeAccessibilityTrust.h"
+#include "support/FakeAuthClient.h"
 #include "support/FakeAuthService.h"
 #include "support/FakeGlobalShortcutControl.h"
 #include "support/FakeMicrophoneAccess.h"
 #include "support/FakeSettingsOpener.h"
 #include "support/InMemoryKeychain.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <memory>
 
@@ -39,17 +39,10 @@ public:
         , dictionary(folders, clock, false)
         , permissions(microphone, accessibility, settingsOpener, env)
     {
-        HostedAuthClient::Options options;
-        options.serviceURL = service ? service->url() : QUrl(closedPort);
-        options.publishableKey = QString::fromLatin1(FakeAuthService::publishableKey);
-        options.keychain = &keychain;
-        options.storageService = QStringLiteral("app.lirwen.test");
-        options.storageKey = AuthenticationManager::storageKey(options.serviceURL);
-        options.network = &network;
-        options.requestTimeoutMs = 1000;
-        const QString backend = service ? service->url().toString() : closedPort;
-        auth = std::make_unique<AuthenticationManager>(std::make_unique<HostedAuthClient>(options, clock),
-            AppAPIClient(APIHTTPClient(backend, &network, std::chrono::seconds(2))), defaults, clock,
+        const QUrl serviceURL = service ? service->url() : QUrl(closedPort);
+        auth = std::make_unique<AuthenticationManager>(
+            makeFakeAuthClient(serviceURL, clock, keychain, network, QStringLiteral("app.lirwen.test"), 1000),
+            AppAPIClient(APIHTTPClient(serviceURL.toString(), &network, std::chrono::seconds(2))), defaults, clock,
             QUrl(QStringLiteral("pelko://auth/callback")));
         AuthenticationManager::SignInServices services;
         services.keychain = &keychain;
@@ -58,10 +51,7 @@ public:
         auth->setSignInServices(services);
         // The manager's launch announcement (nothing stored) ends its start-up phase; a
         // session set before it would be taken away again.
-        QElapsedTimer waited;
-        waited.start();
-        while (auth->isInitializingSession() && waited.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitUntil([&] { return !auth->isInitializingSession(); });
         authorization = std::make_unique<AuthorizationManager>(
             *auth, permissions, defaults, keepHistory, [] {}, &shortcuts);
     }

@@ -3,6 +3,7 @@
 #include <QHttpServerResponder>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 namespace lirwen::test {
 
@@ -37,6 +38,23 @@ FakeBackend::Handler eventStreamHandler(EventStreamScript script)
             break;
         }
     };
+}
+
+FakeBackend::Handler eventStreamsInTurn(QList<EventStreamScript> scripts)
+{
+    auto shared = std::make_shared<QList<EventStreamScript>>(std::move(scripts));
+    return [shared](const RecordedRequest &request, QHttpServerResponder &&responder) {
+        const EventStreamScript next = shared->size() > 1 ? shared->takeFirst() : shared->first();
+        eventStreamHandler(next)(request, std::move(responder));
+    };
+}
+
+QList<QJsonArray> sentHistories(const FakeBackend &backend, const QString &path)
+{
+    QList<QJsonArray> histories;
+    for (const RecordedRequest &request : backend.requests(path))
+        histories << request.json().value(QLatin1String("messages")).toArray();
+    return histories;
 }
 
 } // namespace lirwen::test

@@ -3,6 +3,7 @@
 #include "support/FakeBackend.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QList>
 #include <chrono>
 
@@ -40,5 +41,11 @@ struct EventStreamScript {
 
 // A handler for FakeBackend::setHandler that plays the script.
 FakeBackend::Handler eventStreamHandler(EventStreamScript script);
+// Plays the scripts for successive requests in turn; the last one answers every later request.
+FakeBackend::Handler eventStreamsInTurn(QList<EventStreamScript> scripts);
+
+// The "messages" of each request the backend took at the path, as sent: the conversation
+// histories a streaming client posted.
+QList<QJsonArray> sentHistories(const FakeBackend &backend, const QString &path);
 
 } // namespace lirwen::test

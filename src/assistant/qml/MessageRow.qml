@@ -10,7 +10,6 @@ Item {
     required property string messageId
     required property bool isAssistant
     required property string content
-    required property string html
     required property string contextText
     required property string approvalId
     required property bool isThinking

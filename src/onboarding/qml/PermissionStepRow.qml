@@ -1,6 +1,5 @@
 import Lirwen.Kit
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Lirwen.Onboarding
 
@@ -100,23 +99,18 @@ Rectangle {
         }
     }
 
-    component ActionButton: AbstractButton {
+    component ActionButton: PressableButton {
         objectName: "rowAction"
         enabled: !row.model.isLoading
-        focusPolicy: Qt.StrongFocus
-        hoverEnabled: true
+        text: row.model.actionTitle
+        focusRadius: 8
         implicitWidth: Math.max(80, actionLabel.implicitWidth + 40)
         implicitHeight: actionLabel.implicitHeight + 16
-        Accessible.name: row.model.actionTitle
         onClicked: row.model.click()
-        Keys.onReturnPressed: row.model.click()
-        Keys.onEnterPressed: row.model.click()
 
         background: Rectangle {
             radius: 8
             color: Palette.labelPrimary
-            border.width: parent.visualFocus ? 2 : 0
-            border.color: Palette.appAccent
         }
         contentItem: Item {
             implicitWidth: actionLabel.implicitWidth + (spinner.visible ? spinner.width + 8 : 0)
@@ -147,10 +141,6 @@ Rectangle {
                     color: Palette.windowBackground
                 }
             }
-        }
-
-        HoverHandler {
-            cursorShape: Qt.PointingHandCursor
         }
     }
 }

@@ -8,6 +8,7 @@ T.Button {
     id: control
 
     property real focusRadius: 10
+    property int hoverCursor: Qt.PointingHandCursor
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
         implicitContentWidth + leftPadding + rightPadding)
@@ -21,7 +22,7 @@ T.Button {
     Keys.onEnterPressed: control.clicked()
 
     HoverHandler {
-        cursorShape: Qt.PointingHandCursor
+        cursorShape: control.hoverCursor
     }
     FocusRing {
         visible: control.visualFocus

@@ -75,24 +75,18 @@ Popup {
                 Item {
                     Layout.fillWidth: true
                 }
-                AbstractButton {
+                PressableButton {
                     objectName: "closeButton"
+                    text: "Close"
                     implicitWidth: 24
                     implicitHeight: 24
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.name: "Close"
+                    focusRadius: 12
                     onClicked: modal.dismiss()
-                    Keys.onReturnPressed: modal.dismiss()
 
                     contentItem: SymbolIcon {
                         name: "xmark.circle.fill"
                         pixelSize: 20
                         color: Palette.labelSecondary
-                    }
-                    background: null
-
-                    HoverHandler {
-                        cursorShape: Qt.PointingHandCursor
                     }
                 }
             }
@@ -109,26 +103,24 @@ Popup {
                 Item {
                     Layout.fillWidth: true
                 }
-                AbstractButton {
+                PressableButton {
+                    id: doneButton
+
                     objectName: "doneButton"
+                    text: "Done"
                     implicitWidth: doneLabel.implicitWidth + 48
                     implicitHeight: doneLabel.implicitHeight + 16
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.name: "Done"
+                    focusRadius: 8
                     onClicked: modal.dismiss()
-                    Keys.onReturnPressed: modal.dismiss()
-                    Keys.onEnterPressed: modal.dismiss()
 
                     background: Rectangle {
                         radius: 8
                         color: Palette.color("#007AFF")
-                        border.width: parent.visualFocus ? 2 : 0
-                        border.color: Palette.labelPrimary
                     }
                     contentItem: Text {
                         id: doneLabel
 
-                        text: "Done"
+                        text: doneButton.text
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
@@ -136,10 +128,6 @@ Popup {
                         font.family: Typography.family
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
-                    }
-
-                    HoverHandler {
-                        cursorShape: Qt.PointingHandCursor
                     }
                 }
             }

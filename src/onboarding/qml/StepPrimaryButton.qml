@@ -1,10 +1,9 @@
 import Lirwen.Kit
 import QtQuick
-import QtQuick.Templates as T
 
 // The steps' dark "Continue" and "Yes" buttons: semibold 14 in the window colour on the
 // primary label colour, half transparent while disabled.
-T.Button {
+PressableButton {
     id: control
 
     property color fillColor: Palette.labelPrimary
@@ -12,19 +11,13 @@ T.Button {
 
     implicitWidth: label.implicitWidth + 44
     implicitHeight: label.implicitHeight + 20
-    padding: 0
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
+    focusRadius: 8
     opacity: enabled ? 1 : 0.5
-    Accessible.name: text
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
+    hoverCursor: enabled ? Qt.PointingHandCursor : Qt.ForbiddenCursor
 
     background: Rectangle {
         radius: 8
         color: control.fillColor
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Palette.appAccent
     }
     contentItem: Text {
         id: label
@@ -37,9 +30,5 @@ T.Button {
         font.family: Typography.family
         font.pixelSize: 14
         font.weight: Font.DemiBold
-    }
-
-    HoverHandler {
-        cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ForbiddenCursor
     }
 }

@@ -1,26 +1,14 @@
 import Lirwen.Kit
 import QtQuick
-import QtQuick.Templates as T
 
 // The steps' plain secondary buttons ("Change microphone", "No, change shortcut").
-T.Button {
+PressableButton {
     id: control
 
     implicitWidth: label.implicitWidth + 32
     implicitHeight: label.implicitHeight + 20
-    padding: 0
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    Accessible.name: text
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
+    focusRadius: 8
 
-    background: Rectangle {
-        radius: 8
-        color: "transparent"
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Palette.appAccent
-    }
     contentItem: Text {
         id: label
 
@@ -32,9 +20,5 @@ T.Button {
         font.family: Typography.family
         font.pixelSize: 14
         font.weight: Font.Medium
-    }
-
-    HoverHandler {
-        cursorShape: Qt.PointingHandCursor
     }
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QUrl>
+#include <QVariantMap>
+#include <QtGlobal>
+
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+class QWindow;
+
+namespace lirwen {
+
+// A window of the assistant's floating panels: frameless, a tool window above the others,
+// hosting one view. Without a compositing manager transparent pixels show black, so such a
+// window is filled with the panels' dark colour and its owner cuts it to the view's outline.
+struct FloatingPanelWindow {
+    QQuickWindow *window = nullptr; // the caller's to delete; null when the view did not load
+    QQuickItem *view = nullptr; // a child of the window
+    bool translucent = false;
+};
+
+FloatingPanelWindow makeFloatingPanelWindow(
+    QQmlEngine &engine, const QUrl &view, const QVariantMap &properties, Qt::WindowFlags extraFlags = {});
+
+// Keeps the window above the others on every desktop and off the taskbar and pager; called
+// before it is first shown.
+void keepAboveEverywhereBeforeMapping(QWindow &window);
+
+} // namespace lirwen
