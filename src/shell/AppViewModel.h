@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/EmailAuthViewModel.h"
+#include "onboarding/AccountSheetViewModel.h"
 #include "onboarding/AuthenticationViewModel.h"
 #include "onboarding/OnboardingStepViews.h"
 #include "onboarding/OnboardingViewModel.h"
@@ -28,6 +29,7 @@ class AppViewModel final : public QObject {
     Q_PROPERTY(lirwen::AuthenticationViewModel *signIn READ signIn NOTIFY screenChanged)
     Q_PROPERTY(lirwen::DashboardViewModel *dashboard READ dashboard NOTIFY dashboardChanged)
     Q_PROPERTY(lirwen::OnboardingStepViews *onboardingSteps READ onboardingSteps CONSTANT)
+    Q_PROPERTY(lirwen::AccountSheetViewModel *accountSheet READ accountSheet NOTIFY dashboardChanged)
 public:
     enum class Screen { Loading, Onboarding, SignIn, Dashboard };
     Q_ENUM(Screen)
@@ -41,6 +43,8 @@ public:
         std::function<DashboardViewModel *(QObject *parent)> dashboard;
         // The onboarding's step screens; none: stand-ins from permissions on.
         OnboardingStepViews *onboardingSteps = nullptr;
+        // The account sheet the dashboard presents, made with each dashboard under it.
+        std::function<AccountSheetViewModel *(QObject *parent)> accountSheet;
     };
 
     AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, QObject *parent = nullptr);
@@ -55,6 +59,7 @@ public:
     // The dashboard's model: told before the screen when made, dropped after the switch away.
     DashboardViewModel *dashboard() const { return m_dashboard; }
     OnboardingStepViews *onboardingSteps() const { return m_models.onboardingSteps; }
+    AccountSheetViewModel *accountSheet() const { return m_accountSheet; }
 
 signals:
     void screenChanged();
@@ -71,6 +76,7 @@ private:
     QPointer<OnboardingViewModel> m_onboarding;
     QPointer<AuthenticationViewModel> m_signIn;
     QPointer<DashboardViewModel> m_dashboard;
+    QPointer<AccountSheetViewModel> m_accountSheet;
 };
 
 } // namespace lirwen

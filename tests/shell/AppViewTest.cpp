@@ -2,13 +2,14 @@
 #include "account/AuthenticationManager.h"
 #include "account/EmailAuthViewModel.h"
 #include "app/AppInfo.h"
+#include "onboarding/AccountSheetViewModel.h"
+#include "onboarding/SignInContext.h"
 #include "platform/Env.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppViewModel.h"
 #include "snapshots/MainWindowFixture.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
-#include "support/RecordingUrlOpener.h"
 #include "support/TestEnvironment.h"
 #include "support/snapshot/ViewSnapshot.h"
 
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -142,17 +144,64 @@ TEST_F(AppViewTest, EachSwitchToTheSignInMakesAFreshForm)
     EXPECT_TRUE(model.emailAuthViewModel()->email().isEmpty());
 }
 
+// The dashboard presents the sheet's sign-in screen itself, a fresh one at each showing, and
+// whichever way the sheet goes, the dashboard's flag and the sheet's model go down together.
+TEST_F(AppViewTest, TheDashboardPresentsTheAccountSheetsSignInScreen)
+{
+    auth->setInitializingSession(false);
+    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    setSignedIn(true);
+    AppViewModel::ScreenModels models = dashboards();
+    const SignInContext context { *auth, defaults, window.appInfo, window.opener };
+    models.accountSheet = [context](QObject *parent) { return new AccountSheetViewModel(context, nullptr, parent); };
+    AppViewModel model(*auth, defaults, models);
+    ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
+    ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Shell"), QStringLiteral("AppView"),
+        { { QStringLiteral("viewModel"), QVariant::fromValue(&model) } }))
+        << view.problemText().toStdString();
+    view.advance(100);
+    AccountSheetViewModel *sheet = model.accountSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(view.item(QStringLiteral("accountSheetContent")));
+
+    window.notifications.post(Notifications::openAccountSheet);
+    view.advance(300);
+    EXPECT_TRUE(sheet->isOpen());
+    EXPECT_EQ(view.geometry(QStringLiteral("accountSheetContent")).size(), QSizeF(520, 640));
+    EXPECT_TRUE(view.item(QStringLiteral("signInTitle")));
+    EXPECT_TRUE(view.item(QStringLiteral("googleOption")));
+    const QImage image = view.grab();
+    const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR");
+    if (!folder.isEmpty())
+        image.save(QDir(folder).filePath(QStringLiteral("AppView-accountSheet.png")));
+    const QPointer<AuthenticationViewModel> first = sheet->authentication();
+
+    QTest::keyClick(view.window(), Qt::Key_Escape);
+    view.advance(300);
+    EXPECT_FALSE(model.dashboard()->showAccountSheet());
+    EXPECT_FALSE(sheet->isOpen());
+    EXPECT_FALSE(view.item(QStringLiteral("accountSheetContent")));
+
+    window.notifications.post(Notifications::openAccountSheet);
+    view.advance(300);
+    EXPECT_TRUE(sheet->isOpen());
+    EXPECT_NE(sheet->authentication(), first.data());
+    ASSERT_TRUE(view.click(QStringLiteral("accountSheetClose")));
+    view.advance(300);
+    EXPECT_FALSE(model.dashboard()->showAccountSheet());
+    EXPECT_FALSE(sheet->isOpen());
+    EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
+}
+
 // The sign-in's view is switched away before its model goes: no binding reads a model that
 // is gone (the screen's model stays until after the switch).
 TEST_F(AppViewTest, LeavingTheSignInLeavesNoBindingWithoutItsModel)
 {
     auth->setInitializingSession(false);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
-    RecordingUrlOpener opener;
     AppViewModel::ScreenModels models = dashboards();
-    models.signIn = [&](QObject *parent) {
-        return new AuthenticationViewModel({ *auth, defaults, info, opener }, false, {}, parent);
-    };
+    const SignInContext context { *auth, defaults, window.appInfo, window.opener };
+    models.signIn = [context](QObject *parent) { return new AuthenticationViewModel(context, false, {}, parent); };
     AppViewModel model(*auth, defaults, models);
     ASSERT_EQ(model.screen(), AppViewModel::Screen::SignIn);
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
