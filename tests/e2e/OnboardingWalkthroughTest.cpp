@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
 
 using namespace lirwen::test;
 
@@ -83,12 +86,61 @@ protected:
         return lirwen::JsonFileUserDefaults(pelko.settingsPath()).boolValue(QStringLiteral("onboarding.completed"));
     }
 
+    // The meter's description ("7 of 15") while speech plays into the virtual microphone.
+    void meterLightsWhileSpeechPlays()
+    {
+        QTemporaryDir dir;
+        const QString speech = dir.filePath(QStringLiteral("speech.wav"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("espeak-ng"),
+                      { QStringLiteral("-w"), speech, QStringLiteral("Testing the microphone, one two three four.") }),
+            0);
+        QProcess play;
+        play.start(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech });
+        QString description;
+        const bool lit = TestDesktop::waitFor([&] {
+            if (play.state() == QProcess::NotRunning)
+                play.start(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech });
+            const QJsonArray meter = TestDesktop::atspiFind(app, QStringLiteral("*"), QStringLiteral("Input level"));
+            description = meter.isEmpty() ? QString()
+                                          : meter.first().toObject().value(QStringLiteral("description")).toString();
+            return description.endsWith(QStringLiteral(" of 15")) && !description.startsWith(QStringLiteral("0 "));
+        });
+        play.waitForFinished(20000);
+        EXPECT_TRUE(lit) << description.toStdString();
+    }
+    // Right Option held lights its cap (a checked box over AT-SPI), Left Option nothing; the
+    // change modal opens from its button and Escape closes it.
+    static void capLightsAndTheModalCloses()
+    {
+        auto lit = [] {
+            return anyHasState(TestDesktop::atspiFind(app, QStringLiteral("check box"), QStringLiteral("Right Option")),
+                QStringLiteral("checked"));
+        };
+        ASSERT_FALSE(lit());
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QStringLiteral("108") }));
+        EXPECT_TRUE(TestDesktop::waitFor(lit, 10000));
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QStringLiteral("108") }));
+        EXPECT_TRUE(TestDesktop::waitFor([&] { return !lit(); }, 10000));
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QStringLiteral("64") }));
+        TestDesktop::settle(1000);
+        EXPECT_FALSE(lit());
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QStringLiteral("64") }));
+
+        pressByKeyboard(QStringLiteral("No, change shortcut"));
+        ASSERT_TRUE(shows(button, QStringLiteral("Done")));
+        key(QStringLiteral("Escape"));
+        EXPECT_TRUE(TestDesktop::waitFor([] {
+            return !anyHasState(TestDesktop::atspiFind(app, button, QStringLiteral("Done")), QStringLiteral("showing"));
+        }));
+    }
+
     std::unique_ptr<PelkoLauncher> pelko;
 };
 
 struct Step {
-    const char *shows; // a text of the screen
+    const char *shows; // the screen's heading
     const char *button; // what moves on
+    std::function<void()> before = {}; // done on the screen first
 };
 
 // The guest road: no back button or bar on sign-in; "Continue without an account" gives a
@@ -113,19 +165,33 @@ TEST_F(OnboardingWalkthroughTest, AGuestWalksTheRealStepsToTheDashboardByKeyboar
     const Step walk[] = {
         { "Set up Pelko on your computer", "Continue" },
         { "Thank you for trusting us", "Continue" },
-        { "Test your microphone", "Yes" },
-        { "Set the languages you speak", "Continue" },
-        { "Press the keyboard shortcut to test it out", "Yes" },
+        { "Test your microphone", "Yes", [this] { meterLightsWhileSpeechPlays(); } },
+        { "Set the languages you speak", "Continue",
+            [] {
+                // The search has the focus: the first match is ticked by Space.
+                ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("type"), QStringLiteral("--delay"),
+                    QStringLiteral("60"), QStringLiteral("germ") }));
+                TestDesktop::settle(500);
+                key(QStringLiteral("space"));
+            } },
+        { "Press the keyboard shortcut to test it out", "Yes", [] { capLightsAndTheModalCloses(); } },
         { "Press the shortcut to use Pelko", "Skip" },
         { "Pelko punctuates, formats, and fixes mistake.", "Skip" },
     };
     for (const Step &step : walk) {
         SCOPED_TRACE(step.shows);
         ASSERT_TRUE(showsName(QString::fromUtf8(step.shows)));
+        if (step.before)
+            step.before();
+        if (HasFatalFailure())
+            return;
         pressByKeyboard(QString::fromUtf8(step.button));
         ASSERT_TRUE(TestDesktop::waitFor([&] { return !named(QString::fromUtf8(step.shows)); }));
     }
 
+    EXPECT_EQ(
+        lirwen::JsonFileUserDefaults(pelko->settingsPath()).stringListValue(QStringLiteral("settings.speechLanguages")),
+        QStringList({ QStringLiteral("en"), QStringLiteral("de") }));
     ASSERT_TRUE(shows(button, QStringLiteral("Finish")));
     pressByKeyboard(QStringLiteral("Sign up free"));
     ASSERT_TRUE(shows(button, QStringLiteral("Close")));
@@ -140,6 +206,13 @@ TEST_F(OnboardingWalkthroughTest, AGuestWalksTheRealStepsToTheDashboardByKeyboar
     EXPECT_TRUE(TestDesktop::waitFor([&] { return onboardingCompleted(*pelko).value_or(false); }));
     EXPECT_TRUE(showsName(QStringLiteral("Home")));
     EXPECT_TRUE(TestDesktop::atspiFind(app, button, QStringLiteral("Finish")).isEmpty());
+    // The microphone step's meter let its capture go: no client records (the test services'
+    // own remapping of the virtual microphone stays).
+    EXPECT_TRUE(TestDesktop::waitFor([] {
+        return !TestDesktop::run(QStringLiteral("pactl"),
+            { QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs") })
+                    .contains("protocol-native.c");
+    }));
     EXPECT_EQ(pelko->stop(), 0);
 }
 

@@ -43,8 +43,9 @@ public:
     static QJsonObject atspiFocus();
     // The named elements ({"role", "name"}) of the application of that name (atspi_names.py).
     static QJsonArray atspiNames(const QString &application);
-    // The elements ({"role", "name", "text", "states"}) of the application whose name holds
-    // `application`, with that role and exact name ("*": any) (atspi_find.py).
+    // The elements ({"role", "name", "description", "text", "states"}) of the application
+    // whose name holds `application`, with that role and exact name (each "*": any)
+    // (atspi_find.py).
     static QJsonArray atspiFind(const QString &application, const QString &role, const QString &name);
     // Waits until a window whose title contains `title` exists; its id.
     static std::optional<quint32> waitForWindow(

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Finds elements of one application by role and name over AT-SPI and prints them as JSON.
 
-    atspi_find.py APP ROLE NAME   ->  [{"role", "name", "text", "states"}, ...]
+    atspi_find.py APP ROLE NAME   ->  [{"role", "name", "description", "text", "states"}, ...]
 
-APP is a part of the application's name (compared without case); ROLE an AT-SPI role name ("push button",
-"heading", "password text"); NAME the exact accessible name, or "*" for any. "text" is the
-element's text when it has a text interface; "states" the names of its states.
+APP is a part of the application's name (compared without case); ROLE an AT-SPI role name
+("push button", "heading", "password text") or "*" for any; NAME the exact accessible name,
+or "*" for any. "text" is the element's text when it has a text interface; "states" the
+names of its states.
 """
 
 import json
@@ -15,7 +16,7 @@ import pyatspi
 
 
 def describe(node):
-    result = {"role": node.getRoleName(), "name": node.name, "states": []}
+    result = {"role": node.getRoleName(), "name": node.name, "description": node.description or "", "states": []}
     try:
         result["states"] = sorted(pyatspi.stateToString(s) for s in node.getState().getStates())
     except Exception:
@@ -40,7 +41,7 @@ def main():
             node = stack.pop()
             budget -= 1
             try:
-                if node.getRoleName() == role and (name == "*" or node.name == name):
+                if (role == "*" or node.getRoleName() == role) and (name == "*" or node.name == name):
                     found.append(describe(node))
                 stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
             except Exception:
