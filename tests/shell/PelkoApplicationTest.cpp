@@ -44,6 +44,16 @@ protected:
         env.set(AppDelegate::testHostVariable, QString());
     }
 
+    // The program with an account at the fake service, once its session restore is done.
+    std::unique_ptr<PelkoApplication> startWithAnAccount()
+    {
+        fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw-123456"));
+        auto pelko = std::make_unique<PelkoApplication>(PelkoApplication::Options { .env = env, .onStep = {} });
+        const AuthenticationManager &auth = pelko->appState().authenticationManager();
+        EXPECT_TRUE(waitUntil([&] { return !auth.isInitializingSession(); }, 20000));
+        return pelko;
+    }
+
     QTemporaryDir home;
     MapEnv env;
     ManualClock clock;
@@ -102,11 +112,8 @@ TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
         settings.set(AppViewModel::onboardingCompletedKey, true);
         settings.sync();
     }
-    fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw-123456"));
-
-    auto pelko = std::make_unique<PelkoApplication>(PelkoApplication::Options { .env = env, .onStep = {} });
+    auto pelko = startWithAnAccount();
     AuthenticationManager &auth = pelko->appState().authenticationManager();
-    ASSERT_TRUE(waitUntil([&] { return !auth.isInitializingSession(); }, 20000));
     QQuickItem *root = pelko->mainWindow()->rootObject();
     ASSERT_TRUE(root);
     EXPECT_FALSE(root->findChild<QQuickItem *>(QStringLiteral("sidebar")));
@@ -150,10 +157,8 @@ TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
 TEST_F(PelkoApplicationTest, TheOnboardingShowsTheRealStepScreens)
 {
     const DesktopLock lock;
-    fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw-123456"));
-    auto pelko = std::make_unique<PelkoApplication>(PelkoApplication::Options { .env = env, .onStep = {} });
+    auto pelko = startWithAnAccount();
     AuthenticationManager &auth = pelko->appState().authenticationManager();
-    ASSERT_TRUE(waitUntil([&] { return !auth.isInitializingSession(); }, 20000));
     QQuickItem *root = pelko->mainWindow()->rootObject();
     ASSERT_TRUE(root);
     auto *app = root->property("viewModel").value<AppViewModel *>();
