@@ -66,7 +66,7 @@ std::vector<Case> cases()
             QStringLiteral("Quick Fix target changed; nothing pasted") },
         { "escapeDuringTheRewrite", Target::Selection,
             FakeRoutingService::completion(QStringLiteral("The cat")).after(slowRewrite), {}, During::Escape, unchanged,
-            QStringLiteral("cancelled"), {}, {}, {} },
+            QStringLiteral("cancelled"), {}, QStringLiteral("Quick fixing..."), {} },
         { "passwordEntry", Target::Password, FakeRoutingService::completion(QStringLiteral("The cat")), {},
             During::Nothing, unchanged, QStringLiteral("not_editable"), {},
             QStringLiteral("Click in a text field to use Quick Fix"), {} },
