@@ -250,11 +250,14 @@ TEST_P(QuickFixTest, TheShortcutRewritesTheFocusedFieldOrLeavesItAsItWas)
         EXPECT_EQ(properties.value("had_existing_selection").toBool(), c.target == Target::Selection);
     }
 
-    // The inference key reaches no log, stored setting or report.
+    // The inference key reaches no log, stored setting or report; the user's text no log.
     for (const QString &path : { launcher.logPath(), launcher.settingsPath() }) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        EXPECT_FALSE(file.readAll().contains(inferenceKey.toUtf8())) << path.toStdString();
+        const QByteArray text = file.readAll();
+        EXPECT_FALSE(text.contains(inferenceKey.toUtf8())) << path.toStdString();
+        EXPECT_FALSE(text.contains("teh cat")) << path.toStdString();
+        EXPECT_FALSE(text.contains("The cat")) << path.toStdString();
     }
     for (const RecordedRequest &request : backend.requests(batchPath))
         EXPECT_FALSE(inflate(request.body).contains(inferenceKey.toUtf8()));
