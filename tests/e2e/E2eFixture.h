@@ -54,8 +54,9 @@ protected:
     }
 
     // A session of a new account (or a guest) stored in the test keyring, as the program keeps
-    // it; the user's id, or a null one when the tool failed.
-    QUuid signIn(const PelkoLauncher &launcher, bool guest = false)
+    // it; the user's id, or a null one when the tool failed. `metadata`: the account's user
+    // metadata ("full_access", names).
+    QUuid signIn(const PelkoLauncher &launcher, bool guest = false, const QJsonObject &metadata = {})
     {
         const QString email = QStringLiteral("ada@example.com");
         const QString password = QStringLiteral("correct horse");
@@ -63,7 +64,7 @@ protected:
         if (guest) {
             run = authTool(launcher.environment(), launcher.settingsPath(), { QStringLiteral("guest") });
         } else {
-            auth.addUser(email, password);
+            auth.addUser(email, password, metadata);
             run = authTool(launcher.environment(), launcher.settingsPath(), { QStringLiteral("sign-in"), email },
                 password.toUtf8() + "\n");
         }

@@ -220,6 +220,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: page.model.successMessage
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: Typography.caption
@@ -230,6 +231,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: page.model.errorMessage
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: Typography.caption
