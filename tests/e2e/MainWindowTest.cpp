@@ -2,6 +2,7 @@
 // backdrop), read back over the accessibility bus, the settings file and the fakes' logs.
 #include "E2eFixture.h"
 #include "platform/JsonFileUserDefaults.h"
+#include "support/PulseOutput.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -14,6 +15,7 @@ namespace {
 
 const QString button = QStringLiteral("push button");
 const QString label = QStringLiteral("label");
+const QString checkBox = QStringLiteral("check box");
 
 class MainWindowTest : public E2eFixture {
 protected:
@@ -87,14 +89,15 @@ protected:
             TestDesktop::xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text }));
         TestDesktop::settle(200);
     }
-    // Presses `key` (Tab) until the element of that role and name has the keyboard focus.
+    // Presses `key` (Tab) until the element of that role and name (a trailing "*": a name that
+    // starts so) has the keyboard focus.
     static bool moveFocusTo(const QString &role, const QString &name, const QString &key = QStringLiteral("Tab"))
     {
         const QString wanted = role + QLatin1Char(':') + name;
         QStringList seen;
         for (int step = 0; step < 30; ++step) {
             const QString now = focused();
-            if (now == wanted)
+            if (now == wanted || (wanted.endsWith(u'*') && now.startsWith(wanted.chopped(1))))
                 return true;
             seen << now;
             keys({ key });
@@ -155,6 +158,22 @@ protected:
         const QJsonObject values
             = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("values")).toObject();
         return values.contains(key) ? lirwen::JsonFileUserDefaults::decodeValue(values.value(key)) : QVariant();
+    }
+
+    // The description of the sound server's source of that name, as `pactl list sources` shows it.
+    static QString sourceDescription(const QString &name)
+    {
+        bool inSource = false;
+        for (const QString &line : PulseOutput::pactl({ QStringLiteral("list"), QStringLiteral("sources") })
+                                       .value_or(QString())
+                                       .split(u'\n')) {
+            const QString field = line.trimmed();
+            if (field.startsWith(QStringLiteral("Name: ")))
+                inSource = field == QStringLiteral("Name: ") + name;
+            else if (inSource && field.startsWith(QStringLiteral("Description: ")))
+                return field.mid(13);
+        }
+        return {};
     }
 
     std::unique_ptr<PelkoLauncher> pelko;
@@ -264,6 +283,119 @@ TEST_F(MainWindowTest, FeedbackAsksForAMessageThenThanksAndCloses)
     EXPECT_TRUE(gone(label, QStringLiteral("Your feedback has been sent.")));
     EXPECT_TRUE(gone(QStringLiteral("text"), QStringLiteral("Your feedback")));
     EXPECT_GE(sinceSend.elapsed(), 1400);
+}
+
+// MARK: the settings pages
+
+TEST_F(MainWindowTest, DictationSwitchAndSliderStoreTheirSettings)
+{
+    launch(fullAccess());
+    openSettingsAt(QStringLiteral("Dictation"));
+    ASSERT_TRUE(shows(label, QStringLiteral("20% of the current volume")));
+    ASSERT_TRUE(moveFocusTo(checkBox, QStringLiteral("Format lists automatically")));
+    keys({ QStringLiteral("space") });
+    EXPECT_TRUE(TestDesktop::waitFor([&] {
+        const QVariant value = stored(QStringLiteral("settings.dictation.formatLists"));
+        return value.typeId() == QMetaType::Bool && !value.toBool();
+    }));
+
+    ASSERT_TRUE(
+        moveFocusTo(QStringLiteral("slider"), QStringLiteral("Volume while recording"), QStringLiteral("shift+Tab")));
+    keys({ QStringLiteral("Right") });
+    EXPECT_TRUE(TestDesktop::waitFor([&] {
+        const QVariant value = stored(QStringLiteral("settings.duckAudioIntensity"));
+        return value.isValid() && value.toDouble() == 0.25;
+    })) << stored(QStringLiteral("settings.duckAudioIntensity")).toString().toStdString();
+    EXPECT_TRUE(shows(label, QStringLiteral("25% of the current volume")));
+}
+
+TEST_F(MainWindowTest, TheMicrophonePopoverFollowsTheSoundServerAndStoresTheChoice)
+{
+    if (!PulseOutput::available())
+        GTEST_SKIP() << "needs the PulseAudio of scripts/with-test-services.sh";
+    launch(fullAccess());
+    openSettingsAt(QStringLiteral("Dictation"));
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Auto Detect (*")));
+    keys({ QStringLiteral("space") });
+    const QString virtmic = sourceDescription(QStringLiteral("virtmic"));
+    ASSERT_FALSE(virtmic.isEmpty());
+    EXPECT_TRUE(shows(button, virtmic));
+    EXPECT_TRUE(TestDesktop::waitFor([] { return focused() == u"push button:Auto Detect"; }, 5000))
+        << focused().toStdString();
+
+    // Plugged in while the popover is open. Sinks and sources share one namespace, so the
+    // sink under it has a name of its own.
+    const LoadedModule sink({ QStringLiteral("module-null-sink"), QStringLiteral("sink_name=pods_sink") });
+    const LoadedModule source({ QStringLiteral("module-remap-source"), QStringLiteral("master=pods_sink.monitor"),
+        QStringLiteral("source_name=pods"), QStringLiteral("source_properties=\"device.description='AirPods Pro'\"") });
+    ASSERT_TRUE(sink.isLoaded() && source.isLoaded());
+    ASSERT_TRUE(shows(button, QStringLiteral("AirPods Pro")));
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("AirPods Pro"), QStringLiteral("Down")));
+    keys({ QStringLiteral("space") });
+    EXPECT_TRUE(TestDesktop::waitFor([&] {
+        return stored(QStringLiteral("audio.input.selectionMode")).toString() == u"specific"
+            && stored(QStringLiteral("audio.input.selectedDeviceUID")).toString() == u"pods";
+    }));
+    // A choice leaves the popover open.
+    EXPECT_FALSE(showing(button, virtmic).isEmpty());
+    keys({ QStringLiteral("Escape") });
+    EXPECT_TRUE(gone(button, virtmic));
+}
+
+TEST_F(MainWindowTest, OpenAtLoginWritesAValidEntryAndRemovesIt)
+{
+    launch(fullAccess());
+    openSettingsAt(QStringLiteral("System"));
+    const QString entry = pelko->profile() + QStringLiteral("/.config/autostart/pelko.desktop");
+    ASSERT_FALSE(QFile::exists(entry));
+    ASSERT_TRUE(moveFocusTo(checkBox, QStringLiteral("Open at login")));
+    keys({ QStringLiteral("space") });
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return QFile::exists(entry); }));
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), { entry });
+    ASSERT_TRUE(validate.waitForFinished(20'000));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+
+    keys({ QStringLiteral("space") });
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return !QFile::exists(entry); }));
+}
+
+TEST_F(MainWindowTest, ConnectingGmailOpensTheServersAddressInTheBrowser)
+{
+    // A stand-in browser first on PATH that notes the address it is given.
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString opened = bin.filePath(QStringLiteral("opened"));
+    QFile script(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + opened.toUtf8() + "\"\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const QString address = QStringLiteral("https://accounts.example.com/o/oauth2/auth?state=e2e&scope=mail");
+    backend.setReply(QStringLiteral("/connectors/status"),
+        FakeReply::json({ { QStringLiteral("connectors"),
+            QJsonArray { QJsonObject { { QStringLiteral("provider"), QStringLiteral("gmail") },
+                { QStringLiteral("isConnected"), false } } } } }));
+    backend.setReply(QStringLiteral("/connectors/link"),
+        FakeReply::json({ { QStringLiteral("result"), QJsonObject { { QStringLiteral("redirect_url"), address } } } }));
+    launch(fullAccess(), { { QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH") } });
+    openSettingsAt(QStringLiteral("Connectors"));
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Connect Gmail")));
+    keys({ QStringLiteral("space") });
+
+    QByteArray noted;
+    EXPECT_TRUE(TestDesktop::waitFor([&] {
+        QFile file(opened);
+        noted = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return !noted.isEmpty();
+    }));
+    EXPECT_EQ(noted, address.toUtf8() + '\n');
+    EXPECT_TRUE(
+        shows(label, QStringLiteral("Opened Gmail authorization in your browser. Refresh after approving access.")));
+    const QList<RecordedRequest> links = backend.requests(QStringLiteral("/connectors/link"));
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.first().json().value(QStringLiteral("provider")).toString(), QStringLiteral("gmail"));
 }
 
 } // namespace

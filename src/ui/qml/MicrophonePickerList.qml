@@ -11,6 +11,9 @@ ScrollView {
     id: list
 
     required property MicrophonePickerModel model
+    // The row that last had the keyboard: the rows are made afresh when a device comes or
+    // goes, and that row takes the keyboard back, so Up and Down keep their place.
+    property string focusedRow
 
     implicitHeight: Math.min(340, column.implicitHeight + 20)
     contentWidth: availableWidth
@@ -67,10 +70,18 @@ ScrollView {
                     id: optionRow
 
                     OptionRow {
+                        readonly property string key: entry.modelData.kind + ":" + entry.modelData.title
+
                         title: entry.modelData.title
                         subtitle: entry.modelData.subtitle
                         selected: entry.modelData.isSelected
                         onClicked: list.model.choose(entry.index)
+                        onActiveFocusChanged: if (activeFocus) list.focusedRow = key
+                        Component.onCompleted: {
+                            const now = Window.activeFocusItem;
+                            if (list.focusedRow === key && list.visible && !(now && now.activeFocusOnTab))
+                                forceActiveFocus(Qt.OtherFocusReason);
+                        }
                     }
                 }
             }
