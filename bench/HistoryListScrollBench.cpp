@@ -1,7 +1,8 @@
 // The history list of 10,000 realistic dictations in a 1060 × 750 window on the test display,
 // scrolled top to bottom a viewport at a time: each step's frame (median under 16 ms, 95th
 // percentile under 33 ms), the live rows (the visible ones plus the cache buffer) and the
-// memory after the pass (within 30 MB of before). Skips without the test display.
+// memory after the pass (within 30 MB of before), and a redraw with nothing changed, which is
+// the renderer's own share of a frame. Skips without the test display.
 #include "kit/ViewSetup.h"
 #include "support/HistoryListSetup.h"
 #include "ui/HistoryListModel.h"
@@ -95,6 +96,22 @@ void BM_ScrollThroughTheList(benchmark::State &state)
     }
     if (frames.empty())
         return;
+    // The same window drawn again with nothing changed: what the renderer alone costs a frame,
+    // the floor under every step above.
+    std::vector<double> redraws;
+    for (int i = 0; i < 60; ++i) {
+        nextFrame.clear();
+        QElapsedTimer timer;
+        timer.start();
+        view.update();
+        if (!nextFrame.wait(1000))
+            break;
+        redraws.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    if (!redraws.empty()) {
+        std::sort(redraws.begin(), redraws.end());
+        state.counters["redraw_median_ms"] = redraws[redraws.size() / 2];
+    }
     // What the engine would free on its own at some later time does not count.
     view.engine()->collectGarbage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

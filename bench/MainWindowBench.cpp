@@ -1,14 +1,20 @@
 #include "../tests/snapshots/MainWindowFixture.h"
 #include "support/snapshot/ViewSnapshot.h"
+#include "ui/SettingsPageViewModel.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QQuickItem>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
 
 // The main window offscreen at 1060 × 750 over the real home and history models: the
-// dashboard's first frame (loading the view and rendering it), and "openSettings" posted until
-// the settings card's first frame. Targets: medians under 150 ms and 100 ms.
+// dashboard's first frame (loading the view and rendering it), "openSettings" posted until
+// the settings card's first frame, each settings page's first frame in the card, and a
+// keystroke in the language popover's search until the next frame. Targets: medians under
+// 150 ms, 100 ms, 100 ms and 16 ms.
 
 namespace {
 
@@ -90,5 +96,107 @@ void SettingsCardFirstFrame(benchmark::State &state)
     medians.report(state);
 }
 BENCHMARK(SettingsCardFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
+
+// Each page is built afresh when its section is shown, so the card is closed between runs.
+void SettingsPageFirstFrame(benchmark::State &state, const char *section)
+{
+    Medians medians;
+    ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750) });
+    MainWindowFixture::Options options = signedIn();
+    // Quick Fix and Connectors are offered only with every feature.
+    options.metadata.insert(QStringLiteral("full_access"), true);
+    auto *fixture = new MainWindowFixture(view.clock(), view.owner(), options);
+    if (!view.load(QStringLiteral("Lirwen.Snapshots"), QStringLiteral("MainWindowStage"), fixture->properties())) {
+        state.SkipWithError(view.problemText().toUtf8().constData());
+        return;
+    }
+    view.grab();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        fixture->dashboard->presentSettings(QString::fromUtf8(section));
+        benchmark::DoNotOptimize(view.grab());
+        medians.add(timer.nsecsElapsed());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        const SettingsPageViewModel *page = fixture->dashboard->settingsPage();
+        if (!page || page->selectedSectionName() != QString::fromUtf8(section)) {
+            state.SkipWithError("the section was not shown");
+            return;
+        }
+        state.PauseTiming();
+        fixture->dashboard->closeSettings();
+        view.advance(16);
+        state.ResumeTiming();
+    }
+    medians.report(state);
+}
+BENCHMARK_CAPTURE(SettingsPageFirstFrame, general, "General")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(SettingsPageFirstFrame, account, "Account")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(SettingsPageFirstFrame, dictation, "Dictation")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(SettingsPageFirstFrame, quickFix, "Quick Fix")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(SettingsPageFirstFrame, connectors, "Connectors")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(SettingsPageFirstFrame, system, "System")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
+// A typed letter goes through the search field's key handling, the filter and the list.
+void LanguageSearchKeystroke(benchmark::State &state)
+{
+    Medians medians;
+    ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750) });
+    auto *fixture = new MainWindowFixture(view.clock(), view.owner(), signedIn());
+    if (!view.load(QStringLiteral("Lirwen.Snapshots"), QStringLiteral("MainWindowStage"), fixture->properties())) {
+        state.SkipWithError(view.problemText().toUtf8().constData());
+        return;
+    }
+    fixture->dashboard->presentSettings(QStringLiteral("Dictation"));
+    view.advance(800);
+    if (!view.click(QStringLiteral("languagesButton"))) {
+        state.SkipWithError("no languages button");
+        return;
+    }
+    view.advance(400);
+    QQuickItem *search = view.item(QStringLiteral("languageSearch"));
+    if (!search || !search->hasActiveFocus()) {
+        state.SkipWithError("the language search has no focus");
+        return;
+    }
+    const QList<std::pair<int, QString>> keys { { Qt::Key_G, QStringLiteral("g") }, { Qt::Key_E, QStringLiteral("e") },
+        { Qt::Key_R, QStringLiteral("r") }, { Qt::Key_Backspace, QString() }, { Qt::Key_Backspace, QString() },
+        { Qt::Key_Backspace, QString() } };
+    int next = 0;
+    for (auto _ : state) {
+        const auto &[key, text] = keys.at(next++ % keys.size());
+        QElapsedTimer timer;
+        timer.start();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(view.window(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(view.window(), &release);
+        benchmark::DoNotOptimize(view.grab());
+        medians.add(timer.nsecsElapsed());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    if (search->property("text").toString() != QString())
+        state.SkipWithError("the typed letters did not reach the search");
+    medians.report(state);
+}
+BENCHMARK(LanguageSearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace

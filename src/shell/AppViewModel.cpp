@@ -49,6 +49,7 @@ void AppViewModel::update()
     m_signIn = next == Screen::SignIn && m_models.signIn ? m_models.signIn(this) : nullptr;
     if (next == Screen::Dashboard && m_models.dashboard) {
         m_dashboard = m_models.dashboard(this);
+        m_accountSheet = m_models.accountSheet ? m_models.accountSheet(m_dashboard) : nullptr;
         emit dashboardChanged();
     }
     emit screenChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/EmailAuthViewModel.h"
+#include "onboarding/AccountSheetViewModel.h"
 #include "onboarding/AuthenticationViewModel.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "ui/DashboardViewModel.h"
@@ -26,6 +27,7 @@ class AppViewModel final : public QObject {
     Q_PROPERTY(lirwen::OnboardingViewModel *onboarding READ onboarding NOTIFY screenChanged)
     Q_PROPERTY(lirwen::AuthenticationViewModel *signIn READ signIn NOTIFY screenChanged)
     Q_PROPERTY(lirwen::DashboardViewModel *dashboard READ dashboard NOTIFY dashboardChanged)
+    Q_PROPERTY(lirwen::AccountSheetViewModel *accountSheet READ accountSheet NOTIFY dashboardChanged)
 public:
     enum class Screen { Loading, Onboarding, SignIn, Dashboard };
     Q_ENUM(Screen)
@@ -37,6 +39,8 @@ public:
         std::function<OnboardingViewModel *(QObject *parent)> onboarding;
         std::function<AuthenticationViewModel *(QObject *parent)> signIn;
         std::function<DashboardViewModel *(QObject *parent)> dashboard;
+        // The account sheet the dashboard presents, made with each dashboard under it.
+        std::function<AccountSheetViewModel *(QObject *parent)> accountSheet;
     };
 
     AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, QObject *parent = nullptr);
@@ -50,6 +54,7 @@ public:
     AuthenticationViewModel *signIn() const { return m_signIn; }
     // The dashboard's model: told before the screen when made, dropped after the switch away.
     DashboardViewModel *dashboard() const { return m_dashboard; }
+    AccountSheetViewModel *accountSheet() const { return m_accountSheet; }
 
 signals:
     void screenChanged();
@@ -66,6 +71,7 @@ private:
     QPointer<OnboardingViewModel> m_onboarding;
     QPointer<AuthenticationViewModel> m_signIn;
     QPointer<DashboardViewModel> m_dashboard;
+    QPointer<AccountSheetViewModel> m_accountSheet;
 };
 
 } // namespace lirwen

@@ -389,6 +389,11 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
                     dashboard->setParent(parent);
                     return dashboard.release();
                 },
+            .accountSheet =
+                [signInContext](QObject *parent) {
+                    // The dashboard presents it: no notification of its own.
+                    return new AccountSheetViewModel(signInContext, nullptr, parent);
+                },
         });
     p.window = std::make_unique<QQuickView>(&p.engine, nullptr);
     p.window->setObjectName(QStringLiteral("main"));

@@ -1,10 +1,11 @@
 #include "ui/DashboardViewModel.h"
 
+#include "app/ProductAnalytics.h"
 #include "app/SoftwareUpdateChecking.h"
 #include "backend/AppVersionGate.h"
 #include "platform/NotificationCenter.h"
 #include "ui/FeaturePromotion.h"
-#include "ui/FeedbackSheetViewModel.h"
+#include "ui/FeedbackSheetModel.h"
 #include "ui/SettingsPageViewModel.h"
 #include "ui/SidebarMenuViewModel.h"
 
@@ -13,7 +14,8 @@ namespace lirwen {
 DashboardViewModel::DashboardViewModel(Services services, QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_feedbackSheet(std::make_unique<FeedbackSheetViewModel>(services.clock))
+    , m_feedbackSheet(std::make_unique<FeedbackSheetModel>(
+          services.clock, [](const QString &message, bool) { submitFeedback(message); }))
     , m_sidebar(std::make_unique<SidebarMenuViewModel>(services.auth, services.promotions, *m_feedbackSheet))
 {
     // Delivered synchronously on the posting thread, which is this one: in-process only.
@@ -24,6 +26,12 @@ DashboardViewModel::DashboardViewModel(Services services, QObject *parent)
 }
 
 DashboardViewModel::~DashboardViewModel() = default;
+
+void DashboardViewModel::submitFeedback(const QString &message)
+{
+    ProductAnalytics::captureWithUserEmail(
+        QStringLiteral("feedback_submitted"), QVariantMap { { QStringLiteral("message"), message } });
+}
 
 QString DashboardViewModel::settingsIdentity() const
 {

@@ -16,7 +16,7 @@ class AppVersionGate;
 class AuthenticationManager;
 class Clock;
 class FeaturePromotionStore;
-class FeedbackSheetViewModel;
+class FeedbackSheetModel;
 class NotificationCenter;
 class SettingsPageViewModel;
 class SidebarMenuViewModel;
@@ -80,6 +80,9 @@ public:
     explicit DashboardViewModel(Services services, QObject *parent = nullptr);
     ~DashboardViewModel() override;
 
+    // What the main window's feedback sheet sends: "feedback_submitted" with the message.
+    static void submitFeedback(const QString &message);
+
     SidebarItem selection() const { return m_selection; }
     QString selectionName() const { return SidebarItems::rawValue(m_selection); }
     bool showSettingsOverlay() const { return m_showSettingsOverlay; }
@@ -91,7 +94,7 @@ public:
     bool isUpdateRequired() const;
     SoftwareUpdateChecking *updater() const { return m_services.updater; }
     SidebarMenuViewModel *sidebar() const { return m_sidebar.get(); }
-    FeedbackSheetViewModel *feedbackSheet() const { return m_feedbackSheet.get(); }
+    FeedbackSheetModel *feedbackSheet() const { return m_feedbackSheet.get(); }
     QObject *homePage() const { return m_services.pages.home; }
     QObject *historyList() const { return m_services.pages.historyList; }
     QObject *historyStats() const { return m_services.pages.historyStats; }
@@ -133,7 +136,7 @@ private:
     void setShowAccountSheet(bool shown);
 
     Services m_services;
-    std::unique_ptr<FeedbackSheetViewModel> m_feedbackSheet;
+    std::unique_ptr<FeedbackSheetModel> m_feedbackSheet;
     std::unique_ptr<SidebarMenuViewModel> m_sidebar;
     std::unique_ptr<SettingsPageViewModel> m_settingsPage;
     SidebarItem m_selection = SidebarItem::Home;

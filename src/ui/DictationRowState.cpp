@@ -7,7 +7,7 @@
 #include "platform/LocaleServices.h"
 #include "platform/Pasteboard.h"
 #include "platform/UnicodeText.h"
-#include "ui/DictationFeedbackSheetModel.h"
+#include "ui/FeedbackSheetModel.h"
 #include "ui/IconCache.h"
 
 #include <QFont>
@@ -38,7 +38,7 @@ DictationRowState::DictationRowState(DictationItem item, const DictationRowServi
         { services.recordings, services.history, services.remover, services.recordingsFolder, services.appNames,
             services.representation },
         this);
-    m_feedback = new DictationFeedbackSheetModel(
+    m_feedback = new FeedbackSheetModel(
         services.clock,
         [this](const QString &reason, bool shareTexts) { m_viewModel->submitFeedback(reason, shareTexts); }, this);
     m_names = DictationRowPresentation::of(item, {}, m_displayMode, false, services.appNames);

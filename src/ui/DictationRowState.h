@@ -16,7 +16,7 @@ namespace lirwen {
 
 class Clock;
 class ClockTimer;
-class DictationFeedbackSheetModel;
+class FeedbackSheetModel;
 class FileRevealer;
 class IconCache;
 class LocaleServices;
@@ -46,10 +46,11 @@ HistoryText connectedStyledRuns(const DictationItem &item, DictationDisplayMode 
 // its view model, with what the row shows. Made by the row's delegate when it is created.
 class DictationRowState final : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("ui/FeedbackSheetModel.h")
     QML_ELEMENT
     QML_UNCREATABLE("Made in C++ and passed in")
     Q_PROPERTY(lirwen::DictationRowViewModel *viewModel READ viewModel CONSTANT)
-    Q_PROPERTY(lirwen::DictationFeedbackSheetModel *feedback READ feedback CONSTANT)
+    Q_PROPERTY(lirwen::FeedbackSheetModel *feedback READ feedback CONSTANT)
     Q_PROPERTY(QString displayMode READ displayModeName NOTIFY presentationChanged)
     Q_PROPERTY(QString textArea READ textAreaName NOTIFY presentationChanged)
     Q_PROPERTY(QString message READ message NOTIFY presentationChanged)
@@ -73,7 +74,7 @@ public:
     ~DictationRowState() override;
 
     DictationRowViewModel *viewModel() const { return m_viewModel; }
-    DictationFeedbackSheetModel *feedback() const { return m_feedback; }
+    FeedbackSheetModel *feedback() const { return m_feedback; }
     DictationDisplayMode displayMode() const { return m_displayMode; }
     QString displayModeName() const;
     DictationRowPresentation presentation() const;
@@ -119,7 +120,7 @@ private:
 
     const DictationRowServices &m_services;
     DictationRowViewModel *m_viewModel;
-    DictationFeedbackSheetModel *m_feedback;
+    FeedbackSheetModel *m_feedback;
     DictationAudioPlayer *m_player = nullptr;
     DictationDisplayMode m_displayMode = DictationDisplayMode::Formatted;
     DictationRowPresentation m_names; // the parts that depend on the item alone

@@ -4,12 +4,12 @@
 #include "app/ProductAnalytics.h"
 #include "kit/SidebarItem.h"
 #include "ui/FeaturePromotion.h"
-#include "ui/FeedbackSheetViewModel.h"
+#include "ui/FeedbackSheetModel.h"
 
 namespace lirwen {
 
-SidebarMenuViewModel::SidebarMenuViewModel(AuthenticationManager &auth, FeaturePromotionStore &promotions,
-    FeedbackSheetViewModel &feedbackSheet, QObject *parent)
+SidebarMenuViewModel::SidebarMenuViewModel(
+    AuthenticationManager &auth, FeaturePromotionStore &promotions, FeedbackSheetModel &feedbackSheet, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
     , m_promotions(promotions)

@@ -10,15 +10,46 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
 
 namespace lirwen {
 namespace {
 
 using test::FakeWavPlayer;
+
+// Keeps the shared pool's one thread busy until released, so that a decoding started meanwhile
+// is still waiting when the test looks: a short file can decode before its press returns.
+class DecodingHeld {
+public:
+    DecodingHeld()
+        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([gate = m_gate] { gate->acquire(); });
+    }
+    ~DecodingHeld()
+    {
+        release();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
+    }
+    void release()
+    {
+        if (!std::exchange(m_released, true))
+            m_gate->release();
+    }
+
+private:
+    int m_threads;
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+    bool m_released = false;
+};
 
 class DictationAudioPlayerTest : public ::testing::Test {
 protected:
@@ -101,11 +132,13 @@ TEST_F(DictationAudioPlayerTest, PlayingAnotherRowStopsTheFirstAtOnce)
     m_script->last()->advance(0.4);
     ASSERT_TRUE(a.isPlaying());
 
+    DecodingHeld held;
     auto pressB = b.togglePlayback(); // runs up to its decoding
     EXPECT_FALSE(a.isPlaying());
     EXPECT_EQ(a.currentTime(), 0.0);
     EXPECT_TRUE(b.isLoading());
     EXPECT_EQ(DictationPlaybackCoordinator::shared().activePlayer(), &b);
+    held.release();
     test::runTask(std::move(pressB));
     EXPECT_TRUE(b.isPlaying());
     EXPECT_FALSE(a.isPlaying());
@@ -116,9 +149,11 @@ TEST_F(DictationAudioPlayerTest, AStopDuringDecodingKeepsTheDataButMakesNoSound)
 {
     const QString file = recording(QStringLiteral("a.opus"));
     auto &p = player(file);
+    DecodingHeld held;
     auto press = p.togglePlayback();
     ASSERT_TRUE(p.isLoading());
     p.stop();
+    held.release();
     test::runTask(std::move(press));
     EXPECT_FALSE(p.isPlaying());
     EXPECT_EQ(m_script->created(), 0);
@@ -135,8 +170,10 @@ TEST_F(DictationAudioPlayerTest, AStopDuringDecodingKeepsTheDataButMakesNoSound)
 TEST_F(DictationAudioPlayerTest, TwoQuickPressesShareOneDecodingAndPlayOnce)
 {
     auto &p = player(recording(QStringLiteral("a.opus")));
+    DecodingHeld held;
     auto first = p.togglePlayback();
     auto second = p.togglePlayback();
+    held.release();
     test::runTask(std::move(first));
     test::runTask(std::move(second));
     EXPECT_TRUE(p.isPlaying());

@@ -2,6 +2,8 @@
 #include "account/AuthenticationManager.h"
 #include "account/EmailAuthViewModel.h"
 #include "app/AppInfo.h"
+#include "onboarding/AccountSheetViewModel.h"
+#include "onboarding/SignInContext.h"
 #include "platform/Env.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppViewModel.h"
@@ -16,6 +18,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -139,6 +142,55 @@ TEST_F(AppViewTest, EachSwitchToTheSignInMakesAFreshForm)
     ASSERT_TRUE(model.emailAuthViewModel());
     EXPECT_NE(model.emailAuthViewModel(), first.data());
     EXPECT_TRUE(model.emailAuthViewModel()->email().isEmpty());
+}
+
+// The dashboard presents the sheet's sign-in screen itself, a fresh one at each showing, and
+// whichever way the sheet goes, the dashboard's flag and the sheet's model go down together.
+TEST_F(AppViewTest, TheDashboardPresentsTheAccountSheetsSignInScreen)
+{
+    auth->setInitializingSession(false);
+    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    setSignedIn(true);
+    AppViewModel::ScreenModels models = dashboards();
+    const SignInContext context { *auth, defaults, window.appInfo, window.opener };
+    models.accountSheet = [context](QObject *parent) { return new AccountSheetViewModel(context, nullptr, parent); };
+    AppViewModel model(*auth, defaults, models);
+    ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
+    ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Shell"), QStringLiteral("AppView"),
+        { { QStringLiteral("viewModel"), QVariant::fromValue(&model) } }))
+        << view.problemText().toStdString();
+    view.advance(100);
+    AccountSheetViewModel *sheet = model.accountSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(view.item(QStringLiteral("accountSheetContent")));
+
+    window.notifications.post(Notifications::openAccountSheet);
+    view.advance(300);
+    EXPECT_TRUE(sheet->isOpen());
+    EXPECT_EQ(view.geometry(QStringLiteral("accountSheetContent")).size(), QSizeF(520, 640));
+    EXPECT_TRUE(view.item(QStringLiteral("signInTitle")));
+    EXPECT_TRUE(view.item(QStringLiteral("googleOption")));
+    const QImage image = view.grab();
+    const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR");
+    if (!folder.isEmpty())
+        image.save(QDir(folder).filePath(QStringLiteral("AppView-accountSheet.png")));
+    const QPointer<AuthenticationViewModel> first = sheet->authentication();
+
+    QTest::keyClick(view.window(), Qt::Key_Escape);
+    view.advance(300);
+    EXPECT_FALSE(model.dashboard()->showAccountSheet());
+    EXPECT_FALSE(sheet->isOpen());
+    EXPECT_FALSE(view.item(QStringLiteral("accountSheetContent")));
+
+    window.notifications.post(Notifications::openAccountSheet);
+    view.advance(300);
+    EXPECT_TRUE(sheet->isOpen());
+    EXPECT_NE(sheet->authentication(), first.data());
+    ASSERT_TRUE(view.click(QStringLiteral("accountSheetClose")));
+    view.advance(300);
+    EXPECT_FALSE(model.dashboard()->showAccountSheet());
+    EXPECT_FALSE(sheet->isOpen());
+    EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
 }
 
 struct ScreenCase {

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/snapshot/SnapshotCatalog.h"
-#include "ui/FeedbackSheetViewModel.h"
+#include "ui/FeedbackSheetModel.h"
 #include "ui/SettingsPageViewModel.h"
 #include "ui/SidebarMenuViewModel.h"
 
@@ -113,13 +113,13 @@ void registerMainWindowCases(SnapshotCatalog &catalog)
             windowCase("feedbackHint", plain,
                 [](MainWindowFixture &f) {
                     f.dashboard->sidebar()->openFeedback();
-                    f.dashboard->feedbackSheet()->submitFeedback();
+                    f.dashboard->feedbackSheet()->send();
                 }),
             windowCase("feedbackThanks", plain,
                 [](MainWindowFixture &f) {
                     f.dashboard->sidebar()->openFeedback();
-                    f.dashboard->feedbackSheet()->setFeedbackMessage(QStringLiteral("The new sidebar is lovely."));
-                    f.dashboard->feedbackSheet()->submitFeedback();
+                    f.dashboard->feedbackSheet()->setReason(QStringLiteral("The new sidebar is lovely."));
+                    f.dashboard->feedbackSheet()->send();
                 }),
         },
     });

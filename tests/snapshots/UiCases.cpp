@@ -2,7 +2,7 @@
 #include "shortcuts/KeyboardLayout.h"
 #include "support/snapshot/SnapshotCatalog.h"
 #include "ui/ActivityCalendarModel.h"
-#include "ui/DictationFeedbackSheetModel.h"
+#include "ui/FeedbackSheetModel.h"
 #include "ui/HistoryListModel.h"
 #include "ui/HistoryStatsModel.h"
 #include "ui/HomePageModel.h"
@@ -158,7 +158,7 @@ SnapshotCase homeCase(const char *name, bool busy)
             } };
 }
 
-SnapshotCase sheetCase(const char *name, std::function<void(DictationFeedbackSheetModel &)> then)
+SnapshotCase sheetCase(const char *name, std::function<void(FeedbackSheetModel &)> then)
 {
     return { QString::fromLatin1(name), [then](SnapshotCaseContext &context) {
                 auto *fixture = new HistoryViewsFixture(context.clock, context.owner);
@@ -340,10 +340,10 @@ void registerUiCases(SnapshotCatalog &catalog)
         QSize(620, 420),
         { Appearance::Light },
         {
-            sheetCase("form", [](DictationFeedbackSheetModel &) {}),
-            sheetCase("validation", [](DictationFeedbackSheetModel &sheet) { sheet.send(); }),
+            sheetCase("form", [](FeedbackSheetModel &) {}),
+            sheetCase("validation", [](FeedbackSheetModel &sheet) { sheet.send(); }),
             sheetCase("thankYou",
-                [](DictationFeedbackSheetModel &sheet) {
+                [](FeedbackSheetModel &sheet) {
                     sheet.setReason(QStringLiteral("It should have said Thursday"));
                     sheet.send();
                 }),

@@ -2,7 +2,7 @@
 #include "support/ManualClock.h"
 #include "support/ScopedTimeZone.h"
 #include "ui/ActivityCalendarModel.h"
-#include "ui/DictationFeedbackSheetModel.h"
+#include "ui/FeedbackSheetModel.h"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +90,7 @@ TEST(FeedbackSheet, ValidatesTrimsThanksAndClosesAfterAMoment)
 {
     test::ManualClock clock;
     QList<std::pair<QString, bool>> submitted;
-    DictationFeedbackSheetModel sheet(clock, [&](const QString &reason, bool share) {
-        submitted.append({ reason, share });
-    });
+    FeedbackSheetModel sheet(clock, [&](const QString &reason, bool share) { submitted.append({ reason, share }); });
     sheet.open();
     sheet.setReason(QStringLiteral(" \n\t "));
     sheet.send();
@@ -121,7 +119,7 @@ TEST(FeedbackSheet, ValidatesTrimsThanksAndClosesAfterAMoment)
 TEST(FeedbackSheet, AStaleCloseNeverShutsTheSheetOpenedAgain)
 {
     test::ManualClock clock;
-    DictationFeedbackSheetModel sheet(clock, [](const QString &, bool) {});
+    FeedbackSheetModel sheet(clock, [](const QString &, bool) {});
     sheet.open();
     sheet.setReason(QStringLiteral("wrong word"));
     sheet.send();

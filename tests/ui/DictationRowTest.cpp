@@ -4,8 +4,8 @@
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
-#include "ui/DictationFeedbackSheetModel.h"
 #include "ui/DictationRowPresentation.h"
+#include "ui/FeedbackSheetModel.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "ui/AccountSettingsViewModel.h"
 #include "ui/DashboardViewModel.h"
 #include "ui/FeaturePromotion.h"
-#include "ui/FeedbackSheetViewModel.h"
+#include "ui/FeedbackSheetModel.h"
 #include "ui/SettingsPageViewModel.h"
 #include "ui/SidebarMenuViewModel.h"
 
@@ -302,16 +302,16 @@ TEST_F(MainWindowTest, OnlyTheDictionaryRowCarriesNewUntilItIsAcknowledged)
 TEST_F(MainWindowTest, EachFeedbackClickSendsItsEventBeforeTheSheetOpens)
 {
     DashboardViewModel &d = makeDashboard();
-    FeedbackSheetViewModel &sheet = *d.feedbackSheet();
+    FeedbackSheetModel &sheet = *d.feedbackSheet();
     QList<int> eventsWhenShown;
-    QObject::connect(&sheet, &FeedbackSheetViewModel::shownChanged, &sheet, [&] {
+    QObject::connect(&sheet, &FeedbackSheetModel::shownChanged, &sheet, [&] {
         if (sheet.isShown())
             eventsWhenShown << int(analytics.events().size());
     });
     for (int click = 0; click < 2; ++click) {
         d.sidebar()->openFeedback();
         EXPECT_TRUE(sheet.isShown());
-        sheet.dismiss();
+        sheet.cancel();
     }
     EXPECT_EQ(eventsWhenShown, (QList<int> { 1, 2 }));
     for (const auto &event : analytics.events()) {
@@ -604,19 +604,20 @@ TEST_F(AccountPageTest, SignInPostsTheAccountSheetNotification)
 
 class FeedbackSheetTest : public MainWindowTest {
 protected:
-    FeedbackSheetViewModel sheet { clock };
+    FeedbackSheetModel sheet { clock,
+        [](const QString &message, bool) { DashboardViewModel::submitFeedback(message); } };
 };
 
 TEST_F(FeedbackSheetTest, ABlankMessageShowsTheHintAndSendsNothing)
 {
     sheet.open();
     for (const char *text : { "", "  \n\t " }) {
-        sheet.setFeedbackMessage(QString::fromUtf8(text));
-        sheet.submitFeedback();
-        EXPECT_TRUE(sheet.showMessageValidation());
+        sheet.setReason(QString::fromUtf8(text));
+        sheet.send();
+        EXPECT_TRUE(sheet.showsValidation());
         EXPECT_TRUE(sheet.isShown());
-        sheet.setFeedbackMessage(QStringLiteral("x"));
-        EXPECT_FALSE(sheet.showMessageValidation()) << "an edit hides the hint";
+        sheet.setReason(QStringLiteral("x"));
+        EXPECT_FALSE(sheet.showsValidation()) << "an edit hides the hint";
     }
     EXPECT_TRUE(analytics.events().isEmpty());
 }
@@ -630,9 +631,9 @@ TEST_F(FeedbackSheetTest, TheMessageIsTrimmedAndCarriesTheSignedInAddress)
     for (const auto &address : addresses) {
         manager->setCurrentUser(userWith({}, address));
         sheet.open();
-        sheet.setFeedbackMessage(QStringLiteral("\n  It crashed.\n\nTwice.  \n"));
-        sheet.submitFeedback();
-        EXPECT_TRUE(sheet.feedbackSent());
+        sheet.setReason(QStringLiteral("\n  It crashed.\n\nTwice.  \n"));
+        sheet.send();
+        EXPECT_TRUE(sheet.isSent());
     }
     const auto events = analytics.events();
     ASSERT_EQ(events.size(), 3);
@@ -649,9 +650,9 @@ TEST_F(FeedbackSheetTest, TheMessageIsTrimmedAndCarriesTheSignedInAddress)
 TEST_F(FeedbackSheetTest, TheThankYouClosesTheSheetAfterOneAndAHalfSeconds)
 {
     sheet.open();
-    sheet.setFeedbackMessage(QStringLiteral("Nice"));
-    sheet.submitFeedback();
-    EXPECT_TRUE(sheet.feedbackSent());
+    sheet.setReason(QStringLiteral("Nice"));
+    sheet.send();
+    EXPECT_TRUE(sheet.isSent());
     clock.advance(1499ms);
     EXPECT_TRUE(sheet.isShown());
     clock.advance(1ms);
@@ -662,19 +663,19 @@ TEST_F(FeedbackSheetTest, TheThankYouClosesTheSheetAfterOneAndAHalfSeconds)
 TEST_F(FeedbackSheetTest, AnEarlierCloseCancelsTheTimerAndNeverShutsALaterSheet)
 {
     sheet.open();
-    sheet.setFeedbackMessage(QStringLiteral("Nice"));
-    sheet.submitFeedback();
+    sheet.setReason(QStringLiteral("Nice"));
+    sheet.send();
     clock.advance(500ms);
-    sheet.dismiss();
+    sheet.cancel();
     sheet.open();
-    EXPECT_FALSE(sheet.feedbackSent());
-    EXPECT_EQ(sheet.feedbackMessage(), QString()) << "each showing starts empty";
+    EXPECT_FALSE(sheet.isSent());
+    EXPECT_EQ(sheet.reason(), QString()) << "each showing starts empty";
     clock.advance(2000ms);
     EXPECT_TRUE(sheet.isShown());
 
-    sheet.dismiss();
+    sheet.cancel();
     EXPECT_FALSE(sheet.isShown());
-    sheet.submitFeedback();
+    sheet.send();
     EXPECT_TRUE(analytics.events().size() == 1) << "a closed sheet sends nothing";
 }
 

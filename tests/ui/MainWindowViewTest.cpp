@@ -2,7 +2,7 @@
 #include "support/TestEnvironment.h"
 #include "support/snapshot/ImageChecks.h"
 #include "support/snapshot/ViewSnapshot.h"
-#include "ui/FeedbackSheetViewModel.h"
+#include "ui/FeedbackSheetModel.h"
 #include "ui/SettingsPageViewModel.h"
 #include "ui/SidebarMenuViewModel.h"
 
@@ -258,7 +258,7 @@ TEST_F(MainWindowViewTest, TheFeedbackSheetHintsSendsThanksAndCloses)
     ASSERT_TRUE(tabTo(QStringLiteral("sidebarFeedback")));
     key(Qt::Key_Return);
     view.advance(300);
-    FeedbackSheetViewModel &sheet = *dashboard().feedbackSheet();
+    FeedbackSheetModel &sheet = *dashboard().feedbackSheet();
     ASSERT_TRUE(sheet.isShown());
     EXPECT_TRUE(view.item(QStringLiteral("feedbackMessageField"))->hasActiveFocus());
     view.click(QStringLiteral("feedbackSend"));

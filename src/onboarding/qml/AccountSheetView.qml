@@ -3,8 +3,8 @@ import Lirwen.Onboarding
 import QtQuick
 import QtQuick.Controls
 
-// The account sheet: the sign-in screen in its sheet form in a modal of exactly 520 × 640,
-// with a close button in its top-right corner. Escape and a click outside close it too.
+// The account sheet as a modal of its own, exactly 520 × 640, where no presenter shows it.
+// Escape and a click outside close it too.
 Popup {
     id: sheet
 
@@ -32,39 +32,8 @@ Popup {
         color: Palette.appScrim
     }
 
-    contentItem: FocusScope {
+    contentItem: AccountSheetContent {
         focus: true
-
-        AuthenticationView {
-            anchors.fill: parent
-            anchors.bottomMargin: 40
-            viewModel: sheet.viewModel.authentication
-        }
-        PressableButton {
-            id: close
-
-            objectName: "accountSheetClose"
-            anchors.top: parent.top
-            anchors.right: parent.right
-            anchors.margins: 16
-            width: 28
-            height: 28
-            text: "Close"
-            focusRadius: 14
-            onClicked: sheet.viewModel.close()
-
-            background: Rectangle {
-                radius: 14
-                color: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.06)
-            }
-            contentItem: Item {
-                SymbolIcon {
-                    anchors.centerIn: parent
-                    name: "xmark"
-                    pixelSize: 12
-                    color: Palette.labelSecondary
-                }
-            }
-        }
+        viewModel: sheet.viewModel
     }
 }

@@ -4,7 +4,8 @@ import QtQuick.Controls
 
 // An outlined one-line field. The text is the screen's (a model property): each edit is
 // handed up, and the field then shows what the model kept (the address model trims and
-// lower-cases). The outline follows isFocused as the screen passes it.
+// lower-cases). The outline follows isFocused as the screen passes it. The password field
+// builds on it.
 Item {
     id: root
 
@@ -13,6 +14,11 @@ Item {
     property bool isFocused: false
     property bool locked: false
     property int hints: Qt.ImhNone
+    property int echoMode: TextInput.Normal
+    // Room on the trailing edge for a button laid over the field.
+    property real trailingPadding: 16
+    // True where a stand-in speaks for the field to assistive tools.
+    property bool hiddenFromAccessibility: false
     readonly property alias input: input
 
     signal edited(string text)
@@ -47,7 +53,7 @@ Item {
         objectName: root.objectName + "Input"
         anchors.fill: parent
         leftPadding: 16
-        rightPadding: 16
+        rightPadding: root.trailingPadding
         topPadding: 12
         bottomPadding: 12
         background: null
@@ -56,9 +62,11 @@ Item {
         color: Palette.labelPrimary
         selectByMouse: true
         enabled: !root.locked
+        echoMode: root.echoMode
         inputMethodHints: root.hints
         activeFocusOnTab: true
         Accessible.name: root.placeholder
+        Accessible.ignored: root.hiddenFromAccessibility
         onTextEdited: {
             root.edited(text);
             root.syncFromModel();

@@ -86,13 +86,27 @@ Rectangle {
         DashboardView {
             objectName: "dashboard"
             dashboard: root.viewModel.dashboard
-            // The account sheet's own view comes with the onboarding; until then it is empty.
-            accountSheet: Component {
-                Item {
-                    objectName: "accountSheetContent"
-                }
-            }
+            accountSheet: root.viewModel.accountSheet ? accountSheetContent : noAccountSheet
         }
+    }
+
+    // A fresh sign-in screen each time the dashboard presents the sheet; the sheet's model
+    // clears the manager's error when the sheet goes.
+    Component {
+        id: accountSheetContent
+
+        AccountSheetContent {
+            objectName: "accountSheetContent"
+            viewModel: root.viewModel.accountSheet
+            Component.onCompleted: viewModel.open()
+            Component.onDestruction: if (viewModel) viewModel.close()
+        }
+    }
+
+    Component {
+        id: noAccountSheet
+
+        Item {}
     }
 
     Component {

@@ -32,14 +32,8 @@ Item {
                     Layout.fillWidth: true
                     spacing: 6
 
-                    Text {
-                        objectName: "pageTitle"
+                    SettingsPageTitle {
                         text: "Connectors"
-                        textFormat: Text.PlainText
-                        font.family: Typography.family
-                        font.pixelSize: Typography.title2Size
-                        font.weight: Font.DemiBold
-                        color: Palette.labelPrimary
                     }
                     Text {
                         Layout.fillWidth: true

@@ -199,6 +199,7 @@ Rectangle {
             color: Palette.appScrim
         }
         contentItem: Loader {
+            focus: true
             active: root.dashboard.showAccountSheet
             sourceComponent: root.accountSheet
             onLoaded: if (item.closed !== undefined) item.closed.connect(root.dashboard.dismissAccountSheet)

@@ -10,7 +10,7 @@ import QtQuick.Templates as T
 Dialog {
     id: dialog
 
-    property DictationFeedbackSheetModel sheet: null
+    property FeedbackSheetModel sheet: null
 
     objectName: "feedbackSheet"
     modal: true

@@ -26,16 +26,10 @@ Item {
             width: page.width
             spacing: 16
 
-            Text {
-                objectName: "pageTitle"
+            SettingsPageTitle {
                 Layout.topMargin: 20
                 Layout.leftMargin: 20
                 text: "Dictation"
-                textFormat: Text.PlainText
-                font.family: Typography.family
-                font.pixelSize: Typography.title2Size
-                font.weight: Font.DemiBold
-                color: Palette.labelPrimary
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -76,7 +70,7 @@ Item {
                             }
                         }
                     }
-                    Divider {}
+                    SettingsDivider {}
                     RowLayout {
                         Layout.fillWidth: true
 
@@ -116,7 +110,7 @@ Item {
                         checked: page.model.duckAudioWhileRecording
                         onToggled: on => page.model.duckAudioWhileRecording = on
                     }
-                    Divider {}
+                    SettingsDivider {}
                     RowLayout {
                         objectName: "intensityRow"
                         Layout.fillWidth: true
@@ -150,7 +144,7 @@ Item {
                         checked: page.model.formatLists
                         onToggled: on => page.model.formatLists = on
                     }
-                    Divider {}
+                    SettingsDivider {}
                     SettingsToggleRow {
                         Layout.fillWidth: true
                         title: "Format paragraphs automatically"
@@ -158,14 +152,14 @@ Item {
                         checked: page.model.formatParagraphs
                         onToggled: on => page.model.formatParagraphs = on
                     }
-                    Divider {}
+                    SettingsDivider {}
                     SettingsToggleRow {
                         Layout.fillWidth: true
                         title: "No space before ? and !"
                         checked: page.model.noSpaceBeforeQuestionOrExclamation
                         onToggled: on => page.model.noSpaceBeforeQuestionOrExclamation = on
                     }
-                    Divider {}
+                    SettingsDivider {}
                     SettingsToggleRow {
                         Layout.fillWidth: true
                         title: "Write casual messages in lowercase"
@@ -173,7 +167,7 @@ Item {
                         checked: page.model.noCapsCasualMessages
                         onToggled: on => page.model.noCapsCasualMessages = on
                     }
-                    Divider {}
+                    SettingsDivider {}
                     SettingsToggleRow {
                         Layout.fillWidth: true
                         title: "Write work messages in lowercase"
@@ -192,12 +186,6 @@ Item {
             languagePopover.open()
         else if (name === "microphone")
             microphonePopover.open()
-    }
-
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: Palette.separator
     }
 
     // 0...1 in 5 % steps; Left and Right move one step.

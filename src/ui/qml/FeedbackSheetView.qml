@@ -9,7 +9,7 @@ import QtQuick.Templates as T
 Dialog {
     id: dialog
 
-    required property FeedbackSheetViewModel sheet
+    required property FeedbackSheetModel sheet
 
     objectName: "mainFeedbackSheet"
     modal: true
@@ -17,8 +17,8 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     padding: 20
     closePolicy: Popup.CloseOnEscape
-    onRejected: sheet.dismiss()
-    onOpened: if (!sheet.feedbackSent) field.forceActiveFocus()
+    onRejected: sheet.cancel()
+    onOpened: if (!sheet.sent) field.forceActiveFocus()
 
     background: Rectangle {
         radius: 12
@@ -32,7 +32,7 @@ Dialog {
 
     contentItem: Item {
         implicitWidth: 420
-        implicitHeight: dialog.sheet.feedbackSent ? thanks.implicitHeight : form.implicitHeight
+        implicitHeight: dialog.sheet.sent ? thanks.implicitHeight : form.implicitHeight
 
         Column {
             id: form
@@ -40,7 +40,7 @@ Dialog {
             objectName: "feedbackForm"
             width: parent.width
             spacing: 12
-            visible: !dialog.sheet.feedbackSent
+            visible: !dialog.sheet.sent
 
             Text {
                 text: "Send feedback"
@@ -80,8 +80,8 @@ Dialog {
                 activeFocusOnTab: true
                 selectByMouse: true
                 clip: true
-                text: dialog.sheet.feedbackMessage
-                onTextChanged: if (dialog.sheet.feedbackMessage !== text) dialog.sheet.feedbackMessage = text
+                text: dialog.sheet.reason
+                onTextChanged: if (dialog.sheet.reason !== text) dialog.sheet.reason = text
                 KeyNavigation.priority: KeyNavigation.BeforeItem
                 KeyNavigation.tab: cancel
                 Keys.onTabPressed: cancel.forceActiveFocus()
@@ -109,7 +109,7 @@ Dialog {
             }
             Text {
                 objectName: "feedbackValidation"
-                visible: dialog.sheet.showMessageValidation
+                visible: dialog.sheet.showsValidation
                 text: "Please enter a short message."
                 Accessible.name: text
                 textFormat: Text.PlainText
@@ -128,7 +128,7 @@ Dialog {
                     text: "Cancel"
                     bordered: true
                     KeyNavigation.tab: send
-                    onClicked: dialog.sheet.dismiss()
+                    onClicked: dialog.sheet.cancel()
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
 
@@ -141,7 +141,7 @@ Dialog {
                     text: "Send feedback"
                     tint: Palette.appAccent
                     KeyNavigation.tab: field
-                    onClicked: dialog.sheet.submitFeedback()
+                    onClicked: dialog.sheet.send()
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
 
@@ -157,7 +157,7 @@ Dialog {
             spacing: 12
             topPadding: 20
             bottomPadding: 20
-            visible: dialog.sheet.feedbackSent
+            visible: dialog.sheet.sent
             opacity: visible ? 1 : 0
 
             Behavior on opacity {

@@ -18,17 +18,11 @@ Item {
             width: page.width
             spacing: 16
 
-            Text {
-                objectName: "pageTitle"
+            SettingsPageTitle {
                 Layout.topMargin: 20
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20
                 text: "General"
-                textFormat: Text.PlainText
-                font.family: Typography.family
-                font.pixelSize: Typography.title2Size
-                font.weight: Font.DemiBold
-                color: Palette.labelPrimary
             }
             ShortcutsSettingsSection {
                 objectName: "shortcutsSection"

@@ -22,16 +22,10 @@ Item {
             width: page.width
             spacing: 16
 
-            Text {
-                objectName: "pageTitle"
+            SettingsPageTitle {
                 Layout.topMargin: 20
                 Layout.leftMargin: 20
                 text: "Quick Fix"
-                textFormat: Text.PlainText
-                font.family: Typography.family
-                font.pixelSize: Typography.title2Size
-                font.weight: Font.DemiBold
-                color: Palette.labelPrimary
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -50,7 +44,7 @@ Item {
                         title: "Shortcut"
                         subtitle: "Double tap to rewrite the selection, or the whole field. Press Esc to cancel."
                     }
-                    Divider {}
+                    SettingsDivider {}
                     SettingsToggleRow {
                         objectName: "successPanelRow"
                         Layout.fillWidth: true
@@ -59,7 +53,7 @@ Item {
                         checked: page.model.showsSuccessPanel
                         onToggled: on => page.model.showsSuccessPanel = on
                     }
-                    Divider {}
+                    SettingsDivider {}
                     SettingsToggleRow {
                         objectName: "showsChangesRow"
                         Layout.fillWidth: true
@@ -68,7 +62,7 @@ Item {
                         checked: page.model.showsChanges
                         onToggled: on => page.model.showsChanges = on
                     }
-                    Divider {}
+                    SettingsDivider {}
                     RowLayout {
                         objectName: "showLastFixRow"
                         Layout.fillWidth: true
@@ -138,11 +132,5 @@ Item {
                 }
             }
         }
-    }
-
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: Palette.separator
     }
 }

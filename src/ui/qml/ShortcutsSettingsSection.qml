@@ -51,7 +51,7 @@ ColumnLayout {
                 title: "Dictation"
                 subtitle: "Hold down to speak. Double tap to go hands-free."
             }
-            Divider {}
+            SettingsDivider {}
             AssistantShortcutRow {
                 objectName: "assistantRow"
                 Layout.fillWidth: true
@@ -60,7 +60,7 @@ ColumnLayout {
                 title: "Assistant mode"
                 subtitle: "Hold with dictation to talk to Pelko. Double tap either key while holding the other to go hands-free."
             }
-            Divider {
+            SettingsDivider {
                 visible: section.model.showsAssistantRows
             }
             ConversationShortcutRow {
@@ -71,7 +71,7 @@ ColumnLayout {
                 title: "Open chat"
                 subtitle: "Double tap to open the latest conversation. Double tap again while open to start a new one."
             }
-            Divider {
+            SettingsDivider {
                 visible: section.model.showsAssistantRows
             }
             CancelShortcutRow {
@@ -79,18 +79,12 @@ ColumnLayout {
                 Layout.fillWidth: true
                 views: section.model.views
             }
-            Divider {}
+            SettingsDivider {}
             HandsFreeEnterAutoSubmitToggle {
                 objectName: "handsFreeEnterRow"
                 Layout.fillWidth: true
                 model: section.model
             }
         }
-    }
-
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: Palette.separator
     }
 }

@@ -24,16 +24,10 @@ Item {
             width: page.width
             spacing: 16
 
-            Text {
-                objectName: "pageTitle"
+            SettingsPageTitle {
                 Layout.topMargin: 20
                 Layout.leftMargin: 20
                 text: "System"
-                textFormat: Text.PlainText
-                font.family: Typography.family
-                font.pixelSize: Typography.title2Size
-                font.weight: Font.DemiBold
-                color: Palette.labelPrimary
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -53,7 +47,7 @@ Item {
                         checked: page.model.openAtLogin
                         onToggled: on => page.model.openAtLogin = on
                     }
-                    Divider {}
+                    SettingsDivider {}
                     SettingsToggleRow {
                         objectName: "menuBarRow"
                         Layout.fillWidth: true
@@ -62,7 +56,7 @@ Item {
                         checked: page.model.showInMenuBar
                         onToggled: on => page.model.showInMenuBar = on
                     }
-                    Divider {}
+                    SettingsDivider {}
                     SettingsToggleRow {
                         objectName: "dockRow"
                         Layout.fillWidth: true
@@ -71,7 +65,7 @@ Item {
                         checked: page.model.showInDock
                         onToggled: on => page.model.showInDock = on
                     }
-                    Divider {}
+                    SettingsDivider {}
                     RowLayout {
                         Layout.fillWidth: true
 
@@ -99,7 +93,7 @@ Item {
                         description: "Required to capture your voice for dictation"
                         granted: page.model.microphoneGranted
                     }
-                    Divider {}
+                    SettingsDivider {}
                     PermissionRow {
                         objectName: "accessibilityRow"
                         permission: "accessibility"
@@ -143,12 +137,6 @@ Item {
                 }
             }
         }
-    }
-
-    component Divider: Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: Palette.separator
     }
 
     component PermissionRow: RowLayout {

@@ -30,11 +30,8 @@ ColumnLayout {
         font: Typography.caption
         color: Palette.labelSecondary
     }
-    Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
+    SettingsDivider {
         visible: section.model.rows.length > 0
-        color: Palette.separator
     }
     Repeater {
         model: section.model.rows

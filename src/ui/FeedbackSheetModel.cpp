@@ -1,4 +1,4 @@
-#include "ui/DictationFeedbackSheetModel.h"
+#include "ui/FeedbackSheetModel.h"
 
 #include "platform/Clock.h"
 #include "platform/UnicodeText.h"
@@ -7,7 +7,7 @@ namespace lirwen {
 
 using namespace std::chrono_literals;
 
-DictationFeedbackSheetModel::DictationFeedbackSheetModel(Clock &clock, Submit submit, QObject *parent)
+FeedbackSheetModel::FeedbackSheetModel(Clock &clock, Submit submit, QObject *parent)
     : QObject(parent)
     , m_submit(std::move(submit))
     , m_closeTimer(clock.makeTimer(this))
@@ -18,9 +18,9 @@ DictationFeedbackSheetModel::DictationFeedbackSheetModel(Clock &clock, Submit su
     });
 }
 
-DictationFeedbackSheetModel::~DictationFeedbackSheetModel() = default;
+FeedbackSheetModel::~FeedbackSheetModel() = default;
 
-void DictationFeedbackSheetModel::setReason(const QString &reason)
+void FeedbackSheetModel::setReason(const QString &reason)
 {
     if (reason != m_reason) {
         m_reason = reason;
@@ -29,7 +29,7 @@ void DictationFeedbackSheetModel::setReason(const QString &reason)
     setShowsValidation(false);
 }
 
-void DictationFeedbackSheetModel::setShareTexts(bool share)
+void FeedbackSheetModel::setShareTexts(bool share)
 {
     if (share == m_shareTexts)
         return;
@@ -37,7 +37,7 @@ void DictationFeedbackSheetModel::setShareTexts(bool share)
     emit shareTextsChanged();
 }
 
-void DictationFeedbackSheetModel::open()
+void FeedbackSheetModel::open()
 {
     m_closeTimer->stop();
     setReason(QString());
@@ -47,13 +47,13 @@ void DictationFeedbackSheetModel::open()
     setShown(true);
 }
 
-void DictationFeedbackSheetModel::cancel()
+void FeedbackSheetModel::cancel()
 {
     m_closeTimer->stop();
     setShown(false);
 }
 
-void DictationFeedbackSheetModel::send()
+void FeedbackSheetModel::send()
 {
     if (!m_shown || m_sent)
         return;
@@ -68,7 +68,7 @@ void DictationFeedbackSheetModel::send()
     m_closeTimer->start(1500ms, false);
 }
 
-void DictationFeedbackSheetModel::setShown(bool shown)
+void FeedbackSheetModel::setShown(bool shown)
 {
     if (shown == m_shown)
         return;
@@ -76,7 +76,7 @@ void DictationFeedbackSheetModel::setShown(bool shown)
     emit shownChanged();
 }
 
-void DictationFeedbackSheetModel::setSent(bool sent)
+void FeedbackSheetModel::setSent(bool sent)
 {
     if (sent == m_sent)
         return;
@@ -84,7 +84,7 @@ void DictationFeedbackSheetModel::setSent(bool sent)
     emit sentChanged();
 }
 
-void DictationFeedbackSheetModel::setShowsValidation(bool shows)
+void FeedbackSheetModel::setShowsValidation(bool shows)
 {
     if (shows == m_showsValidation)
         return;

@@ -11,9 +11,10 @@ namespace lirwen {
 class Clock;
 class ClockTimer;
 
-// The feedback sheet of one history row: its description, the "Share texts" checkbox, the
-// validation message and the thank-you state that closes the sheet 1.5 s after a send.
-class DictationFeedbackSheetModel final : public QObject {
+// A feedback sheet: its text, the "Share texts" checkbox (history rows only), the validation
+// message and the thank-you state that closes the sheet 1.5 s after a send. Each history row
+// has one, and so does the main window. GUI thread.
+class FeedbackSheetModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made in C++ and passed in")
@@ -26,8 +27,8 @@ public:
     // Receives the trimmed reason and the checkbox of an accepted send.
     using Submit = std::function<void(const QString &reason, bool shareTexts)>;
 
-    DictationFeedbackSheetModel(Clock &clock, Submit submit, QObject *parent = nullptr);
-    ~DictationFeedbackSheetModel() override;
+    FeedbackSheetModel(Clock &clock, Submit submit, QObject *parent = nullptr);
+    ~FeedbackSheetModel() override;
 
     bool isShown() const { return m_shown; }
     QString reason() const { return m_reason; }
