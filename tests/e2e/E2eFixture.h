@@ -100,6 +100,20 @@ protected:
             QString::fromLatin1(FakeAuthService::publishableKey), {}, {} };
     }
 
+    // The id of the one visible top-level window named exactly "Pelko", once there is one.
+    static QString waitForMainWindow()
+    {
+        QString window;
+        TestDesktop::waitFor([&] {
+            window = QString::fromUtf8(TestDesktop::run(QStringLiteral("xdotool"),
+                                           { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QStringLiteral("^Pelko$") }))
+                         .trimmed();
+            return !window.isEmpty() && !window.contains(u'\n');
+        });
+        return window.contains(u'\n') ? QString() : window;
+    }
+
     // The visible top-level windows named exactly "Pelko", with their sizes.
     static QList<QSize> visibleMainWindows()
     {

@@ -22,7 +22,12 @@ protected:
     void TearDown() override
     {
         if (pelko) {
-            EXPECT_EQ(pelko->stop(), 0);
+            const std::optional<int> status = pelko->stop();
+            EXPECT_EQ(status.value_or(-1), 0) << (status ? "exit status" : "did not end in time") << "; last messages: "
+                                              << pelko->messages()
+                                                     .mid(std::max(0, int(pelko->messages().size()) - 8))
+                                                     .join(QStringLiteral(" | "))
+                                                     .toStdString();
         }
         E2eFixture::TearDown();
     }
@@ -39,13 +44,8 @@ protected:
         ASSERT_TRUE(pelko->start());
         ASSERT_TRUE(pelko->waitForLog(QStringLiteral("Application finished launching")));
         ASSERT_TRUE(shows(button, QStringLiteral("Settings")));
-        ASSERT_TRUE(TestDesktop::waitFor([&] {
-            window = QString::fromUtf8(TestDesktop::run(QStringLiteral("xdotool"),
-                                           { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                               QStringLiteral("--name"), QStringLiteral("^Pelko$") }))
-                         .trimmed();
-            return !window.isEmpty() && !window.contains(u'\n');
-        }));
+        window = waitForMainWindow();
+        ASSERT_FALSE(window.isEmpty());
         ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window }));
         ASSERT_TRUE(TestDesktop::waitFor([&] { return TestDesktop::focusedWindow() == window; }))
             << TestDesktop::focusedWindow().toStdString();
