@@ -15,6 +15,18 @@ ScrollView {
     // goes, and that row takes the keyboard back, so Up and Down keep their place.
     property string focusedRow
 
+    // The popover's first keyboard stop: the marked row. False when no row is marked.
+    function takeFocus() {
+        for (let i = 0; i < rowRepeater.count; ++i) {
+            const entry = rowRepeater.itemAt(i);
+            if (entry && entry.modelData.isSelected && entry.item) {
+                entry.item.forceActiveFocus(Qt.TabFocusReason);
+                return true;
+            }
+        }
+        return false;
+    }
+
     implicitHeight: Math.min(340, column.implicitHeight + 20)
     contentWidth: availableWidth
 
@@ -27,6 +39,8 @@ ScrollView {
         spacing: 12
 
         Repeater {
+            id: rowRepeater
+
             model: list.model.rows
 
             Loader {
