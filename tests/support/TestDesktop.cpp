@@ -135,6 +135,15 @@ QJsonArray TestDesktop::atspiNames(const QString &application)
     return QJsonDocument::fromJson(out.trimmed()).array();
 }
 
+QJsonArray TestDesktop::atspiFind(const QString &application, const QString &role, const QString &name)
+{
+    QProcess finder;
+    finder.setProcessEnvironment(environment());
+    finder.start(python(), { scriptPath(QStringLiteral("atspi_find.py")), application, role, name });
+    waitUntil([&] { return finder.state() == QProcess::NotRunning; }, 30000);
+    return QJsonDocument::fromJson(finder.readAllStandardOutput().trimmed()).array();
+}
+
 std::optional<quint32> TestDesktop::waitForWindow(const QString &title, int timeoutMs, const QString &onDisplay)
 {
     QDeadlineTimer deadline(timeoutMs);

@@ -43,6 +43,10 @@ public:
     static QJsonObject atspiFocus();
     // The named elements ({"role", "name"}) of the application of that name (atspi_names.py).
     static QJsonArray atspiNames(const QString &application);
+    // The elements of the applications whose name contains `application`, with that role and
+    // name (`*`: any), each {"role", "name", "text", "states"} (atspi_find.py). The event loop
+    // runs while it reads, so this process can be the one read.
+    static QJsonArray atspiFind(const QString &application, const QString &role, const QString &name);
     // Waits until a window whose title contains `title` exists; its id.
     static std::optional<quint32> waitForWindow(
         const QString &title, int timeoutMs = 30000, const QString &onDisplay = display());

@@ -1,15 +1,18 @@
 #!/usr/bin/python3
 """Finds elements of one application by role and name over AT-SPI and prints them as JSON.
 
-    atspi_find.py APP ROLE NAME   ->  [{"role", "name", "text", "states"}, ...]
+    atspi_find.py APP ROLE NAME [SECONDS]  ->  [{"role", "name", "text", "states"}, ...]
 
 APP is a part of the application's name; ROLE an AT-SPI role name ("push button",
 "heading", "password text"); NAME the exact accessible name, or "*" for any. "text" is the
-element's text when it has a text interface; "states" the names of its states.
+element's text when it has a text interface; "states" the names of its states. With SECONDS
+it looks again until a showing element is found or the time is up, so a short-lived element
+is caught without starting the reader again.
 """
 
 import json
 import sys
+import time
 
 import pyatspi
 
@@ -28,8 +31,7 @@ def describe(node):
     return result
 
 
-def main():
-    app_part, role, name = sys.argv[1], sys.argv[2], sys.argv[3]
+def find(app_part, role, name):
     found = []
     for app in pyatspi.Registry.getDesktop(0):
         if app is None or app_part not in (app.name or ""):
@@ -45,6 +47,16 @@ def main():
                 stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
             except Exception:
                 continue
+    return found
+
+
+def main():
+    app_part, role, name = sys.argv[1], sys.argv[2], sys.argv[3]
+    deadline = time.monotonic() + (float(sys.argv[4]) if len(sys.argv) > 4 else 0)
+    found = find(app_part, role, name)
+    while not any("showing" in element["states"] for element in found) and time.monotonic() < deadline:
+        time.sleep(0.05)
+        found = find(app_part, role, name)
     print(json.dumps(found))
     return 0
 
