@@ -117,32 +117,43 @@ protected:
     FakeRoutingService routing { &backend };
 };
 
-// Watches the program's accessible names from before the keys are pressed (a notice stays a
-// second), until one of them is `name`.
-class NameWatch {
+// Looks for the panel's line from before the keys are pressed (a notice stays a second) until
+// it shows.
+class NoticeWatch {
 public:
-    explicit NameWatch(const QString &name)
-        : m_program(TestDesktop::python(),
-            { TestDesktop::scriptPath(QStringLiteral("atspi_names.py")), QStringLiteral("pelko"),
-                QStringLiteral("--until"), name, QStringLiteral("--timeout"), QStringLiteral("40") })
+    explicit NoticeWatch(const QString &notice)
+        : m_reader(TestDesktop::python(),
+            { TestDesktop::scriptPath(QStringLiteral("atspi_find.py")), QStringLiteral("Pelko"),
+                QStringLiteral("label"), notice, QStringLiteral("40") })
     {
     }
-    bool started() { return m_program.started() && waitForLine() == "watching"; }
-    bool seen()
+    // Once the reader has read the bus and looks again and again.
+    bool looking()
     {
-        if (!TestDesktop::waitFor([&] { return m_program.process().state() == QProcess::NotRunning; }, 45'000))
-            return false;
-        return m_program.process().exitCode() == 0;
+        QProcess &p = m_reader.process();
+        return m_reader.started()
+            && TestDesktop::waitFor(
+                [&] {
+                    m_err += p.readAllStandardError();
+                    return m_err.contains("looking") || p.state() == QProcess::NotRunning;
+                },
+                30'000)
+            && m_err.contains("looking");
+    }
+    bool sawShowing()
+    {
+        QProcess &p = m_reader.process();
+        TestDesktop::waitFor([&] { return p.state() == QProcess::NotRunning; }, 45'000);
+        for (const QJsonValue &element : QJsonDocument::fromJson(p.readAllStandardOutput().trimmed()).array()) {
+            if (element.toObject().value(QStringLiteral("states")).toArray().contains(QStringLiteral("showing")))
+                return true;
+        }
+        return false;
     }
 
 private:
-    QByteArray waitForLine()
-    {
-        QProcess &p = m_program.process();
-        TestDesktop::waitFor([&] { return p.canReadLine() || p.state() == QProcess::NotRunning; }, 30'000);
-        return p.readLine().trimmed();
-    }
-    DesktopProgram m_program;
+    DesktopProgram m_reader;
+    QByteArray m_err;
 };
 
 TEST_P(QuickFixTest, TheShortcutRewritesTheFocusedFieldOrLeavesItAsItWas)
@@ -184,10 +195,10 @@ TEST_P(QuickFixTest, TheShortcutRewritesTheFocusedFieldOrLeavesItAsItWas)
     ASSERT_TRUE(TestDesktop::waitFor([&] { return TestDesktop::atspiFocus().value("name").toString() == target; }));
     TestDesktop::xclipClipboard({ QStringLiteral("-i") }, "before");
 
-    std::optional<NameWatch> watch;
+    std::optional<NoticeWatch> watch;
     if (!c.notice.isEmpty()) {
         watch.emplace(c.notice);
-        ASSERT_TRUE(watch->started());
+        ASSERT_TRUE(watch->looking());
     }
     ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120"),
         QString::number(rightShiftKeycode), QString::number(rightShiftKeycode) }));
@@ -207,7 +218,7 @@ TEST_P(QuickFixTest, TheShortcutRewritesTheFocusedFieldOrLeavesItAsItWas)
         EXPECT_TRUE(launcher.waitForLog(c.endLog)) << launcher.messages().join(QLatin1Char('\n')).toStdString();
     }
     if (watch) {
-        EXPECT_TRUE(watch->seen()) << c.notice.toStdString();
+        EXPECT_TRUE(watch->sawShowing()) << c.notice.toStdString();
     }
 
     EXPECT_TRUE(TestDesktop::waitFor([&] { return fieldText(fields, "first") == c.firstAfter; }, 10'000))

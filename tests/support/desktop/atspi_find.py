@@ -7,7 +7,8 @@ APP is a part of the application's name; ROLE an AT-SPI role name ("push button"
 "heading", "password text"); NAME the exact accessible name, or "*" for any. "text" is the
 element's text when it has a text interface; "states" the names of its states. With SECONDS
 it looks again until a showing element is found or the time is up, so a short-lived element
-is caught without starting the reader again.
+is caught without starting the reader again; it then says "looking" on standard error once it
+has read the bus the first time, for a test that starts it before what brings the element.
 """
 
 import json
@@ -54,6 +55,8 @@ def main():
     app_part, role, name = sys.argv[1], sys.argv[2], sys.argv[3]
     deadline = time.monotonic() + (float(sys.argv[4]) if len(sys.argv) > 4 else 0)
     found = find(app_part, role, name)
+    if len(sys.argv) > 4:
+        print("looking", file=sys.stderr, flush=True)
     while not any("showing" in element["states"] for element in found) and time.monotonic() < deadline:
         time.sleep(0.05)
         found = find(app_part, role, name)
