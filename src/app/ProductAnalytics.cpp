@@ -77,7 +77,12 @@ AnalyticsConfiguration ProductAnalytics::configuration(const QString &projectKey
 
 void ProductAnalytics::setUpClient()
 {
-    setUpClient(configuration(BuildSettings::analyticsProjectKey(), BuildSettings::analyticsHost()));
+    // The build settings' names in the environment point a development or end-to-end run at
+    // another host, as for the hosted authentication.
+    const Env &env = ProcessEnv::shared();
+    setUpClient(configuration(
+        env.nonEmptyValue(QStringLiteral("PELKO_ANALYTICS_KEY")).value_or(BuildSettings::analyticsProjectKey()),
+        env.nonEmptyValue(QStringLiteral("PELKO_ANALYTICS_HOST")).value_or(BuildSettings::analyticsHost())));
     if (auto *app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { flush(quitFlushTimeoutMs); });
 }

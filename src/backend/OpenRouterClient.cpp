@@ -1,6 +1,7 @@
 #include "backend/OpenRouterClient.h"
 
 #include "app/BuildSettings.h"
+#include "platform/Env.h"
 #include "platform/JSONReader.h"
 #include "platform/Log.h"
 #include "platform/UnicodeText.h"
@@ -150,7 +151,12 @@ QNetworkAccessManager *OpenRouterClient::defaultSession()
 QUrl OpenRouterClient::defaultEndpoint()
 {
     static const QUrl endpoint = [] {
-        const QUrl url(BuildSettings::chatBaseURL() + QStringLiteral("/api/v1/chat/completions"), QUrl::StrictMode);
+        // The build setting's name in the environment points a development or end-to-end run
+        // at another service, as for the hosted authentication.
+        const QString base = ProcessEnv::shared()
+                                 .nonEmptyValue(QStringLiteral("PELKO_CHAT_BASE_URL"))
+                                 .value_or(BuildSettings::chatBaseURL());
+        const QUrl url(base + QStringLiteral("/api/v1/chat/completions"), QUrl::StrictMode);
         if (!url.isValid() || url.isRelative())
             qFatal("The chat-completion endpoint of the build settings is not a URL.");
         return url;

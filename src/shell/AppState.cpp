@@ -228,11 +228,7 @@ AppState::AppState(Services services)
                     if (m_conversationPanelManager)
                         m_conversationPanelManager->showForConversationShortcut();
                 },
-            .startQuickFix =
-                [this] {
-                    if (m_quickFixService)
-                        m_quickFixService->startQuickFix();
-                },
+            .startQuickFix = [this] { startQuickFixOnceKeysAreUp(); },
             .showLastQuickFix =
                 [this] {
                     if (m_quickFixService)
@@ -412,6 +408,35 @@ void AppState::bringApplicationToFront()
 {
     if (m_services.session && m_services.session->showMainWindow)
         m_services.session->showMainWindow();
+}
+
+// The key that completes the shortcut is swallowed through a key grab, and while the grab
+// holds, X gives it the keyboard focus: the user's application reads as unfocused until the
+// keys are let go, so the capture starts then.
+void AppState::startQuickFixOnceKeysAreUp()
+{
+    if (!m_quickFixService || m_quickFixWaitsForKeys)
+        return;
+    ShortcutEventMonitor *monitor = m_shortcutMonitor.get();
+    const auto keysUp = [monitor] {
+        if (!monitor)
+            return true;
+        ModifierSet held = monitor->pressedModifiers();
+        held.erase(ModifierKey::CapsLock); // on, not held
+        return held.empty() && monitor->pressedKeys().empty();
+    };
+    if (keysUp()) {
+        m_quickFixService->startQuickFix();
+        return;
+    }
+    m_quickFixWaitsForKeys
+        = QObject::connect(monitor, &ShortcutEventMonitor::eventHandled, m_quickFixService.get(), [this, keysUp] {
+              if (!keysUp())
+                  return;
+              QObject::disconnect(m_quickFixWaitsForKeys);
+              m_quickFixWaitsForKeys = {};
+              m_quickFixService->startQuickFix();
+          });
 }
 
 void AppState::restoreVolume()

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
+#include <QObject>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -213,6 +214,8 @@ public:
     bool hasAudioCleanupTask() const { return m_audioCleanupTask.has_value(); }
 
 private:
+    void startQuickFixOnceKeysAreUp();
+
     Services m_services;
     std::unique_ptr<DesktopAppDisplayNameProvider> m_appNames;
     std::unique_ptr<UserDefaultsHistoryStorage> m_historyDefaultsForm;
@@ -245,6 +248,7 @@ private:
     std::unique_ptr<PanelEscapeMonitor> m_quickFixEscape;
     std::unique_ptr<QuickFixStatusPanel> m_quickFixStatus;
     std::unique_ptr<QuickFixService> m_quickFixService;
+    QMetaObject::Connection m_quickFixWaitsForKeys;
     std::unique_ptr<ConversationStore> m_conversationStore;
     std::unique_ptr<ConversationAPIClient> m_conversationAPIClient;
     std::unique_ptr<ConversationPanelViewModel> m_conversationPanelViewModel;

@@ -182,6 +182,11 @@ void HistoryListModel::dismissPrivacyCallout()
 
 DictationRowState *HistoryListModel::makeRow(int row, QObject *parent)
 {
+    // A delegate shows one row at a time: when it is reused or its index moves, the row state
+    // it had goes.
+    if (parent)
+        for (DictationRowState *old : parent->findChildren<DictationRowState *>(Qt::FindDirectChildrenOnly))
+            old->deleteLater();
     if (row < 0 || row >= m_rows.size())
         return nullptr;
     return new DictationRowState(m_rows.at(row), m_services, parent);

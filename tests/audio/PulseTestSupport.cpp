@@ -25,24 +25,6 @@ bool runProgram(const QString &program, const QStringList &arguments, QByteArray
     return ok;
 }
 
-LoadedModule::LoadedModule(const QStringList &arguments)
-{
-    if (const auto index = PulseOutput::pactl(QStringList { QStringLiteral("load-module") } + arguments))
-        m_index = index->trimmed();
-}
-
-LoadedModule::~LoadedModule()
-{
-    unload();
-}
-
-void LoadedModule::unload()
-{
-    if (!m_index.isEmpty())
-        PulseOutput::pactl({ QStringLiteral("unload-module"), m_index });
-    m_index.clear();
-}
-
 TestSink::TestSink(const QString &name)
     : m_name(name)
     , m_sink({ QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + name })

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PulseOutput.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -14,18 +16,6 @@ QString uniqueName(const QString &base);
 
 // Runs a program to its end (30 s at most); true when it exited with status 0.
 bool runProgram(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
-
-// A sound-server module loaded for one test and unloaded after it.
-class LoadedModule {
-public:
-    explicit LoadedModule(const QStringList &arguments);
-    ~LoadedModule();
-    bool isLoaded() const { return !m_index.isEmpty(); }
-    void unload();
-
-private:
-    QString m_index;
-};
 
 // A null sink of the test's own with a silent feeder (a cold null sink loses the first
 // seconds), at 100 % volume, since its monitor hears the sink's volume.

@@ -54,8 +54,9 @@ protected:
     }
 
     // A session of a new account (or a guest) stored in the test keyring, as the program keeps
-    // it; the user's id, or a null one when the tool failed.
-    QUuid signIn(const PelkoLauncher &launcher, bool guest = false)
+    // it; the user's id, or a null one when the tool failed. `metadata`: the account's user
+    // metadata ("full_access", names).
+    QUuid signIn(const PelkoLauncher &launcher, bool guest = false, const QJsonObject &metadata = {})
     {
         const QString email = QStringLiteral("ada@example.com");
         const QString password = QStringLiteral("correct horse");
@@ -63,7 +64,7 @@ protected:
         if (guest) {
             run = authTool(launcher.environment(), launcher.settingsPath(), { QStringLiteral("guest") });
         } else {
-            auth.addUser(email, password);
+            auth.addUser(email, password, metadata);
             run = authTool(launcher.environment(), launcher.settingsPath(), { QStringLiteral("sign-in"), email },
                 password.toUtf8() + "\n");
         }
@@ -97,6 +98,20 @@ protected:
     {
         return { QStringLiteral(PELKO_PATH), {}, QUrl(backend.baseURL()), auth.url(),
             QString::fromLatin1(FakeAuthService::publishableKey), {}, {} };
+    }
+
+    // The id of the one visible top-level window named exactly "Pelko", once there is one.
+    static QString waitForMainWindow()
+    {
+        QString window;
+        TestDesktop::waitFor([&] {
+            window = QString::fromUtf8(TestDesktop::run(QStringLiteral("xdotool"),
+                                           { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QStringLiteral("^Pelko$") }))
+                         .trimmed();
+            return !window.isEmpty() && !window.contains(u'\n');
+        });
+        return window.contains(u'\n') ? QString() : window;
     }
 
     // The visible top-level windows named exactly "Pelko", with their sizes.

@@ -337,14 +337,8 @@ TEST_F(LaunchTest, HidingTheTaskbarEntrySetsSkipTaskbar)
     }
     ASSERT_TRUE(pelko.start());
     ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Application finished launching")));
-    QString window;
-    ASSERT_TRUE(TestDesktop::waitFor([&] {
-        window = QString::fromUtf8(TestDesktop::run(QStringLiteral("xdotool"),
-                                       { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--name"), QStringLiteral("^Pelko$") }))
-                     .trimmed();
-        return !window.isEmpty() && !window.contains(u'\n');
-    }));
+    const QString window = waitForMainWindow();
+    ASSERT_FALSE(window.isEmpty());
     QString state;
     EXPECT_TRUE(TestDesktop::waitFor([&] {
         state = QString::fromUtf8(TestDesktop::run(

@@ -84,4 +84,22 @@ bool PulseOutput::loadSink(const QString &name)
     return true;
 }
 
+LoadedModule::LoadedModule(const QStringList &arguments)
+{
+    if (const auto index = PulseOutput::pactl(QStringList { QStringLiteral("load-module") } + arguments))
+        m_index = index->trimmed();
+}
+
+LoadedModule::~LoadedModule()
+{
+    unload();
+}
+
+void LoadedModule::unload()
+{
+    if (!m_index.isEmpty())
+        PulseOutput::pactl({ QStringLiteral("unload-module"), m_index });
+    m_index.clear();
+}
+
 } // namespace lirwen::test

@@ -40,4 +40,16 @@ private:
     QList<QString> m_modules;
 };
 
+// A sound-server module loaded for one test and unloaded after it.
+class LoadedModule {
+public:
+    explicit LoadedModule(const QStringList &arguments);
+    ~LoadedModule();
+    bool isLoaded() const { return !m_index.isEmpty(); }
+    void unload();
+
+private:
+    QString m_index;
+};
+
 } // namespace lirwen::test

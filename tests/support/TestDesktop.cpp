@@ -137,8 +137,11 @@ QJsonArray TestDesktop::atspiNames(const QString &application)
 
 QJsonArray TestDesktop::atspiFind(const QString &application, const QString &role, const QString &name)
 {
-    const QByteArray out = run(python(), { scriptPath(QStringLiteral("atspi_find.py")), application, role, name });
-    return QJsonDocument::fromJson(out.trimmed()).array();
+    QProcess finder;
+    finder.setProcessEnvironment(environment());
+    finder.start(python(), { scriptPath(QStringLiteral("atspi_find.py")), application, role, name });
+    waitUntil([&] { return finder.state() == QProcess::NotRunning; }, 30000);
+    return QJsonDocument::fromJson(finder.readAllStandardOutput().trimmed()).array();
 }
 
 std::optional<quint32> TestDesktop::waitForWindow(const QString &title, int timeoutMs, const QString &onDisplay)

@@ -43,9 +43,10 @@ public:
     static QJsonObject atspiFocus();
     // The named elements ({"role", "name"}) of the application of that name (atspi_names.py).
     static QJsonArray atspiNames(const QString &application);
-    // The elements ({"role", "name", "description", "text", "states"}) of the application
-    // whose name holds `application`, with that role and exact name (each "*": any)
-    // (atspi_find.py).
+    // The elements of the applications whose name contains `application` (without case), with
+    // that role and name (each `*`: any), each {"role", "name", "description", "text",
+    // "states"} (atspi_find.py). The event loop runs while it reads, so this process can be
+    // the one read.
     static QJsonArray atspiFind(const QString &application, const QString &role, const QString &name);
     // Waits until a window whose title contains `title` exists; its id.
     static std::optional<quint32> waitForWindow(

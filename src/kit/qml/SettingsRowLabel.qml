@@ -14,6 +14,7 @@ Column {
         objectName: "rowTitle"
         width: label.width
         text: label.title
+        Accessible.name: text
         textFormat: Text.PlainText
         font: Typography.body
         color: Palette.labelPrimary
@@ -24,6 +25,7 @@ Column {
         width: label.width
         visible: text !== ""
         text: label.subtitle
+        Accessible.name: text
         textFormat: Text.PlainText
         font: Typography.caption
         color: Palette.labelSecondary

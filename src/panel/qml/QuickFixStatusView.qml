@@ -71,6 +71,9 @@ Item {
             id: messageText
 
             objectName: "pillMessage"
+            // The pill's one line is all the user is told: screen readers read it too.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.verticalCenter: parent.verticalCenter
             width: pill.messageWidth
             text: pill.message

@@ -10,6 +10,9 @@ Dialog {
 
     property string message
     property string confirmText
+    // Where the keyboard was when the dialog opened: Qt hands it to the window on closing,
+    // where Escape no longer reaches the settings card.
+    property Item returnFocus: null
 
     signal confirmed()
 
@@ -18,7 +21,9 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     padding: 20
     closePolicy: Popup.CloseOnEscape
+    onAboutToShow: returnFocus = parent ? parent.Window.activeFocusItem : null
     onOpened: cancel.forceActiveFocus()
+    onClosed: if (returnFocus) returnFocus.forceActiveFocus()
 
     background: Rectangle {
         radius: 12

@@ -19,6 +19,7 @@ T.TextField {
     font: Typography.body
     selectByMouse: true
     activeFocusOnTab: true
+    Accessible.name: placeholderText
 
     Text {
         x: field.leftPadding

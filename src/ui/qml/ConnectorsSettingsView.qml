@@ -214,6 +214,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: page.model.successMessage
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: Typography.caption
@@ -224,6 +225,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: page.model.errorMessage
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: Typography.caption

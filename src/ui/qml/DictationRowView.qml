@@ -32,6 +32,8 @@ Rectangle {
             hoverControlsMade = true
         row.hoverChanged(isHovering)
     }
+    // A reused card gets another row: its styled text is filled again.
+    onRowChanged: styled.refill()
     Component.onDestruction: if (row && row.player) row.player.stop()
     Component.onCompleted: if (isHovering) hoverControlsMade = true
 

@@ -75,6 +75,7 @@ Dialog {
                 selectionColor: Palette.appAccentSoft
                 selectedTextColor: Palette.labelPrimary
                 placeholderText: "Your feedback"
+                Accessible.name: placeholderText
                 placeholderTextColor: Palette.labelTertiary
                 activeFocusOnTab: true
                 selectByMouse: true
@@ -110,6 +111,7 @@ Dialog {
                 objectName: "feedbackValidation"
                 visible: dialog.sheet.showsValidation
                 text: "Please enter a short message."
+                Accessible.name: text
                 textFormat: Text.PlainText
                 color: Palette.systemRed
                 font: Typography.caption
@@ -184,6 +186,7 @@ Dialog {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: "Your feedback has been sent."
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Palette.labelSecondary

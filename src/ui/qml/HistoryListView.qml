@@ -147,7 +147,8 @@ Item {
         width: parent.width
         clip: true
         model: view.model
-        reuseItems: false
+        // Scrolling re-binds pooled rows instead of making new ones.
+        reuseItems: true
         cacheBuffer: 400
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -161,8 +162,10 @@ Item {
             id: delegate
 
             required property int index
-            // Each delegate makes its own row state, destroyed with it.
+            // Each delegate makes a row state for the row it shows; a new index gives a new one.
             readonly property DictationRowState row: view.model.makeRow(index, delegate)
+
+            ListView.onPooled: if (row && row.player) row.player.stop()
 
             width: list.width
             height: card.implicitHeight + 16

@@ -11,6 +11,21 @@ ScrollView {
     id: list
 
     required property MicrophonePickerModel model
+    // The row that last had the keyboard: the rows are made afresh when a device comes or
+    // goes, and that row takes the keyboard back, so Up and Down keep their place.
+    property string focusedRow
+
+    // The popover's first keyboard stop: the marked row. False when no row is marked.
+    function takeFocus() {
+        for (let i = 0; i < rowRepeater.count; ++i) {
+            const entry = rowRepeater.itemAt(i);
+            if (entry && entry.modelData.isSelected && entry.item) {
+                entry.item.forceActiveFocus(Qt.TabFocusReason);
+                return true;
+            }
+        }
+        return false;
+    }
 
     implicitHeight: Math.min(340, column.implicitHeight + 20)
     contentWidth: availableWidth
@@ -24,6 +39,8 @@ ScrollView {
         spacing: 12
 
         Repeater {
+            id: rowRepeater
+
             model: list.model.rows
 
             Loader {
@@ -67,10 +84,18 @@ ScrollView {
                     id: optionRow
 
                     OptionRow {
+                        readonly property string key: entry.modelData.kind + ":" + entry.modelData.title
+
                         title: entry.modelData.title
                         subtitle: entry.modelData.subtitle
                         selected: entry.modelData.isSelected
                         onClicked: list.model.choose(entry.index)
+                        onActiveFocusChanged: if (activeFocus) list.focusedRow = key
+                        Component.onCompleted: {
+                            const now = Window.activeFocusItem;
+                            if (list.focusedRow === key && list.visible && !(now && now.activeFocusOnTab))
+                                forceActiveFocus(Qt.OtherFocusReason);
+                        }
                     }
                 }
             }

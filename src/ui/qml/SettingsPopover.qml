@@ -18,6 +18,23 @@ T.Popup {
     focus: true
     closePolicy: T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnEscape
     implicitHeight: holder.childrenRect.height
+    // The keyboard starts inside (where the content's takeFocus() puts it, else on the first
+    // control), so Up, Down and Space work at once, and goes back to the button on closing
+    // unless a press outside gave it to another control (Qt hands it to the window, where
+    // Escape and Tab lose their place).
+    onOpened: {
+        const content = holder.children.length > 0 ? holder.children[0] : null;
+        if (content && typeof content.takeFocus === "function" && content.takeFocus())
+            return;
+        const first = holder.nextItemInFocusChain(true);
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason);
+    }
+    onClosed: {
+        const now = parent ? parent.Window.activeFocusItem : null;
+        if (parent && (!now || !now.activeFocusOnTab))
+            parent.forceActiveFocus(Qt.OtherFocusReason);
+    }
 
     background: Rectangle {
         radius: 10

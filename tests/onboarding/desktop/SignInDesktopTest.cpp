@@ -66,13 +66,7 @@ protected:
     // The elements of this process with that role and name (`*`: any), as AT-SPI shows them.
     static QJsonArray find(const QString &role, const QString &name)
     {
-        QProcess finder;
-        finder.setProcessEnvironment(TestDesktop::environment());
-        finder.start(TestDesktop::python(),
-            { TestDesktop::scriptPath(QStringLiteral("atspi_find.py")), QStringLiteral("onboarding_desktop"), role,
-                name });
-        TestDesktop::waitFor([&] { return finder.state() == QProcess::NotRunning; }, 30000);
-        return QJsonDocument::fromJson(finder.readAllStandardOutput().trimmed()).array();
+        return TestDesktop::atspiFind(QStringLiteral("onboarding_desktop"), role, name);
     }
     static bool shows(const QString &role, const QString &name)
     {

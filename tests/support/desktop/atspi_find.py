@@ -1,16 +1,20 @@
 #!/usr/bin/python3
 """Finds elements of one application by role and name over AT-SPI and prints them as JSON.
 
-    atspi_find.py APP ROLE NAME   ->  [{"role", "name", "description", "text", "states"}, ...]
+    atspi_find.py APP ROLE NAME [SECONDS]  ->  [{"role", "name", "description", "text", "states"}, ...]
 
 APP is a part of the application's name (compared without case); ROLE an AT-SPI role name
 ("push button", "heading", "password text") or "*" for any; NAME the exact accessible name,
-or "*" for any. "text" is the element's text when it has a text interface; "states" the
-names of its states.
+or "*" for any. "text" is the
+element's text when it has a text interface; "states" the names of its states. With SECONDS
+it looks again until a showing element is found or the time is up, so a short-lived element
+is caught without starting the reader again; it then says "looking" on standard error once it
+has read the bus the first time, for a test that starts it before what brings the element.
 """
 
 import json
 import sys
+import time
 
 import pyatspi
 
@@ -29,8 +33,7 @@ def describe(node):
     return result
 
 
-def main():
-    app_part, role, name = sys.argv[1], sys.argv[2], sys.argv[3]
+def find(app_part, role, name):
     found = []
     for app in pyatspi.Registry.getDesktop(0):
         if app is None or app_part.lower() not in (app.name or "").lower():
@@ -46,6 +49,18 @@ def main():
                 stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
             except Exception:
                 continue
+    return found
+
+
+def main():
+    app_part, role, name = sys.argv[1], sys.argv[2], sys.argv[3]
+    deadline = time.monotonic() + (float(sys.argv[4]) if len(sys.argv) > 4 else 0)
+    found = find(app_part, role, name)
+    if len(sys.argv) > 4:
+        print("looking", file=sys.stderr, flush=True)
+    while not any("showing" in element["states"] for element in found) and time.monotonic() < deadline:
+        time.sleep(0.05)
+        found = find(app_part, role, name)
     print(json.dumps(found))
     return 0
 

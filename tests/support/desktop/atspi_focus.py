@@ -3,7 +3,8 @@
 
 An independent reader for tests: {"role", "name", "text", "caret", "selection"} with offsets
 in characters (code points) and "selection" [start, end] or null; {} when nothing is focused.
-It walks every registered application's active window for the FOCUSED state.
+It walks every registered application's active window for the FOCUSED state and reports the
+innermost focused element: Qt also marks the focus scopes around it (a dialog, a card) focused.
 """
 
 import json
@@ -26,6 +27,24 @@ def focused_in(node, budget):
     return None
 
 
+def innermost(element, budget):
+    while True:
+        inner = None
+        try:
+            children = [element.getChildAtIndex(i) for i in range(element.childCount)]
+        except Exception:
+            return element
+        for child in children:
+            if child is None:
+                continue
+            inner = focused_in(child, budget)
+            if inner is not None:
+                break
+        if inner is None:
+            return element
+        element = inner
+
+
 def main():
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
@@ -36,9 +55,11 @@ def main():
         except Exception:
             continue
         for window in windows:
-            element = focused_in(window, [5000])
+            budget = [5000]
+            element = focused_in(window, budget)
             if element is None:
                 continue
+            element = innermost(element, budget)
             result = {"role": element.getRoleName(), "name": element.name}
             try:
                 text = element.queryText()

@@ -120,10 +120,8 @@ ViewSnapshot::ViewSnapshot(Options options)
 {
     if (m_options.size.isEmpty())
         m_options.size = QSize(400, 300);
-    if (liveSnapshots().isEmpty())
-        previousHandler = qInstallMessageHandler(recordMessage);
-    liveSnapshots() << this;
-
+    // Before this snapshot listens: a window made earlier in the process (another fixture's)
+    // makes Qt say the graphics choice comes too late, which is no fault of the view.
     static const bool prepared = [] {
         // The GUI-thread loop: a render thread would drive animations with a driver of its own.
         qputenv("QSG_RENDER_LOOP", "basic");
@@ -134,6 +132,10 @@ ViewSnapshot::ViewSnapshot(Options options)
         return true;
     }();
     Q_UNUSED(prepared);
+
+    if (liveSnapshots().isEmpty())
+        previousHandler = qInstallMessageHandler(recordMessage);
+    liveSnapshots() << this;
 
     const QStringList fonts = m_options.fontPaths.isEmpty() ? kitFontPaths() : m_options.fontPaths;
     for (const QString &failed : loadFontsOnce(fonts))
