@@ -2,6 +2,9 @@
 // alone (xdotool), every screen read back over AT-SPI.
 #include "E2eFixture.h"
 #include "platform/JsonFileUserDefaults.h"
+#include "support/FakeRealtimePeer.h"
+#include "support/MultipartForm.h"
+#include "support/PulseOutput.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -81,6 +84,87 @@ protected:
                 QStringLiteral("^Pelko$"), QStringLiteral("windowactivate"), QStringLiteral("--sync") }));
         TestDesktop::settle(500);
     }
+    // A fresh profile with the accessibility bridge on, its main window active.
+    void launch()
+    {
+        PelkoLauncher::Options accessible = options();
+        accessible.environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        pelko = std::make_unique<PelkoLauncher>(accessible);
+        ASSERT_TRUE(pelko->start());
+        ASSERT_TRUE(pelko->waitForLog(QStringLiteral("Application finished launching")));
+        activateMainWindow();
+    }
+    static void type(const QString &text)
+    {
+        ASSERT_TRUE(
+            TestDesktop::xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text }));
+        TestDesktop::settle(500);
+    }
+    // The text of the first element of that role and name; none when there is no such element.
+    static std::optional<QString> textOf(const QString &role, const QString &name)
+    {
+        const QJsonArray found = TestDesktop::atspiFind(app, role, name);
+        if (found.isEmpty())
+            return std::nullopt;
+        return found.first().toObject().value(QStringLiteral("text")).toString();
+    }
+    static bool hasFocus(const QString &role, const QString &name)
+    {
+        return anyHasState(TestDesktop::atspiFind(app, role, name), QStringLiteral("focused"));
+    }
+    // The masked password field: its stand-in, which gives no text. The bridge reports no name
+    // for a password element, so the form's only one is found by its role.
+    static bool passwordHasCaret() { return hasFocus(QStringLiteral("password text"), QStringLiteral("*")); }
+    static void expectNoClearText(const QString &secret)
+    {
+        const QJsonArray all = TestDesktop::atspiFind(app, QStringLiteral("*"), QStringLiteral("*"));
+        ASSERT_FALSE(all.isEmpty());
+        for (const QJsonValue &element : all) {
+            const QJsonObject object = element.toObject();
+            for (const char *field : { "name", "description", "text" })
+                EXPECT_FALSE(object.value(QLatin1String(field)).toString().contains(secret))
+                    << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+        }
+    }
+    static QByteArray fileText(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // From the sign-in screen: "Continue with Email", the address typed with blanks and
+    // capitals shows normalised; Return checks it and, for an existing account, shows
+    // "Welcome back" with the caret in the password; five characters and Return send
+    // nothing, the sixth signs in and the flow moves on to the permissions step. The masked
+    // password is read by no assistive tool.
+    void signInByEmail(const QString &password)
+    {
+        pressByKeyboard(QStringLiteral("Continue with Email"));
+        const QString address = QStringLiteral("Enter an email address");
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return hasFocus(QStringLiteral("*"), address); }));
+        type(QStringLiteral(" Ada@Example.COM "));
+        EXPECT_TRUE(TestDesktop::waitFor([&] { return textOf(QStringLiteral("*"), address) == "ada@example.com"; }))
+            << textOf(QStringLiteral("*"), address).value_or(QStringLiteral("(none)")).toStdString();
+        key(QStringLiteral("Return"));
+
+        ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Welcome back")));
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return passwordHasCaret(); }));
+        type(password.left(5));
+        key(QStringLiteral("Return"));
+        TestDesktop::settle(1500);
+        EXPECT_TRUE(auth.requests(QStringLiteral("token")).isEmpty());
+        EXPECT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Welcome back"), 1000));
+        EXPECT_TRUE(passwordHasCaret());
+        EXPECT_EQ(textOf(QStringLiteral("password text"), QStringLiteral("*")).value_or(QString()), QString());
+        expectNoClearText(password.left(5));
+
+        type(password.mid(5));
+        key(QStringLiteral("Return"));
+        ASSERT_TRUE(showsName(QStringLiteral("Set up Pelko on your computer")));
+        m_signedIn = { pelko->environment(), pelko->settingsPath() }; // the session to end
+        EXPECT_EQ(auth.requests(QStringLiteral("token")).size(), 1);
+    }
+
     static std::optional<bool> onboardingCompleted(const PelkoLauncher &pelko)
     {
         return lirwen::JsonFileUserDefaults(pelko.settingsPath()).boolValue(QStringLiteral("onboarding.completed"));
@@ -149,12 +233,9 @@ struct Step {
 // dashboard replaces the flow.
 TEST_F(OnboardingWalkthroughTest, AGuestWalksTheRealStepsToTheDashboardByKeyboard)
 {
-    PelkoLauncher::Options accessible = options();
-    accessible.environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    pelko = std::make_unique<PelkoLauncher>(accessible);
-    ASSERT_TRUE(pelko->start());
-    ASSERT_TRUE(pelko->waitForLog(QStringLiteral("Application finished launching")));
-    activateMainWindow();
+    launch();
+    if (HasFatalFailure())
+        return;
 
     ASSERT_TRUE(shows(button, QStringLiteral("Continue without an account")));
     EXPECT_TRUE(TestDesktop::atspiFind(app, button, QStringLiteral("Back")).isEmpty());
@@ -213,6 +294,65 @@ TEST_F(OnboardingWalkthroughTest, AGuestWalksTheRealStepsToTheDashboardByKeyboar
             { QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs") })
                     .contains("protocol-native.c");
     }));
+    EXPECT_EQ(pelko->stop(), 0);
+}
+
+// The e-mail road to the permissions step, keyboard only; the sign-in is remembered as by
+// e-mail, and the password is kept neither in the settings file nor in the log.
+TEST_F(OnboardingWalkthroughTest, AnExistingAccountSignsInByEmailWithSixCharacters)
+{
+    const QString password = QStringLiteral("kq7Zwx");
+    auth.serveBackendAccountEndpoints(backend);
+    auth.addUser(QStringLiteral("ada@example.com"), password);
+    launch();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(shows(button, QStringLiteral("Continue with Email")));
+    signInByEmail(password);
+    if (HasFatalFailure())
+        return;
+
+    EXPECT_EQ(lirwen::JsonFileUserDefaults(pelko->settingsPath()).stringValue(QStringLiteral("auth.lastLoginMethod")),
+        QStringLiteral("email"));
+    EXPECT_EQ(pelko->stop(), 0);
+    for (const QString &path : { pelko->settingsPath(), pelko->logPath() }) {
+        const QByteArray text = fileText(path);
+        EXPECT_FALSE(text.isEmpty()) << path.toStdString();
+        EXPECT_FALSE(text.contains(password.toUtf8())) << path.toStdString();
+        EXPECT_FALSE(text.contains(password.left(5).toUtf8())) << path.toStdString();
+    }
+}
+
+// A new address where the service asks for a confirmation: the sign-up form, the name, the
+// password, and Return ends at "Check your email" with no session.
+TEST_F(OnboardingWalkthroughTest, ANewAddressNeedingConfirmationEndsAtCheckYourEmail)
+{
+    auth.serveBackendAccountEndpoints(backend);
+    auth.setRequiresEmailConfirmation(true);
+    launch();
+    if (HasFatalFailure())
+        return;
+    pressByKeyboard(QStringLiteral("Continue with Email"));
+    const QString address = QStringLiteral("Enter an email address");
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return hasFocus(QStringLiteral("*"), address); }));
+    type(QStringLiteral("grace@example.com"));
+    key(QStringLiteral("Return"));
+
+    ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Welcome!")));
+    const QString name = QStringLiteral("Full name");
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return hasFocus(QStringLiteral("*"), name); }));
+    type(QStringLiteral("Grace Hopper"));
+    key(QStringLiteral("Return")); // on to the password
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return passwordHasCaret(); }));
+    type(QStringLiteral("cobol59"));
+    key(QStringLiteral("Return"));
+
+    ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Check your email")));
+    EXPECT_TRUE(shows(button, QStringLiteral("Back to Sign In")));
+    const auto user = auth.userByEmail(QStringLiteral("grace@example.com"));
+    ASSERT_TRUE(user);
+    EXPECT_FALSE(user->confirmed);
+    EXPECT_EQ(auth.liveSessionCount(), 0);
     EXPECT_EQ(pelko->stop(), 0);
 }
 

@@ -42,8 +42,13 @@ QString FakeAuthService::pathOf(const QString &endpoint)
 
 void FakeAuthService::serveBackendAccountEndpoints()
 {
+    serveBackendAccountEndpoints(*m_backend);
+}
+
+void FakeAuthService::serveBackendAccountEndpoints(FakeBackend &backend)
+{
     for (const QString &endpoint : { QStringLiteral("check-user"), QStringLiteral("delete-account") })
-        m_backend->setHandler(
+        backend.setHandler(
             pathOf(endpoint), [this, endpoint](const RecordedRequest &request, QHttpServerResponder &&responder) {
                 handle(endpoint, request, std::move(responder));
             });

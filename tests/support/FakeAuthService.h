@@ -88,6 +88,8 @@ public:
     // provider, verified) and DELETE "/auth/delete-account" for the bearer's user, who is
     // removed with every session; the scripts above apply to them too.
     void serveBackendAccountEndpoints();
+    // The same on another fake backend: the program's API one, when this service has its own.
+    void serveBackendAccountEndpoints(FakeBackend &backend);
 
     // The requests to the service's endpoints, in the order received.
     QList<RecordedRequest> requests() const { return m_requests; }
