@@ -3,6 +3,7 @@
 #include "platform/CodePointOffsets.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QQueue>
 #include <atspi/atspi.h>
 #include <cstdlib>
@@ -251,6 +252,10 @@ std::optional<AccessibilityElement> AtSpiAccessibilityClient::applicationElement
     const RunningApplication &application, const std::optional<QString> &windowTitle)
 {
     if (!isAvailable())
+        return std::nullopt;
+    // Our own elements answer from this thread, which waits here: each call would run into
+    // its time-out, holding up a dictation into our own window by seconds.
+    if (application.processIdentifier && qint64(*application.processIdentifier) == QCoreApplication::applicationPid())
         return std::nullopt;
     AtspiAccessible *desktop = atspi_get_desktop(0);
     if (!desktop)

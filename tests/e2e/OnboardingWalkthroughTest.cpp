@@ -19,6 +19,7 @@ namespace {
 
 const QString app = QStringLiteral("pelko");
 const QString button = QStringLiteral("push button");
+constexpr int rightOptionKeycode = 108; // the default dictation shortcut
 
 class OnboardingWalkthroughTest : public E2eFixture {
 protected:
@@ -29,12 +30,22 @@ protected:
             const QString shot = QDir::temp().filePath(QStringLiteral("pelko-walkthrough-failure.png"));
             TestDesktop::run(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), shot });
             ADD_FAILURE() << "screen: " << shot.toStdString() << "\naccessible tree: "
-                          << QJsonDocument(TestDesktop::atspiNames(app)).toJson(QJsonDocument::Compact).toStdString();
+                          << QJsonDocument(TestDesktop::atspiNames(app)).toJson(QJsonDocument::Compact).toStdString()
+                          << "\nlog (its last records):\n"
+                          << lastRecords(*pelko);
         }
         pelko.reset();
         E2eFixture::TearDown();
     }
 
+    static std::string lastRecords(const PelkoLauncher &pelko)
+    {
+        const QList<QJsonObject> records = pelko.records();
+        QByteArray text;
+        for (qsizetype i = std::max<qsizetype>(0, records.size() - 60); i < records.size(); ++i)
+            text += QJsonDocument(records[i]).toJson(QJsonDocument::Compact) + '\n';
+        return text.toStdString();
+    }
     static bool anyHasState(const QJsonArray &elements, const QString &state)
     {
         return std::any_of(elements.begin(), elements.end(), [&](const QJsonValue &element) {
@@ -163,6 +174,56 @@ protected:
         ASSERT_TRUE(showsName(QStringLiteral("Set up Pelko on your computer")));
         m_signedIn = { pelko->environment(), pelko->settingsPath() }; // the session to end
         EXPECT_EQ(auth.requests(QStringLiteral("token")).size(), 1);
+    }
+
+    // Right Option held while the sentence plays into the virtual microphone, then let go.
+    void dictate(const QString &sentence)
+    {
+        const QString speech = pelko->profile() + QStringLiteral("/speech.wav");
+        ASSERT_EQ(QProcess::execute(QStringLiteral("espeak-ng"), { QStringLiteral("-w"), speech, sentence }), 0);
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QString::number(rightOptionKeycode) }));
+        TestDesktop::settle(300);
+        QProcess play;
+        play.start(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech });
+        EXPECT_TRUE(TestDesktop::waitFor([&] { return play.state() == QProcess::NotRunning; }, 30000));
+        TestDesktop::settle(300);
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QString::number(rightOptionKeycode) }));
+    }
+    // The backend's answer to the next dictation: `text` as the processed transcript.
+    void answerDictationWith(const QString &text)
+    {
+        backend.setReply(QStringLiteral("/process"),
+            FakeReply::json(QJsonObject { { QStringLiteral("type"), QStringLiteral("result") },
+                { QStringLiteral("transcript"), text.toLower() }, { QStringLiteral("processedTranscript"), text },
+                { QStringLiteral("transcriptionDuration"), 0.2 }, { QStringLiteral("processingDuration"), 0.1 } }));
+    }
+    // The "isEmailApp" field of each dictation uploaded so far.
+    QStringList isEmailAppFields() const
+    {
+        QStringList fields;
+        for (const RecordedRequest &upload : backend.requests(QStringLiteral("/process"))) {
+            const auto boundary = multipartBoundary(upload.header("Content-Type").value_or(QByteArray()));
+            const auto parts = boundary ? parseMultipart(upload.body, *boundary) : std::nullopt;
+            QString value = QStringLiteral("(unreadable)");
+            for (const MultipartPart &part : parts.value_or(QList<MultipartPart>()))
+                if (part.name == "isEmailApp")
+                    value = QString::fromUtf8(part.value);
+            fields << value;
+        }
+        return fields;
+    }
+    // Qt's bridge reports no disabled state, so "Continue" being enabled is seen from "Skip",
+    // which shows only until the example was tried.
+    static bool showing(const QString &name)
+    {
+        return anyHasState(TestDesktop::atspiFind(app, button, name), QStringLiteral("showing"));
+    }
+    // Tab until the element of that name has the focus.
+    static void tabTo(const QString &name)
+    {
+        for (int i = 0; i < 20 && !hasFocus(QStringLiteral("*"), name); ++i)
+            key(QStringLiteral("Tab"));
+        ASSERT_TRUE(hasFocus(QStringLiteral("*"), name)) << name.toStdString();
     }
 
     static std::optional<bool> onboardingCompleted(const PelkoLauncher &pelko)
@@ -353,6 +414,78 @@ TEST_F(OnboardingWalkthroughTest, ANewAddressNeedingConfirmationEndsAtCheckYourE
     ASSERT_TRUE(user);
     EXPECT_FALSE(user->confirmed);
     EXPECT_EQ(auth.liveSessionCount(), 0);
+    EXPECT_EQ(pelko->stop(), 0);
+}
+
+// Signed in by e-mail, through the real steps: both permissions granted, the microphone,
+// the languages and the shortcut; in the practice steps a dictation (the real shortcut, speech
+// into the virtual microphone, the fake backend's scripted text) lands in the chat card's box
+// and enables "Continue"; the e-mail card's body has the caret next, and its dictation goes out
+// as for an e-mail; Return on "Finish" completes onboarding.
+TEST_F(OnboardingWalkthroughTest, AnEmailUserDictatesIntoBothPracticeCardsOnTheWayToTheDashboard)
+{
+    if (!PulseOutput::available())
+        GTEST_SKIP() << "needs the PulseAudio of scripts/with-test-services.sh";
+    const QString password = QStringLiteral("kq7Zwx");
+    auth.serveBackendAccountEndpoints(backend);
+    auth.addUser(QStringLiteral("ada@example.com"), password);
+    FakeRealtimePeer peer(backend);
+    peer.refuseUpgrade(401); // each dictation is uploaded whole, its form read back here
+    launch();
+    if (HasFatalFailure())
+        return;
+    signInByEmail(password);
+    if (HasFatalFailure())
+        return;
+
+    const Step walk[] = {
+        { "Set up Pelko on your computer", "Continue" },
+        { "Thank you for trusting us", "Continue" },
+        { "Test your microphone", "Yes" },
+        { "Set the languages you speak", "Continue" },
+        { "Press the keyboard shortcut to test it out", "Yes" },
+    };
+    for (const Step &step : walk) {
+        SCOPED_TRACE(step.shows);
+        ASSERT_TRUE(showsName(QString::fromUtf8(step.shows)));
+        pressByKeyboard(QString::fromUtf8(step.button));
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return !named(QString::fromUtf8(step.shows)); }));
+    }
+
+    // The chat card.
+    ASSERT_TRUE(showsName(QStringLiteral("Press the shortcut to use Pelko")));
+    const QString message = QStringLiteral("Message");
+    tabTo(message);
+    EXPECT_TRUE(shows(button, QStringLiteral("Skip"))); // until the example is tried
+    const QString said = QStringLiteral("Hello from Pelko.");
+    answerDictationWith(said);
+    dictate(said);
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return textOf(QStringLiteral("*"), message) == said; }, 30000))
+        << textOf(QStringLiteral("*"), message).value_or(QStringLiteral("(none)")).toStdString();
+    ASSERT_TRUE(TestDesktop::waitFor([] { return !showing(QStringLiteral("Skip")); }));
+    pressByKeyboard(QStringLiteral("Continue"), QStringLiteral("Return"));
+
+    // The e-mail card: the caret in its body.
+    ASSERT_TRUE(showsName(QStringLiteral("Pelko punctuates, formats, and fixes mistake.")));
+    const QString body = QStringLiteral("Email body");
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return hasFocus(QStringLiteral("*"), body); }));
+    const QString written = QStringLiteral("Hi team, the new project starts on Monday.");
+    answerDictationWith(written);
+    dictate(written);
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return isEmailAppFields().size() == 2; }, 30000));
+    EXPECT_EQ(isEmailAppFields(), QStringList({ QStringLiteral("false"), QStringLiteral("true") }));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return textOf(QStringLiteral("*"), body) == written; }, 30000))
+        << textOf(QStringLiteral("*"), body).value_or(QStringLiteral("(none)")).toStdString();
+    ASSERT_TRUE(TestDesktop::waitFor([] { return !showing(QStringLiteral("Skip")); }));
+    pressByKeyboard(QStringLiteral("Continue"), QStringLiteral("Return"));
+
+    // All set.
+    ASSERT_TRUE(shows(button, QStringLiteral("Finish")));
+    EXPECT_FALSE(onboardingCompleted(*pelko).value_or(false));
+    tabTo(QStringLiteral("Finish"));
+    key(QStringLiteral("Return"));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return onboardingCompleted(*pelko).value_or(false); }));
+    EXPECT_TRUE(showsName(QStringLiteral("Home")));
     EXPECT_EQ(pelko->stop(), 0);
 }
 
