@@ -438,6 +438,13 @@ TEST_F(OnboardingWalkthroughTest, AnEmailUserDictatesIntoBothPracticeCardsOnTheW
     if (HasFatalFailure())
         return;
 
+    // Both permissions shown granted: no row asks for them any more.
+    EXPECT_TRUE(TestDesktop::waitFor([] {
+        return !showing(QStringLiteral("Allow")) && !showing(QStringLiteral("Open Settings"))
+            && !anyHasState(TestDesktop::atspiFind(app, QStringLiteral("*"),
+                                QStringLiteral("Please enable this permission in System Settings")),
+                QStringLiteral("showing"));
+    }));
     const Step walk[] = {
         { "Set up Pelko on your computer", "Continue" },
         { "Thank you for trusting us", "Continue" },
