@@ -26,6 +26,9 @@ protected:
         if (!qEnvironmentVariableIsSet("PELKO_TEST_SECRET_SERVICE"))
             GTEST_SKIP() << "needs the D-Bus session with a keyring of scripts/with-test-services.sh";
         fake.serveBackendAccountEndpoints();
+        // The session item is named after the service's address: an earlier test's fake on the
+        // same port may have left one there.
+        run({ QStringLiteral("sign-out") });
     }
     void TearDown() override
     {
