@@ -85,7 +85,8 @@ TEST_F(PelkoAuthTest, SignsInAndTheNextStartRestoresTheSession)
     const Run status = run({ QStringLiteral("status") });
     ASSERT_EQ(status.status, 0);
     const QJsonObject user = status.output.value(QStringLiteral("user")).toObject();
-    EXPECT_EQ(user.value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.com"));
+    EXPECT_EQ(user.value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.com"))
+        << status.raw.constData();
     EXPECT_EQ(user.value(QStringLiteral("isAnonymous")), QJsonValue(false));
     EXPECT_EQ(status.output.value(QStringLiteral("flags")).toArray(), QJsonArray { QStringLiteral("todos") });
 
