@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <string>
 #include <vector>
 
 // The main window offscreen at 1060 × 750 over the real home and history models: the
@@ -130,30 +131,15 @@ void SettingsPageFirstFrame(benchmark::State &state, const char *section)
     }
     medians.report(state);
 }
-BENCHMARK_CAPTURE(SettingsPageFirstFrame, general, "General")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
-BENCHMARK_CAPTURE(SettingsPageFirstFrame, account, "Account")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
-BENCHMARK_CAPTURE(SettingsPageFirstFrame, dictation, "Dictation")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
-BENCHMARK_CAPTURE(SettingsPageFirstFrame, quickFix, "Quick Fix")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
-BENCHMARK_CAPTURE(SettingsPageFirstFrame, connectors, "Connectors")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
-BENCHMARK_CAPTURE(SettingsPageFirstFrame, system, "System")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
+const bool settingsPagesRegistered = [] {
+    for (const char *section : { "General", "Account", "Dictation", "Quick Fix", "Connectors", "System" })
+        benchmark::RegisterBenchmark(
+            (std::string("SettingsPageFirstFrame/") + section).c_str(), SettingsPageFirstFrame, section)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(15);
+    return true;
+}();
 
 // A typed letter goes through the search field's key handling, the filter and the list.
 void LanguageSearchKeystroke(benchmark::State &state)

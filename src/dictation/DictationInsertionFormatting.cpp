@@ -1,5 +1,6 @@
 #include "dictation/DictationInsertionFormatting.h"
 
+#include "dictation/RecordingSessionResult.h"
 #include "insertion/PrecedingText.h"
 #include "platform/UnicodeText.h"
 
@@ -204,6 +205,13 @@ DictationInsertionFormatting::LeadingSeam DictationInsertionFormatting::splitLea
     if (leading > 0 && QStringView(u"?!;:").contains(seam.front()))
         seam.prepend(QLatin1Char(' '));
     return { seam, clusters.mid(restStart).join(QString()) };
+}
+
+DictationInsertionFormatting::HistoryRepresentation DictationInsertionFormatting::historyRepresentation(
+    const RecordingSessionResult &result)
+{
+    return historyRepresentation(
+        result.processedTranscript, result.deleteBefore, result.retroactiveEdit, result.sentPrecedingContext);
 }
 
 DictationInsertionFormatting::HistoryRepresentation DictationInsertionFormatting::historyRepresentation(

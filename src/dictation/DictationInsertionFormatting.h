@@ -8,6 +8,8 @@
 
 namespace lirwen {
 
+struct RecordingSessionResult;
+
 // How a piece of a history row's text is drawn: the row's own style, the secondary colour, the
 // joining seam (primary colour, solid underline at 0.38 opacity), or the " + " between the
 // context and an original text (primary at 0.35 opacity, medium weight).
@@ -79,6 +81,8 @@ public:
     static HistoryRepresentation historyRepresentation(const QString &text, std::optional<qint64> deleteBefore,
         const std::optional<RetroactiveEditPayload> &retroactiveEdit,
         const std::optional<QString> &sentPrecedingContext);
+    // The same of a processed recording: its formatted text, deletion, edit and sent context.
+    static HistoryRepresentation historyRepresentation(const RecordingSessionResult &result);
     // The last line, shortened at the front to about 120 characters beyond 140.
     static std::optional<QString> currentLineContext(const QString &text);
     // The last sentence of the last line, shortened at the front like a line.

@@ -635,8 +635,7 @@ QCoro::Task<void> RecordingPanelViewModel::handleResult(
     }
     const std::optional<DictationItem> pending = takePendingDictationItem();
     const DictationInsertionFormatting::HistoryRepresentation representation
-        = DictationInsertionFormatting::historyRepresentation(
-            result.processedTranscript, result.deleteBefore, result.retroactiveEdit, result.sentPrecedingContext);
+        = DictationInsertionFormatting::historyRepresentation(result);
     DictationItem completed;
     if (pending) {
         completed = *pending;

@@ -106,8 +106,7 @@ QCoro::Task<void> ProcessingFailedPanelViewModel::runRetry(
     if (outcome && outcome->serverDeletionRejected)
         representation.text = DictationInsertionFormatting::splitLeadingSeam(outcome->text).rest;
     else
-        representation = DictationInsertionFormatting::historyRepresentation(
-            result.processedTranscript, result.deleteBefore, result.retroactiveEdit, result.sentPrecedingContext);
+        representation = DictationInsertionFormatting::historyRepresentation(result);
     try {
         co_await session->replaceHistoryItem(item.id, retriedDictationItem(item, result, representation));
     } catch (const std::exception &error) {

@@ -3,6 +3,8 @@
 #include "account/AuthenticationManager.h"
 #include "backend/AppVersionGate.h"
 #include "dictation/BrowserURLService.h"
+#include "dictation/DictationInsertionFormatting.h"
+#include "dictation/RecordingSessionResult.h"
 #include "dictionary/DialogFileChooser.h"
 #include "dictionary/DictionaryPageViewModel.h"
 #include "dictionary/KnowledgePageViewModel.h"
@@ -28,13 +30,23 @@
 
 namespace lirwen {
 
+namespace {
+
+// A retried row keeps the text around its dictation as a fresh dictation does.
+HistoryRepresentation retriedRepresentation(const RecordingSessionResult &result)
+{
+    return DictationInsertionFormatting::historyRepresentation(result);
+}
+
+} // namespace
+
 // What every history row works with, over the recording service and the real files.
 struct MainWindowPages::Rows {
     explicit Rows(const Services &s)
         : recordings(s.state.recordingService())
         , icons(s.applications, s.clock, IconCache::Settings::fromBuild())
         , services { recordings, s.state.dictationHistory(), remover, s.pasteboard, revealer, s.clock, s.locales,
-            s.state.recordingsFolder(), s.state.appDisplayNames(), {}, &icons, s.players }
+            s.state.recordingsFolder(), s.state.appDisplayNames(), retriedRepresentation, &icons, s.players }
     {
     }
 

@@ -26,6 +26,9 @@ protected:
         if (!qEnvironmentVariableIsSet("PELKO_TEST_SECRET_SERVICE"))
             GTEST_SKIP() << "needs the D-Bus session with a keyring of scripts/with-test-services.sh";
         fake.serveBackendAccountEndpoints();
+        // The session item is named after the service's address: an earlier test's fake on the
+        // same port may have left one there.
+        run({ QStringLiteral("sign-out") });
     }
     void TearDown() override
     {
@@ -82,7 +85,8 @@ TEST_F(PelkoAuthTest, SignsInAndTheNextStartRestoresTheSession)
     const Run status = run({ QStringLiteral("status") });
     ASSERT_EQ(status.status, 0);
     const QJsonObject user = status.output.value(QStringLiteral("user")).toObject();
-    EXPECT_EQ(user.value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.com"));
+    EXPECT_EQ(user.value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.com"))
+        << status.raw.constData();
     EXPECT_EQ(user.value(QStringLiteral("isAnonymous")), QJsonValue(false));
     EXPECT_EQ(status.output.value(QStringLiteral("flags")).toArray(), QJsonArray { QStringLiteral("todos") });
 

@@ -1,4 +1,5 @@
 #include "../snapshots/HistoryViewsFixture.h"
+#include "dictation/DictationInsertionFormatting.h"
 #include "support/FakeWavPlayer.h"
 #include "support/RecordingAnalyticsClient.h"
 #include "support/RecordingCrashReporter.h"
@@ -185,6 +186,39 @@ TEST_F(RowTest, RetryPressedTwiceRunsOnceAndReplacesTheEntry)
     EXPECT_EQ(events.first().properties->value(QStringLiteral("source_bundle_id")), QStringLiteral("slack"));
     EXPECT_EQ(events.first().properties->value(QStringLiteral("processing_time_ms")).toLongLong(), 1234);
     EXPECT_EQ(events.first().properties->value(QStringLiteral("transcription_time_ms")).toLongLong(), 500);
+}
+
+// With the dictation's own builder, as the main window gives it, a retried entry keeps the
+// field text around it; without one, the text alone.
+TEST_F(RowTest, ARetriedEntryKeepsTheFieldTextAroundItWithTheBuilder)
+{
+    for (const bool withBuilder : { true, false }) {
+        const DictationItem item = make(QString(), QString(), true, Status::Failed);
+        fixture.setItems({ item });
+        HistoryRepresentationBuilder builder;
+        if (withBuilder)
+            builder = [](const RecordingSessionResult &r) {
+                return DictationInsertionFormatting::historyRepresentation(r);
+            };
+        DictationRowViewModel model(item,
+            { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, &fixture.appNames,
+                builder });
+        model.retryDictation();
+        RecordingSessionResult retried = result(QStringLiteral("see you then"), QStringLiteral("r.ogg"));
+        retried.sentPrecedingContext = QStringLiteral("Thanks for the notes,");
+        retried.deleteBefore = 0; // a joining dictation
+        fixture.recordings.finishRetry(retried);
+        ASSERT_TRUE(waitUntil([&] { return !model.isRetrying(); }));
+        const std::optional<DictationItem> after = stored(item.id);
+        ASSERT_TRUE(after);
+        if (withBuilder) {
+            EXPECT_EQ(after->connectedPrecedingText, QStringLiteral("Thanks for the notes,"));
+            EXPECT_TRUE(after->hasConnectedContext());
+        } else {
+            EXPECT_FALSE(after->hasConnectedContext());
+        }
+        EXPECT_EQ(after->enhancedText, QStringLiteral("see you then"));
+    }
 }
 
 TEST_F(RowTest, RetryWithoutRecordingOnlyLogs)
