@@ -1,8 +1,12 @@
 // The onboarding walked through in the running program from a fresh profile, by the keyboard
 // alone (xdotool), every screen read back over AT-SPI.
 #include "E2eFixture.h"
+#include "history/DictationHistory.h"
+#include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/JsonFileUserDefaults.h"
+#include "platform/UserDefaults.h"
 #include "support/FakeRealtimePeer.h"
+#include "support/ManualClock.h"
 #include "support/MultipartForm.h"
 #include "support/PulseOutput.h"
 
@@ -231,6 +235,39 @@ protected:
         return lirwen::JsonFileUserDefaults(pelko.settingsPath()).boolValue(QStringLiteral("onboarding.completed"));
     }
 
+    // In the microphone sheet, Down and Space until the virtual microphone is the chosen one;
+    // Return closes the sheet.
+    void pickTheVirtualMicrophoneInTheSheet()
+    {
+        pressByKeyboard(QStringLiteral("Change microphone"));
+        // Its title is plain text, which the bridge does not show; its first row is.
+        ASSERT_TRUE(shows(button, QStringLiteral("Auto Detect")));
+        auto chosen = [&] {
+            const lirwen::JsonFileUserDefaults now(pelko->settingsPath());
+            return now.stringValue(QStringLiteral("audio.input.selectionMode")) == QStringLiteral("specific")
+                && now.stringValue(QStringLiteral("audio.input.selectedDeviceUID")) == QStringLiteral("virtmic");
+        };
+        for (int i = 0; i < 8 && !chosen(); ++i) {
+            key(QStringLiteral("Down"));
+            key(QStringLiteral("space"));
+            TestDesktop::waitFor(chosen, 1500);
+        }
+        ASSERT_TRUE(chosen()) << "virtmic was never chosen";
+        key(QStringLiteral("Return"));
+        ASSERT_TRUE(TestDesktop::waitFor([] { return !showing(QStringLiteral("Auto Detect")); }));
+    }
+    // How many dictations the user's history holds, as the program stored them.
+    int storedDictations(const QUuid &userID) const
+    {
+        ManualClock clock;
+        lirwen::DictationHistoryDatabaseStorage storage(
+            pelko->profile() + QStringLiteral("/.local/share/Pelko/History"));
+        lirwen::UserDefaults defaults;
+        lirwen::DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
+        runTask(history.setUser(userID, false));
+        return int(history.items().size());
+    }
+
     // The meter's description ("7 of 15") while speech plays into the virtual microphone.
     void meterLightsWhileSpeechPlays()
     {
@@ -428,7 +465,7 @@ TEST_F(OnboardingWalkthroughTest, AnEmailUserDictatesIntoBothPracticeCardsOnTheW
         GTEST_SKIP() << "needs the PulseAudio of scripts/with-test-services.sh";
     const QString password = QStringLiteral("kq7Zwx");
     auth.serveBackendAccountEndpoints(backend);
-    auth.addUser(QStringLiteral("ada@example.com"), password);
+    const QUuid userID = auth.addUser(QStringLiteral("ada@example.com"), password);
     FakeRealtimePeer peer(backend);
     peer.refuseUpgrade(401); // each dictation is uploaded whole, its form read back here
     launch();
@@ -448,13 +485,23 @@ TEST_F(OnboardingWalkthroughTest, AnEmailUserDictatesIntoBothPracticeCardsOnTheW
     const Step walk[] = {
         { "Set up Pelko on your computer", "Continue" },
         { "Thank you for trusting us", "Continue" },
-        { "Test your microphone", "Yes" },
+        // The sheet's choice restarts the capture on the virtual microphone: the meter lights.
+        { "Test your microphone", "Yes",
+            [this] {
+                pickTheVirtualMicrophoneInTheSheet();
+                if (!HasFatalFailure())
+                    meterLightsWhileSpeechPlays();
+            } },
         { "Set the languages you speak", "Continue" },
         { "Press the keyboard shortcut to test it out", "Yes" },
     };
     for (const Step &step : walk) {
         SCOPED_TRACE(step.shows);
         ASSERT_TRUE(showsName(QString::fromUtf8(step.shows)));
+        if (step.before)
+            step.before();
+        if (HasFatalFailure())
+            return;
         pressByKeyboard(QString::fromUtf8(step.button));
         ASSERT_TRUE(TestDesktop::waitFor([&] { return !named(QString::fromUtf8(step.shows)); }));
     }
@@ -493,6 +540,19 @@ TEST_F(OnboardingWalkthroughTest, AnEmailUserDictatesIntoBothPracticeCardsOnTheW
     key(QStringLiteral("Return"));
     EXPECT_TRUE(TestDesktop::waitFor([&] { return onboardingCompleted(*pelko).value_or(false); }));
     EXPECT_TRUE(showsName(QStringLiteral("Home")));
+
+    // Set up: one more held shortcut is a dictation of the user's history.
+    const int before = storedDictations(userID);
+    answerDictationWith(QStringLiteral("One more for the history."));
+    dictate(QStringLiteral("One more for the history."));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return storedDictations(userID) == before + 1; }, 30000))
+        << before << " before";
+    // No capture is left open afterwards (the test services' own remapping stays).
+    EXPECT_TRUE(TestDesktop::waitFor([] {
+        return !TestDesktop::run(QStringLiteral("pactl"),
+            { QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs") })
+                    .contains("protocol-native.c");
+    }));
     EXPECT_EQ(pelko->stop(), 0);
 }
 
