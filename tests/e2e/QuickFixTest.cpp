@@ -140,6 +140,8 @@ public:
                 30'000)
             && m_err.contains("looking");
     }
+    // The reader ends as soon as it has seen the line.
+    bool ended() { return m_reader.process().state() == QProcess::NotRunning; }
     bool sawShowing()
     {
         QProcess &p = m_reader.process();
@@ -208,6 +210,11 @@ TEST_P(QuickFixTest, TheShortcutRewritesTheFocusedFieldOrLeavesItAsItWas)
         if (c.during == During::FocusMoves) {
             ASSERT_EQ(fields.command(QStringLiteral("focus second")), u"ok");
         } else {
+            // Escape only once the busy line was seen: on a loaded machine the reader can
+            // take longer to look than the key takes to end the line.
+            if (watch) {
+                ASSERT_TRUE(TestDesktop::waitFor([&] { return watch->ended(); }, 20'000));
+            }
             // Keycode 9; xdotool would read a lone "9" as the digit's key.
             ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("key"), QStringLiteral("Escape") }));
         }
