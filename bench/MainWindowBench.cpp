@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,40 +69,49 @@ void DashboardFirstFrame(benchmark::State &state)
 }
 BENCHMARK(DashboardFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
-void SettingsCardFirstFrame(benchmark::State &state)
+// Opens the card the way `open` does until its first frame, then closes it again, each
+// iteration; `shown` tells the card came as asked.
+void timeCardOpenings(benchmark::State &state, ViewSnapshot &view, MainWindowFixture &fixture,
+    const std::function<void()> &open, const std::function<bool()> &shown)
 {
     Medians medians;
+    view.grab();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        open();
+        benchmark::DoNotOptimize(view.grab());
+        medians.add(timer.nsecsElapsed());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (!shown()) {
+            state.SkipWithError("the card did not show as asked");
+            return;
+        }
+        state.PauseTiming();
+        fixture.dashboard->closeSettings();
+        view.advance(16);
+        state.ResumeTiming();
+    }
+    medians.report(state);
+}
+
+void SettingsCardFirstFrame(benchmark::State &state)
+{
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750) });
     auto *fixture = new MainWindowFixture(view.clock(), view.owner(), signedIn());
     if (!view.load(QStringLiteral("Lirwen.Snapshots"), QStringLiteral("MainWindowStage"), fixture->properties())) {
         state.SkipWithError(view.problemText().toUtf8().constData());
         return;
     }
-    view.grab();
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        fixture->notifications.post(Notifications::openSettings);
-        benchmark::DoNotOptimize(view.grab());
-        medians.add(timer.nsecsElapsed());
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        if (!view.item(QStringLiteral("settingsCard"))) {
-            state.SkipWithError("no settings card");
-            return;
-        }
-        state.PauseTiming();
-        fixture->dashboard->closeSettings();
-        view.advance(16);
-        state.ResumeTiming();
-    }
-    medians.report(state);
+    timeCardOpenings(
+        state, view, *fixture, [fixture] { fixture->notifications.post(Notifications::openSettings); },
+        [&view] { return view.item(QStringLiteral("settingsCard")) != nullptr; });
 }
 BENCHMARK(SettingsCardFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
 
 // Each page is built afresh when its section is shown, so the card is closed between runs.
 void SettingsPageFirstFrame(benchmark::State &state, const char *section)
 {
-    Medians medians;
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750) });
     MainWindowFixture::Options options = signedIn();
     // Quick Fix and Connectors are offered only with every feature.
@@ -111,25 +121,13 @@ void SettingsPageFirstFrame(benchmark::State &state, const char *section)
         state.SkipWithError(view.problemText().toUtf8().constData());
         return;
     }
-    view.grab();
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        fixture->dashboard->presentSettings(QString::fromUtf8(section));
-        benchmark::DoNotOptimize(view.grab());
-        medians.add(timer.nsecsElapsed());
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        const SettingsPageViewModel *page = fixture->dashboard->settingsPage();
-        if (!page || page->selectedSectionName() != QString::fromUtf8(section)) {
-            state.SkipWithError("the section was not shown");
-            return;
-        }
-        state.PauseTiming();
-        fixture->dashboard->closeSettings();
-        view.advance(16);
-        state.ResumeTiming();
-    }
-    medians.report(state);
+    const QString name = QString::fromUtf8(section);
+    timeCardOpenings(
+        state, view, *fixture, [fixture, name] { fixture->dashboard->presentSettings(name); },
+        [fixture, name] {
+            const SettingsPageViewModel *page = fixture->dashboard->settingsPage();
+            return page && page->selectedSectionName() == name;
+        });
 }
 const bool settingsPagesRegistered = [] {
     for (const char *section : { "General", "Account", "Dictation", "Quick Fix", "Connectors", "System" })

@@ -25,6 +25,12 @@ const QString app = QStringLiteral("pelko");
 const QString button = QStringLiteral("push button");
 constexpr int rightOptionKeycode = 108; // the default dictation shortcut
 
+struct Step {
+    const char *shows; // the screen's heading
+    const char *button; // what moves on
+    std::function<void()> before = {}; // done on the screen first
+};
+
 class OnboardingWalkthroughTest : public E2eFixture {
 protected:
     void TearDown() override
@@ -230,6 +236,20 @@ protected:
         ASSERT_TRUE(hasFocus(QStringLiteral("*"), name)) << name.toStdString();
     }
 
+    // Each screen in turn: its heading shows, what is done there, then its button moves on.
+    template <std::size_t N> static void walkThrough(const Step (&walk)[N])
+    {
+        for (const Step &step : walk) {
+            SCOPED_TRACE(step.shows);
+            ASSERT_TRUE(showsName(QString::fromUtf8(step.shows)));
+            if (step.before)
+                step.before();
+            if (HasFatalFailure())
+                return;
+            pressByKeyboard(QString::fromUtf8(step.button));
+            ASSERT_TRUE(TestDesktop::waitFor([&] { return !named(QString::fromUtf8(step.shows)); }));
+        }
+    }
     static std::optional<bool> onboardingCompleted(const PelkoLauncher &pelko)
     {
         return lirwen::JsonFileUserDefaults(pelko.settingsPath()).boolValue(QStringLiteral("onboarding.completed"));
@@ -319,12 +339,6 @@ protected:
     std::unique_ptr<PelkoLauncher> pelko;
 };
 
-struct Step {
-    const char *shows; // the screen's heading
-    const char *button; // what moves on
-    std::function<void()> before = {}; // done on the screen first
-};
-
 // The guest road: no back button or bar on sign-in; "Continue without an account" gives a
 // guest; each step's own screen leads on to the all-set screen, whose "Sign up free" opens the
 // sheet and Escape closes it; Return on "Finish" stores "onboarding.completed" and the
@@ -357,16 +371,9 @@ TEST_F(OnboardingWalkthroughTest, AGuestWalksTheRealStepsToTheDashboardByKeyboar
         { "Press the shortcut to use Pelko", "Skip" },
         { "Pelko punctuates, formats, and fixes mistake.", "Skip" },
     };
-    for (const Step &step : walk) {
-        SCOPED_TRACE(step.shows);
-        ASSERT_TRUE(showsName(QString::fromUtf8(step.shows)));
-        if (step.before)
-            step.before();
-        if (HasFatalFailure())
-            return;
-        pressByKeyboard(QString::fromUtf8(step.button));
-        ASSERT_TRUE(TestDesktop::waitFor([&] { return !named(QString::fromUtf8(step.shows)); }));
-    }
+    walkThrough(walk);
+    if (HasFatalFailure())
+        return;
 
     EXPECT_EQ(
         lirwen::JsonFileUserDefaults(pelko->settingsPath()).stringListValue(QStringLiteral("settings.speechLanguages")),
@@ -495,16 +502,9 @@ TEST_F(OnboardingWalkthroughTest, AnEmailUserDictatesIntoBothPracticeCardsOnTheW
         { "Set the languages you speak", "Continue" },
         { "Press the keyboard shortcut to test it out", "Yes" },
     };
-    for (const Step &step : walk) {
-        SCOPED_TRACE(step.shows);
-        ASSERT_TRUE(showsName(QString::fromUtf8(step.shows)));
-        if (step.before)
-            step.before();
-        if (HasFatalFailure())
-            return;
-        pressByKeyboard(QString::fromUtf8(step.button));
-        ASSERT_TRUE(TestDesktop::waitFor([&] { return !named(QString::fromUtf8(step.shows)); }));
-    }
+    walkThrough(walk);
+    if (HasFatalFailure())
+        return;
 
     // The chat card.
     ASSERT_TRUE(showsName(QStringLiteral("Press the shortcut to use Pelko")));
