@@ -26,12 +26,13 @@ using namespace lirwen::test;
 
 namespace {
 
-// A sanitizer build opens the realtime connection so late that the audio held back until the
-// server is ready passes its bound and the earliest chunks are dropped, as the session does.
+// A sanitizer build starts late: its capture opens after the key went down, and its realtime
+// connection so late that the audio held back until the server is ready passes its bound and
+// the earliest chunks are dropped, as the session does.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double sanitizerConnectAllowance = 1.0;
+constexpr double sanitizerStartAllowance = 1.0;
 #else
-constexpr double sanitizerConnectAllowance = 0.0;
+constexpr double sanitizerStartAllowance = 0.0;
 #endif
 
 constexpr int rightAltKeycode = 108; // the default dictation shortcut
@@ -146,11 +147,11 @@ TEST_P(DictationTest, TheTextLandsInTheFocusedFieldAndTheClipboardIsKept)
         upload.write(parts->first().value);
         upload.close();
         const std::vector<float> samples = opusdecSamples(upload.fileName());
-        EXPECT_NEAR(double(samples.size()) / 48000.0, heldSeconds, 0.5);
+        EXPECT_NEAR(double(samples.size()) / 48000.0, heldSeconds, 0.5 + sanitizerStartAllowance);
         EXPECT_GT(rms(samples), 0.005);
     } else {
         const QByteArray pcm = peer.receivedAudio();
-        EXPECT_NEAR(double(pcm.size()) / 2.0 / 16000.0, heldSeconds, 0.5 + sanitizerConnectAllowance);
+        EXPECT_NEAR(double(pcm.size()) / 2.0 / 16000.0, heldSeconds, 0.5 + sanitizerStartAllowance);
         std::vector<float> samples(size_t(pcm.size() / 2));
         const auto *raw = reinterpret_cast<const qint16 *>(pcm.constData());
         for (size_t i = 0; i < samples.size(); ++i)
