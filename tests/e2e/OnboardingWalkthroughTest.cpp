@@ -99,10 +99,15 @@ protected:
     }
     static void activateMainWindow()
     {
-        ASSERT_TRUE(TestDesktop::waitFor([] { return !visibleMainWindows().isEmpty(); }));
-        ASSERT_TRUE(
-            TestDesktop::xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                QStringLiteral("^Pelko$"), QStringLiteral("windowactivate"), QStringLiteral("--sync") }));
+        // The window can show a moment before the window manager lets it be activated (a
+        // sanitizer build is slow to get there): ask again until it is.
+        ASSERT_TRUE(TestDesktop::waitFor(
+            [] {
+                const QString window = waitForMainWindow();
+                return !window.isEmpty()
+                    && TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
+            },
+            30000));
         TestDesktop::settle(500);
     }
     // A fresh profile with the accessibility bridge on, its main window active.
