@@ -17,6 +17,8 @@ namespace {
 constexpr int maxChildrenRead = 256;
 constexpr int maxFocusWalkVisits = 2000;
 constexpr int maxRoleWalkVisits = 2000;
+constexpr int maxParentWalk = 64;
+constexpr const char *focusEventType = "object:state-changed:focused";
 
 bool hasState(qint64 states, AtspiStateType state)
 {
@@ -128,6 +130,13 @@ AtSpiAccessibilityClient::AtSpiAccessibilityClient(int callTimeoutMs)
 AtSpiAccessibilityClient::~AtSpiAccessibilityClient()
 {
     dropCachedText();
+    if (m_focusListener) {
+        auto *listener = static_cast<AtspiEventListener *>(m_focusListener);
+        atspi_event_listener_deregister(listener, focusEventType, nullptr);
+        g_object_unref(listener);
+    }
+    if (m_lastFocusObject)
+        g_object_unref(m_lastFocusObject);
 }
 
 QString AtSpiAccessibilityClient::accessibilityBusAddress(int timeoutMs)
@@ -183,7 +192,79 @@ bool AtSpiAccessibilityClient::isAvailable()
     // libatspi's own cache stays on: it keeps it current from the events it receives, and
     // without it its event handlers make calls from inside a dispatch, which deadlocks libdbus.
     m_bus = BusState::Available;
+    listenForFocusEvents();
     return true;
+}
+
+void AtSpiAccessibilityClient::listenForFocusEvents()
+{
+    if (m_focusListener)
+        return;
+    // Dispatched from the GUI thread's main loop; the handler only keeps the element.
+    AtspiEventListener *listener = atspi_event_listener_new(
+        [](AtspiEvent *event, void *client) { static_cast<AtSpiAccessibilityClient *>(client)->noteFocusEvent(event); },
+        this, nullptr);
+    GError *error = nullptr;
+    if (!atspi_event_listener_register(listener, focusEventType, &error)) {
+        if (error)
+            g_error_free(error);
+        g_object_unref(listener);
+        return;
+    }
+    m_focusListener = listener;
+}
+
+void AtSpiAccessibilityClient::noteFocusEvent(void *data)
+{
+    auto *event = static_cast<AtspiEvent *>(data);
+    // Gained or lost alike: the grab of a held shortcut takes the focus from the very element
+    // that had it, so the newest event names it either way.
+    if (event->source) {
+        g_object_ref(event->source);
+        if (m_lastFocusObject)
+            g_object_unref(m_lastFocusObject);
+        m_lastFocusObject = event->source;
+    }
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
+std::optional<AccessibilityElement> AtSpiAccessibilityClient::rememberedFocus(const AccessibilityElement &application)
+{
+    if (!m_lastFocusObject)
+        return std::nullopt;
+    const AccessibilityElement element = wrap(static_cast<AtspiAccessible *>(m_lastFocusObject));
+    auto *node = reach(element);
+    auto *app = reach(application);
+    if (!node || !app || node->busName().isEmpty() || node->busName() != app->busName())
+        return std::nullopt;
+    const auto bits = states(*node);
+    if (!bits || !hasState(*bits, ATSPI_STATE_SHOWING))
+        return std::nullopt;
+    return element;
+}
+
+std::optional<AccessibilityElement> AtSpiAccessibilityClient::windowOf(const AccessibilityElement &element)
+{
+    auto *node = reach(element);
+    if (!node)
+        return std::nullopt;
+    // The window is the ancestor whose parent is the application.
+    AtspiAccessible *current = node->object;
+    g_object_ref(current);
+    std::optional<AccessibilityElement> window;
+    for (int depth = 0; depth < maxParentWalk && !window; ++depth) {
+        Call call;
+        AtspiAccessible *parent = atspi_accessible_get_parent(current, &call.error);
+        if (!parent)
+            break;
+        Call roleCall;
+        if (atspi_accessible_get_role(parent, &roleCall.error) == ATSPI_ROLE_APPLICATION)
+            window = wrap(current);
+        g_object_unref(current);
+        current = parent;
+    }
+    g_object_unref(current);
+    return window;
 }
 
 void AtSpiAccessibilityClient::dropCachedText()
@@ -393,8 +474,19 @@ AccessibilityClient::ApplicationFocus AtSpiAccessibilityClient::focus(
     if (!app)
         return focus;
     focus.focusedWindow = activeWindow(*app);
-    if (focus.focusedWindow)
+    if (focus.focusedWindow) {
         focus.focusedElement = focusedInside(*focus.focusedWindow);
+        return focus;
+    }
+    if (const auto remembered = rememberedFocus(*app)) {
+        const auto window = windowOf(*remembered);
+        // Another window of the same application is frontmost: not that one's field.
+        const auto shownTitle = window ? title(*window) : std::nullopt;
+        if (window && (!windowTitle || !shownTitle || *shownTitle == *windowTitle)) {
+            focus.focusedWindow = window;
+            focus.focusedElement = remembered;
+        }
+    }
     return focus;
 }
 

@@ -90,6 +90,13 @@ private:
     std::optional<QString> fullText(Node &node);
     std::optional<AccessibilityElement> activeWindow(const AccessibilityElement &application);
     std::optional<AccessibilityElement> focusedInside(const AccessibilityElement &window);
+    // A held shortcut grabs the keyboard, and toolkits then report no active window and no
+    // focused element until it is let go: the element of the newest focus event stands in,
+    // while it belongs to that application and is still shown.
+    void listenForFocusEvents();
+    void noteFocusEvent(void *event);
+    std::optional<AccessibilityElement> rememberedFocus(const AccessibilityElement &application);
+    std::optional<AccessibilityElement> windowOf(const AccessibilityElement &element);
     // The first element below `node` (through its Collection interface) with the state and role.
     struct CollectionAnswer {
         enum class Kind { Found, NotFound, Failed, Unsupported } kind;
@@ -105,6 +112,8 @@ private:
     // The last text read in this operation, with a reference on its AtspiAccessible.
     void *m_textObject = nullptr;
     TextPrefix m_text;
+    void *m_focusListener = nullptr; // AtspiEventListener
+    void *m_lastFocusObject = nullptr; // AtspiAccessible of the newest focus event, referenced
     void dropCachedText();
 };
 

@@ -475,6 +475,10 @@ void PelkoApplication::finishLaunching()
             { { QStringLiteral("xtest"), yesNo(checks.xtest) }, { QStringLiteral("xinput2"), yesNo(checks.xinput2) },
                 { QStringLiteral("accessibility_bus"), yesNo(checks.accessibilityBus) } });
     }
+    // From now on the client follows focus events: while a held shortcut grabs the keyboard,
+    // they are the only word of the field the dictation goes to.
+    if (checks.accessibilityBus)
+        p.accessibility.isAvailable();
     showMainWindow();
 }
 

@@ -108,6 +108,41 @@ TEST_F(AppContextCaptureDesktopTest, MousepadGivesItsDesktopIdentityTitleAndSele
     EXPECT_EQ(context.pasteTargetSnapshot->application.wmInstance, QStringLiteral("mousepad"));
 }
 
+// A dictation starts while its shortcut is held, and a held shortcut grabs the keyboard: the
+// toolkit then reports no focused field at all, yet the capture names the field it had.
+TEST_F(AppContextCaptureDesktopTest, TheFieldIsCapturedWhileTheShortcutHoldsTheKeyboard)
+{
+    CaptureDesktop desktop(TestDesktop::display());
+    ASSERT_TRUE(desktop.client.isAvailable());
+    GtkFields fields;
+    ASSERT_TRUE(fields.ready());
+    ASSERT_EQ(fields.command("set text Hello there. Bye"), u"ok");
+    const auto window = TestDesktop::waitForWindow(QStringLiteral("Pelko test fields"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(TestDesktop::xdotool({ "windowactivate", "--sync", QString::number(*window) }));
+    ASSERT_EQ(fields.command("focus text"), u"ok");
+    ASSERT_EQ(fields.command("select text 13 16"), u"ok");
+    ASSERT_TRUE(TestDesktop::waitFor([] { return TestDesktop::atspiFocus().value("name") == QStringLiteral("text"); }));
+
+    DesktopProgram grab(TestDesktop::python(), { TestDesktop::scriptPath(QStringLiteral("grab_keyboard.py")) });
+    ASSERT_TRUE(grab.started());
+    ASSERT_TRUE(grab.process().waitForReadyRead(10000));
+    ASSERT_EQ(grab.process().readLine().trimmed(), "grabbed");
+    ASSERT_TRUE(TestDesktop::waitFor([] { return TestDesktop::atspiFocus().isEmpty(); }, 5000))
+        << "the toolkit still reports its focus during the grab";
+
+    const AppContext held = desktop.captureNow();
+    ASSERT_TRUE(held.pasteTargetSnapshot);
+    EXPECT_EQ(held.pasteTargetSnapshot->processIdentifier, fields.pid());
+    EXPECT_TRUE(held.pasteTargetSnapshot->focusedElement);
+    EXPECT_EQ(held.pasteTargetSnapshot->precedingText(500000), QStringLiteral("Hello there. "));
+    EXPECT_EQ(held.selectedText, QStringLiteral("Bye"));
+    EXPECT_EQ(held.windowTitle, QStringLiteral("Pelko test fields"));
+    grab.process().closeWriteChannel();
+    ASSERT_TRUE(grab.process().waitForFinished(5000));
+    EXPECT_TRUE(TestDesktop::waitFor([] { return TestDesktop::atspiFocus().value("name") == QStringLiteral("text"); }));
+}
+
 TEST_F(AppContextCaptureDesktopTest, WithoutAWindowManagerTheCaptureFollowsTheInputFocus)
 {
     const QString display = QStringLiteral(":%1").arg(500 + (QCoreApplication::applicationPid() % 400));

@@ -1,0 +1,155 @@
+// Dictations into fields that already hold text: the focused field's text and application reach
+// the backend, consecutive dictations are spaced, and the history names the application.
+#include "E2eFixture.h"
+#include "history/DictationHistory.h"
+#include "history/DictationHistoryDatabaseStorage.h"
+#include "platform/UserDefaults.h"
+#include "support/FakeRealtimePeer.h"
+#include "support/ManualClock.h"
+#include "support/PulseOutput.h"
+#include "support/TestEnvironment.h"
+
+#include <QJsonArray>
+#include <QStandardPaths>
+
+using namespace lirwen;
+using namespace lirwen::test;
+
+namespace {
+
+constexpr int rightAltKeycode = 108; // the default dictation shortcut
+
+class DictationContextTest : public E2eFixture {
+protected:
+    void SetUp() override
+    {
+        E2eFixture::SetUp();
+        if (IsSkipped())
+            return;
+        if (!PulseOutput::available())
+            GTEST_SKIP() << "needs the PulseAudio of scripts/with-test-services.sh";
+        if (QStandardPaths::findExecutable(QStringLiteral("mousepad")).isEmpty())
+            GTEST_SKIP() << "needs mousepad (scripts/install-deps.sh --tests)";
+        auth.serveBackendAccountEndpoints();
+        peer = std::make_unique<FakeRealtimePeer>(backend);
+        peer->resultOnFinish = QJsonObject { { "type", "result" }, { "transcript", "hello from pelko" },
+            { "processedTranscript", "Hello from Pelko." }, { "transcriptionDuration", 0.2 },
+            { "processingDuration", 0.1 } };
+        launcher = std::make_unique<PelkoLauncher>(options());
+        userID = signIn(*launcher);
+        ASSERT_FALSE(userID.isNull());
+        completeOnboarding(*launcher);
+        speech = launcher->profile() + QStringLiteral("/speech.wav");
+        QProcess espeak;
+        espeak.start(
+            QStringLiteral("espeak-ng"), { QStringLiteral("-w"), speech, QStringLiteral("Hello from Pelko.") });
+        ASSERT_TRUE(espeak.waitForFinished(30'000) && espeak.exitCode() == 0);
+    }
+
+    // Right Alt held while the sentence plays, then let go; waits for the dictation's end.
+    void dictate(const std::function<bool()> &landed)
+    {
+        const qsizetype processedBefore = processedCount();
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QString::number(rightAltKeycode) }));
+        TestDesktop::settle(300);
+        QProcess play;
+        play.start(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech });
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return play.state() == QProcess::NotRunning; }, 30'000));
+        TestDesktop::settle(300);
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QString::number(rightAltKeycode) }));
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return processedCount() > processedBefore; }, 30'000))
+            << launcher->messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(TestDesktop::waitFor(landed, 10'000));
+        // The pasteboard is restored after the paste; the next dictation starts from idle.
+        TestDesktop::settle(1000);
+    }
+
+    qsizetype processedCount() const
+    {
+        qsizetype count = 0;
+        for (const QString &message : launcher->messages())
+            count += message == QStringLiteral("Recording processed (latency breakdown)") ? 1 : 0;
+        return count;
+    }
+
+    QList<DictationItem> historyItems() const
+    {
+        ManualClock clock;
+        DictationHistoryDatabaseStorage storage(launcher->profile() + QStringLiteral("/.local/share/Pelko/History"));
+        UserDefaults defaults;
+        DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
+        runTask(history.setUser(userID, false));
+        return history.items();
+    }
+
+    std::unique_ptr<FakeRealtimePeer> peer;
+    std::unique_ptr<PelkoLauncher> launcher;
+    QUuid userID;
+    QString speech;
+};
+
+TEST_F(DictationContextTest, TheFieldsTextAndApplicationReachTheBackendAndDictationsAreSpaced)
+{
+    GtkFields fields;
+    ASSERT_TRUE(fields.ready());
+    ASSERT_EQ(fields.command(QStringLiteral("set text Hello there.")), QStringLiteral("ok"));
+    ASSERT_EQ(fields.command(QStringLiteral("focus text")), QStringLiteral("ok"));
+    ASSERT_EQ(fields.command(QStringLiteral("caret text 12")), QStringLiteral("ok"));
+    TestDesktop::settle(300);
+    const QString fieldsWindow = TestDesktop::focusedWindow();
+
+    ASSERT_TRUE(launcher->start());
+    ASSERT_TRUE(launcher->waitForLog(QStringLiteral("User authenticated and onboarding complete, enabling shortcuts")));
+    ASSERT_EQ(fields.command(QStringLiteral("focus text")), QStringLiteral("ok"));
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return TestDesktop::focusedWindow() == fieldsWindow; }));
+
+    const auto textViewText = [&] { return fields.dump().value("text").toObject().value("text").toString(); };
+    dictate([&] { return textViewText() == QStringLiteral("Hello there. Hello from Pelko."); });
+    dictate([&] { return textViewText() == QStringLiteral("Hello there. Hello from Pelko. Hello from Pelko."); });
+    EXPECT_EQ(textViewText(), QStringLiteral("Hello there. Hello from Pelko. Hello from Pelko."));
+
+    // Mousepad, with a file holding the same sentence and the caret at its end.
+    const QString notes = launcher->profile() + QStringLiteral("/notes.txt");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Hello there.");
+    }
+    DesktopProgram mousepad(QStringLiteral("mousepad"), { QStringLiteral("--disable-server"), notes });
+    ASSERT_TRUE(mousepad.started());
+    const auto window = TestDesktop::waitForWindow(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(
+        TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window) }));
+    ASSERT_TRUE(TestDesktop::waitFor(
+        [] { return TestDesktop::atspiFocus().value("text").toString() == QStringLiteral("Hello there."); }));
+    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+End") }));
+    TestDesktop::settle(300);
+    dictate([] {
+        return TestDesktop::atspiFocus().value("text").toString() == QStringLiteral("Hello there. Hello from Pelko.");
+    });
+    EXPECT_EQ(TestDesktop::atspiFocus().value("text").toString(), QStringLiteral("Hello there. Hello from Pelko."));
+
+    // Every finish message carried the field's text before the caret; neither target is an
+    // e-mail application.
+    const QList<QJsonObject> finishes = peer->frames(QStringLiteral("finish"));
+    ASSERT_EQ(finishes.size(), 3);
+    const QStringList preceding { QStringLiteral("Hello there."), QStringLiteral("Hello there. Hello from Pelko."),
+        QStringLiteral("Hello there.") };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(finishes[i].value("precedingText").toString(), preceding[i]) << i;
+        EXPECT_EQ(finishes[i].value("isEmailApp"), QJsonValue(false)) << i;
+    }
+    EXPECT_EQ(launcher->stop(), 0);
+
+    // The history rows name the applications they went to.
+    const QList<DictationItem> items = historyItems();
+    ASSERT_EQ(items.size(), 3);
+    QStringList sources;
+    for (const DictationItem &item : items)
+        sources << item.sourceAppBundleId.value_or(QString());
+    EXPECT_EQ(sources.count(QStringLiteral("desktop:org.xfce.mousepad")), 1) << sources.join(u',').toStdString();
+    EXPECT_EQ(sources.count(QString()), 0) << sources.join(u',').toStdString();
+}
+
+} // namespace
