@@ -1,5 +1,10 @@
 #include "dictionary/DialogFileChooser.h"
 
+#include "platform/Log.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+
 namespace lirwen {
 
 DialogFileChooser::DialogFileChooser(QObject *parent)
@@ -7,9 +12,16 @@ DialogFileChooser::DialogFileChooser(QObject *parent)
 {
 }
 
-void DialogFileChooser::choose(const FileChoiceRequest &request, std::function<void(std::optional<QString>)> done)
+const QStringList &DialogFileChooser::implementationModules()
 {
-    finish(std::nullopt); // a panel still open counts as cancelled
+    static const QStringList modules { QStringLiteral("QtQuick.Dialogs"), QStringLiteral("QtQuick.Dialogs.quickimpl"),
+        QStringLiteral("Qt.labs.folderlistmodel") };
+    return modules;
+}
+
+void DialogFileChooser::choose(const FileChoiceRequest &request, std::function<void(FileChoice)> done)
+{
+    finish({}); // a panel still open counts as cancelled
     m_request = request;
     m_done = std::move(done);
     emit requestChanged();
@@ -31,18 +43,46 @@ QUrl DialogFileChooser::startFolder() const
 
 void DialogFileChooser::accept(const QUrl &url)
 {
-    finish(url.isLocalFile() ? std::optional(url.toLocalFile()) : std::nullopt);
+    finish({ url.isLocalFile() ? std::optional(url.toLocalFile()) : std::nullopt, std::nullopt });
 }
 
 void DialogFileChooser::cancel()
 {
-    finish(std::nullopt);
+    finish({});
 }
 
-void DialogFileChooser::finish(std::optional<QString> path)
+bool DialogFileChooser::dialogsLoad(QObject *view)
+{
+    if (!m_loadFailure) {
+        QQmlEngine *engine = qmlEngine(view);
+        QString source = QStringLiteral("import QtQml\n");
+        for (const QString &module : implementationModules())
+            source += QStringLiteral("import %1\n").arg(module);
+        QQmlComponent probe(engine);
+        if (engine)
+            probe.setData((source + QStringLiteral("QtObject {}\n")).toUtf8(), QUrl());
+        if (!engine || probe.isError()) {
+            const QString reason = engine ? probe.errorString().trimmed() : QStringLiteral("no QML engine");
+            Log::error("dialogsLoad(_:)", QStringLiteral("The file dialogs cannot load"), QStringLiteral("system"),
+                { { QStringLiteral("error"), LogValue(reason) } });
+            m_loadFailure = QStringLiteral(
+                "The file chooser could not open: a part of Qt it needs is not installed (%1). Install the "
+                "packages of scripts/install-deps.sh and try again.")
+                                .arg(implementationModules().join(QStringLiteral(", ")));
+        } else {
+            m_loadFailure = QString();
+        }
+    }
+    if (m_loadFailure->isEmpty())
+        return true;
+    finish({ std::nullopt, m_loadFailure });
+    return false;
+}
+
+void DialogFileChooser::finish(FileChoice choice)
 {
     if (auto done = std::exchange(m_done, nullptr))
-        done(std::move(path));
+        done(std::move(choice));
 }
 
 } // namespace lirwen

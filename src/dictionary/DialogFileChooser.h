@@ -22,7 +22,7 @@ class DialogFileChooser : public QObject, public FileChooser {
 public:
     explicit DialogFileChooser(QObject *parent = nullptr);
 
-    void choose(const FileChoiceRequest &request, std::function<void(std::optional<QString>)> done) override;
+    void choose(const FileChoiceRequest &request, std::function<void(FileChoice)> done) override;
 
     QString title() const { return m_request.title; }
     QString prompt() const { return m_request.prompt; }
@@ -33,16 +33,24 @@ public:
 
     Q_INVOKABLE void accept(const QUrl &url);
     Q_INVOKABLE void cancel();
+    // Whether the dialogs can open in the engine of `view`: their implementation is QML of
+    // modules of its own, and Qt crashes on open() when one of them is missing. Checked once;
+    // when it fails, the request ends with the reason, which is logged.
+    Q_INVOKABLE bool dialogsLoad(QObject *view);
+
+    // The modules the dialogs load when they open.
+    static const QStringList &implementationModules();
 
 signals:
     void requestChanged();
     void chooseRequested();
 
 private:
-    void finish(std::optional<QString> path);
+    void finish(FileChoice choice);
 
     FileChoiceRequest m_request;
-    std::function<void(std::optional<QString>)> m_done;
+    std::function<void(FileChoice)> m_done;
+    std::optional<QString> m_loadFailure; // set once checked
 };
 
 } // namespace lirwen

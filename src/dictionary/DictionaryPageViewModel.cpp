@@ -347,11 +347,17 @@ void DictionaryPageViewModel::importCSV()
     request.message = csvMessage;
     request.prompt = QStringLiteral("Import");
     request.nameFilters = { QStringLiteral("*.csv *.CSV") };
-    m_fileChooser.choose(request, [self = QPointer(this)](std::optional<QString> path) {
-        if (!self || !path)
+    m_fileChooser.choose(request, [self = QPointer(this)](FileChoice choice) {
+        if (!self)
+            return;
+        if (choice.failure) {
+            self->presentAlert(importFailed, *choice.failure);
+            return;
+        }
+        if (!choice.path)
             return; // cancelled: nothing is shown
         try {
-            self->applyImportResult(readDictionaryCSV(*path));
+            self->applyImportResult(readDictionaryCSV(*choice.path));
         } catch (const std::exception &error) {
             self->presentImportFailure(error);
         }
@@ -367,9 +373,14 @@ void DictionaryPageViewModel::importFromSuperwhisper()
     request.prompt = QStringLiteral("Import");
     request.choosesFolders = true;
     request.startFolder = ThirdPartyDictionaryImporter::defaultSuperwhisperFolder(m_homeFolder);
-    m_fileChooser.choose(request, [self = QPointer(this)](std::optional<QString> folder) {
+    m_fileChooser.choose(request, [self = QPointer(this)](FileChoice choice) {
         if (!self)
             return;
+        if (choice.failure) {
+            self->presentAlert(importFailed, *choice.failure);
+            return;
+        }
+        const std::optional<QString> folder = choice.path;
         if (!folder) {
             self->presentAlert(QStringLiteral("Import cancelled"),
                 QStringLiteral("Pelko needs access to the Superwhisper folder to import your dictionary."));

@@ -18,12 +18,18 @@ struct FileChoiceRequest {
     QString startFolder; // empty: the panel's own choice
 };
 
-// The open panel: asks the user for one file or folder and answers later, on the GUI thread,
-// with its path, or none when the user cancelled.
+// The panel's answer: the chosen path; none when the user cancelled or when no panel could
+// open, which `failure` then explains in a sentence for the user.
+struct FileChoice {
+    std::optional<QString> path;
+    std::optional<QString> failure;
+};
+
+// The open panel: asks the user for one file or folder and answers later, on the GUI thread.
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
-    virtual void choose(const FileChoiceRequest &request, std::function<void(std::optional<QString>)> done) = 0;
+    virtual void choose(const FileChoiceRequest &request, std::function<void(FileChoice)> done) = 0;
 };
 
 } // namespace lirwen

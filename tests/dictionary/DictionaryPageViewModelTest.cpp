@@ -18,6 +18,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -480,6 +481,19 @@ TEST_F(DictionaryImportFlowTest, AFailedImportReportsItsMessageAndChangesNothing
     EXPECT_TRUE(store.vocabularyTerms().isEmpty());
 }
 
+// Both choosers: the failure is the alert's message, and the Superwhisper flow does not call it
+// a cancel.
+TEST_F(DictionaryImportFlowTest, AChooserThatCannotOpenSaysWhy)
+{
+    for (const int source : { 0, 3 }) {
+        chooser.queueFailure(QStringLiteral("The file chooser could not open."));
+        page().importFromSource(source);
+        EXPECT_EQ(page().alertTitle(), "Import failed") << source;
+        EXPECT_EQ(page().alertMessage(), "The file chooser could not open.") << source;
+        page().dismissAlert();
+    }
+}
+
 TEST_F(DictionaryImportFlowTest, SuperwhisperFlow)
 {
     chooser.queueAnswer(std::nullopt);
@@ -543,7 +557,7 @@ TEST(DialogFileChooserTest, OpensTheDialogAndAnswersOnce)
     DialogFileChooser chooser;
     QSignalSpy opened(&chooser, &DialogFileChooser::chooseRequested);
     QList<std::optional<QString>> answers;
-    const auto record = [&answers](std::optional<QString> path) { answers.append(path); };
+    const auto record = [&answers](FileChoice choice) { answers.append(choice.path); };
 
     chooser.choose({ "Import dictionary CSV", "", "Import", false, { "*.csv *.CSV" }, "/home/ada" }, record);
     EXPECT_EQ(opened.count(), 1);
@@ -563,6 +577,31 @@ TEST(DialogFileChooserTest, OpensTheDialogAndAnswersOnce)
     chooser.cancel();
     EXPECT_EQ(answers.last(), std::nullopt);
     EXPECT_EQ(answers.size(), 3);
+}
+
+// An engine that finds none of the dialogs' modules: the request ends with the reason instead
+// of a dialog that would crash on opening; an engine that finds them lets the dialog open.
+TEST(DialogFileChooserTest, DialogsThatCannotLoadEndTheRequestWithTheReason)
+{
+    QQmlEngine bare;
+    bare.setImportPathList({});
+    QObject bareView;
+    QQmlEngine::setContextForObject(&bareView, bare.rootContext());
+    DialogFileChooser chooser;
+    QList<FileChoice> answers;
+    chooser.choose({ "Import dictionary CSV", "", "Import", false, {}, "" },
+        [&answers](FileChoice choice) { answers.append(choice); });
+    EXPECT_FALSE(chooser.dialogsLoad(&bareView));
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_FALSE(answers[0].path);
+    ASSERT_TRUE(answers[0].failure);
+    EXPECT_TRUE(answers[0].failure->contains(QStringLiteral("Qt.labs.folderlistmodel")));
+
+    QQmlEngine engine;
+    QObject view;
+    QQmlEngine::setContextForObject(&view, engine.rootContext());
+    DialogFileChooser installed;
+    EXPECT_TRUE(installed.dialogsLoad(&view)) << "scripts/install-deps.sh installs the dialogs' modules";
 }
 
 } // namespace

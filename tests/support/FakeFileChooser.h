@@ -10,9 +10,10 @@ namespace lirwen::test {
 // pending (answer() later) when none is queued. A queued none is a cancel.
 class FakeFileChooser final : public FileChooser {
 public:
-    void queueAnswer(std::optional<QString> path) { m_answers.append(std::move(path)); }
+    void queueAnswer(std::optional<QString> path) { m_answers.append({ std::move(path), std::nullopt }); }
+    void queueFailure(QString failure) { m_answers.append({ std::nullopt, std::move(failure) }); }
 
-    void choose(const FileChoiceRequest &request, std::function<void(std::optional<QString>)> done) override
+    void choose(const FileChoiceRequest &request, std::function<void(FileChoice)> done) override
     {
         m_requests.append(request);
         if (m_answers.isEmpty()) {
@@ -26,16 +27,16 @@ public:
     {
         auto done = std::exchange(m_pending, nullptr);
         if (done)
-            done(std::move(path));
+            done({ std::move(path), std::nullopt });
     }
 
     const QList<FileChoiceRequest> &requests() const { return m_requests; }
     bool hasPending() const { return bool(m_pending); }
 
 private:
-    QList<std::optional<QString>> m_answers;
+    QList<FileChoice> m_answers;
     QList<FileChoiceRequest> m_requests;
-    std::function<void(std::optional<QString>)> m_pending;
+    std::function<void(FileChoice)> m_pending;
 };
 
 } // namespace lirwen::test

@@ -312,6 +312,8 @@ Item {
     }
     Connections {
         function onChooseRequested() {
+            if (!page.fileChooser.dialogsLoad(page))
+                return;
             if (page.fileChooser.choosesFolders)
                 folderDialog.open();
             else
