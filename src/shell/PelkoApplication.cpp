@@ -445,7 +445,13 @@ PelkoApplication::~PelkoApplication()
     Parts &p = *m_parts;
     p.updateWindow.reset();
     p.activationPolicy.setMainWindow(nullptr);
-    // The dashboard holds the updater: the window and its models go first.
+    // The dashboard holds the updater: the window and its models go first. A file dialog that
+    // was opened leaves its popup parented to the window, and Qt 6.4 crashes deleting it (one
+    // of its items points at a parent already gone): the process ends with it instead.
+    for (QObject *child : p.window->findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->inherits("QQuickPopup"))
+            child->setParent(nullptr);
+    }
     p.window.reset();
     p.appViewModel.reset();
     p.onboardingSteps.reset();

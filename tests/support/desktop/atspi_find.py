@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """Finds elements of one application by role and name over AT-SPI and prints them as JSON.
 
-    atspi_find.py APP ROLE NAME [SECONDS]  ->  [{"role", "name", "description", "text", "states"}, ...]
+    atspi_find.py APP ROLE NAME [SECONDS]  ->  [{"role", "name", "description", "text", "states", "extents"}, ...]
 
 APP is a part of the application's name (compared without case); ROLE an AT-SPI role name
 ("push button", "heading", "password text") or "*" for any; NAME the exact accessible name,
 or "*" for any. "text" is the element's text when it has a text interface; "states" the
-names of its states. With SECONDS
+names of its states; "extents" its [x, y, width, height] on the screen, where it has them. With SECONDS
 it looks again until a showing element is found or the time is up, so a short-lived element
 is caught without starting the reader again; it then says "looking" on standard error once it
 has read the bus the first time, for a test that starts it before what brings the element.
@@ -23,6 +23,11 @@ def describe(node):
     result = {"role": node.getRoleName(), "name": node.name, "description": node.description or "", "states": []}
     try:
         result["states"] = sorted(pyatspi.stateToString(s) for s in node.getState().getStates())
+    except Exception:
+        pass
+    try:
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        result["extents"] = [box.x, box.y, box.width, box.height]
     except Exception:
         pass
     try:
