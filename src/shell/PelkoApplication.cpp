@@ -540,7 +540,7 @@ int PelkoApplication::run(int argc, char **argv)
     QGuiApplication::setOrganizationName(QStringLiteral("Lirwen"));
     QGuiApplication::setDesktopFileName(QStringLiteral("pelko"));
     // The desktop entry's icon from the icon theme, for window switchers and taskbars; none
-    // for a build that was never installed.
+    // where neither the package nor scripts/run.sh put it in a theme.
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pelko")));
     // Closing the last window never ends the program; only "Quit" does.
     QGuiApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());

@@ -3,6 +3,7 @@
 #include "support/FakeBackend.h"
 #include "support/PelkoLauncher.h"
 #include "support/TestDesktop.h"
+#include "support/ToolRun.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -11,10 +12,29 @@
 namespace lirwen::test {
 namespace {
 
+// A window's _NET_WM_ICON as its numbers: width, height, then ARGB pixels, image after image.
+QList<quint32> windowIcon(quint64 window)
+{
+    const QByteArray out = TestDesktop::run(QStringLiteral("xprop"),
+        { QStringLiteral("-id"), QString::number(window), QStringLiteral("-notype"), QStringLiteral("-f"),
+            QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"), QStringLiteral(" $0+"),
+            QStringLiteral("_NET_WM_ICON") });
+    QList<quint32> numbers;
+    for (const QByteArray &item : out.mid(out.indexOf(' ') + 1).split(',')) {
+        bool ok = false;
+        const quint32 number = item.trimmed().toUInt(&ok);
+        if (!ok)
+            return numbers;
+        numbers << number;
+    }
+    return numbers;
+}
+
 // The program of the unpacked package, started on the test display with nothing of this
 // build on its paths: its views, QML modules and resources come from the installed files
-// and the system's Qt alone, and its window takes the installed icon.
-TEST(InstalledProgramTest, StartsFromTheScratchRootAndShowsItsWindowWithTheIcon)
+// and the system's Qt alone, its window takes the installed icon and the installed entry
+// handles the sign-in scheme.
+TEST(InstalledProgramTest, StartsFromTheScratchRootShowsItsWindowWithTheIconAndTakesTheSchemesURLs)
 {
     const QString reason = TestDesktop::unavailableReason();
     if (!reason.isEmpty())
@@ -59,9 +79,17 @@ TEST(InstalledProgramTest, StartsFromTheScratchRootAndShowsItsWindowWithTheIcon)
     })) << names.join(QStringLiteral(", ")).toStdString();
     EXPECT_FALSE(pelko.messages().contains(QStringLiteral("Main window failed to load")));
 
-    // The icon theme's icon, found through the installed share folder.
-    EXPECT_TRUE(TestDesktop::windowProperty(window, "_NET_WM_ICON").contains(QStringLiteral("Icon (")))
-        << TestDesktop::windowProperty(window, "_NET_WM_ICON").left(200).toStdString();
+    // The installed icon, found through the installed share folder (not the theme's generic
+    // window icon): the first image of _NET_WM_ICON, white inside the mark, blue below it.
+    const QList<quint32> icon = windowIcon(window);
+    ASSERT_GE(icon.size(), 2);
+    const quint32 width = icon[0];
+    const quint32 height = icon[1];
+    ASSERT_GE(width, 16u);
+    ASSERT_EQ(quint32(icon.size()) >= 2 + width * height, true);
+    const auto pixel = [&](quint32 x, quint32 y) { return icon[2 + y * width + x]; };
+    EXPECT_EQ(pixel(width / 2, height * 2 / 5), 0xffffffffu);
+    EXPECT_EQ(pixel(width / 2, height * 7 / 8), 0xff007affu);
 
     // Nothing of the build or source folders is mapped into the process.
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pelko.pid()));
@@ -71,6 +99,15 @@ TEST(InstalledProgramTest, StartsFromTheScratchRootAndShowsItsWindowWithTheIcon)
     EXPECT_FALSE(mapped.contains(QStringLiteral(PELKO_BINARY_DIR "/src")));
     EXPECT_FALSE(mapped.contains(QStringLiteral(PELKO_BINARY_DIR "/qml")));
     EXPECT_FALSE(mapped.contains(QStringLiteral(PELKO_SOURCE_DIR "/src")));
+
+    // The scheme's handler is the installed entry once the desktop database has it, as the
+    // package's trigger leaves it: the callback reaches the running instance through it.
+    const QString applications = root + QStringLiteral("/usr/share/applications");
+    ASSERT_EQ(runTool(QStringLiteral("update-desktop-database"), { applications }).exitCode, 0);
+    const ToolRun open = runTool(QStringLiteral("xdg-open"),
+        { QStringLiteral(PELKO_URL_SCHEME "://auth/callback?code=INSTALLEDCODE") }, pelko.environment());
+    EXPECT_EQ(open.exitCode, 0) << open.err.toStdString();
+    EXPECT_TRUE(pelko.waitForLog(QStringLiteral("Received authorization code")));
 
     EXPECT_EQ(pelko.stop(), 0);
 }
