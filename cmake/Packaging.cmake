@@ -14,7 +14,6 @@ keyboard focus: hold the shortcut, speak, let go, and the transcribed,
 formatted text is typed into that application. It also offers an assistant
 mode, quick fix of selected text, a personal dictionary and a history of
 dictations.]=])
-set(CPACK_PACKAGE_INSTALL_DIRECTORY pelko)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_THREADS 0)
 
