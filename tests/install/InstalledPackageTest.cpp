@@ -132,6 +132,15 @@ TEST_F(InstalledPackageTest, ThePackageNamesWhatTheProgramLoadsAndHasNoMaintaine
     for (const char *package : { "libqt6quick6", "libqt6keychain1", "libopus0", "libatspi2.0-0",
              "qml6-module-qtquick-controls", "qml6-module-qtquick-shapes", "libsecret-1-0", "at-spi2-core" })
         EXPECT_TRUE(depends.contains(QLatin1String(package))) << package << " in " << depends.join(u',').toStdString();
+    // Every QML module the build's run list installs, so that a new import reaches the package.
+    const QString runList = QString::fromUtf8(read(QStringLiteral(PELKO_SOURCE_DIR "/scripts/install-deps.sh")))
+                                .section(QStringLiteral("packages=("), 1, 1)
+                                .section(u')', 0, 0);
+    const QStringList modules = runList.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
+                                    .filter(QRegularExpression(QStringLiteral("^qml6-module-")));
+    EXPECT_GE(modules.size(), 5);
+    for (const QString &module : modules)
+        EXPECT_TRUE(depends.contains(module)) << module.toStdString();
 
     const ToolRun control = runTool(QStringLiteral("sh"),
         { QStringLiteral("-c"), QStringLiteral("dpkg-deb --ctrl-tarfile \"$0\" | tar -t"), packageFile() });
