@@ -2,7 +2,10 @@
 # it: cmake -DCPACK=<cpack> -DBINARY_DIR=<build> -DPACKAGE_DIR=<folder> -P MakePackage.cmake
 file(REMOVE_RECURSE ${PACKAGE_DIR})
 file(MAKE_DIRECTORY ${PACKAGE_DIR})
+# gzip rather than the release's xz: the same files, compressed in a second rather than ten
+# (xz takes the program on one thread, and a sanitizer build's program is larger still).
 execute_process(COMMAND ${CPACK} --config ${BINARY_DIR}/CPackConfig.cmake -B ${PACKAGE_DIR}
+        -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip
     WORKING_DIRECTORY ${BINARY_DIR} COMMAND_ERROR_IS_FATAL ANY)
 file(GLOB packages ${PACKAGE_DIR}/*.deb)
 list(LENGTH packages count)
