@@ -1,7 +1,6 @@
 #include "kit/LirwenIcon.h"
 #include "support/ToolRun.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
