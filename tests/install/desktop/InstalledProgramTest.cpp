@@ -59,7 +59,7 @@ TEST(InstalledProgramTest, StartsFromTheScratchRootShowsItsWindowWithTheIconAndT
         } });
     ASSERT_TRUE(pelko.start());
     ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Application finished launching")));
-    // The main window: visible, with the window class (a hidden helper window shares its title).
+    // The main window: the one visible window of that title (a hidden helper window shares it).
     quint64 window = 0;
     ASSERT_TRUE(TestDesktop::waitFor([&] {
         const QByteArray ids = TestDesktop::run(QStringLiteral("xdotool"),
@@ -86,7 +86,7 @@ TEST(InstalledProgramTest, StartsFromTheScratchRootShowsItsWindowWithTheIconAndT
     const quint32 width = icon[0];
     const quint32 height = icon[1];
     ASSERT_GE(width, 16u);
-    ASSERT_EQ(quint32(icon.size()) >= 2 + width * height, true);
+    ASSERT_GE(quint32(icon.size()), 2 + width * height);
     const auto pixel = [&](quint32 x, quint32 y) { return icon[2 + y * width + x]; };
     EXPECT_EQ(pixel(width / 2, height * 2 / 5), 0xffffffffu);
     EXPECT_EQ(pixel(width / 2, height * 7 / 8), 0xff007affu);
