@@ -70,6 +70,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
@@ -548,6 +549,9 @@ int PelkoApplication::run(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("Pelko"));
     QGuiApplication::setOrganizationName(QStringLiteral("Lirwen"));
     QGuiApplication::setDesktopFileName(QStringLiteral("pelko"));
+    // The desktop entry's icon from the icon theme, for window switchers and taskbars; none
+    // where neither the package nor scripts/run.sh put it in a theme.
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pelko")));
     // Closing the last window never ends the program; only "Quit" does.
     QGuiApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 
