@@ -62,7 +62,7 @@ private:
     bool m_writeTold = false; // the clipboard signalled during our own write
     // We emptied the clipboard since another owner was last seen; the desktop may tell again.
     bool m_clearUntold = false;
-    bool m_answering = false; // the reads' answering, as the GUI thread set it
+    bool m_answering = false; // a request is being answered: the GUI thread's copy, read unlocked
     std::shared_ptr<ReadContext> m_reads;
     _XDisplay *m_display = nullptr; // our own connection, for the requestor's process
     unsigned long m_clipboardAtom = 0;
