@@ -89,6 +89,20 @@ private:
     bool m_started = false;
 };
 
+// A clipboard manager's stand-in on the test display: xclip reads the clipboard's TARGETS and
+// then its text, round after round, until this goes (a read gives up after two seconds).
+class ClipboardReader {
+public:
+    ClipboardReader();
+    bool started() const { return m_loop.started(); }
+    // The text of every round so far, line breaks as spaces.
+    QStringList texts();
+
+private:
+    DesktopProgram m_loop;
+    QStringList m_texts;
+};
+
 // The GTK 3 fixture window "Pelko test fields", driven a command at a time. `passwordOnly`
 // makes the window "Pelko password field", whose only field is the password entry.
 class GtkFields {
