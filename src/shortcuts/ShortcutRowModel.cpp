@@ -209,7 +209,8 @@ void ShortcutRowModel::endCustomRecording()
 void ShortcutRowModel::handleDictationChange()
 {
     const std::optional<Shortcut> changed = m_services.store.load(ShortcutName::dictation());
-    const bool isPairingPreset = changed && !changed->key
+    // Only a shortcut the user chose is stored: a default that moved with the layout asks nothing.
+    const bool isPairingPreset = m_services.store.isStored(ShortcutName::dictation()) && changed && !changed->key
         && (changed->modifiers == ModifierSet { ModifierKey::RightOption }
             || changed->modifiers == ModifierSet { ModifierKey::Function });
     if (m_services.featureFlags.hasFeatureFlag(FeatureFlag::AssistantMode) && m_lastObservedDictationShortcut

@@ -31,6 +31,11 @@ bool ShortcutStore::dictationTakesAltGr()
     return dictation && dictation->modifiers.count(ModifierKey::RightOption) && m_layout.rightAltIsAltGr();
 }
 
+bool ShortcutStore::isStored(const ShortcutName &name) const
+{
+    return m_defaults.contains(name.storageKey());
+}
+
 std::optional<Shortcut> ShortcutStore::defaultShortcut(const ShortcutName &name) const
 {
     if (name.rawValue == ShortcutName::dictation().rawValue && m_layout.rightAltIsAltGr())

@@ -31,6 +31,8 @@ public:
     std::optional<Shortcut> load(const ShortcutName &name);
     // The name's default on this keyboard layout.
     std::optional<Shortcut> defaultShortcut(const ShortcutName &name) const;
+    // Something is stored under the name (readable or not), so a layout change leaves it alone.
+    bool isStored(const ShortcutName &name) const;
     // The dictation shortcut in force holds Right Alt where the layout makes it AltGr.
     bool dictationTakesAltGr();
     void save(const Shortcut &shortcut, const ShortcutName &name);

@@ -245,6 +245,17 @@ TEST_F(RowTest, WhereRightAltIsAltGrTheDefaultIsRightCtrlAndAStoredRightAltGetsA
     EXPECT_EQ(changed.at(0).at(0), Notifications::shortcutDidChange);
     EXPECT_EQ(changed.at(0).at(1).toMap().value("shortcutName"), "dictation");
     EXPECT_FALSE(rig.defaults.contains(ShortcutName::dictation().storageKey())); // nothing written
+    // Back to Right Alt by the layout alone: no choice of the user's, so no pairing question,
+    // and in onboarding nothing stored for the related shortcuts.
+    auto onboarding = row(D::dictation(), false);
+    rig.layout.altGr = false;
+    rig.notifications.post(Notifications::keyboardLayoutDidChange);
+    EXPECT_EQ(dictation->selectionShortcut()->displayedShortcut(), keys({ M::RightOption }));
+    EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+    EXPECT_FALSE(rig.defaults.contains(ShortcutName::assistantMode().storageKey()));
+    rig.layout.altGr = true;
+    rig.notifications.post(Notifications::keyboardLayoutDidChange);
+    changed.clear();
 
     const QString line = QStringLiteral(
         "Right Alt is AltGr on this keyboard layout and types characters: choose another shortcut here.");
