@@ -7,7 +7,14 @@ or the awaited value, to a local first.
 In views (.qml under a qml/ folder) it refuses a Text, Label, TextEdit or TextArea without its
 own textFormat (QML's default renders markup found in outside text, and rich text loads
 images), and an `import Lirwen.Kit` after `import QtQuick` (QtQuick's own Palette type would
-then hide the kit's Palette)."""
+then hide the kit's Palette).
+
+In the program's sources (under src/) no string of a view or a C++ string literal may name the
+keys, places or settings of another desktop (Option, Cmd, Command, Dock, menu bar, Finder,
+System Settings, Privacy & Security, the glyphs of Option and Command): the user reads the
+Linux desktop's own words. Stored keys and case names ("settings.showInDock", "rightOption")
+pass because the word is part of a longer name; texts that never reach a view (log lines the
+program's log readers know) are listed in FOREIGN_WORDS_ALLOWED."""
 import pathlib
 import re
 import sys
@@ -38,6 +45,38 @@ def statement_after(text, start):
             break
         i += 1
     return text[start:i]
+
+
+FOREIGN_WORDS = re.compile(
+    r'\b(Option|Cmd|Command|Dock|Finder)\b|(?i:menu bar|system settings|privacy & security)'
+    r'|\u2325|\u2318|\\u2325|\\u2318')
+# Log texts, kept word for word: they are no view's.
+FOREIGN_WORDS_ALLOWED = {
+    'Quick Fix has no existing selection; selecting all with Cmd+A',
+    'Quick Fix capture missed: no selected text after Cmd+A',
+    'Quick Fix captured field via Cmd+A',
+}
+STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"')
+QML_STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'')
+CHAR_LITERAL = re.compile(r"'(?:[^'\\\n]|\\.)'")
+PREPROCESSOR = re.compile(r'^[ \t]*#[^\n]*', re.M)
+
+
+def foreign_words(path, text, strings):
+    problems = []
+    for m in strings.finditer(text):
+        literal = m.group(0)[1:-1]
+        if literal in FOREIGN_WORDS_ALLOWED:
+            continue
+        found = FOREIGN_WORDS.search(literal)
+        if found:
+            line = text.count('\n', 0, m.start()) + 1
+            problems.append(f'{path}:{line}: "{found.group(0)}" is not the Linux desktop\'s word')
+    return problems
+
+
+def blank(text, pattern):
+    return pattern.sub(lambda m: re.sub(r'[^\n]', ' ', m.group(0)), text)
 
 
 TEXT_ITEM = re.compile(r'\b(Text|Label|TextEdit|TextArea)\s*\{')
@@ -79,12 +118,17 @@ def main(roots):
     problems = []
     for root in roots:
         for path in sorted(pathlib.Path(root).rglob('*')):
+            program = path.parts[:1] == ('src',)
             if path.suffix == '.qml' and 'qml' in path.parts:
                 problems += qml_problems(path)
+                if program:
+                    problems += foreign_words(path, strip_comments(path.read_text(errors='replace')), QML_STRING)
                 continue
             if path.suffix not in ('.cpp', '.h'):
                 continue
             text = strip_comments(path.read_text(errors='replace'))
+            if program:
+                problems += foreign_words(path, blank(blank(text, PREPROCESSOR), CHAR_LITERAL), STRING)
             for m in re.finditer(r'\bco_await\b', text):
                 if LAMBDA.search(statement_after(text, m.end())):
                     line = text.count('\n', 0, m.start()) + 1

@@ -75,9 +75,21 @@ QCoro::Task<void> PermissionChecker::request(Permission permission)
     }
 }
 
+namespace {
+SettingsPage pageOf(Permission permission)
+{
+    return permission == Permission::Microphone ? SettingsPage::Sound : SettingsPage::Accessibility;
+}
+} // namespace
+
 bool PermissionChecker::openSystemSettings(Permission permission)
 {
-    return m_settings.open(permission == Permission::Microphone ? SettingsPage::Sound : SettingsPage::Accessibility);
+    return m_settings.open(pageOf(permission));
+}
+
+bool PermissionChecker::canOpenSystemSettings(Permission permission) const
+{
+    return m_settings.canOpen(pageOf(permission));
 }
 
 } // namespace lirwen

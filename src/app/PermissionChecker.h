@@ -40,6 +40,8 @@ public:
     QCoro::Task<void> request(Permission permission);
     // Opens the grant's settings page; false when the desktop has none we can open.
     bool openSystemSettings(Permission permission);
+    // Whether this desktop has a settings page for the grant that the program can open.
+    bool canOpenSystemSettings(Permission permission) const;
 
     // Refreshes each time the application becomes active (a QGuiApplication, or a test's
     // object with the same signal).

@@ -70,6 +70,20 @@ QString PermissionStepRowModel::actionTitle() const
     return needsSystemSettings() ? QStringLiteral("Open Settings") : QStringLiteral("Allow");
 }
 
+bool PermissionStepRowModel::showsAction() const
+{
+    return !needsSystemSettings() || m_checker.canOpenSystemSettings(m_permission);
+}
+
+QString PermissionStepRowModel::settingsHint() const
+{
+    if (showsAction())
+        return {};
+    return m_permission == Permission::Microphone
+        ? QStringLiteral("Check that the microphone is plugged in and not muted, and that the sound server runs.")
+        : QStringLiteral("Turn on assistive technologies in your desktop's accessibility settings, then come back.");
+}
+
 PermissionStepRowModel::State PermissionStepRowModel::state() const
 {
     if (isGranted())

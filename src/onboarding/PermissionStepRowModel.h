@@ -31,6 +31,9 @@ class PermissionStepRowModel : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool needsSystemSettings READ needsSystemSettings NOTIFY changed)
     Q_PROPERTY(QString actionTitle READ actionTitle NOTIFY changed)
+    // No "Open Settings" where the desktop has no page the program can open: the hint instead.
+    Q_PROPERTY(bool showsAction READ showsAction NOTIFY changed)
+    Q_PROPERTY(QString settingsHint READ settingsHint NOTIFY changed)
     Q_PROPERTY(lirwen::PermissionStepRowModel::State state READ state NOTIFY changed)
 public:
     enum class State { Waiting, Ready, Requesting, AwaitingReturn, NeedsSettings, Granted };
@@ -58,6 +61,9 @@ public:
     bool awaitingAccessibilityResignAfterRequest() const { return m_awaitingReturn; }
     bool needsSystemSettings() const;
     QString actionTitle() const;
+    bool showsAction() const;
+    // What to do in the desktop's settings when the row needs them and cannot open them.
+    QString settingsHint() const;
     State state() const;
 
     // The action button.

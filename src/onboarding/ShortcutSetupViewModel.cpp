@@ -1,7 +1,9 @@
 #include "onboarding/ShortcutSetupViewModel.h"
 
+#include "platform/NotificationCenter.h"
 #include "shortcuts/ShortcutEventMonitor.h"
 #include "shortcuts/ShortcutName.h"
+#include "shortcuts/ShortcutStore.h"
 #include "shortcuts/ShortcutViewModel.h"
 #include "shortcuts/ShortcutViews.h"
 
@@ -16,6 +18,25 @@ ShortcutSetupViewModel::ShortcutSetupViewModel(ShortcutEventMonitor &monitor, Sh
     , m_shortcutView(views.boundShortcut(ShortcutName::dictation().rawValue, this))
 {
     m_shortcutView->setInteractive(true);
+    connect(&views.services().notifications, &NotificationCenter::posted, this, [this](const QString &name) {
+        if (name == Notifications::keyboardLayoutDidChange)
+            emit layoutChanged();
+        if (name == Notifications::keyboardLayoutDidChange || name == Notifications::shortcutDidChange)
+            updateAltGrNotice();
+    });
+    updateAltGrNotice();
+}
+
+void ShortcutSetupViewModel::updateAltGrNotice()
+{
+    const QString notice = m_views.services().store.dictationTakesAltGr()
+        ? QStringLiteral("Right Alt is AltGr on this keyboard layout and types characters: choose another key with "
+                         "\u201CNo, change shortcut\u201D.")
+        : QString();
+    if (notice == m_altGrNotice)
+        return;
+    m_altGrNotice = notice;
+    emit altGrNoticeChanged();
 }
 
 ShortcutSetupViewModel::~ShortcutSetupViewModel()
@@ -35,7 +56,9 @@ void ShortcutSetupViewModel::setShortcutChangePresented(bool presented)
 
 QVariantMap ShortcutSetupViewModel::recommendedCap() const
 {
-    return m_views.modifierCap(rawValue(ModifierKey::RightOption));
+    const auto shortcut = m_views.services().store.defaultShortcut(ShortcutName::dictation());
+    const QList<ModifierKey> modifiers = shortcut.value_or(Shortcut {}).orderedModifiers();
+    return m_views.modifierCap(rawValue(modifiers.value(0, ModifierKey::RightOption)));
 }
 
 QStringList ShortcutSetupViewModel::recommendationWords() const

@@ -24,8 +24,11 @@ class ShortcutSetupViewModel : public QObject {
     Q_PROPERTY(bool isShortcutChangePresented READ isShortcutChangePresented WRITE setShortcutChangePresented NOTIFY
             shortcutChangePresentedChanged)
     Q_PROPERTY(lirwen::ShortcutViewModel *shortcutView READ shortcutView CONSTANT)
-    Q_PROPERTY(QVariantMap recommendedCap READ recommendedCap CONSTANT)
+    // The dictation default's key: Right Alt, or Right Ctrl where Right Alt is AltGr.
+    Q_PROPERTY(QVariantMap recommendedCap READ recommendedCap NOTIFY layoutChanged)
     Q_PROPERTY(QStringList recommendationWords READ recommendationWords CONSTANT)
+    // One line when the dictation shortcut holds Right Alt and the layout makes it AltGr.
+    Q_PROPERTY(QString altGrNotice READ altGrNotice NOTIFY altGrNoticeChanged)
 public:
     ShortcutSetupViewModel(ShortcutEventMonitor &monitor, ShortcutViews &views, QObject *parent = nullptr);
     // Clears the observer as leaving does, so no key reaches a dead step.
@@ -37,6 +40,7 @@ public:
     QVariantMap recommendedCap() const;
     // "key at the bottom right of the keyboard.", a word an item, so lines break between words.
     QStringList recommendationWords() const;
+    QString altGrNotice() const { return m_altGrNotice; }
     const ModifierSet &pressedModifiers() const { return m_pressedModifiers; }
     const std::set<qint64> &pressedKeys() const { return m_pressedKeys; }
 
@@ -50,9 +54,12 @@ public:
 signals:
     void shortcutChangePresentedChanged();
     void nextStepRequested();
+    void layoutChanged();
+    void altGrNoticeChanged();
 
 private:
     void setPressed(const ModifierSet &modifiers, const std::set<qint64> &keys);
+    void updateAltGrNotice();
 
     ShortcutEventMonitor &m_monitor;
     ShortcutViews &m_views;
@@ -61,6 +68,7 @@ private:
     bool m_observing = false;
     ModifierSet m_pressedModifiers;
     std::set<qint64> m_pressedKeys;
+    QString m_altGrNotice;
 };
 
 } // namespace lirwen

@@ -14,6 +14,7 @@ inline const QString openSettingsAtSection = QStringLiteral("openSettingsAtSecti
 inline const QString selectSidebarItem = QStringLiteral("selectSidebarItem");
 inline const QString openAccountSheet = QStringLiteral("openAccountSheet");
 inline const QString shortcutDidChange = QStringLiteral("shortcutDidChange");
+inline const QString keyboardLayoutDidChange = QStringLiteral("keyboardLayoutDidChange");
 inline const QString audioCaptureNoInputDetected = QStringLiteral("audioCaptureNoInputDetected");
 inline const QString triggerUpdateCheck = QStringLiteral("triggerUpdateCheck");
 } // namespace Notifications

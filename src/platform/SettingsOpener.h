@@ -10,6 +10,8 @@ enum class SettingsPage { Sound, Accessibility };
 class SettingsOpener {
 public:
     virtual ~SettingsOpener() = default;
+    // Whether open() has something to start for the page here: a view shows its button only then.
+    virtual bool canOpen(SettingsPage page) const = 0;
     virtual bool open(SettingsPage page) = 0;
 };
 

@@ -174,7 +174,8 @@ AppState::AppState(Services services)
     // its action handler types through.
     if (s.session) {
         Session &session = *m_services.session;
-        m_shortcutStore = std::make_unique<ShortcutStore>(s.defaults, s.center);
+        m_shortcutStore = std::make_unique<ShortcutStore>(s.defaults, s.center,
+            session.keyboardLayout ? *session.keyboardLayout : UnavailableKeyboardLayout::shared());
         m_shortcutMonitor = std::make_unique<ShortcutEventMonitor>(session.keySource, *m_shortcutStore, s.center);
         m_characterPalette = std::make_unique<CharacterPaletteTerminator>();
         m_pasteEngine = std::make_unique<PasteEngine>(session.pasteboard, session.keyPoster, s.clock);

@@ -48,6 +48,7 @@ class Workspace;
 class CharacterPaletteTerminator;
 class KeyEventPoster;
 class KeyEventSource;
+class KeyboardLayout;
 class NetworkPathMonitor;
 class Pasteboard;
 class PasteEngine;
@@ -121,6 +122,8 @@ public:
         std::function<QCoro::Task<AppContext>()> captureContext;
         // The version gate's answer; none: no update required.
         std::function<bool()> isUpdateRequired;
+        // The layout the dictation default follows; none: the fixed US one.
+        const KeyboardLayout *keyboardLayout = nullptr;
     };
 
     // The platform services the state is built over; the caller keeps them alive longer.

@@ -133,7 +133,7 @@ struct PelkoApplication::Parts {
         , workspace(env.value(QStringLiteral("DISPLAY")).value_or(QString()), applications)
         , browsers(accessibility, workspace, applications)
         , contextCapture(workspace, accessibility, browsers, applications)
-        , keyboardLayout(env.value(QStringLiteral("DISPLAY")).value_or(QString()).toLocal8Bit())
+        , keyboardLayout(env.value(QStringLiteral("DISPLAY")).value_or(QString()).toLocal8Bit(), &center)
     {
     }
 
@@ -267,6 +267,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
             .workspace = &p.workspace,
             .captureContext = [this] { return m_parts->contextCapture.captureContext(); },
             .isUpdateRequired = [] { return AppVersionGate::shared().isUpdateRequired(); },
+            .keyboardLayout = &p.keyboardLayout,
         },
     });
     AppState::setShared(p.appState.get());

@@ -12,6 +12,8 @@ namespace {
 const QHash<qint64, QString> &fixedLabels()
 {
     static const QHash<qint64, QString> labels = [] {
+        // The names a PC keyboard prints: the codes of a Mac's "delete" and forward-delete keys
+        // are Backspace and Delete here, Home to Page Down are keys of their own, not arrows.
         // clang-format off
         const std::pair<qint64, const char *> table[] = {
             {0, "A"}, {1, "S"}, {2, "D"}, {3, "F"}, {4, "H"}, {5, "G"}, {6, "Z"}, {7, "X"}, {8, "C"}, {9, "V"},
@@ -19,16 +21,16 @@ const QHash<qint64, QString> &fixedLabels()
             {20, "3"}, {21, "4"}, {22, "6"}, {23, "5"}, {24, "="}, {25, "9"}, {26, "7"}, {27, "-"}, {28, "8"},
             {29, "0"}, {30, "]"}, {31, "O"}, {32, "U"}, {33, "["}, {34, "I"}, {35, "P"}, {36, "Return"},
             {37, "L"}, {38, "J"}, {39, "'"}, {40, "K"}, {41, ";"}, {42, "\\"}, {43, ","}, {44, "/"}, {45, "N"},
-            {46, "M"}, {47, "."}, {48, "Tab"}, {49, "Space"}, {50, "`"}, {51, "Delete"}, {53, "Esc"},
-            {64, "F17"}, {65, "Keypad ."}, {67, "Keypad *"}, {69, "Keypad +"}, {71, "Keypad Clear"},
+            {46, "M"}, {47, "."}, {48, "Tab"}, {49, "Space"}, {50, "`"}, {51, "Backspace"}, {53, "Esc"},
+            {64, "F17"}, {65, "Keypad ."}, {67, "Keypad *"}, {69, "Keypad +"}, {71, "Num Lock"},
             {72, "Volume Up"}, {73, "Volume Down"}, {74, "Mute"}, {75, "Keypad /"}, {76, "Keypad Enter"},
             {78, "Keypad -"}, {79, "F18"}, {80, "F19"}, {81, "Keypad ="}, {82, "Keypad 0"}, {83, "Keypad 1"},
             {84, "Keypad 2"}, {85, "Keypad 3"}, {86, "Keypad 4"}, {87, "Keypad 5"}, {88, "Keypad 6"},
             {89, "Keypad 7"}, {90, "F20"}, {91, "Keypad 8"}, {92, "Keypad 9"}, {96, "F5"}, {97, "F6"},
             {98, "F7"}, {99, "F3"}, {100, "F8"}, {101, "F9"}, {103, "F11"}, {105, "F13"}, {106, "F16"},
-            {107, "F14"}, {109, "F10"}, {111, "F12"}, {113, "F15"}, {115, "←"}, {116, "↑"}, {117, "⌦"},
-            {118, "F4"}, {119, "→"}, {120, "F2"}, {121, "↓"}, {122, "F1"}, {123, "←"}, {124, "→"},
-            {125, "↓"}, {126, "↑"},
+            {107, "F14"}, {109, "F10"}, {111, "F12"}, {113, "F15"}, {114, "Insert"}, {115, "Home"},
+            {116, "Page Up"}, {117, "Delete"}, {118, "F4"}, {119, "End"}, {120, "F2"}, {121, "Page Down"},
+            {122, "F1"}, {123, "←"}, {124, "→"}, {125, "↓"}, {126, "↑"},
         };
         // clang-format on
         QHash<qint64, QString> out;
@@ -39,10 +41,11 @@ const QHash<qint64, QString> &fixedLabels()
     return labels;
 }
 
-// The character keys, whose label the layout decides; Return, Tab, Space and 10 are not.
+// The character keys, whose label the layout decides; Return, Tab and Space are not. 10 is
+// the key beside Left Shift on ISO keyboards ("<" on a German layout).
 bool isCharacterKey(qint64 code)
 {
-    return (code >= 0 && code <= 9) || (code >= 11 && code <= 35) || (code >= 37 && code <= 47) || code == 50;
+    return (code >= 0 && code <= 35) || (code >= 37 && code <= 47) || code == 50;
 }
 
 } // namespace

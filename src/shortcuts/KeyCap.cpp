@@ -7,26 +7,16 @@ namespace lirwen {
 
 QString KeyCap::symbolFor(ModifierKey modifier)
 {
+    // Only the arrows a PC keyboard prints itself; Alt, Super, Ctrl and Fn show their name alone.
     switch (modifier) {
-    case ModifierKey::LeftOption:
-    case ModifierKey::RightOption:
-        return QStringLiteral("\u2325");
-    case ModifierKey::LeftCommand:
-    case ModifierKey::RightCommand:
-        return QStringLiteral("\u2318");
     case ModifierKey::LeftShift:
     case ModifierKey::RightShift:
         return QStringLiteral("\u21E7");
-    case ModifierKey::LeftControl:
-    case ModifierKey::RightControl:
-        return QStringLiteral("\u2303");
-    case ModifierKey::Function:
-        // The text-presentation selector keeps the globe a glyph of the text, not an emoji.
-        return QString::fromUtf8("\U0001F310\uFE0E");
     case ModifierKey::CapsLock:
         return QStringLiteral("\u21EA");
+    default:
+        return {};
     }
-    return {};
 }
 
 KeyCap KeyCap::modifier(ModifierKey modifier)

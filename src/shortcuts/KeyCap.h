@@ -11,7 +11,7 @@ namespace lirwen {
 // What one key cap shows: a modifier (its symbol and name) or a key (its label).
 struct KeyCap {
     bool isModifier = false;
-    QString symbol; // modifiers only
+    QString symbol; // modifiers only, and only Shift and Caps Lock
     QString label;
     bool isShort = false; // a key label of fewer than two characters: a square cap
     QString id; // the modifier's raw value or the key code, for the view's list
@@ -19,7 +19,7 @@ struct KeyCap {
     static KeyCap modifier(ModifierKey modifier);
     // The label comes from the layout for character keys, else from the fixed table.
     static KeyCap key(qint64 keyCode, const KeyboardLayout &layout);
-    // The symbol drawn on a modifier cap; Fn is the globe in its text form.
+    // The symbol drawn before a modifier's name, or none.
     static QString symbolFor(ModifierKey modifier);
 
     // {isModifier, symbol, label, isShort, id, active} for the view.

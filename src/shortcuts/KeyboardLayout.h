@@ -12,6 +12,9 @@ public:
     virtual ~KeyboardLayout() = default;
     // The untrimmed text for a virtual key code, or none when the layout cannot tell.
     virtual std::optional<QString> textForKey(qint64 keyCode) const = 0;
+    // Right Alt is AltGr here (it shifts to the third level): as a shortcut it would take the
+    // characters it types away. A layout that can change posts keyboardLayoutDidChange.
+    virtual bool rightAltIsAltGr() const { return false; }
 };
 
 // A desktop without a layout service we can ask: every label comes from the fixed US table.

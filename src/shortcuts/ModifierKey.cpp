@@ -8,21 +8,21 @@ struct Entry {
     ModifierKey key;
     qint64 keyCode;
     const char *displayName;
-    const char *nameInShortcutText;
 };
 
-// In ordinal order.
+// In ordinal order. The names are those printed on a PC keyboard: the stored case names keep
+// their own spelling ("rightOption" is Right Alt, "leftCommand" the left Super key).
 constexpr Entry entries[] = {
-    { ModifierKey::LeftOption, 58, "Left Option", "Left Option" },
-    { ModifierKey::RightOption, 61, "Right Option", "Right Option" },
-    { ModifierKey::LeftCommand, 55, "Left Cmd", "Left Cmd" },
-    { ModifierKey::RightCommand, 54, "Right Cmd", "Right Cmd" },
-    { ModifierKey::LeftShift, 56, "Left Shift", "Left Shift" },
-    { ModifierKey::RightShift, 60, "Right Shift", "Right Shift" },
-    { ModifierKey::LeftControl, 59, "Control", "Control" },
-    { ModifierKey::RightControl, 62, "Right Ctrl", "Right Ctrl" },
-    { ModifierKey::Function, 63, "Fn", "fn" },
-    { ModifierKey::CapsLock, 57, "Caps Lock", "Caps Lock" },
+    { ModifierKey::LeftOption, 58, "Left Alt" },
+    { ModifierKey::RightOption, 61, "Right Alt" },
+    { ModifierKey::LeftCommand, 55, "Left Super" },
+    { ModifierKey::RightCommand, 54, "Right Super" },
+    { ModifierKey::LeftShift, 56, "Left Shift" },
+    { ModifierKey::RightShift, 60, "Right Shift" },
+    { ModifierKey::LeftControl, 59, "Left Ctrl" },
+    { ModifierKey::RightControl, 62, "Right Ctrl" },
+    { ModifierKey::Function, 63, "Fn" },
+    { ModifierKey::CapsLock, 57, "Caps Lock" },
 };
 
 const Entry &entryOf(ModifierKey key)
@@ -67,11 +67,6 @@ qint64 keyCode(ModifierKey key)
 QString displayName(ModifierKey key)
 {
     return QString::fromLatin1(entryOf(key).displayName);
-}
-
-QString nameInShortcutText(ModifierKey key)
-{
-    return QString::fromLatin1(entryOf(key).nameInShortcutText);
 }
 
 bool isRightSide(ModifierKey key)

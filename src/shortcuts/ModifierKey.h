@@ -35,10 +35,9 @@ const QList<ModifierKey> &displayOrder();
 // Virtual key code to modifier: 54 to 63; any other code gives none.
 std::optional<ModifierKey> fromKeyCode(qint64 keyCode);
 qint64 keyCode(ModifierKey key);
-// The key-cap label ("Control", "Fn") and the name inside shortcut texts ("Control", "fn").
+// The name on a key cap and inside shortcut texts ("Right Alt", "Left Super").
 QString displayName(ModifierKey key);
-QString nameInShortcutText(ModifierKey key);
-// Right Option, Right Command, Right Shift and Right Control; Fn and Caps Lock have no side.
+// Right Alt, Right Super, Right Shift and Right Ctrl; Fn and Caps Lock have no side.
 bool isRightSide(ModifierKey key);
 
 } // namespace ModifierKeys

@@ -52,7 +52,7 @@ QString Shortcut::displayString(const KeyboardLayout &layout) const
 {
     QStringList parts;
     for (ModifierKey m : orderedModifiers())
-        parts << ModifierKeys::nameInShortcutText(m);
+        parts << ModifierKeys::displayName(m);
     if (key)
         parts << Key::displayName(key->rawValue, layout);
     return parts.join(QStringLiteral(" + "));

@@ -10,7 +10,7 @@
 namespace lirwen {
 
 // An optional key plus a set of modifiers; without a key it is a modifier-only shortcut
-// (for example Right Option alone).
+// (for example Right Alt alone).
 struct Shortcut {
     std::optional<Key> key;
     ModifierSet modifiers;
@@ -22,7 +22,7 @@ struct Shortcut {
 
     // The modifiers in ModifierKeys::displayOrder().
     QList<ModifierKey> orderedModifiers() const;
-    // "Left Shift + Left Cmd + S": modifier names in display order, then the key's label.
+    // "Left Shift + Left Super + S": modifier names in display order, then the key's label.
     QString displayString(const KeyboardLayout &layout = UnavailableKeyboardLayout::shared()) const;
 
     // The stored JSON form, compact: {"key":{"rawValue":1},"modifiers":[{"leftCommand":{}},{"leftShift":{}}]},

@@ -24,7 +24,7 @@ class ShortcutRecorder : public QObject {
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
 public:
     static inline const QString modifierRequiredMessage
-        = QStringLiteral("Shortcuts must include at least one modifier key (Fn, Cmd, Opt, Shift, or Ctrl)");
+        = QStringLiteral("Shortcuts must include at least one modifier key (Ctrl, Alt, Shift, or Super)");
 
     ShortcutRecorder(
         ShortcutName shortcutName, ShortcutEventMonitor &monitor, ShortcutStore &store, QObject *parent = nullptr);

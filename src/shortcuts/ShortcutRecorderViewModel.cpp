@@ -32,7 +32,7 @@ ShortcutRecorderViewModel::ShortcutRecorderViewModel(const ShortcutName &name, S
 
 bool ShortcutRecorderViewModel::showsResetButton() const
 {
-    return m_recorder.storedShortcut() != m_recorder.shortcutName().defaultShortcut;
+    return m_recorder.storedShortcut() != m_store.defaultShortcut(m_recorder.shortcutName());
 }
 
 void ShortcutRecorderViewModel::beginRecording()

@@ -55,12 +55,16 @@ ShortcutRowDomain ShortcutRowDomain::quickFix()
         } };
 }
 
+bool ShortcutRowDomain::offers(int preset) const
+{
+    return (preset == Preset0 || preset == Preset1) && !presets[size_t(preset)].modifiers.count(M::Function);
+}
+
 int ShortcutRowDomain::optionFor(const Shortcut &shortcut) const
 {
-    if (!shortcut.key && shortcut.modifiers == presets[0].modifiers)
-        return Preset0;
-    if (!shortcut.key && shortcut.modifiers == presets[1].modifiers)
-        return Preset1;
+    for (const int preset : { Preset0, Preset1 })
+        if (offers(preset) && !shortcut.key && shortcut.modifiers == presets[size_t(preset)].modifiers)
+            return preset;
     return CurrentCustom;
 }
 
@@ -90,6 +94,8 @@ ShortcutRowDomain::ApplyOutcome ShortcutRowDomain::apply(int option, ShortcutSto
     switch (option) {
     case Preset0:
     case Preset1:
+        if (!offers(option))
+            return {};
         // Stored even when another name uses the same keys.
         store.save(presets[size_t(option)], shortcutName);
         return { ApplyOutcome::Kind::Updated, option, std::nullopt };

@@ -44,7 +44,10 @@ struct ShortcutRowDomain {
     static ShortcutRowDomain conversation();
     static ShortcutRowDomain quickFix();
 
-    // Preset 0 or 1 for a keyless shortcut with exactly a preset's modifiers, else the custom one.
+    // Whether the picker offers a preset: not one with Fn, which never reaches the program on
+    // this desktop. A stored Fn shortcut shows as the custom one.
+    bool offers(int preset) const;
+    // An offered preset for a keyless shortcut with exactly its modifiers, else the custom one.
     int optionFor(const Shortcut &shortcut) const;
     Selection currentSelection(ShortcutStore &store) const;
     // The preset, the custom shortcut, or none for SetCustom.

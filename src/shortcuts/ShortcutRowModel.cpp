@@ -3,6 +3,7 @@
 #include "account/FeatureFlagProviding.h"
 #include "platform/NotificationCenter.h"
 #include "shortcuts/ShortcutStore.h"
+#include "shortcuts/X11KeyCodes.h"
 
 namespace lirwen {
 
@@ -15,6 +16,19 @@ std::optional<QString> changedName(const QVariantMap &info)
     if (it == info.constEnd() || it->typeId() != QMetaType::QString)
         return std::nullopt;
     return it->toString();
+}
+
+// The names of the shortcut's keys that have no place on a PC keyboard (Fn, which the
+// keyboard keeps to itself, or a Mac-only key code).
+QStringList unsentKeys(const Shortcut &shortcut, const KeyboardLayout &layout)
+{
+    QStringList names;
+    for (const ModifierKey modifier : shortcut.orderedModifiers())
+        if (!X11KeyCodes::x11Keycode(ModifierKeys::keyCode(modifier)))
+            names << ModifierKeys::displayName(modifier);
+    if (shortcut.key && !X11KeyCodes::x11Keycode(shortcut.key->rawValue))
+        names << Key::displayName(shortcut.key->rawValue, layout);
+    return names;
 }
 
 } // namespace
@@ -43,7 +57,34 @@ ShortcutRowModel::ShortcutRowModel(ShortcutRowDomain domain, const ShortcutViewS
             }
             if (isDictationRow && *changed == ShortcutName::dictation().rawValue)
                 handleDictationChange();
+            if (*changed == m_domain.shortcutName.rawValue)
+                updateNotice();
         });
+    // The dictation default and the AltGr line follow the layout.
+    connect(&m_services.notifications, &NotificationCenter::posted, this, [this](const QString &name) {
+        if (name != Notifications::keyboardLayoutDidChange)
+            return;
+        reloadSelection();
+        updateNotice();
+    });
+    updateNotice();
+}
+
+void ShortcutRowModel::updateNotice()
+{
+    QString notice;
+    const Shortcut shortcut = m_services.store.load(m_domain.shortcutName).value_or(Shortcut {});
+    const QStringList unsent = unsentKeys(shortcut, m_services.layout);
+    if (!unsent.isEmpty())
+        notice = QStringLiteral("This keyboard does not send %1: choose another shortcut.")
+                     .arg(unsent.join(QStringLiteral(" or ")));
+    else if (m_domain.shortcutName == ShortcutName::dictation() && m_services.store.dictationTakesAltGr())
+        notice = QStringLiteral("Right Alt is AltGr on this keyboard layout and types characters: choose another "
+                                "shortcut here.");
+    if (notice == m_notice)
+        return;
+    m_notice = notice;
+    emit noticeChanged();
 }
 
 void ShortcutRowModel::setShowsRecommendedPairingAlert(bool shows)
@@ -68,6 +109,7 @@ void ShortcutRowModel::setSelection(int option, const std::optional<Shortcut> &c
     m_selectionView.setShortcut(m_domain.shortcutFor(option, customShortcut).value_or(Shortcut {}));
     emit selectionChanged();
     rebuildPickerLines();
+    updateNotice();
 }
 
 void ShortcutRowModel::appeared()
@@ -97,7 +139,10 @@ void ShortcutRowModel::setShowingShortcutPicker(bool showing)
 void ShortcutRowModel::rebuildPickerLines()
 {
     const std::optional<int> recommended = m_domain.recommended(m_services.store);
-    QList<int> options { ShortcutRowDomain::Preset0, ShortcutRowDomain::Preset1 };
+    QList<int> options;
+    for (const int preset : { ShortcutRowDomain::Preset0, ShortcutRowDomain::Preset1 })
+        if (m_domain.offers(preset))
+            options << preset;
     if (m_customShortcut)
         options << ShortcutRowDomain::CurrentCustom;
     const QList<ShortcutViewModel *> previous = std::exchange(m_lineViews, {});
@@ -164,7 +209,8 @@ void ShortcutRowModel::endCustomRecording()
 void ShortcutRowModel::handleDictationChange()
 {
     const std::optional<Shortcut> changed = m_services.store.load(ShortcutName::dictation());
-    const bool isPairingPreset = changed && !changed->key
+    // Only a shortcut the user chose is stored: a default that moved with the layout asks nothing.
+    const bool isPairingPreset = m_services.store.isStored(ShortcutName::dictation()) && changed && !changed->key
         && (changed->modifiers == ModifierSet { ModifierKey::RightOption }
             || changed->modifiers == ModifierSet { ModifierKey::Function });
     if (m_services.featureFlags.hasFeatureFlag(FeatureFlag::AssistantMode) && m_lastObservedDictationShortcut

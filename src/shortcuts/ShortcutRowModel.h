@@ -33,6 +33,8 @@ class ShortcutRowModel : public QObject {
     Q_PROPERTY(lirwen::ShortcutRecorderViewModel *recorder READ recorder NOTIFY isRecordingCustomChanged)
     Q_PROPERTY(bool showingRecommendedPairingAlert READ showingRecommendedPairingAlert NOTIFY
             showingRecommendedPairingAlertChanged)
+    // One line under the title when the shortcut cannot work as it should here, else empty.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 public:
     ShortcutRowModel(ShortcutRowDomain domain, const ShortcutViewServices &services, QObject *parent = nullptr);
 
@@ -55,6 +57,7 @@ public:
     bool isRecordingCustom() const { return m_recorder != nullptr; }
     ShortcutRecorderViewModel *recorder() const { return m_recorder; }
     bool showingRecommendedPairingAlert() const { return m_showingPairingAlert; }
+    QString notice() const { return m_notice; }
 
     // The row came on screen.
     Q_INVOKABLE void appeared();
@@ -70,8 +73,10 @@ signals:
     void isRecordingCustomChanged();
     void showingRecommendedPairingAlertChanged();
     void showsRecommendedPairingAlertChanged();
+    void noticeChanged();
 
 private:
+    void updateNotice();
     void setSelection(int option, const std::optional<Shortcut> &customShortcut);
     void beginCustomRecording();
     void endCustomRecording();
@@ -91,6 +96,7 @@ private:
     QPointer<ShortcutRecorderViewModel> m_recorder;
     bool m_showingPairingAlert = false;
     std::optional<Shortcut> m_lastObservedDictationShortcut;
+    QString m_notice;
 };
 
 } // namespace lirwen

@@ -7,10 +7,40 @@
 
 namespace lirwen {
 
-ShortcutStore::ShortcutStore(UserDefaults &defaults, NotificationCenter &notifications)
+ShortcutStore::ShortcutStore(UserDefaults &defaults, NotificationCenter &notifications, const KeyboardLayout &layout)
     : m_defaults(defaults)
     , m_notifications(notifications)
+    , m_layout(layout)
 {
+    m_layoutWatch = QObject::connect(&notifications, &NotificationCenter::posted, [this](const QString &name) {
+        // Only a dictation shortcut that comes from the default moves with the layout; a stored
+        // one that loaded is in the cache.
+        if (name == Notifications::keyboardLayoutDidChange && !m_cache.contains(ShortcutName::dictation().rawValue))
+            postShortcutDidChange(ShortcutName::dictation().rawValue);
+    });
+}
+
+ShortcutStore::~ShortcutStore()
+{
+    QObject::disconnect(m_layoutWatch);
+}
+
+bool ShortcutStore::dictationTakesAltGr()
+{
+    const auto dictation = load(ShortcutName::dictation());
+    return dictation && dictation->modifiers.count(ModifierKey::RightOption) && m_layout.rightAltIsAltGr();
+}
+
+bool ShortcutStore::isStored(const ShortcutName &name) const
+{
+    return m_defaults.contains(name.storageKey());
+}
+
+std::optional<Shortcut> ShortcutStore::defaultShortcut(const ShortcutName &name) const
+{
+    if (name.rawValue == ShortcutName::dictation().rawValue && m_layout.rightAltIsAltGr())
+        return Shortcut { std::nullopt, { ModifierKey::RightControl } };
+    return name.defaultShortcut;
 }
 
 void ShortcutStore::moveLegacyDictationShortcut()
@@ -58,6 +88,8 @@ std::optional<Shortcut> ShortcutStore::load(const ShortcutName &name)
 
     if (name.rawValue == ShortcutName::quickFix().rawValue)
         return defaultQuickFix(); // not cached: it follows the dictation shortcut
+    if (name.rawValue == ShortcutName::dictation().rawValue)
+        return defaultShortcut(name); // not cached: it follows the layout
     if (name.defaultShortcut) {
         m_cache.insert(name.rawValue, *name.defaultShortcut);
         return name.defaultShortcut;
@@ -76,9 +108,11 @@ void ShortcutStore::resetToDefault(const ShortcutName &name)
 {
     const bool keepsBuiltInDefault
         = name.rawValue == ShortcutName::assistantMode().rawValue || name.rawValue == ShortcutName::openChat().rawValue;
-    if (!keepsBuiltInDefault && name.defaultShortcut) {
-        save(*name.defaultShortcut, name);
-        return;
+    if (!keepsBuiltInDefault) {
+        if (const auto shortcut = defaultShortcut(name)) {
+            save(*shortcut, name);
+            return;
+        }
     }
     m_defaults.remove(name.storageKey());
     m_cache.remove(name.rawValue);

@@ -138,6 +138,12 @@ void SystemSettingsViewModel::openSystemSettings(const QString &permission)
         m_services.permissions.openSystemSettings(*known);
 }
 
+bool SystemSettingsViewModel::canOpenSystemSettings(const QString &permission) const
+{
+    const std::optional<Permission> known = fromRawValue<Permission>(permission);
+    return known && m_services.permissions.canOpenSystemSettings(*known);
+}
+
 void SystemSettingsViewModel::requestPermission(const QString &permission)
 {
     if (const std::optional<Permission> known = fromRawValue<Permission>(permission))

@@ -84,6 +84,8 @@ public:
     Q_INVOKABLE void checkForUpdates();
     // "microphone" or "accessibility".
     Q_INVOKABLE void openSystemSettings(const QString &permission);
+    // Whether the desktop has a settings page for it that the program can open.
+    Q_INVOKABLE bool canOpenSystemSettings(const QString &permission) const;
     Q_INVOKABLE void requestPermission(const QString &permission);
     Q_INVOKABLE void openLink(const QString &url);
 

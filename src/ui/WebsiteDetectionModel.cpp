@@ -39,12 +39,12 @@ QString WebsiteDetectionRowModel::actionText() const
     case BrowserPermissions::Status::notDetermined:
         return QStringLiteral("Enable");
     case BrowserPermissions::Status::denied:
-        return QStringLiteral("Enable in System Settings");
+        return QStringLiteral("Enable in desktop settings");
     case BrowserPermissions::Status::authorized:
     case BrowserPermissions::Status::unknown:
         break;
     }
-    return QStringLiteral("See in System Settings");
+    return QStringLiteral("See in desktop settings");
 }
 
 void WebsiteDetectionRowModel::refresh()

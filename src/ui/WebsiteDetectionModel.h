@@ -35,7 +35,7 @@ class WebsiteDetectionRowModel final : public QObject {
     // "authorized", "notDetermined", "denied" or "unknown".
     Q_PROPERTY(QString status READ statusWord NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-    // "Enable", "Enable in System Settings" or "See in System Settings".
+    // "Enable", "Enable in desktop settings" or "See in desktop settings".
     Q_PROPERTY(QString actionText READ actionText NOTIFY changed)
 
 public:

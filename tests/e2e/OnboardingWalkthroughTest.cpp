@@ -339,12 +339,12 @@ protected:
         play.waitForFinished(20000);
         EXPECT_TRUE(lit) << description.toStdString();
     }
-    // Right Option held lights its cap (a checked box over AT-SPI), Left Option nothing; the
+    // Right Alt held lights its cap (a checked box over AT-SPI), Left Alt nothing; the
     // change modal opens from its button and Escape closes it.
     static void capLightsAndTheModalCloses()
     {
         auto lit = [] {
-            return anyHasState(TestDesktop::atspiFind(app, QStringLiteral("check box"), QStringLiteral("Right Option")),
+            return anyHasState(TestDesktop::atspiFind(app, QStringLiteral("check box"), QStringLiteral("Right Alt")),
                 QStringLiteral("checked"));
         };
         ASSERT_FALSE(lit());
@@ -516,7 +516,7 @@ TEST_F(OnboardingWalkthroughTest, AnEmailUserDictatesIntoBothPracticeCardsOnTheW
     EXPECT_TRUE(TestDesktop::waitFor([] {
         return !showing(QStringLiteral("Allow")) && !showing(QStringLiteral("Open Settings"))
             && !anyHasState(TestDesktop::atspiFind(app, QStringLiteral("*"),
-                                QStringLiteral("Please enable this permission in System Settings")),
+                                QStringLiteral("Please enable this permission in your desktop's settings")),
                 QStringLiteral("showing"));
     }));
     const Step walk[] = {

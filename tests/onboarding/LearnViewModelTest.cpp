@@ -147,9 +147,9 @@ TEST(LearnStep, PlaceholdersNameTheShortcutAndTheUser)
     LearnRig rig;
     rig.userName.name = QStringLiteral("Jo Example");
     LearnViewModel &model = rig.make();
-    EXPECT_EQ(model.composePlaceholder(), "Hold down on Right Option and start speaking...");
+    EXPECT_EQ(model.composePlaceholder(), "Hold down on Right Alt and start speaking...");
     rig.store.save({ Key { 40 }, { ModifierKey::LeftControl, ModifierKey::LeftShift } }, ShortcutName::dictation());
-    EXPECT_EQ(model.composePlaceholder(), "Hold down on Control + Left Shift + K and start speaking...");
+    EXPECT_EQ(model.composePlaceholder(), "Hold down on Left Ctrl + Left Shift + K and start speaking...");
     EXPECT_TRUE(model.emailPlaceholder().endsWith(QStringLiteral("\n\nBest,\nJo")));
     EXPECT_TRUE(model.emailPlaceholder().contains(
         QStringLiteral("Can we meet tomorrow at 9 am, actually no 10 am to discuss the new project?")));
@@ -160,7 +160,7 @@ TEST(LearnStep, UnreadableStoredShortcutNamesTheDefault)
     for (const QVariant &stored : { QVariant(QByteArray("{not json")), QVariant(QStringLiteral("[]")), QVariant(7) }) {
         LearnRig rig;
         rig.defaults.set(QStringLiteral("shortcut.dictation"), stored);
-        EXPECT_EQ(rig.make().composePlaceholder(), "Hold down on Right Option and start speaking...");
+        EXPECT_EQ(rig.make().composePlaceholder(), "Hold down on Right Alt and start speaking...");
     }
 }
 

@@ -96,9 +96,17 @@ TEST(PermissionsSetup, UntrustedAfterARequestLooksAgainAfterASecondThenOffersSet
     EXPECT_FALSE(row.isLoading());
     EXPECT_EQ(row.actionTitle(), "Open Settings");
 
+    EXPECT_TRUE(row.showsAction());
+    EXPECT_EQ(row.settingsHint(), QString());
     row.click();
     EXPECT_EQ(rig.settings.opened, QList<SettingsPage> { SettingsPage::Accessibility });
     EXPECT_EQ(row.state(), State::NeedsSettings);
+    // Where the desktop has no page to open: no button that would do nothing, the hint instead.
+    rig.settings.opens = false;
+    EXPECT_FALSE(row.showsAction());
+    EXPECT_EQ(
+        row.settingsHint(), "Turn on assistive technologies in your desktop's accessibility settings, then come back.");
+    rig.settings.opens = true;
 
     // Granted in the settings; the checker's own activation refresh brings it in.
     rig.accessibility.setTrusted(true);

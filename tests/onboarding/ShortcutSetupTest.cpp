@@ -125,6 +125,25 @@ TEST_F(ShortcutSetupTest, RecommendationBreaksBetweenWords)
     EXPECT_EQ(
         model.recommendationWords(), (QStringList { "key", "at", "the", "bottom", "right", "of", "the", "keyboard." }));
     EXPECT_EQ(model.recommendedCap().value(QStringLiteral("isModifier")).toBool(), true);
+    EXPECT_EQ(model.recommendedCap().value(QStringLiteral("label")).toString(), "Right Alt");
+}
+
+TEST_F(ShortcutSetupTest, WhereRightAltIsAltGrItRecommendsRightCtrlAndSaysWhyForAStoredRightAlt)
+{
+    rig.store.save({ std::nullopt, { M::RightOption } }, ShortcutName::dictation());
+    ShortcutSetupViewModel model(rig.monitor, rig.views);
+    EXPECT_EQ(model.altGrNotice(), QString());
+    QSignalSpy cap(&model, &ShortcutSetupViewModel::layoutChanged);
+    rig.layout.altGr = true;
+    rig.notifications.post(Notifications::keyboardLayoutDidChange);
+    EXPECT_EQ(cap.count(), 1);
+    EXPECT_EQ(model.recommendedCap().value(QStringLiteral("label")).toString(), "Right Ctrl");
+    EXPECT_EQ(model.altGrNotice(),
+        QString::fromUtf8("Right Alt is AltGr on this keyboard layout and types characters: "
+                          "choose another key with \u201CNo, change shortcut\u201D."));
+    // Changed in the modal: the line goes at once.
+    rig.store.save({ std::nullopt, { M::RightControl } }, ShortcutName::dictation());
+    EXPECT_EQ(model.altGrNotice(), QString());
 }
 
 } // namespace

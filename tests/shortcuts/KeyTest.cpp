@@ -9,6 +9,7 @@
 
 using namespace lirwen;
 
+// The special keys' names are the table of KeyCapTest.EveryModifierAndSpecialKeyByItsLinuxName.
 TEST(KeyTest, LabelsFromTheFixedTableWithoutALayout)
 {
     const std::pair<qint64, const char *> cases[] = {
@@ -16,28 +17,11 @@ TEST(KeyTest, LabelsFromTheFixedTableWithoutALayout)
         { 1, "S" },
         { 12, "Q" },
         { 24, "=" },
-        { 36, "Return" },
         { 42, "\\" },
         { 44, "/" },
-        { 48, "Tab" },
-        { 49, "Space" },
         { 50, "`" },
-        { 51, "Delete" },
-        { 53, "Esc" },
         { 64, "F17" },
-        { 71, "Keypad Clear" },
-        { 76, "Keypad Enter" },
         { 96, "F5" },
-        { 115, "←" },
-        { 116, "↑" },
-        { 117, "⌦" },
-        { 119, "→" },
-        { 121, "↓" },
-        { 122, "F1" },
-        { 123, "←" },
-        { 124, "→" },
-        { 125, "↓" },
-        { 126, "↑" },
         // No entry: "Key " and the number.
         { 10, "Key 10" },
         { 52, "Key 52" },
@@ -46,13 +30,11 @@ TEST(KeyTest, LabelsFromTheFixedTableWithoutALayout)
         { 66, "Key 66" },
         { 93, "Key 93" },
         { 102, "Key 102" },
-        { 114, "Key 114" },
         { 127, "Key 127" },
         { 145, "Key 145" },
     };
     for (const auto &[code, label] : cases)
         EXPECT_EQ(Key::displayName(code), QString::fromUtf8(label)) << code;
-    EXPECT_EQ(Key::displayName(115), Key::displayName(123)); // Home shows like Left Arrow
 }
 
 TEST(KeyTest, CharacterKeysAskTheLayout)
@@ -63,8 +45,9 @@ TEST(KeyTest, CharacterKeysAskTheLayout)
         { 14, QStringLiteral(" \t\n") }, // only white space: the table
         { 15, QStringLiteral("ab") }, // longer text keeps its case
         { 16, QStringLiteral("é") }, { 17, QString::fromUtf8("e\u0301") }, // one user-perceived character
-        { 36, QStringLiteral("x") }, // Return, Tab, Space and 10 are never asked
-        { 48, QStringLiteral("x") }, { 49, QStringLiteral("x") }, { 10, QStringLiteral("x") },
+        { 36, QStringLiteral("x") }, // Return, Tab and Space are never asked
+        { 48, QStringLiteral("x") }, { 49, QStringLiteral("x") },
+        { 10, QStringLiteral("<") }, // the ISO key beside Left Shift is a character key
         { 96, QStringLiteral("x") }, // nor keys outside the character range
         { 18, QString() }, // empty: the table
         { 19, QString::fromUtf8("a\xCC\x88\xCC\x81") }, // a letter with two marks is one character
@@ -81,7 +64,7 @@ TEST(KeyTest, CharacterKeysAskTheLayout)
         { 36, QStringLiteral("Return") },
         { 48, QStringLiteral("Tab") },
         { 49, QStringLiteral("Space") },
-        { 10, QStringLiteral("Key 10") },
+        { 10, QStringLiteral("<") },
         { 96, QStringLiteral("F5") },
         { 18, QStringLiteral("1") },
         { 0, QStringLiteral("A") },
@@ -125,31 +108,31 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Shortcuts, RawValueRoundTrip, ModifierKey);
 
 TEST(ModifierKeyTest, KeyCodesNamesAndSides)
 {
+    // The names are the table of KeyCapTest.EveryModifierAndSpecialKeyByItsLinuxName; the
+    // stored case names keep their spelling.
     struct Case {
         ModifierKey key;
         qint64 code;
-        const char *displayName, *textName, *caseName;
+        const char *caseName;
         bool right;
     };
     const Case cases[] = {
-        { ModifierKey::LeftOption, 58, "Left Option", "Left Option", "leftOption", false },
-        { ModifierKey::RightOption, 61, "Right Option", "Right Option", "rightOption", true },
-        { ModifierKey::LeftCommand, 55, "Left Cmd", "Left Cmd", "leftCommand", false },
-        { ModifierKey::RightCommand, 54, "Right Cmd", "Right Cmd", "rightCommand", true },
-        { ModifierKey::LeftShift, 56, "Left Shift", "Left Shift", "leftShift", false },
-        { ModifierKey::RightShift, 60, "Right Shift", "Right Shift", "rightShift", true },
-        { ModifierKey::LeftControl, 59, "Control", "Control", "leftControl", false },
-        { ModifierKey::RightControl, 62, "Right Ctrl", "Right Ctrl", "rightControl", true },
-        { ModifierKey::Function, 63, "Fn", "fn", "function", false },
-        { ModifierKey::CapsLock, 57, "Caps Lock", "Caps Lock", "capsLock", false },
+        { ModifierKey::LeftOption, 58, "leftOption", false },
+        { ModifierKey::RightOption, 61, "rightOption", true },
+        { ModifierKey::LeftCommand, 55, "leftCommand", false },
+        { ModifierKey::RightCommand, 54, "rightCommand", true },
+        { ModifierKey::LeftShift, 56, "leftShift", false },
+        { ModifierKey::RightShift, 60, "rightShift", true },
+        { ModifierKey::LeftControl, 59, "leftControl", false },
+        { ModifierKey::RightControl, 62, "rightControl", true },
+        { ModifierKey::Function, 63, "function", false },
+        { ModifierKey::CapsLock, 57, "capsLock", false },
     };
     QList<ModifierKey> ordinal;
     for (const auto &c : cases) {
         ordinal << c.key;
         EXPECT_EQ(ModifierKeys::keyCode(c.key), c.code);
         EXPECT_EQ(ModifierKeys::fromKeyCode(c.code), c.key);
-        EXPECT_EQ(ModifierKeys::displayName(c.key), QLatin1String(c.displayName));
-        EXPECT_EQ(ModifierKeys::nameInShortcutText(c.key), QLatin1String(c.textName));
         EXPECT_EQ(rawValue(c.key), QLatin1String(c.caseName));
         EXPECT_EQ(ModifierKeys::isRightSide(c.key), c.right);
     }

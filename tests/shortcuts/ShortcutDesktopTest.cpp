@@ -9,8 +9,12 @@
 #include "shortcuts/EscapeKeyMonitor.h"
 #include "shortcuts/ShortcutCoordinator.h"
 #include "shortcuts/ShortcutEventMonitor.h"
+#include "shortcuts/ShortcutRowModel.h"
 #include "shortcuts/ShortcutStore.h"
+#include "shortcuts/ShortcutViews.h"
 #include "shortcuts/X11KeyboardLayout.h"
+#include "support/FakeKeyEventSource.h"
+#include "support/FixedFeatureFlags.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
@@ -380,6 +384,74 @@ TEST_F(ShortcutDesktopTest, KeyLabelsFollowTheLayout)
     EXPECT_EQ(layout.textForKey(12), QStringLiteral("q"));
     EXPECT_EQ(layout.textForKey(36), QStringLiteral("\r")); // Return, which the label skips
     EXPECT_EQ(layout.textForKey(63), std::nullopt); // Fn has no key here
+}
+
+namespace {
+
+// The dictation row over a fresh store on the given layout.
+struct DictationRowOn {
+    DictationRowOn(NotificationCenter &center, const KeyboardLayout &layout)
+        : store(defaults, center, layout)
+        , monitor(source, store, center)
+        , views({ monitor, store, center, layout, flags })
+        , row(ShortcutRowDomain::dictation(), views.services())
+    {
+    }
+    ModifierSet shown() { return row.selectionShortcut()->displayedShortcut().modifiers; }
+
+    UserDefaults defaults;
+    ShortcutStore store;
+    test::FakeKeyEventSource source;
+    ShortcutEventMonitor monitor;
+    test::FixedFeatureFlags flags;
+    ShortcutViews views;
+    ShortcutRowModel row;
+};
+
+} // namespace
+
+// On a German layout Right Alt is AltGr: a user with nothing stored gets Right Ctrl, and a
+// stored Right Alt gets the line that points to the picker; on a US layout neither. A layout
+// switch while the row shows moves its default without a look from the user.
+TEST_F(ShortcutDesktopTest, AltGrLayoutsGetRightCtrlAndTheAltGrLine)
+{
+    struct Restore {
+        ~Restore() { TestDesktop::run(QStringLiteral("setxkbmap"), { "us" }); }
+    } restore;
+    NotificationCenter center;
+    X11KeyboardLayout layout(TestDesktop::display().toUtf8(), &center);
+    int layoutChanges = 0;
+    QObject::connect(&center, &NotificationCenter::posted,
+        [&](const QString &name) { layoutChanges += name == Notifications::keyboardLayoutDidChange; });
+    const QString line = QStringLiteral(
+        "Right Alt is AltGr on this keyboard layout and types characters: choose another shortcut here.");
+    const Shortcut rightAlt { std::nullopt, { ModifierKey::RightOption } };
+    struct Case {
+        const char *layout;
+        bool altGr;
+        ModifierKey fallback;
+    };
+    for (const Case &c :
+        { Case { "us", false, ModifierKey::RightOption }, Case { "de", true, ModifierKey::RightControl } }) {
+        SCOPED_TRACE(c.layout);
+        layoutChanges = 0;
+        ASSERT_EQ(TestDesktop::run(QStringLiteral("setxkbmap"), { c.layout }), QByteArray());
+        EXPECT_TRUE(waitUntil([&] { return layoutChanges > 0; }, 5000)); // told, not asked
+        EXPECT_EQ(layout.rightAltIsAltGr(), c.altGr);
+        DictationRowOn on(center, layout);
+        EXPECT_EQ(on.shown(), ModifierSet { c.fallback });
+        EXPECT_EQ(on.row.notice(), QString());
+        on.store.save(rightAlt, ShortcutName::dictation());
+        EXPECT_EQ(on.row.notice(), c.altGr ? line : QString());
+        EXPECT_EQ(on.store.load(ShortcutName::dictation()), rightAlt);
+    }
+
+    // Still on the German layout: a row on the default follows the switch back to US.
+    DictationRowOn on(center, layout);
+    EXPECT_EQ(on.shown(), ModifierSet { ModifierKey::RightControl });
+    TestDesktop::run(QStringLiteral("setxkbmap"), { "us" });
+    EXPECT_TRUE(waitUntil([&] { return on.shown() == ModifierSet { ModifierKey::RightOption }; }, 5000));
+    EXPECT_TRUE(on.defaults.keys().isEmpty());
 }
 
 TEST_F(ShortcutDesktopTest, TheKeysToolPrintsRecordsAndHandlerCalls)

@@ -56,19 +56,34 @@ TEST_F(RowTest, TheStoredShortcutChoosesTheSelection)
     struct Case {
         Shortcut stored;
         int option;
-        QString lines;
+        QString lines, notice;
     };
-    for (const Case &c :
-        { Case { keys({ M::RightOption }), D::Preset0, "0v 1" }, Case { keys({ M::Function }), D::Preset1, "0 1v" },
-            Case { keys({ M::RightOption, M::LeftShift }), D::CurrentCustom, "0 1 2v" },
-            Case { keys({ M::RightOption }, 40), D::CurrentCustom, "0 1 2v" } }) {
+    // The Fn preset is not offered: Fn never reaches the program. A stored Fn shortcut loads
+    // as it is, shows as the custom one with a note, and stays stored.
+    const QString noFn = QStringLiteral("This keyboard does not send Fn: choose another shortcut.");
+    for (const Case &c : { Case { keys({ M::RightOption }), D::Preset0, "0v", "" },
+             Case { keys({ M::Function }), D::CurrentCustom, "0 2v", noFn },
+             Case { keys({ M::RightOption, M::LeftShift }), D::CurrentCustom, "0 2v", "" },
+             Case { keys({ M::RightOption }, 40), D::CurrentCustom, "0 2v", "" },
+             Case { keys({ M::LeftControl }, 52), D::CurrentCustom, "0 2v",
+                 "This keyboard does not send Key 52: choose another shortcut." } }) {
         rig.store.save(c.stored, ShortcutName::dictation());
+        const auto before = rig.defaults.dataValue(ShortcutName::dictation().storageKey());
         auto dictation = row(D::dictation());
         EXPECT_EQ(dictation->option(), c.option) << c.lines.toStdString();
         EXPECT_EQ(dictation->hasCustomShortcut(), c.option == D::CurrentCustom);
         EXPECT_EQ(lines(*dictation), c.lines);
         EXPECT_EQ(dictation->selectionShortcut()->displayedShortcut(), c.stored);
+        EXPECT_EQ(dictation->notice(), c.notice);
+        EXPECT_EQ(rig.defaults.dataValue(ShortcutName::dictation().storageKey()), before);
     }
+    // Replaced like any other: the note goes.
+    rig.store.save(keys({ M::Function }), ShortcutName::dictation());
+    auto dictation = row(D::dictation());
+    QSignalSpy notice(dictation.get(), &ShortcutRowModel::noticeChanged);
+    dictation->select(D::Preset0);
+    EXPECT_EQ(dictation->notice(), QString());
+    EXPECT_EQ(notice.count(), 1);
 }
 
 TEST_F(RowTest, ChoosingAnOption)
@@ -76,12 +91,15 @@ TEST_F(RowTest, ChoosingAnOption)
     auto assistant = row(D::assistant());
     assistant->setShowingShortcutPicker(true);
     // A preset another name uses already is stored all the same.
-    assistant->select(D::Preset0);
     rig.store.save(keys({ M::RightOption, M::RightCommand }), ShortcutName::dictation());
-    assistant->select(D::Preset1);
+    assistant->select(D::Preset0);
     EXPECT_FALSE(assistant->showingShortcutPicker());
-    EXPECT_EQ(stored(ShortcutName::assistantMode()), keys({ M::Function, M::LeftControl }));
-    EXPECT_EQ(assistant->option(), D::Preset1);
+    EXPECT_EQ(stored(ShortcutName::assistantMode()), keys({ M::RightOption, M::RightCommand }));
+    EXPECT_EQ(assistant->option(), D::Preset0);
+    // The Fn preset is not offered: choosing it anyway writes nothing.
+    assistant->select(D::Preset1);
+    EXPECT_EQ(stored(ShortcutName::assistantMode()), keys({ M::RightOption, M::RightCommand }));
+    EXPECT_EQ(assistant->option(), D::Preset0);
     // The custom line (checked) writes nothing.
     rig.store.save(keys({ M::LeftShift }, 40), ShortcutName::assistantMode());
     EXPECT_EQ(assistant->option(), D::CurrentCustom); // reloaded by its own name's change
@@ -128,12 +146,12 @@ TEST_F(RowTest, TheQuickFixRecommendationFollowsTheDictationShortcut)
     auto assistant = row(D::assistant());
     auto conversation = row(D::conversation());
     rig.store.save(keys({ M::Function }), ShortcutName::dictation());
-    EXPECT_EQ(lines(*assistant).remove('v'), "0 1*");
+    EXPECT_EQ(lines(*assistant).remove('v'), "0"); // its recommended Fn preset is not offered
     EXPECT_EQ(lines(*conversation).remove('v'), "0 1*");
     rig.store.save(keys({ M::RightOption }), ShortcutName::dictation());
-    EXPECT_EQ(lines(*assistant).remove('v'), "0* 1");
+    EXPECT_EQ(lines(*assistant).remove('v'), "0*");
     auto dictation = row(D::dictation());
-    EXPECT_EQ(lines(*dictation).remove('v'), "0 1");
+    EXPECT_EQ(lines(*dictation).remove('v'), "0");
 }
 
 TEST_F(RowTest, ThePairingQuestionInSettings)
@@ -141,23 +159,25 @@ TEST_F(RowTest, ThePairingQuestionInSettings)
     auto dictation = row(D::dictation());
     auto assistant = row(D::assistant());
     auto conversation = row(D::conversation());
-    dictation->select(D::Preset1); // {Fn}
+    // Fn is no preset here, but a stored Fn shortcut (recorded elsewhere) pairs as before.
+    const Shortcut fn = keys({ M::Function });
+    rig.store.save(fn, ShortcutName::dictation());
     EXPECT_TRUE(dictation->showingRecommendedPairingAlert());
     dictation->useRecommended();
     EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
     EXPECT_EQ(stored(ShortcutName::assistantMode()), keys({ M::Function, M::LeftControl }));
     EXPECT_EQ(stored(ShortcutName::openChat()), keys({ M::LeftControl }));
-    EXPECT_EQ(assistant->option(), D::Preset1);
+    EXPECT_EQ(assistant->option(), D::CurrentCustom);
     EXPECT_EQ(conversation->option(), D::Preset1);
     // Fn again: the same as the last one seen, no question.
-    dictation->select(D::Preset1);
+    rig.store.save(fn, ShortcutName::dictation());
     EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
-    // Back to Right Option: asked again; "Not Now" leaves the others alone.
+    // Back to Right Alt: asked again; "Not Now" leaves the others alone.
     dictation->select(D::Preset0);
     EXPECT_TRUE(dictation->showingRecommendedPairingAlert());
     dictation->dismissRecommendedPairingAlert();
     EXPECT_EQ(stored(ShortcutName::assistantMode()), keys({ M::Function, M::LeftControl }));
-    dictation->select(D::Preset1);
+    rig.store.save(fn, ShortcutName::dictation());
     dictation->dismissRecommendedPairingAlert();
     dictation->select(D::Preset0);
     dictation->useRecommended();
@@ -175,7 +195,7 @@ TEST_F(RowTest, ThePairingQuestionInSettings)
 TEST_F(RowTest, ThePairingInOnboardingAndWithoutTheFeature)
 {
     auto onboarding = row(D::dictation(), false);
-    onboarding->select(D::Preset1);
+    rig.store.save(keys({ M::Function }), ShortcutName::dictation());
     EXPECT_FALSE(onboarding->showingRecommendedPairingAlert());
     EXPECT_EQ(stored(ShortcutName::assistantMode()), keys({ M::Function, M::LeftControl }));
     onboarding.reset();
@@ -188,7 +208,7 @@ TEST_F(RowTest, ThePairingInOnboardingAndWithoutTheFeature)
     settings->useRecommended();
     EXPECT_EQ(stored(ShortcutName::assistantMode()), std::nullopt);
     auto quiet = row(D::dictation(), false);
-    quiet->select(D::Preset1);
+    rig.store.save(keys({ M::Function }), ShortcutName::dictation());
     EXPECT_EQ(stored(ShortcutName::assistantMode()), std::nullopt);
 }
 
@@ -208,6 +228,51 @@ TEST_F(RowTest, ARecordedPresetIsShownAsThePresetAndAsksForThePairing)
     rig.source.release(altR);
     EXPECT_EQ(dictation->option(), D::Preset0);
     EXPECT_TRUE(dictation->showingRecommendedPairingAlert());
+}
+
+TEST_F(RowTest, WhereRightAltIsAltGrTheDefaultIsRightCtrlAndAStoredRightAltGetsALine)
+{
+    auto dictation = row(D::dictation());
+    auto quickFix = row(D::quickFix());
+    QSignalSpy changed(&rig.notifications, &NotificationCenter::posted);
+    rig.layout.altGr = true;
+    rig.notifications.post(Notifications::keyboardLayoutDidChange);
+    // Nothing stored: the default moved, and everyone who follows the dictation shortcut is told.
+    EXPECT_EQ(dictation->selectionShortcut()->displayedShortcut(), keys({ M::RightControl }));
+    EXPECT_EQ(dictation->notice(), QString());
+    EXPECT_EQ(quickFix->selectionShortcut()->displayedShortcut(), keys({ M::RightShift }));
+    ASSERT_EQ(changed.count(), 2); // posted inside the layout change's delivery, so seen first
+    EXPECT_EQ(changed.at(0).at(0), Notifications::shortcutDidChange);
+    EXPECT_EQ(changed.at(0).at(1).toMap().value("shortcutName"), "dictation");
+    EXPECT_FALSE(rig.defaults.contains(ShortcutName::dictation().storageKey())); // nothing written
+    // Back to Right Alt by the layout alone: no choice of the user's, so no pairing question,
+    // and in onboarding nothing stored for the related shortcuts.
+    auto onboarding = row(D::dictation(), false);
+    rig.layout.altGr = false;
+    rig.notifications.post(Notifications::keyboardLayoutDidChange);
+    EXPECT_EQ(dictation->selectionShortcut()->displayedShortcut(), keys({ M::RightOption }));
+    EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+    EXPECT_FALSE(rig.defaults.contains(ShortcutName::assistantMode().storageKey()));
+    rig.layout.altGr = true;
+    rig.notifications.post(Notifications::keyboardLayoutDidChange);
+    changed.clear();
+
+    const QString line = QStringLiteral(
+        "Right Alt is AltGr on this keyboard layout and types characters: choose another shortcut here.");
+    dictation->select(D::Preset0);
+    EXPECT_EQ(dictation->notice(), line);
+    rig.store.save(keys({ M::RightOption, M::LeftShift }), ShortcutName::dictation());
+    dictation->reloadSelection();
+    EXPECT_EQ(dictation->notice(), line);
+    // Back to a layout without AltGr: the line goes; a stored shortcut posts no change.
+    changed.clear();
+    rig.layout.altGr = false;
+    rig.notifications.post(Notifications::keyboardLayoutDidChange);
+    EXPECT_EQ(dictation->notice(), QString());
+    EXPECT_EQ(changed.count(), 1);
+    // The other rows never carry the line.
+    rig.layout.altGr = true;
+    EXPECT_EQ(row(D::assistant())->notice(), QString());
 }
 
 TEST_F(RowTest, RecordingTheStoredShortcutLeavesRecordingMode)

@@ -3,6 +3,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "shortcuts/ShortcutBindings.h"
+#include "support/FakeKeyboardLayout.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingSystemLog.h"
 
@@ -146,6 +147,31 @@ TEST_F(ShortcutStoreTest, ResetStoresTheDictationDefaultAndRemovesTheOthers)
     EXPECT_EQ(m_store.load(ShortcutName::openChat()), shortcut({ M::RightCommand }));
     EXPECT_EQ(m_store.load(ShortcutName::quickFix()), shortcut({ M::RightShift }));
     EXPECT_EQ(m_store.load(ShortcutName::showLastQuickFix()), std::nullopt);
+}
+
+TEST_F(ShortcutStoreTest, WhereRightAltIsAltGrTheDictationDefaultIsRightCtrl)
+{
+    test::FakeKeyboardLayout layout;
+    layout.altGr = true;
+    ShortcutStore store(m_defaults, m_notifications, layout);
+    EXPECT_EQ(store.load(ShortcutName::dictation()), shortcut({ M::RightControl }));
+    EXPECT_EQ(store.defaultShortcut(ShortcutName::dictation()), shortcut({ M::RightControl }));
+    EXPECT_EQ(store.load(ShortcutName::quickFix()), shortcut({ M::RightShift })); // still right-side only
+    EXPECT_FALSE(store.dictationTakesAltGr());
+    EXPECT_TRUE(m_defaults.keys().isEmpty());
+    // A stored Right Alt loads as it is, and says it takes AltGr.
+    store.save(shortcut({ M::RightOption }), ShortcutName::dictation());
+    EXPECT_EQ(store.load(ShortcutName::dictation()), shortcut({ M::RightOption }));
+    EXPECT_TRUE(store.dictationTakesAltGr());
+    store.resetToDefault(ShortcutName::dictation());
+    EXPECT_EQ(stored(ShortcutName::dictation()), QByteArray(R"({"modifiers":[{"rightControl":{}}]})"));
+    // An unreadable stored value falls back to the layout's default too.
+    test::RecordingSystemLog log;
+    m_defaults.set(ShortcutName::dictation().storageKey(), QByteArray("{"));
+    ShortcutStore restarted(m_defaults, m_notifications, layout);
+    EXPECT_EQ(restarted.load(ShortcutName::dictation()), shortcut({ M::RightControl }));
+    layout.altGr = false;
+    EXPECT_EQ(restarted.load(ShortcutName::dictation()), shortcut({ M::RightOption }));
 }
 
 TEST_F(ShortcutStoreTest, UnreadableStoredValuesFallBackStayStoredAndAreLoggedOnce)

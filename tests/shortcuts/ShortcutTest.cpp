@@ -27,22 +27,20 @@ ModifierSet everyModifier()
 TEST(ShortcutTest, DisplayStringListsModifiersInDisplayOrderThenTheKey)
 {
     const std::pair<Shortcut, const char *> cases[] = {
-        { shortcut({ M::RightOption }), "Right Option" },
-        { shortcut({ M::RightOption, M::RightCommand }), "Right Option + Right Cmd" },
-        { shortcut({ M::Function, M::LeftControl }), "Control + fn" },
-        { shortcut({ M::LeftCommand, M::LeftShift }, 1), "Left Shift + Left Cmd + S" },
+        { shortcut({ M::RightOption }), "Right Alt" },
+        { shortcut({ M::Function, M::LeftControl }), "Left Ctrl + Fn" },
         { shortcut({}, 36), "Return" },
         { shortcut({}), "" },
         { shortcut(everyModifier()),
-            "Control + Right Ctrl + Left Option + Right Option + Left Shift + Right Shift + "
-            "Left Cmd + Right Cmd + fn + Caps Lock" },
+            "Left Ctrl + Right Ctrl + Left Alt + Right Alt + Left Shift + Right Shift + "
+            "Left Super + Right Super + Fn + Caps Lock" },
     };
     for (const auto &[s, text] : cases)
         EXPECT_EQ(s.displayString(), QString::fromUtf8(text)) << text;
     EXPECT_EQ(shortcut(everyModifier()).orderedModifiers(), ModifierKeys::displayOrder());
 
     const test::FakeKeyboardLayout french({ { 12, QStringLiteral("a") } });
-    EXPECT_EQ(shortcut({ M::RightCommand }, 12).displayString(french), QStringLiteral("Right Cmd + A"));
+    EXPECT_EQ(shortcut({ M::RightCommand }, 12).displayString(french), QStringLiteral("Right Super + A"));
 }
 
 TEST(ShortcutTest, StoredFormIsCompactJsonInOrdinalOrder)

@@ -35,22 +35,80 @@ QList<bool> lit(const ShortcutViewModel &model)
     return out;
 }
 
-TEST(KeyCapTest, LabelsSymbolsAndLength)
+// Every modifier and special key as a PC keyboard names it: on its cap, and inside a shortcut
+// text. Only Shift and Caps Lock carry a symbol, the arrows printed on those keys.
+TEST(KeyCapTest, EveryModifierAndSpecialKeyByItsLinuxName)
 {
-    FakeKeyboardLayout layout({ { 0, QStringLiteral("q") } }); // an AZERTY-like A key
-    EXPECT_EQ(KeyCap::key(0, layout).label, "Q");
-    EXPECT_TRUE(KeyCap::key(0, layout).isShort);
-    const KeyCap returnKey = KeyCap::key(36, layout);
-    EXPECT_EQ(returnKey.label, "Return");
-    EXPECT_FALSE(returnKey.isShort);
-    // A code the program does not know falls back to the fixed form.
-    EXPECT_EQ(KeyCap::key(200, layout).label, "Key 200");
-    const KeyCap fn = KeyCap::modifier(M::Function);
-    EXPECT_EQ(fn.symbol, QString::fromUtf8("\U0001F310\uFE0E")); // the globe's text form
-    EXPECT_EQ(fn.label, "Fn");
-    EXPECT_EQ(KeyCap::modifier(M::RightOption).symbol, QString::fromUtf8("\u2325"));
-    EXPECT_EQ(KeyCap::modifier(M::LeftControl).label, "Control");
-    EXPECT_EQ(KeyCap::modifier(M::RightControl).label, "Right Ctrl");
+    struct ModifierCase {
+        ModifierKey key;
+        const char *name, *symbol;
+    };
+    const ModifierCase modifiers[] = {
+        { M::LeftOption, "Left Alt", "" },
+        { M::RightOption, "Right Alt", "" },
+        { M::LeftCommand, "Left Super", "" },
+        { M::RightCommand, "Right Super", "" },
+        { M::LeftShift, "Left Shift", "\u21E7" },
+        { M::RightShift, "Right Shift", "\u21E7" },
+        { M::LeftControl, "Left Ctrl", "" },
+        { M::RightControl, "Right Ctrl", "" },
+        { M::Function, "Fn", "" },
+        { M::CapsLock, "Caps Lock", "\u21EA" },
+    };
+    ASSERT_EQ(std::size(modifiers), size_t(ModifierKeys::allCases().size()));
+    for (const ModifierCase &c : modifiers) {
+        const KeyCap cap = KeyCap::modifier(c.key);
+        EXPECT_TRUE(cap.isModifier);
+        EXPECT_EQ(cap.label, QString::fromUtf8(c.name)) << c.name;
+        EXPECT_EQ(cap.symbol, QString::fromUtf8(c.symbol)) << c.name;
+        EXPECT_EQ(ModifierKeys::displayName(c.key), QString::fromUtf8(c.name));
+        EXPECT_EQ(keys({ c.key }).displayString(), QString::fromUtf8(c.name));
+    }
+
+    struct KeyCase {
+        qint64 code;
+        const char *label;
+    };
+    const KeyCase special[] = {
+        { 36, "Return" },
+        { 48, "Tab" },
+        { 49, "Space" },
+        { 51, "Backspace" },
+        { 53, "Esc" },
+        { 117, "Delete" },
+        { 114, "Insert" },
+        { 115, "Home" },
+        { 119, "End" },
+        { 116, "Page Up" },
+        { 121, "Page Down" },
+        { 123, "\u2190" },
+        { 124, "\u2192" },
+        { 125, "\u2193" },
+        { 126, "\u2191" },
+        { 71, "Num Lock" },
+        { 76, "Keypad Enter" },
+        { 67, "Keypad *" },
+        { 122, "F1" },
+        { 111, "F12" },
+        { 105, "F13" },
+        { 90, "F20" },
+        { 72, "Volume Up" },
+        { 73, "Volume Down" },
+        { 74, "Mute" },
+    };
+    FakeKeyboardLayout layout({ { 36, QStringLiteral("\r") }, { 49, QStringLiteral(" ") } }); // never asked
+    for (const KeyCase &c : special) {
+        const KeyCap cap = KeyCap::key(c.code, layout);
+        const QString label = QString::fromUtf8(c.label);
+        EXPECT_FALSE(cap.isModifier);
+        EXPECT_EQ(cap.label, label) << c.code;
+        EXPECT_TRUE(cap.symbol.isEmpty());
+        EXPECT_EQ(cap.isShort, label.size() == 1) << c.code;
+        EXPECT_EQ(keys({ M::LeftControl }, c.code).displayString(layout), QStringLiteral("Left Ctrl + ") + label);
+    }
+    // The sides in display order, as the settings and the practice texts list them.
+    EXPECT_EQ(keys({ M::RightOption, M::RightCommand }).displayString(), "Right Alt + Right Super");
+    EXPECT_EQ(keys({ M::LeftCommand, M::LeftShift }, 1).displayString(), "Left Shift + Left Super + S");
 }
 
 TEST(ShortcutViewModelTest, ModifiersInDisplayOrderThenTheKey)
@@ -153,14 +211,22 @@ TEST(KeyCapViewTest, SizesFollowTheLabel)
         EXPECT_NEAR(cap.right() - label.right(), 8, 0.5);
     }
     {
-        CapView option(
-            with(inlineSize, { { "isModifier", true }, { "symbol", "\u2325" }, { "label", "Right Option" } }));
-        const QRectF symbol = option.snapshot.geometry("capSymbol");
-        const QRectF name = option.snapshot.geometry("capName");
+        CapView shift(with(inlineSize, { { "isModifier", true }, { "symbol", "\u21E7" }, { "label", "Right Shift" } }));
+        const QRectF symbol = shift.snapshot.geometry("capSymbol");
+        const QRectF name = shift.snapshot.geometry("capName");
         EXPECT_NEAR(name.left() - symbol.right(), 6, 0.5);
-        EXPECT_GE(option.snapshot.geometry("keyCap").height(), 22);
-        EXPECT_EQ(option.snapshot.item("capSymbol")->property("font").value<QFont>().pixelSize(), 13);
-        EXPECT_EQ(option.snapshot.item("capName")->property("font").value<QFont>().pixelSize(), 12);
+        EXPECT_GE(shift.snapshot.geometry("keyCap").height(), 22);
+        EXPECT_EQ(shift.snapshot.item("capSymbol")->property("font").value<QFont>().pixelSize(), 13);
+        EXPECT_EQ(shift.snapshot.item("capName")->property("font").value<QFont>().pixelSize(), 12);
+    }
+    {
+        // No symbol: the name alone, with the padding on both sides and no gap before it.
+        CapView alt(with(inlineSize, { { "isModifier", true }, { "symbol", "" }, { "label", "Right Alt" } }));
+        const QRectF cap = alt.snapshot.geometry("keyCap");
+        const QRectF name = alt.snapshot.geometry("capName");
+        EXPECT_FALSE(alt.snapshot.item("capSymbol")->isVisible());
+        EXPECT_NEAR(name.left() - cap.left(), 6, 0.5);
+        EXPECT_NEAR(cap.right() - name.right(), 6, 0.5);
     }
 }
 

@@ -69,7 +69,7 @@ SnapshotCase languageCase(const char *name, const char *locale, std::function<vo
             } };
 }
 
-// X keycode of Right Option on the fake key source.
+// X keycode of Right Alt on the fake key source.
 constexpr int altR = 108;
 
 SnapshotCase shortcutCase(const char *name, std::function<void(ShortcutSectionRig &)> then)
@@ -109,6 +109,14 @@ void registerOnboardingCases(SnapshotCatalog &catalog)
                     clickAccessibility(rig);
                     rig.clock.advance(PermissionStepRowModel::accessibilityRecheckDelay);
                 }),
+            // A desktop with no accessibility page the program can open: the hint, no button.
+            permissionsCase("needsSettingsNoPage", Status::Authorized, false,
+                PermissionsSetupViewModel::permissionsStep,
+                [](PermissionsRig &rig) {
+                    rig.settings.opens = false;
+                    clickAccessibility(rig);
+                    rig.clock.advance(PermissionStepRowModel::accessibilityRecheckDelay);
+                }),
             permissionsCase("accessibilityOnly", Status::NotDetermined, true),
             permissionsCase("bothGranted", Status::Authorized, true),
             permissionsCase("privacy", Status::Authorized, true, PermissionsSetupViewModel::privacyStep) } });
@@ -139,7 +147,13 @@ void registerOnboardingCases(SnapshotCatalog &catalog)
                 [](LanguageSettingsViewModel &model) { model.toggle(QStringLiteral("en")); }) } });
     const QList<SnapshotCase> shortcutCases { shortcutCase("dark", [](ShortcutSectionRig &) {}),
         shortcutCase("lit", [](ShortcutSectionRig &rig) { rig.source.press(altR); }),
-        shortcutCase("modal", [](ShortcutSectionRig &rig) { rig.step->changeShortcutTapped(); }) };
+        shortcutCase("modal", [](ShortcutSectionRig &rig) { rig.step->changeShortcutTapped(); }),
+        // Right Alt is AltGr on the layout and still the stored shortcut: the line under the advice.
+        shortcutCase("altGr", [](ShortcutSectionRig &rig) {
+            rig.store.save({ std::nullopt, { ModifierKey::RightOption } }, ShortcutName::dictation());
+            rig.layout.altGr = true;
+            rig.notifications.post(Notifications::keyboardLayoutDidChange);
+        }) };
     catalog.add({ QStringLiteral("onboarding.shortcut"), QStringLiteral("Lirwen.Snapshots"),
         QStringLiteral("ShortcutStepStage"), stepSize, { Appearance::Light }, shortcutCases });
     catalog.add({ QStringLiteral("onboarding.learn"), onboardingModule, QStringLiteral("LearnView"), stepSize,

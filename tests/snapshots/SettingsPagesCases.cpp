@@ -135,10 +135,12 @@ class SystemPageRig : public QObject {
 public:
     using Status = BrowserPermissions::Status;
 
-    SystemPageRig(QObject *parent, bool granted, QVariantMap bundle, QList<QPair<QString, Status>> browsers)
+    SystemPageRig(
+        QObject *parent, bool granted, QVariantMap bundle, QList<QPair<QString, Status>> browsers, bool opensSettings)
         : QObject(parent)
         , appInfo(std::move(bundle), env)
     {
+        settings.opens = opensSettings;
         microphone.status = granted ? AudioAuthorizationStatus::Authorized : AudioAuthorizationStatus::Denied;
         accessibility.setTrusted(granted);
         permissions.refresh();
@@ -186,11 +188,12 @@ public:
     WebsiteDetectionSectionModel *website = nullptr;
 };
 
-SnapshotCase systemCase(
-    const char *name, bool granted, QVariantMap bundle, QList<QPair<QString, SystemPageRig::Status>> browsers = {})
+// opensSettings false: a desktop with no settings page the program can open.
+SnapshotCase systemCase(const char *name, bool granted, QVariantMap bundle,
+    QList<QPair<QString, SystemPageRig::Status>> browsers = {}, bool opensSettings = true)
 {
     return { QString::fromLatin1(name), [=](SnapshotCaseContext &context) {
-                auto *rig = new SystemPageRig(context.owner, granted, bundle, browsers);
+                auto *rig = new SystemPageRig(context.owner, granted, bundle, browsers, opensSettings);
                 return QVariantMap { { QStringLiteral("model"), QVariant::fromValue(rig->model) },
                     { QStringLiteral("website"), QVariant::fromValue(rig->website) } };
             } };
@@ -229,6 +232,7 @@ void registerSettingsPagesCases(SnapshotCatalog &catalog)
         QStringLiteral("SystemSettingsView"), QSize(780, 620), { Appearance::Light },
         { systemCase("notGranted", false, {}), systemCase("grantedWithLinks", true, bothLinks),
             systemCase("privacyOnly", true, { { "PrivacyPolicyURL", "https://example.com/privacy" } }),
+            systemCase("grantedNoSettingsPage", true, {}, {}, false),
             systemCase("websiteRows", true, {},
                 { { QStringLiteral("Firefox"), Status::authorized },
                     { QStringLiteral("Google Chrome"), Status::notDetermined },

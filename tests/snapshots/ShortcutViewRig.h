@@ -14,7 +14,8 @@
 namespace lirwen::test {
 
 // Everything the shortcut views need, on fakes: an in-memory store, the event monitor over a
-// fake key source (its tap running), the fixed US key labels and the feature flags given.
+// fake key source (its tap running), the fixed US key labels (Right Alt no AltGr until a test
+// says so) and the feature flags given.
 class ShortcutViewRig : public QObject {
 public:
     explicit ShortcutViewRig(QObject *parent = nullptr, FixedFeatureFlags granted = { FeatureFlag::AssistantMode })
@@ -32,11 +33,11 @@ public:
 
     UserDefaults defaults;
     NotificationCenter notifications;
-    ShortcutStore store { defaults, notifications };
+    FakeKeyboardLayout layout;
+    ShortcutStore store { defaults, notifications, layout };
     FakeKeyEventSource source;
     ShortcutEventMonitor monitor { source, store, notifications };
     FixedFeatureFlags flags;
-    FakeKeyboardLayout layout;
     ShortcutViews views { { monitor, store, notifications, layout, flags } };
 };
 

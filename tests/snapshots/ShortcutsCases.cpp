@@ -20,13 +20,13 @@ Shortcut keys(ModifierSet modifiers, std::optional<qint64> key = std::nullopt)
     return { key ? std::optional<Key>(Key { *key }) : std::nullopt, std::move(modifiers) };
 }
 
-// The gallery's caps: every modifier, then A, Return, Esc and F5.
+// The gallery's caps: every modifier, then A, Return, Esc, F5, Backspace, Delete, Home and Page Up.
 QVariantList galleryCaps(ShortcutViewRig &rig)
 {
     QVariantList caps;
     for (const ModifierKey modifier : ModifierKeys::allCases())
         caps << rig.views.modifierCap(rawValue(modifier));
-    for (const int code : { 0, 36, 53, 96 })
+    for (const int code : { 0, 36, 53, 96, 51, 117, 115, 116 })
         caps << rig.views.keyCap(code);
     return caps;
 }
@@ -84,7 +84,7 @@ SnapshotCase rowCase(const char *name, ShortcutRowDomain domain, std::function<v
 void registerShortcutsCases(SnapshotCatalog &catalog)
 {
     catalog.add({ QStringLiteral("shortcuts.caps"), QStringLiteral("Lirwen.Snapshots"), QStringLiteral("KeyCapGallery"),
-        QSize(1180, 400), { Appearance::Light, Appearance::Dark },
+        QSize(1180, 460), { Appearance::Light, Appearance::Dark },
         { { QStringLiteral("all"), [](SnapshotCaseContext &context) {
                auto *rig = new ShortcutViewRig(context.owner);
                return QVariantMap { { QStringLiteral("caps"), galleryCaps(*rig) } };
@@ -136,8 +136,23 @@ void registerShortcutsCases(SnapshotCatalog &catalog)
             rowCase("dictationCustomPicker", ShortcutRowDomain::dictation(), customDictation, openPicker),
             rowCase("dictationRecording", ShortcutRowDomain::dictation(), {},
                 [](ShortcutRowModel &model) { model.select(ShortcutRowDomain::SetCustom); }),
-            rowCase("pairingAlert", ShortcutRowDomain::dictation(), {},
-                [](ShortcutRowModel &model) { model.select(ShortcutRowDomain::Preset1); }),
+            rowCase("pairingAlert", ShortcutRowDomain::dictation(), customDictation,
+                [](ShortcutRowModel &model) { model.select(ShortcutRowDomain::Preset0); }),
+            // Fn stored earlier: shown, with the line that this keyboard does not send it.
+            rowCase("dictationFn", ShortcutRowDomain::dictation(),
+                [](ShortcutViewRig &rig) { rig.store.save(keys({ M::Function }), ShortcutName::dictation()); }),
+            rowCase(
+                "dictationFnPicker", ShortcutRowDomain::dictation(),
+                [](ShortcutViewRig &rig) { rig.store.save(keys({ M::Function }), ShortcutName::dictation()); },
+                openPicker),
+            // Right Alt is AltGr: Right Ctrl by default, the line for a stored Right Alt.
+            rowCase("dictationAltGrDefault", ShortcutRowDomain::dictation(),
+                [](ShortcutViewRig &rig) { rig.layout.altGr = true; }),
+            rowCase("dictationAltGr", ShortcutRowDomain::dictation(),
+                [](ShortcutViewRig &rig) {
+                    rig.layout.altGr = true;
+                    rig.store.save(keys({ M::RightOption }), ShortcutName::dictation());
+                }),
             rowCase("assistant", ShortcutRowDomain::assistant(), {}),
             rowCase("assistantPicker", ShortcutRowDomain::assistant(), {}, openPicker),
             rowCase("conversation", ShortcutRowDomain::conversation(), {}),

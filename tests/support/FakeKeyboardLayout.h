@@ -6,9 +6,12 @@
 
 namespace lirwen::test {
 
-// A keyboard layout that answers the texts it was given and none for every other key.
+// A keyboard layout that answers the texts it was given and none for every other key; Right
+// Alt is AltGr while `altGr` is set (a test that changes it posts keyboardLayoutDidChange).
 class FakeKeyboardLayout final : public KeyboardLayout {
 public:
+    bool altGr = false;
+
     explicit FakeKeyboardLayout(QHash<qint64, QString> texts = {})
         : m_texts(std::move(texts))
     {
@@ -20,6 +23,7 @@ public:
             return std::nullopt;
         return *it;
     }
+    bool rightAltIsAltGr() const override { return altGr; }
     void set(qint64 keyCode, const QString &text) { m_texts.insert(keyCode, text); }
 
 private:

@@ -157,5 +157,5 @@ TEST_F(ListTest, StatsAndHomeFigures)
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted.first().at(0).toString(), QStringLiteral("selectSidebarItem"));
     EXPECT_EQ(posted.first().at(1).toMap().value(QStringLiteral("sidebarItem")), QStringLiteral("history"));
-    EXPECT_EQ(home.shortcut()->capList().size(), 1); // the default, Right Option
+    EXPECT_EQ(home.shortcut()->capList().size(), 1); // the default, Right Alt
 }

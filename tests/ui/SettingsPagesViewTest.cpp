@@ -91,13 +91,15 @@ TEST(QuickFixSettingsView, ResetIsEnabledOnlyForAModifiedPrompt)
 
 TEST(SystemSettingsView, SectionsShowByPermissionsLinksAndBrowsers)
 {
+    // The settings button only where the desktop has a page the program opens; else its hint.
     const struct {
         const char *name;
-        bool grant, badge, website, legal;
+        bool grant, badge, settingsButton, settingsHint, website, legal;
     } cases[] = {
-        { "notGranted", true, false, false, false },
-        { "grantedWithLinks", false, true, false, true },
-        { "websiteRows", false, true, true, false },
+        { "notGranted", true, false, false, false, false, false },
+        { "grantedWithLinks", false, true, true, false, false, true },
+        { "grantedNoSettingsPage", false, true, false, true, false, false },
+        { "websiteRows", false, true, true, false, true, false },
     };
     for (const auto &c : cases) {
         auto snapshot = openCase("ui.systemSettings", c.name);
@@ -105,6 +107,8 @@ TEST(SystemSettingsView, SectionsShowByPermissionsLinksAndBrowsers)
         snapshot->advance(32);
         EXPECT_EQ(snapshot->item(QStringLiteral("grantButton"))->isVisible(), c.grant) << c.name;
         EXPECT_EQ(snapshot->item(QStringLiteral("enabledBadge"))->isVisible(), c.badge) << c.name;
+        EXPECT_EQ(snapshot->item(QStringLiteral("seeInSettingsButton"))->isVisible(), c.settingsButton) << c.name;
+        EXPECT_EQ(snapshot->item(QStringLiteral("settingsHint"))->isVisible(), c.settingsHint) << c.name;
         EXPECT_EQ(snapshot->item(QStringLiteral("websiteSection"))->isVisible(), c.website) << c.name;
         EXPECT_EQ(snapshot->item(QStringLiteral("legalSection"))->isVisible(), c.legal) << c.name;
     }

@@ -216,10 +216,10 @@ TEST_F(WebsiteDetectionTest, EachStatusOffersItsStep)
     ASSERT_EQ(section.rowModels().size(), 3);
     ASSERT_TRUE(test::waitUntil([&] { return statusReads == 3; }));
     const auto &rows = section.rowModels();
-    EXPECT_EQ(rows.at(0)->actionText(), QStringLiteral("Enable in System Settings"));
+    EXPECT_EQ(rows.at(0)->actionText(), QStringLiteral("Enable in desktop settings"));
     EXPECT_EQ(rows.at(1)->statusWord(), QStringLiteral("authorized"));
-    EXPECT_EQ(rows.at(1)->actionText(), QStringLiteral("See in System Settings"));
-    EXPECT_EQ(rows.at(2)->actionText(), QStringLiteral("See in System Settings")); // unknown
+    EXPECT_EQ(rows.at(1)->actionText(), QStringLiteral("See in desktop settings"));
+    EXPECT_EQ(rows.at(2)->actionText(), QStringLiteral("See in desktop settings")); // unknown
     rows.at(0)->performAction();
     rows.at(1)->performAction();
     EXPECT_EQ(settingsOpened, 2);

@@ -77,7 +77,7 @@ OnboardingTwoColumnLayout {
                 Layout.topMargin: 24
                 Layout.bottomMargin: 24
                 visible: view.viewModel.authorizationDenied
-                text: "Microphone access is required for Pelko to work. Please enable it in System Settings → Privacy & Security → Microphone."
+                text: "Pelko can't use your microphone. Check that it is plugged in and not muted, and that the sound server (PipeWire or PulseAudio) is running."
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter

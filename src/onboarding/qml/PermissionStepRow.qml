@@ -67,13 +67,15 @@ Rectangle {
 
             ActionButton {
                 id: action
+
+                visible: row.model.showsAction
             }
             RowLayout {
                 objectName: "settingsWarning"
                 visible: row.model.needsSystemSettings
                 spacing: 6
                 Accessible.role: Accessible.StaticText
-                Accessible.name: "Please enable this permission in System Settings"
+                Accessible.name: "Please enable this permission in your desktop's settings"
 
                 SymbolIcon {
                     name: "exclamationmark.triangle.fill"
@@ -96,6 +98,17 @@ Rectangle {
             Item {
                 Layout.fillWidth: true
             }
+        }
+        Text {
+            objectName: "settingsHint"
+            Layout.fillWidth: true
+            visible: row.model.isActive && !row.model.isGranted && text !== ""
+            text: row.model.settingsHint
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Palette.labelSecondary
+            font.family: Typography.family
+            font.pixelSize: 13
         }
     }
 

@@ -71,6 +71,19 @@ OnboardingTwoColumnLayout {
                 }
             }
         }
+        Text {
+            objectName: "altGrNotice"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: view.viewModel.altGrNotice
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Palette.systemOrange
+            font.family: Typography.family
+            font.pixelSize: 13
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
     }
     rightContent: Rectangle {
         implicitWidth: 360

@@ -1,8 +1,8 @@
 import Lirwen.Kit
 import QtQuick
 
-// One key cap: a modifier's symbol and name or a key's label, in one of two sizes, lit while
-// pressed, with a repeat badge from 2 on.
+// One key cap: a modifier's name (after its symbol, where it has one) or a key's label, in one
+// of two sizes, lit while pressed, with a repeat badge from 2 on.
 Item {
     id: cap
 
@@ -82,11 +82,12 @@ Item {
             Text {
                 objectName: "capSymbol"
                 anchors.verticalCenter: parent.verticalCenter
+                // Shift and Caps Lock only; the other modifiers show their name alone.
+                visible: cap.symbol !== ""
                 text: cap.symbol
                 textFormat: Text.PlainText
                 maximumLineCount: 1
-                // Inter has the modifier arrows; the globe's text form is Symbola's.
-                font.family: cap.symbol.codePointAt(0) === 0x1F310 ? "Symbola" : Typography.family
+                font.family: Typography.family
                 font.pixelSize: cap.regular ? 20 : 13
                 font.weight: Font.DemiBold
                 color: cap.isActive ? "white" : Palette.labelPrimary

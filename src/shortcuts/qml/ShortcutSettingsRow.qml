@@ -17,12 +17,28 @@ Item {
     implicitHeight: Math.max(texts.implicitHeight, controls.implicitHeight)
     Component.onCompleted: model.appeared()
 
-    SettingsRowLabel {
+    Column {
         id: texts
 
         width: row.width - controls.width - 12
-        title: row.title
-        subtitle: row.subtitle
+        spacing: 4
+
+        SettingsRowLabel {
+            width: parent.width
+            title: row.title
+            subtitle: row.subtitle
+        }
+        Text {
+            objectName: "rowNotice"
+            width: parent.width
+            visible: text !== ""
+            text: row.model.notice
+            Accessible.name: text
+            textFormat: Text.PlainText
+            font: Typography.caption
+            color: Palette.systemOrange
+            wrapMode: Text.WordWrap
+        }
     }
     Item {
         id: controls

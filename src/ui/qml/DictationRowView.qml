@@ -313,6 +313,8 @@ Rectangle {
                                     visible: card.row.audioAvailable
                                     height: visible ? implicitHeight : 0
                                     enabled: card.row.audioAvailable
+                                    ToolTip.visible: hovered
+                                    ToolTip.text: "Open audio file in the file manager"
                                     onTriggered: card.row.revealAudioFile()
                                 }
                                 MenuItem {

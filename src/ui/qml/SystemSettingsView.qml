@@ -51,7 +51,7 @@ Item {
                     SettingsToggleRow {
                         objectName: "menuBarRow"
                         Layout.fillWidth: true
-                        title: "Show in menu bar"
+                        title: "Show in system tray"
                         subtitle: "Quick access to the microphone, settings, and quit."
                         checked: page.model.showInMenuBar
                         onToggled: on => page.model.showInMenuBar = on
@@ -60,8 +60,8 @@ Item {
                     SettingsToggleRow {
                         objectName: "dockRow"
                         Layout.fillWidth: true
-                        title: "Show in Dock"
-                        subtitle: "When off, Pelko also hides from the app switcher."
+                        title: "Show in taskbar"
+                        subtitle: "When off, Pelko also hides from the window switcher."
                         checked: page.model.showInDock
                         onToggled: on => page.model.showInDock = on
                     }
@@ -91,6 +91,8 @@ Item {
                         permission: "microphone"
                         name: "Microphone"
                         description: "Required to capture your voice for dictation"
+                        settingsTitle: "Open sound settings"
+                        settingsHint: "Choose the input device and its volume in your desktop's sound settings."
                         granted: page.model.microphoneGranted
                     }
                     SettingsDivider {}
@@ -99,6 +101,8 @@ Item {
                         permission: "accessibility"
                         name: "Accessibility"
                         description: "Required to paste your dictations into other apps"
+                        settingsTitle: "Open accessibility settings"
+                        settingsHint: "Assistive technologies are on in your desktop's accessibility settings."
                         granted: page.model.accessibilityGranted
                     }
                 }
@@ -145,7 +149,11 @@ Item {
         property string permission
         property string name
         property string description
+        property string settingsTitle
+        // In place of the settings button where the desktop has no page the program can open.
+        property string settingsHint
         property bool granted
+        readonly property bool opensSettings: granted && page.model.canOpenSystemSettings(permission)
 
         Layout.fillWidth: true
 
@@ -178,12 +186,22 @@ Item {
                 font: Typography.caption
                 color: Palette.labelSecondary
             }
+            Text {
+                objectName: "settingsHint"
+                Layout.fillWidth: true
+                visible: row.granted && !row.opensSettings
+                text: row.settingsHint
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font: Typography.caption
+                color: Palette.labelSecondary
+            }
         }
         OpenSettingsButton {
             objectName: "seeInSettingsButton"
             Layout.alignment: Qt.AlignTop
-            visible: row.granted
-            text: "See in System Settings"
+            visible: row.opensSettings
+            text: row.settingsTitle
             onClicked: page.model.openSystemSettings(row.permission)
         }
         AppPrimaryButton {
