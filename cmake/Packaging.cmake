@@ -29,7 +29,7 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(pelko_runtime_depends
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qtquick qml6-module-qtquick-templates qml6-module-qtquick-controls
-    qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
+    qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
     qml6-module-qtquick-shapes libqt6svg6 libsecret-1-0 at-spi2-core)
 list(JOIN pelko_runtime_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Glyphs the compiled-in fonts lack (emoji, symbols) come from these; a keyring keeps the session.
