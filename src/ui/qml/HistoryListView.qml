@@ -16,8 +16,6 @@ Item {
 
     readonly property bool isListScrolled: list.contentY - list.originY > 0.5
 
-    Component.onDestruction: model.cancelSearchDebounce()
-
     Column {
         id: controls
 
@@ -162,7 +160,8 @@ Item {
             id: delegate
 
             required property int index
-            // Each delegate makes a row state for the row it shows; a new index gives a new one.
+            // Each delegate makes a row state for the record it shows; a row inserted above
+            // moves the index and keeps the state.
             readonly property DictationRowState row: view.model.makeRow(index, delegate)
 
             ListView.onPooled: if (row && row.player) row.player.stop()

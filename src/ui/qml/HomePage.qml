@@ -102,7 +102,7 @@ Flickable {
                 }
                 Column {
                     objectName: "noDictations"
-                    visible: page.model.recentCount === 0
+                    visible: page.model.recent.isEmpty
                     width: parent.width
                     spacing: 6
                     topPadding: 12
@@ -132,13 +132,14 @@ Flickable {
                     }
                 }
                 Repeater {
-                    model: page.model.recentCount
+                    objectName: "recentDictations"
+                    model: page.model.recent
 
                     Item {
                         id: recent
 
                         required property int index
-                        readonly property DictationRowState row: page.model.makeRecentRow(index, recent)
+                        readonly property DictationRowState row: page.model.recent.makeRow(index, recent)
 
                         width: parent.width
                         height: card.implicitHeight
