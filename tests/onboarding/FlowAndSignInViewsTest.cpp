@@ -113,6 +113,32 @@ TEST_F(FlowAndSignInViewsTest, TypedCapitalsAndBlanksShowNormalisedAndFiveCharac
     EXPECT_EQ(rig.defaults.stringValue(AuthenticationViewModel::lastLoginMethodKey), QStringLiteral("email"));
 }
 
+// "Sign up free" opens a sheet with the address of the last e-mail sign-in entered; a click
+// outside the sheet keeps it and what was typed.
+TEST_F(FlowAndSignInViewsTest, TheAllSetSheetRestoresTheLastEmailAndOutlivesAClickOutside)
+{
+    rig.signInLocally(true);
+    rig.defaults.set(AuthenticationViewModel::lastLoginMethodKey, QStringLiteral("email"));
+    rig.defaults.set(AuthenticationViewModel::lastLoginEmailKey, QStringLiteral("ada@example.com"));
+    auto flow = makeFlow(OnboardingStep::LearnEmail);
+    flow->goToNextStep();
+    open(QStringLiteral("OnboardingView"), flow.get());
+    ASSERT_TRUE(view->click(QStringLiteral("signUpFreeButton")));
+    view->advance(300);
+    ASSERT_TRUE(flow->accountSheet()->isOpen());
+    EXPECT_TRUE(flow->accountSheet()->authentication()->isEmailEntryExpanded());
+    QQuickItem *field = view->item(QStringLiteral("emailEntryFieldInput"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("ada@example.com"));
+    ASSERT_TRUE(view->click(QStringLiteral("emailEntryFieldInput")));
+    key(Qt::Key_End);
+    type(QStringLiteral(".uk"));
+    view->click(QPointF(8, 8));
+    view->advance(300);
+    EXPECT_TRUE(flow->accountSheet()->isOpen());
+    EXPECT_EQ(flow->accountSheet()->authentication()->email(), QStringLiteral("ada@example.com.uk"));
+}
+
 // Return in the account sheet over the all-set screen belongs to the sheet's form; with the
 // sheet closed it presses "Finish".
 TEST_F(FlowAndSignInViewsTest, ReturnInTheSheetNeverFinishesOnboarding)
