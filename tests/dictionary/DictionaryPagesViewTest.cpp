@@ -158,6 +158,25 @@ TEST(KnowledgePageViewTest, TypingKeepsTheFieldAndItsFocus)
     EXPECT_TRUE(field) << "the row was not made again";
     EXPECT_TRUE(field && field->hasActiveFocus());
 
+    // Past its sixth line the value scrolls, keeping the caret in sight.
+    ASSERT_TRUE(view.click(QStringLiteral("valueField")));
+    view.advance(50);
+    for (int line = 1; line <= 10; ++line) {
+        typeText(view.window(), QStringLiteral("value line %1").arg(line));
+        if (line < 10)
+            QTest::keyClick(view.window(), Qt::Key_Return);
+    }
+    view.advance(50);
+    EXPECT_EQ(store.entries().first().value.count(QLatin1Char('\n')), 9);
+    QQuickItem *value = view.item(QStringLiteral("valueField"));
+    QQuickItem *scroller = view.item(QStringLiteral("valueScroller"));
+    ASSERT_TRUE(value && scroller);
+    const QRectF caret = value->property("cursorRectangle").toRectF();
+    const qreal top = scroller->property("contentY").toReal();
+    EXPECT_GT(top, 0);
+    EXPECT_GE(caret.top(), top);
+    EXPECT_LE(caret.bottom(), top + scroller->height());
+
     ASSERT_TRUE(view.click(QStringLiteral("deleteEntryButton")));
     view.advance(100);
     EXPECT_TRUE(store.entries().isEmpty());
