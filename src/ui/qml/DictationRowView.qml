@@ -23,6 +23,8 @@ Rectangle {
     readonly property color secondaryText: Palette.color("#000000", 0.5)
 
     objectName: "dictationCard"
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.textArea === "text" ? row.text : row.message
     implicitHeight: column.implicitHeight + 24
     radius: 12
     color: Palette.appCardBackground

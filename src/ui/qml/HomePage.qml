@@ -94,6 +94,7 @@ Flickable {
 
                 Text {
                     text: "Recent dictations"
+                    Accessible.role: Accessible.Heading
                     textFormat: Text.PlainText
                     font.family: Typography.family
                     font.pixelSize: Typography.title3Size
@@ -251,6 +252,7 @@ Flickable {
 
                     Text {
                         text: "Top apps"
+                        Accessible.role: Accessible.Heading
                         textFormat: Text.PlainText
                         font.family: Typography.family
                         font.pixelSize: Typography.title3Size
