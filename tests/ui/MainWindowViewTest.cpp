@@ -124,6 +124,19 @@ protected:
         walk(QAccessible::queryAccessibleInterface(view.window()), 0);
         return out;
     }
+    // The text area's caret inside its scroller's visible part, the text scrolled past its top.
+    void expectCaretInSight(const QString &fieldName, const QString &scrollerName)
+    {
+        QQuickItem *field = view.item(fieldName);
+        QQuickItem *scroller = view.item(scrollerName);
+        ASSERT_TRUE(field && scroller);
+        const QRectF caret = field->property("cursorRectangle").toRectF();
+        const qreal top = scroller->property("contentY").toReal();
+        EXPECT_GT(top, 0);
+        EXPECT_GE(caret.top(), top);
+        EXPECT_LE(caret.bottom(), top + scroller->height());
+        EXPECT_LT(scroller->height(), field->height()) << "the text is taller than what shows";
+    }
     static QString entry(QAccessible::Role role, const QString &name)
     {
         return QString::number(int(role), 16) + QLatin1Char(':') + name;
@@ -376,16 +389,31 @@ TEST_F(MainWindowViewTest, ATwelveLineFeedbackMessageScrollsToTheCaret)
             key(Qt::Key_Return);
     }
     view.advance(16);
-    QQuickItem *field = view.item(QStringLiteral("feedbackMessageField"));
-    QQuickItem *scroller = view.item(QStringLiteral("feedbackMessageScroller"));
-    ASSERT_TRUE(field && scroller);
     EXPECT_EQ(dashboard().feedbackSheet()->reason().count(QLatin1Char('\n')), 11);
-    const QRectF caret = field->property("cursorRectangle").toRectF();
-    const qreal top = scroller->property("contentY").toReal();
-    EXPECT_GT(top, 0);
-    EXPECT_GE(caret.top(), top);
-    EXPECT_LE(caret.bottom(), top + scroller->height());
-    EXPECT_LT(scroller->height(), field->height()) << "eight lines shown, twelve held";
+    expectCaretInSight(QStringLiteral("feedbackMessageField"), QStringLiteral("feedbackMessageScroller"));
+}
+
+// The same in a history row's feedback sheet, past its sixth line.
+TEST_F(MainWindowViewTest, ALongRowFeedbackScrollsToTheCaret)
+{
+    open();
+    view.click(QStringLiteral("sidebarRow-history"));
+    view.advance(16);
+    const QList<QQuickItem *> cards = shownCards(QStringLiteral("historyPage"));
+    ASSERT_FALSE(cards.isEmpty());
+    view.moveTo(centreOf(cards.first()));
+    view.advance(16);
+    QQuickItem *feedbackButton = named(cards.first(), QStringLiteral("feedbackButton"));
+    ASSERT_TRUE(feedbackButton);
+    view.click(centreOf(feedbackButton));
+    view.advance(300);
+    for (int line = 1; line <= 10; ++line) {
+        type(QStringLiteral("line %1").arg(line));
+        if (line < 10)
+            key(Qt::Key_Return);
+    }
+    view.advance(16);
+    expectCaretInSight(QStringLiteral("feedbackField"), QStringLiteral("feedbackScroller"));
 }
 
 TEST_F(MainWindowViewTest, EscapeCancelsTheFeedbackSheet)

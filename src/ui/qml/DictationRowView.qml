@@ -315,6 +315,10 @@ Rectangle {
                                     visible: card.row.audioAvailable
                                     height: visible ? implicitHeight : 0
                                     enabled: card.row.audioAvailable
+                                    ToolTip.visible: hovered
+                                    ToolTip.text: card.row.audioAvailable
+                                        ? "Open audio file in the file manager"
+                                        : "Not possible because audio file has been deleted"
                                     onTriggered: card.row.revealAudioFile()
                                 }
                                 MenuItem {
