@@ -471,6 +471,25 @@ TEST_F(MainWindowViewTest, ShownTextsAreOnTheAccessibilityTreeAndHiddenOnesAreNo
     EXPECT_TRUE(accessibleTree().contains(entry(QAccessible::StaticText, QStringLiteral("Assistant mode"))));
 }
 
+// Closing the privacy notice fades it out and closes its space over the spring, not at once.
+TEST_F(MainWindowViewTest, ThePrivacyNoticeLeavesWithAFadeAndItsSpaceCloses)
+{
+    open();
+    view.click(QStringLiteral("sidebarRow-history"));
+    view.advance(16);
+    QQuickItem *slot = view.item(QStringLiteral("privacyCalloutSlot"));
+    ASSERT_TRUE(slot && slot->isVisible());
+    const qreal open = slot->height();
+    ASSERT_TRUE(view.click(QStringLiteral("dismissPrivacyNotice")));
+    view.advance(64);
+    EXPECT_TRUE(fixture->list->privacyCalloutDismissed());
+    EXPECT_TRUE(slot->isVisible());
+    EXPECT_GT(slot->height(), 0);
+    EXPECT_LT(slot->height(), open);
+    view.advance(1500);
+    EXPECT_FALSE(slot->isVisible());
+}
+
 // Search and filter last one visit of the history page, the sort order stays; a search typed
 // just before leaving is not applied later.
 TEST_F(MainWindowViewTest, TheHistoryPageStartsAfreshAtEachVisitButKeepsTheSortOrder)

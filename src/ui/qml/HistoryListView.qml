@@ -100,20 +100,51 @@ Item {
                 onChosen: key => view.model.setSortOrder(key)
             }
         }
+        // Closing the notice fades it and moves it up while its space closes, with the spring.
         Item {
+            id: calloutSlot
+
+            readonly property bool shown: !view.model.privacyCalloutDismissed
+            readonly property var spring: Motion.spring(0.5, 0.85)
+
             objectName: "privacyCalloutSlot"
             width: parent.width
-            height: view.model.privacyCalloutDismissed ? 0 : callout.implicitHeight + 20
-            visible: !view.model.privacyCalloutDismissed
+            height: shown ? callout.implicitHeight + 20 : 0
+            visible: height > 0
+            clip: true
+
+            Behavior on height {
+                NumberAnimation {
+                    duration: calloutSlot.spring.duration
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: calloutSlot.spring.bezierCurve
+                }
+            }
 
             Loader {
                 id: callout
 
                 x: 24
-                y: 12
+                y: calloutSlot.shown ? 12 : 12 - implicitHeight
                 width: parent.width - 48
+                opacity: calloutSlot.shown ? 1 : 0
                 sourceComponent: view.privacyCallout
                 onLoaded: item.dismissed.connect(view.model.dismissPrivacyCallout)
+
+                Behavior on y {
+                    NumberAnimation {
+                        duration: calloutSlot.spring.duration
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: calloutSlot.spring.bezierCurve
+                    }
+                }
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: calloutSlot.spring.duration
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: calloutSlot.spring.bezierCurve
+                    }
+                }
             }
         }
         Item {
