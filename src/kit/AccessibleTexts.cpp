@@ -6,7 +6,6 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -9,6 +9,7 @@
 #include "support/FakeLocaleServices.h"
 #include "support/FixedFeatureFlags.h"
 #include "support/ManualClock.h"
+#include "support/snapshot/ImageChecks.h"
 #include "support/snapshot/ViewSnapshot.h"
 
 #include <QCoreApplication>
@@ -168,14 +169,8 @@ TEST(KnowledgePageViewTest, TypingKeepsTheFieldAndItsFocus)
     }
     view.advance(50);
     EXPECT_EQ(store.entries().first().value.count(QLatin1Char('\n')), 9);
-    QQuickItem *value = view.item(QStringLiteral("valueField"));
-    QQuickItem *scroller = view.item(QStringLiteral("valueScroller"));
-    ASSERT_TRUE(value && scroller);
-    const QRectF caret = value->property("cursorRectangle").toRectF();
-    const qreal top = scroller->property("contentY").toReal();
-    EXPECT_GT(top, 0);
-    EXPECT_GE(caret.top(), top);
-    EXPECT_LE(caret.bottom(), top + scroller->height());
+    EXPECT_TRUE(
+        test::caretInSight(view.item(QStringLiteral("valueField")), view.item(QStringLiteral("valueScroller"))));
 
     ASSERT_TRUE(view.click(QStringLiteral("deleteEntryButton")));
     view.advance(100);

@@ -35,6 +35,18 @@ protected:
         view->advance(50);
     }
     QQuickItem *focused() const { return view->window()->activeFocusItem(); }
+    // The flow at the all-set screen of a guest, its account sheet opened by "Sign up free".
+    std::unique_ptr<OnboardingViewModel> openAllSetSheet()
+    {
+        rig.signInLocally(true);
+        auto flow = makeFlow(OnboardingStep::LearnEmail);
+        flow->goToNextStep();
+        open(QStringLiteral("OnboardingView"), flow.get());
+        EXPECT_TRUE(view->click(QStringLiteral("signUpFreeButton")));
+        view->advance(300);
+        EXPECT_TRUE(flow->accountSheet()->isOpen());
+        return flow;
+    }
 
     std::unique_ptr<ViewSnapshot> view;
 };
@@ -117,14 +129,9 @@ TEST_F(FlowAndSignInViewsTest, TypedCapitalsAndBlanksShowNormalisedAndFiveCharac
 // outside the sheet keeps it and what was typed.
 TEST_F(FlowAndSignInViewsTest, TheAllSetSheetRestoresTheLastEmailAndOutlivesAClickOutside)
 {
-    rig.signInLocally(true);
     rig.defaults.set(AuthenticationViewModel::lastLoginMethodKey, QStringLiteral("email"));
     rig.defaults.set(AuthenticationViewModel::lastLoginEmailKey, QStringLiteral("ada@example.com"));
-    auto flow = makeFlow(OnboardingStep::LearnEmail);
-    flow->goToNextStep();
-    open(QStringLiteral("OnboardingView"), flow.get());
-    ASSERT_TRUE(view->click(QStringLiteral("signUpFreeButton")));
-    view->advance(300);
+    const auto flow = openAllSetSheet();
     ASSERT_TRUE(flow->accountSheet()->isOpen());
     EXPECT_TRUE(flow->accountSheet()->authentication()->isEmailEntryExpanded());
     QQuickItem *field = view->item(QStringLiteral("emailEntryFieldInput"));
@@ -143,12 +150,7 @@ TEST_F(FlowAndSignInViewsTest, TheAllSetSheetRestoresTheLastEmailAndOutlivesACli
 // sheet closed it presses "Finish".
 TEST_F(FlowAndSignInViewsTest, ReturnInTheSheetNeverFinishesOnboarding)
 {
-    rig.signInLocally(true);
-    auto flow = makeFlow(OnboardingStep::LearnEmail);
-    flow->goToNextStep();
-    open(QStringLiteral("OnboardingView"), flow.get());
-    ASSERT_TRUE(view->click(QStringLiteral("signUpFreeButton")));
-    view->advance(300);
+    const auto flow = openAllSetSheet();
     ASSERT_TRUE(flow->accountSheet()->isOpen());
     const QRectF sheet = view->geometry(QStringLiteral("accountSheetBackground"));
     EXPECT_EQ(sheet.size(), QSizeF(520, 640));

@@ -124,18 +124,9 @@ protected:
         walk(QAccessible::queryAccessibleInterface(view.window()), 0);
         return out;
     }
-    // The text area's caret inside its scroller's visible part, the text scrolled past its top.
     void expectCaretInSight(const QString &fieldName, const QString &scrollerName)
     {
-        QQuickItem *field = view.item(fieldName);
-        QQuickItem *scroller = view.item(scrollerName);
-        ASSERT_TRUE(field && scroller);
-        const QRectF caret = field->property("cursorRectangle").toRectF();
-        const qreal top = scroller->property("contentY").toReal();
-        EXPECT_GT(top, 0);
-        EXPECT_GE(caret.top(), top);
-        EXPECT_LE(caret.bottom(), top + scroller->height());
-        EXPECT_LT(scroller->height(), field->height()) << "the text is taller than what shows";
+        EXPECT_TRUE(caretInSight(view.item(fieldName), view.item(scrollerName)));
     }
     static QString entry(QAccessible::Role role, const QString &name)
     {
