@@ -82,13 +82,18 @@ void DictationItemListModel::setRows(const QList<DictationItem> &next)
     QSet<QUuid> keptIDs;
     for (const DictationItem &item : std::as_const(m_rows))
         keptIDs.insert(item.id);
+    // Kept rows in another order move, with their delegates.
     qsizetype kept = 0;
     for (const DictationItem &item : next) {
         if (!keptIDs.contains(item.id))
             continue;
         if (m_rows.at(kept).id != item.id) {
-            resetRows(next);
-            return;
+            qsizetype from = kept + 1;
+            while (m_rows.at(from).id != item.id)
+                ++from;
+            beginMoveRows({}, int(from), int(from), {}, int(kept));
+            m_rows.move(from, kept);
+            endMoveRows();
         }
         ++kept;
     }

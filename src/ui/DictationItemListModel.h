@@ -9,7 +9,7 @@
 
 namespace lirwen {
 
-// Dictations shown as rows: a new list inserts, removes and replaces rows instead of
+// Dictations shown as rows: a new list inserts, removes, moves and replaces rows instead of
 // resetting, so a view keeps its delegates, its scroll position and what their rows hold.
 // A delegate's row state follows its record, not its index.
 class DictationItemListModel : public QAbstractListModel {
@@ -37,8 +37,8 @@ public:
     // above) keeps its state: an open feedback sheet, a retry under way.
     Q_INVOKABLE lirwen::DictationRowState *makeRow(int row, QObject *parent);
 
-    // Moves the rows to `next`: vanished rows go, new ones come in, a changed record is
-    // replaced; kept rows in another order start the list again.
+    // Moves the rows to `next`: vanished rows go, kept rows in another order move, new ones
+    // come in, a changed record is replaced.
     void setRows(const QList<DictationItem> &next);
     void resetRows(const QList<DictationItem> &next);
 

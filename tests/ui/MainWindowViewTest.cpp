@@ -549,6 +549,40 @@ TEST_F(MainWindowViewTest, ARowInsertedAboveKeepsAnOpenFeedbackSheetAndARetryUnd
     view.advance(16);
 }
 
+// A row moving past another (its text grew under a length order) moves its delegate: the
+// other row's open feedback sheet stays with its text.
+TEST_F(MainWindowViewTest, ARowMovingPastAnOpenFeedbackSheetKeepsIt)
+{
+    open();
+    view.click(QStringLiteral("sidebarRow-history"));
+    fixture->list->setSortOrder(QStringLiteral("transcriptShortestFirst"));
+    view.advance(16);
+    const QList<QQuickItem *> cards = shownCards(QStringLiteral("historyPage"));
+    ASSERT_GE(cards.size(), 2);
+    const QPointer<DictationRowState> row = cards.at(1)->property("row").value<DictationRowState *>();
+    ASSERT_TRUE(row);
+    view.moveTo(centreOf(cards.at(1)));
+    view.advance(16);
+    QQuickItem *feedbackButton = named(cards.at(1), QStringLiteral("feedbackButton"));
+    ASSERT_TRUE(feedbackButton);
+    view.click(centreOf(feedbackButton));
+    view.advance(300);
+    ASSERT_TRUE(row->feedback()->isShown());
+    type(QStringLiteral("Kept"));
+
+    QSignalSpy resets(fixture->list, &QAbstractItemModel::modelReset);
+    DictationItem grown = fixture->list->rows().first();
+    grown.enhancedText = QStringLiteral("A text that grew long enough to sort after every other one in the list.");
+    grown.processingStatus = DictationProcessingStatus::Completed;
+    runTask(fixture->history.replaceItem(grown.id, grown));
+    view.advance(300);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_NE(fixture->list->rows().first().id, grown.id) << "the row moved down";
+    ASSERT_TRUE(row) << "the open sheet's row state went with the reorder";
+    EXPECT_TRUE(row->feedback()->isShown());
+    EXPECT_EQ(row->feedback()->reason(), QStringLiteral("Kept"));
+}
+
 // The dictionary page's search, sheet and alert last one visit.
 TEST_F(MainWindowViewTest, TheDictionaryPageStartsAfreshAtEachVisit)
 {
