@@ -179,6 +179,18 @@ TEST(StepViews, ADisabledContinueShowsTheNotAllowedCursor)
     EXPECT_EQ(snapshot->window()->cursor().shape(), Qt::PointingHandCursor);
 }
 
+// The learn step's Continue before the example was tried: the not-allowed cursor.
+TEST(StepViews, TheLearnStepsDisabledContinueShowsTheNotAllowedCursor)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, "onboarding.learn", "message");
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    ASSERT_FALSE(snapshot->item(QStringLiteral("continueButton"))->isEnabled());
+    ASSERT_TRUE(snapshot->hover(QStringLiteral("continueButton")));
+    snapshot->advance(32);
+    EXPECT_EQ(snapshot->window()->cursor().shape(), Qt::ForbiddenCursor);
+}
+
 TEST(StepViews, ModalEscapeClosesIt)
 {
     const SnapshotCatalog catalog = snapshotCatalog();
