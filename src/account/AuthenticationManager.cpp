@@ -777,6 +777,11 @@ bool AuthenticationManager::hasFeatureFlag(FeatureFlag flag) const
     return granted.isArray() && granted.toArray().contains(QJsonValue(rawValue(flag)));
 }
 
+void AuthenticationManager::observeFeatureFlags(QObject *context, std::function<void()> changed) const
+{
+    connect(this, &AuthenticationManager::currentUserChanged, context, std::move(changed));
+}
+
 // MARK: platform records
 
 QString AuthenticationManager::firstSeenText(const QDateTime &time)

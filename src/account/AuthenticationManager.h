@@ -151,6 +151,8 @@ public:
     // The user's metadata: "full_access" true grants every feature, else "feature_flags"
     // names them; no user has none.
     bool hasFeatureFlag(FeatureFlag flag) const override;
+    // Each change of the current user.
+    void observeFeatureFlags(QObject *context, std::function<void()> changed) const override;
 
     // Platform records in the user metadata.
     QCoro::Task<void> recordPlatformIfNeeded(AuthUser user);

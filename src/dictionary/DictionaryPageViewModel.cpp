@@ -45,6 +45,7 @@ DictionaryPageViewModel::DictionaryPageViewModel(DictionaryStore &store, UserDef
     connect(&store, &DictionaryStore::vocabularyTermsChanged, this, &DictionaryPageViewModel::scheduleReload);
     connect(&store, &DictionaryStore::replacementRulesChanged, this, &DictionaryPageViewModel::scheduleReload);
     connect(&defaults, &UserDefaults::valueChanged, this, &DictionaryPageViewModel::onDefaultsChanged);
+    featureFlags.observeFeatureFlags(this, [this] { emit featureFlagsChanged(); });
     reload();
 }
 
@@ -207,6 +208,14 @@ void DictionaryPageViewModel::pageShown()
 {
     if (m_acknowledgePromotion)
         m_acknowledgePromotion();
+}
+
+void DictionaryPageViewModel::pageLeft()
+{
+    clearSearch();
+    dismissModal();
+    closeImportSheet();
+    dismissAlert();
 }
 
 void DictionaryPageViewModel::setModal(const std::optional<DictionaryPageModal> &modal)

@@ -81,11 +81,10 @@ public:
     bool showsAutoAddSection() const;
     bool autoAddEnabled() const;
     void setAutoAddEnabled(bool on);
-    // The signed-in user or their flags changed.
-    Q_INVOKABLE void notifyFeatureFlagsChanged() { emit featureFlagsChanged(); }
-
     // Each time the page is shown.
     Q_INVOKABLE void pageShown();
+    // Leaving the page: the search, the sheets and the alert go, so the next visit starts afresh.
+    Q_INVOKABLE void pageLeft();
 
     // The entry sheets.
     const std::optional<DictionaryPageModal> &modal() const { return m_modal; }

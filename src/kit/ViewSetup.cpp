@@ -1,5 +1,6 @@
 #include "kit/ViewSetup.h"
 
+#include "kit/AccessibleTexts.h"
 #include "kit/FrameClock.h"
 #include "platform/Log.h"
 
@@ -52,6 +53,8 @@ void prepareViewEngine(QQmlEngine &engine, Clock &clock)
     // Qt 6.4 has no ":/qt/qml" default; our modules sit at qrc:/Lirwen/<Subsystem>.
     engine.addImportPath(QStringLiteral("qrc:/"));
     FrameClock::setClock(engine, clock);
+    // The views' windows come after their engine.
+    AccessibleTexts::installForAllWindows();
 }
 
 QObject *createView(QQmlEngine &engine, const QUrl &url, const QVariantMap &initialProperties)

@@ -23,7 +23,8 @@ QStringList loadKitFonts(const QStringList &paths = kitFontPaths());
 // The program's form: a font that fails is logged in one line and the default family stands in.
 void loadKitFontsOrLog();
 
-// An engine that finds every Lirwen module by its qrc: path and whose FrameClock reads clock.
+// An engine that finds every Lirwen module by its qrc: path and whose FrameClock reads clock;
+// the windows shown from then on put their texts on the accessibility bus.
 void prepareViewEngine(QQmlEngine &engine, Clock &clock);
 
 // A view (qrc:/Lirwen/<Subsystem>/<View>.qml) with its view models as initial properties.

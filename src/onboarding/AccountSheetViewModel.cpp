@@ -38,6 +38,8 @@ void AccountSheetViewModel::open()
     // A new sign-in screen, from its first step, each time.
     AuthenticationViewModel *previous = m_authentication;
     m_authentication = new AuthenticationViewModel(m_context, true, {}, this);
+    // The screen's view restores the address only for the model it was built with.
+    m_authentication->restoreLastEmail();
     emit authenticationChanged();
     if (previous)
         previous->deleteLater();

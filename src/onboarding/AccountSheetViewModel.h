@@ -29,7 +29,7 @@ public:
     AuthenticationViewModel *authentication() const { return m_authentication; }
 
     Q_INVOKABLE void open();
-    // The close button, Escape, a click outside, or the presenter.
+    // The close button, Escape, or the presenter; a click outside keeps a half-filled form.
     Q_INVOKABLE void close();
 
 signals:

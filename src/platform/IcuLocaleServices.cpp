@@ -222,7 +222,9 @@ QString IcuLocaleServices::lowercased(const QString &text) const
 
 QString IcuLocaleServices::formattedDate(const QDateTime &date, const QString &skeleton) const
 {
-    return formattedDate(date, skeleton, currentLocaleIdentifier());
+    // Under the C or POSIX locale ICU's root locale would give "2026 M12 27 6:16 AM".
+    const QString current = currentLocaleIdentifier();
+    return formattedDate(date, skeleton, current.isEmpty() ? QStringLiteral("en-US") : current);
 }
 
 QString IcuLocaleServices::formattedDate(

@@ -36,6 +36,7 @@ public:
     int localizedCaseInsensitiveCompare(const QString &a, const QString &b) const override;
     QString lowercased(const QString &text) const override;
     bool localizedStandardContains(const QString &text, const QString &query) const override;
+    // English (United States) formats when no locale is set or it is C or POSIX.
     QString formattedDate(const QDateTime &date, const QString &skeleton) const override;
 
     // The date formatted for the skeleton in the given locale.

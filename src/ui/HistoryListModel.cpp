@@ -5,14 +5,12 @@
 #include "platform/UnicodeText.h"
 #include "platform/UserDefaults.h"
 
-#include <QSet>
-
 namespace lirwen {
 
 using namespace std::chrono_literals;
 
 HistoryListModel::HistoryListModel(const DictationRowServices &services, UserDefaults &defaults, QObject *parent)
-    : QAbstractListModel(parent)
+    : DictationItemListModel(services, parent)
     , m_services(services)
     , m_defaults(defaults)
     , m_searchDebounce(services.clock.makeTimer(this))
@@ -23,13 +21,13 @@ HistoryListModel::HistoryListModel(const DictationRowServices &services, UserDef
         const QString emptyBefore = emptyStateDescription();
         m_debouncedSearchText = m_pendingSearch;
         emit debouncedSearchTextChanged();
-        updateRows();
+        setRows(filteredRows());
         noteStateChange(controlIdentity(), emptyBefore, false);
     });
     connect(&services.history, &DictationHistory::itemsChanged, this, &HistoryListModel::historyChanged);
     connect(&defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == sortOrderKey) {
-            resetRows();
+            resetRows(filteredRows());
             emit controlIdentityChanged();
             emit menusChanged();
         } else if (key == privacyCalloutKey) {
@@ -37,35 +35,15 @@ HistoryListModel::HistoryListModel(const DictationRowServices &services, UserDef
         }
     });
     m_indexes = SourceFilterIndexes::build(services.history.items(), services.appNames, services.locale, &m_foldCache);
-    m_rows = filteredHistoryItems(
-        services.history.items(), m_indexes, effectiveSourceFilterKey(), m_debouncedSearchText, sortOrder());
+    resetRows(filteredRows());
 }
 
 HistoryListModel::~HistoryListModel() = default;
 
-int HistoryListModel::rowCount(const QModelIndex &parent) const
+QList<DictationItem> HistoryListModel::filteredRows() const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant HistoryListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const DictationItem &item = m_rows.at(index.row());
-    switch (role) {
-    case IdRole:
-        return item.id.toString(QUuid::WithoutBraces);
-    case TextRole:
-        return DictationRowPresentation::laidOutText(item.enhancedText);
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> HistoryListModel::roleNames() const
-{
-    return { { IdRole, "itemId" }, { TextRole, "itemText" } };
+    return filteredHistoryItems(
+        m_services.history.items(), m_indexes, effectiveSourceFilterKey(), m_debouncedSearchText, sortOrder());
 }
 
 void HistoryListModel::setSearchText(const QString &text)
@@ -82,9 +60,23 @@ void HistoryListModel::setSearchText(const QString &text)
         emit emptyStateDescriptionChanged();
 }
 
-void HistoryListModel::cancelSearchDebounce()
+void HistoryListModel::pageLeft()
 {
     m_searchDebounce->stop();
+    m_pendingSearch.clear();
+    const QString emptyBefore = emptyStateDescription();
+    if (!m_searchText.isEmpty()) {
+        m_searchText.clear();
+        emit searchTextChanged();
+    }
+    if (!m_debouncedSearchText.isEmpty()) {
+        m_debouncedSearchText.clear();
+        emit debouncedSearchTextChanged();
+        setRows(filteredRows());
+    }
+    if (emptyStateDescription() != emptyBefore)
+        emit emptyStateDescriptionChanged();
+    setSelectedSourceFilterKey(QString());
 }
 
 void HistoryListModel::setSelectedSourceFilterKey(const QString &key)
@@ -96,7 +88,7 @@ void HistoryListModel::setSelectedSourceFilterKey(const QString &key)
     m_selectedKey = key;
     emit selectedSourceFilterKeyChanged();
     if (controlIdentity() != identityBefore)
-        resetRows();
+        resetRows(filteredRows());
     noteStateChange(identityBefore, emptyBefore, true);
 }
 
@@ -180,18 +172,6 @@ void HistoryListModel::dismissPrivacyCallout()
     m_defaults.set(privacyCalloutKey, true);
 }
 
-DictationRowState *HistoryListModel::makeRow(int row, QObject *parent)
-{
-    // A delegate shows one row at a time: when it is reused or its index moves, the row state
-    // it had goes.
-    if (parent)
-        for (DictationRowState *old : parent->findChildren<DictationRowState *>(Qt::FindDirectChildrenOnly))
-            old->deleteLater();
-    if (row < 0 || row >= m_rows.size())
-        return nullptr;
-    return new DictationRowState(m_rows.at(row), m_services, parent);
-}
-
 void HistoryListModel::historyChanged()
 {
     const QString identityBefore = controlIdentity();
@@ -199,9 +179,9 @@ void HistoryListModel::historyChanged()
     m_indexes
         = SourceFilterIndexes::build(m_services.history.items(), m_services.appNames, m_services.locale, &m_foldCache);
     if (controlIdentity() != identityBefore)
-        resetRows();
+        resetRows(filteredRows());
     else
-        updateRows();
+        setRows(filteredRows());
     noteStateChange(identityBefore, emptyBefore, true);
 }
 
@@ -213,71 +193,6 @@ void HistoryListModel::noteStateChange(const QString &identityBefore, const QStr
         emit emptyStateDescriptionChanged();
     if (menus)
         emit menusChanged();
-}
-
-void HistoryListModel::resetRows()
-{
-    beginResetModel();
-    m_rows = filteredHistoryItems(
-        m_services.history.items(), m_indexes, effectiveSourceFilterKey(), m_debouncedSearchText, sortOrder());
-    endResetModel();
-    emit countChanged();
-}
-
-void HistoryListModel::updateRows()
-{
-    // Removes vanished rows, inserts new ones and updates changed ones in place, so the view
-    // keeps its scroll position; when kept rows change their order, the list starts again.
-    const QList<DictationItem> next = filteredHistoryItems(
-        m_services.history.items(), m_indexes, effectiveSourceFilterKey(), m_debouncedSearchText, sortOrder());
-    const qsizetype countBefore = m_rows.size();
-    QSet<QUuid> nextIDs;
-    for (const DictationItem &item : next)
-        nextIDs.insert(item.id);
-    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
-        if (nextIDs.contains(m_rows.at(i).id))
-            continue;
-        qsizetype first = i;
-        while (first > 0 && !nextIDs.contains(m_rows.at(first - 1).id))
-            --first;
-        beginRemoveRows({}, int(first), int(i));
-        m_rows.remove(first, i - first + 1);
-        endRemoveRows();
-        i = first;
-    }
-    QSet<QUuid> keptIDs;
-    for (const DictationItem &item : std::as_const(m_rows))
-        keptIDs.insert(item.id);
-    qsizetype kept = 0;
-    for (const DictationItem &item : next) {
-        if (!keptIDs.contains(item.id))
-            continue;
-        if (m_rows.at(kept).id != item.id) {
-            resetRows();
-            return;
-        }
-        ++kept;
-    }
-    for (qsizetype i = 0; i < next.size(); ++i) {
-        const DictationItem &item = next.at(i);
-        if (i < m_rows.size() && m_rows.at(i).id == item.id) {
-            if (!(m_rows.at(i) == item)) {
-                // A changed record is a new row: its delegate builds a new view model.
-                beginRemoveRows({}, int(i), int(i));
-                m_rows.removeAt(i);
-                endRemoveRows();
-                beginInsertRows({}, int(i), int(i));
-                m_rows.insert(i, item);
-                endInsertRows();
-            }
-            continue;
-        }
-        beginInsertRows({}, int(i), int(i));
-        m_rows.insert(i, item);
-        endInsertRows();
-    }
-    if (m_rows.size() != countBefore)
-        emit countChanged();
 }
 
 } // namespace lirwen

@@ -19,8 +19,13 @@ HomePageModel::HomePageModel(const DictationRowServices &services, ShortcutStore
     , m_shortcut(shortcuts
               ? new ShortcutViewModel(ShortcutName::dictation(), *shortcuts, notifications, layout, this)
               : new ShortcutViewModel(ShortcutName::dictation().defaultShortcut.value_or(Shortcut {}), layout, this))
+    , m_recent(new DictationItemListModel(services, this))
 {
-    connect(&services.history, &DictationHistory::homeSummaryChanged, this, &HomePageModel::summaryChanged);
+    m_recent->resetRows(services.history.homeSummary().recentItems);
+    connect(&services.history, &DictationHistory::homeSummaryChanged, this, [this] {
+        m_recent->setRows(m_services.history.homeSummary().recentItems);
+        emit summaryChanged();
+    });
 }
 
 QString HomePageModel::totalWordsText() const
@@ -46,11 +51,6 @@ QVariantList HomePageModel::topApps() const
     return rows;
 }
 
-int HomePageModel::recentCount() const
-{
-    return int(m_services.history.homeSummary().recentItems.size());
-}
-
 QStringList HomePageModel::hintWords() const
 {
     return QStringLiteral("to speak. Double-tap to go hands-free. Press Esc to cancel.")
@@ -60,14 +60,6 @@ QStringList HomePageModel::hintWords() const
 QObject *HomePageModel::iconCache() const
 {
     return m_services.icons;
-}
-
-DictationRowState *HomePageModel::makeRecentRow(int index, QObject *parent)
-{
-    const QList<DictationItem> &recent = m_services.history.homeSummary().recentItems;
-    if (index < 0 || index >= recent.size())
-        return nullptr;
-    return new DictationRowState(recent.at(index), m_services, parent);
 }
 
 void HomePageModel::viewAll()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shortcuts/ShortcutViewModel.h"
-#include "ui/DictationRowState.h"
+#include "ui/DictationItemListModel.h"
 
 #include <QObject>
 #include <QStringList>
@@ -23,7 +23,7 @@ class HomePageModel final : public QObject {
     Q_PROPERTY(QString totalDictationsText READ totalDictationsText NOTIFY summaryChanged)
     Q_PROPERTY(QString streakText READ streakText NOTIFY summaryChanged)
     Q_PROPERTY(QVariantList topApps READ topApps NOTIFY summaryChanged)
-    Q_PROPERTY(int recentCount READ recentCount NOTIFY summaryChanged)
+    Q_PROPERTY(lirwen::DictationItemListModel *recent READ recent CONSTANT)
     Q_PROPERTY(lirwen::ShortcutViewModel *shortcut READ shortcut CONSTANT)
     Q_PROPERTY(QStringList hintWords READ hintWords CONSTANT)
     Q_PROPERTY(QObject *iconCache READ iconCache CONSTANT)
@@ -37,13 +37,13 @@ public:
     QString totalDictationsText() const;
     QString streakText() const;
     QVariantList topApps() const;
-    int recentCount() const;
+    // The recent dictations, following the history while shown.
+    DictationItemListModel *recent() const { return m_recent; }
     // The dictation shortcut's caps, following its stored value.
     ShortcutViewModel *shortcut() const { return m_shortcut; }
     QStringList hintWords() const;
     QObject *iconCache() const;
 
-    Q_INVOKABLE lirwen::DictationRowState *makeRecentRow(int index, QObject *parent);
     Q_INVOKABLE void viewAll();
 
 signals:
@@ -53,6 +53,7 @@ private:
     const DictationRowServices &m_services;
     NotificationCenter &m_notifications;
     ShortcutViewModel *m_shortcut;
+    DictationItemListModel *m_recent;
 };
 
 } // namespace lirwen

@@ -15,6 +15,7 @@ ShortcutsSettingsSectionModel::ShortcutsSettingsSectionModel(
     , m_defaults(defaults)
 {
     reloadFlags();
+    featureFlags.observeFeatureFlags(this, [this] { reloadFlags(); });
     connect(&defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == ShortcutCoordinator::handsFreeEnterAutoSubmitKey)
             emit handsFreeEnterAutoSubmitChanged();

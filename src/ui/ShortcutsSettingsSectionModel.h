@@ -11,7 +11,8 @@ class FeatureFlagProviding;
 class UserDefaults;
 
 // What the shortcuts section of the General page needs beyond the rows' own models: whether
-// the user has the assistant shortcuts, and the hands-free Enter setting.
+// the user has the assistant shortcuts (following a change of the flags), and the hands-free
+// Enter setting.
 class ShortcutsSettingsSectionModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,14 +31,13 @@ public:
     bool handsFreeEnterAutoSubmit() const;
     void setHandsFreeEnterAutoSubmit(bool enabled);
 
-    // Asks the account again; the section does each time it is built.
-    Q_INVOKABLE void reloadFlags();
-
 signals:
     void showsAssistantRowsChanged();
     void handsFreeEnterAutoSubmitChanged();
 
 private:
+    void reloadFlags();
+
     ShortcutViews &m_views;
     const FeatureFlagProviding &m_featureFlags;
     UserDefaults &m_defaults;

@@ -92,7 +92,8 @@ TEST(ToolApprovalDisplay, LabelsAndValues)
 {
     EXPECT_EQ(rows(R"({"start_datetime":"2026-01-02T10:00","end_datetime":"x","event_duration_minutes":30,
         "recipient_email":"r@x","extra_recipients":["a","b"],"all_day":true,"busy":false,"ratio":1.5,
-        "nested":{"b":1,"a":[null]},"missing":null,"big":12345678901})"),
+        "nested":{"b":1,"a":[null]},"missing":null,"big":12345678901,"count":1000000,"when":1715000000,
+        "tiny":0.0001})"),
         (std::vector<Row> {
             { "Start", "2026-01-02T10:00" },
             { "End", "x" },
@@ -101,10 +102,13 @@ TEST(ToolApprovalDisplay, LabelsAndValues)
             { "All Day", "1" },
             { "Big", "12345678901" },
             { "Busy", "0" },
+            { "Count", "1000000" },
             { "Extra Recipients", R"(["a","b"])" },
             { "Missing", "<null>" },
             { "Nested", R"({"a":[null],"b":1})" },
             { "Ratio", "1.5" },
+            { "Tiny", "0.0001" },
+            { "When", "1715000000" },
         }));
 }
 

@@ -361,8 +361,9 @@ TEST_F(DictionaryPageTest, TheAutoAddSwitchNeedsTheFlag)
     defaults.set("dictionary.autoAdd", true);
     EXPECT_FALSE(page().showsAutoAddSection());
     EXPECT_EQ(defaults.boolValue("dictionary.autoAdd"), true) << "a value stored earlier is left alone";
-    flags.flags.insert(FeatureFlag::DictionaryAutoAdd);
-    page().notifyFeatureFlagsChanged();
+    QSignalSpy flagsChanged(&page(), &DictionaryPageViewModel::featureFlagsChanged);
+    flags.set({ FeatureFlag::DictionaryAutoAdd });
+    EXPECT_EQ(flagsChanged.count(), 1);
     EXPECT_TRUE(page().showsAutoAddSection());
     QSignalSpy changed(&page(), &DictionaryPageViewModel::autoAddEnabledChanged);
     page().setAutoAddEnabled(false);

@@ -9,6 +9,7 @@
 #include "support/FakeLocaleServices.h"
 #include "support/FixedFeatureFlags.h"
 #include "support/ManualClock.h"
+#include "support/snapshot/ImageChecks.h"
 #include "support/snapshot/ViewSnapshot.h"
 
 #include <QCoreApplication>
@@ -157,6 +158,19 @@ TEST(KnowledgePageViewTest, TypingKeepsTheFieldAndItsFocus)
     EXPECT_EQ(store.entries().first().name, QStringLiteral("email")) << "stored at every keystroke";
     EXPECT_TRUE(field) << "the row was not made again";
     EXPECT_TRUE(field && field->hasActiveFocus());
+
+    // Past its sixth line the value scrolls, keeping the caret in sight.
+    ASSERT_TRUE(view.click(QStringLiteral("valueField")));
+    view.advance(50);
+    for (int line = 1; line <= 10; ++line) {
+        typeText(view.window(), QStringLiteral("value line %1").arg(line));
+        if (line < 10)
+            QTest::keyClick(view.window(), Qt::Key_Return);
+    }
+    view.advance(50);
+    EXPECT_EQ(store.entries().first().value.count(QLatin1Char('\n')), 9);
+    EXPECT_TRUE(
+        test::caretInSight(view.item(QStringLiteral("valueField")), view.item(QStringLiteral("valueScroller"))));
 
     ASSERT_TRUE(view.click(QStringLiteral("deleteEntryButton")));
     view.advance(100);

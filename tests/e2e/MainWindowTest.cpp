@@ -1,7 +1,11 @@
 // The main window of the running program driven by the keyboard alone (one click on the
 // backdrop), read back over the accessibility bus, the settings file and the fakes' logs.
 #include "E2eFixture.h"
+#include "history/DictationHistory.h"
+#include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/JsonFileUserDefaults.h"
+#include "platform/UserDefaults.h"
+#include "support/ManualClock.h"
 #include "support/PulseOutput.h"
 
 #include <QElapsedTimer>
@@ -32,14 +36,19 @@ protected:
         E2eFixture::TearDown();
     }
 
-    // The program signed in with the onboarding done, its dashboard in the active window.
-    void launch(const QJsonObject &metadata = {}, const QHash<QString, QString> &environment = {})
+    // The program signed in with the onboarding done, its dashboard in the active window;
+    // `history` (oldest first) stored for the user before it starts.
+    void launch(const QJsonObject &metadata = {}, const QHash<QString, QString> &environment = {},
+        const QStringList &history = {})
     {
         PelkoLauncher::Options accessible = options();
         accessible.environment = environment;
         accessible.environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         pelko = std::make_unique<PelkoLauncher>(accessible);
-        ASSERT_FALSE(signIn(*pelko, false, metadata).isNull());
+        const QUuid user = signIn(*pelko, false, metadata);
+        ASSERT_FALSE(user.isNull());
+        if (!history.isEmpty())
+            storeDictations(user, history);
         completeOnboarding(*pelko);
         ASSERT_TRUE(pelko->start());
         ASSERT_TRUE(pelko->waitForLog(QStringLiteral("Application finished launching")));
@@ -51,6 +60,25 @@ protected:
             << TestDesktop::focusedWindow().toStdString();
     }
     static QJsonObject fullAccess() { return { { QStringLiteral("full_access"), true } }; }
+    // Dictations of the user in the profile's history, a minute apart, the last the newest.
+    void storeDictations(const QUuid &user, const QStringList &texts) const
+    {
+        lirwen::test::ManualClock clock;
+        lirwen::DictationHistoryDatabaseStorage storage(
+            pelko->profile() + QStringLiteral("/.local/share/Pelko/History"));
+        lirwen::UserDefaults defaults;
+        lirwen::DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
+        runTask(history.setUser(user, false));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < texts.size(); ++i) {
+            lirwen::DictationItem item;
+            item.id = QUuid::createUuid();
+            item.enhancedText = texts.at(i);
+            item.originalText = texts.at(i);
+            item.timestamp = now.addSecs(60 * (i - int(texts.size())));
+            runTask(history.addItem(item));
+        }
+    }
 
     // The program's elements of that role and name that are on screen.
     static QJsonArray showing(const QString &role, const QString &name)
@@ -181,6 +209,26 @@ protected:
 };
 
 // MARK: the dashboard, the account page and the feedback sheet
+
+// A screen reader reads the home page's texts, the newest dictation's among them as a list
+// item; the rows a user without the assistant flag does not see are not in the tree at all.
+TEST_F(MainWindowTest, AScreenReaderReadsTheHomePageButNoHiddenRow)
+{
+    const QString newest = QStringLiteral("The newest dictation, read aloud.");
+    launch({}, {}, { QStringLiteral("An older dictation."), newest });
+    EXPECT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Recent dictations")));
+    EXPECT_TRUE(shows(QStringLiteral("list item"), newest));
+    EXPECT_TRUE(shows(label, newest));
+    EXPECT_TRUE(shows(label, QStringLiteral("Hold down")));
+
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Settings")));
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(shows(button, QStringLiteral("Account")));
+    EXPECT_TRUE(shows(label, QStringLiteral("Dictation")));
+    for (const QString &hidden : { QStringLiteral("Assistant mode"), QStringLiteral("Open chat") })
+        EXPECT_TRUE(TestDesktop::atspiFind(QStringLiteral("Pelko"), QStringLiteral("*"), hidden).isEmpty())
+            << hidden.toStdString();
+}
 
 TEST_F(MainWindowTest, SettingsOpenAtGeneralAndCloseByEscapeOrTheBackdrop)
 {

@@ -390,11 +390,11 @@ TEST_F(OnboardingWalkthroughTest, AGuestWalksTheRealStepsToTheDashboardByKeyboar
         { "Test your microphone", "Yes", [this] { meterLightsWhileSpeechPlays(); } },
         { "Set the languages you speak", "Continue",
             [] {
-                // The search has the focus: the first match is ticked by Space.
+                // The search has the focus: the first match is ticked by Return.
                 ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("type"), QStringLiteral("--delay"),
                     QStringLiteral("60"), QStringLiteral("germ") }));
                 TestDesktop::settle(500);
-                key(QStringLiteral("space"));
+                key(QStringLiteral("Return"));
             } },
         { "Press the keyboard shortcut to test it out", "Yes", [] { capLightsAndTheModalCloses(); } },
         { "Press the shortcut to use Pelko", "Skip" },

@@ -35,6 +35,18 @@ protected:
         view->advance(50);
     }
     QQuickItem *focused() const { return view->window()->activeFocusItem(); }
+    // The flow at the all-set screen of a guest, its account sheet opened by "Sign up free".
+    std::unique_ptr<OnboardingViewModel> openAllSetSheet()
+    {
+        rig.signInLocally(true);
+        auto flow = makeFlow(OnboardingStep::LearnEmail);
+        flow->goToNextStep();
+        open(QStringLiteral("OnboardingView"), flow.get());
+        EXPECT_TRUE(view->click(QStringLiteral("signUpFreeButton")));
+        view->advance(300);
+        EXPECT_TRUE(flow->accountSheet()->isOpen());
+        return flow;
+    }
 
     std::unique_ptr<ViewSnapshot> view;
 };
@@ -113,16 +125,32 @@ TEST_F(FlowAndSignInViewsTest, TypedCapitalsAndBlanksShowNormalisedAndFiveCharac
     EXPECT_EQ(rig.defaults.stringValue(AuthenticationViewModel::lastLoginMethodKey), QStringLiteral("email"));
 }
 
+// "Sign up free" opens a sheet with the address of the last e-mail sign-in entered; a click
+// outside the sheet keeps it and what was typed.
+TEST_F(FlowAndSignInViewsTest, TheAllSetSheetRestoresTheLastEmailAndOutlivesAClickOutside)
+{
+    rig.defaults.set(AuthenticationViewModel::lastLoginMethodKey, QStringLiteral("email"));
+    rig.defaults.set(AuthenticationViewModel::lastLoginEmailKey, QStringLiteral("ada@example.com"));
+    const auto flow = openAllSetSheet();
+    ASSERT_TRUE(flow->accountSheet()->isOpen());
+    EXPECT_TRUE(flow->accountSheet()->authentication()->isEmailEntryExpanded());
+    QQuickItem *field = view->item(QStringLiteral("emailEntryFieldInput"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("ada@example.com"));
+    ASSERT_TRUE(view->click(QStringLiteral("emailEntryFieldInput")));
+    key(Qt::Key_End);
+    type(QStringLiteral(".uk"));
+    view->click(QPointF(8, 8));
+    view->advance(300);
+    EXPECT_TRUE(flow->accountSheet()->isOpen());
+    EXPECT_EQ(flow->accountSheet()->authentication()->email(), QStringLiteral("ada@example.com.uk"));
+}
+
 // Return in the account sheet over the all-set screen belongs to the sheet's form; with the
 // sheet closed it presses "Finish".
 TEST_F(FlowAndSignInViewsTest, ReturnInTheSheetNeverFinishesOnboarding)
 {
-    rig.signInLocally(true);
-    auto flow = makeFlow(OnboardingStep::LearnEmail);
-    flow->goToNextStep();
-    open(QStringLiteral("OnboardingView"), flow.get());
-    ASSERT_TRUE(view->click(QStringLiteral("signUpFreeButton")));
-    view->advance(300);
+    const auto flow = openAllSetSheet();
     ASSERT_TRUE(flow->accountSheet()->isOpen());
     const QRectF sheet = view->geometry(QStringLiteral("accountSheetBackground"));
     EXPECT_EQ(sheet.size(), QSizeF(520, 640));

@@ -136,20 +136,59 @@ TEST(StepViews, SheetKeysChooseWithSpaceAndReturnCloses)
     EXPECT_FALSE(model->showMicPicker());
 }
 
-TEST(StepViews, LanguageSearchTypedThenSpaceTicks)
+// Spaces are typed into the search ("norsk bokmål"); Return ticks the highlighted match.
+TEST(StepViews, LanguageSearchTakesSpacesAndReturnTicks)
 {
     const SnapshotCatalog catalog = snapshotCatalog();
     auto snapshot = openCase(catalog, "onboarding.languages", "english");
     ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
     auto *model = snapshot->root()->property("viewModel").value<LanguageSettingsViewModel *>();
     ASSERT_TRUE(model);
-    for (const char c : std::string_view("germ"))
-        QTest::keyClick(snapshot->window(), c);
+    const QString query = QStringLiteral("norsk bokmål");
+    for (const QChar c : query) { // as a keyboard sends them: the key and its text, å included
+        const Qt::Key key = c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, snapshot->window(), key, QString(c), Qt::NoModifier);
+    }
     snapshot->advance(32);
-    EXPECT_EQ(model->searchText(), "germ");
-    key(*snapshot, Qt::Key_Space);
-    EXPECT_TRUE(model->isTicked(QStringLiteral("de")));
-    EXPECT_EQ(model->searchText(), "germ");
+    EXPECT_EQ(model->searchText(), query);
+    QQuickItem *list = snapshot->item(QStringLiteral("languageList"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->property("count").toInt(), 1);
+    key(*snapshot, Qt::Key_Return);
+    EXPECT_TRUE(model->isTicked(QStringLiteral("nb")));
+    EXPECT_TRUE(model->isTicked(QStringLiteral("en"))) << "English stays ticked";
+    EXPECT_EQ(model->searchText(), query);
+}
+
+// Over a disabled button the window shows the not-allowed cursor; once enabled, the hand.
+TEST(StepViews, ADisabledContinueShowsTheNotAllowedCursor)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, "onboarding.languages", "noneTicked");
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    auto *model = snapshot->root()->property("viewModel").value<LanguageSettingsViewModel *>();
+    ASSERT_TRUE(model);
+    ASSERT_FALSE(snapshot->item(QStringLiteral("continueButton"))->isEnabled());
+    ASSERT_TRUE(snapshot->hover(QStringLiteral("continueButton")));
+    snapshot->advance(32);
+    EXPECT_EQ(snapshot->window()->cursor().shape(), Qt::ForbiddenCursor);
+    model->toggle(QStringLiteral("en"));
+    snapshot->advance(32);
+    snapshot->moveTo(snapshot->geometry(QStringLiteral("continueButton")).center() + QPointF(1, 0));
+    snapshot->advance(32);
+    EXPECT_EQ(snapshot->window()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// The learn step's Continue before the example was tried: the not-allowed cursor.
+TEST(StepViews, TheLearnStepsDisabledContinueShowsTheNotAllowedCursor)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, "onboarding.learn", "message");
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    ASSERT_FALSE(snapshot->item(QStringLiteral("continueButton"))->isEnabled());
+    ASSERT_TRUE(snapshot->hover(QStringLiteral("continueButton")));
+    snapshot->advance(32);
+    EXPECT_EQ(snapshot->window()->cursor().shape(), Qt::ForbiddenCursor);
 }
 
 TEST(StepViews, ModalEscapeClosesIt)

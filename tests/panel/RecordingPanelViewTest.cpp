@@ -97,6 +97,22 @@ TEST_F(RecordingPanelViewTest, ANewFallbackTextKeepsTheRunningCountdown)
     EXPECT_EQ(session.sessionState(), State::idle());
 }
 
+// A long transcript shows three lines, the third ending in an ellipsis, and stays selectable.
+TEST_F(RecordingPanelViewTest, ALongFallbackTextShowsThreeLinesAndAnEllipsis)
+{
+    const QString transcript = QStringLiteral("A sentence of the dictation that goes on. ").repeated(12).trimmed();
+    session.setSessionState(State::fallback(transcript));
+    open();
+    QQuickItem *shown = view->item(QStringLiteral("fallbackTranscriptText"));
+    QQuickItem *selectable = view->item(QStringLiteral("fallbackTranscript"));
+    ASSERT_TRUE(shown && selectable);
+    EXPECT_EQ(shown->property("lineCount").toInt(), 3);
+    EXPECT_TRUE(shown->property("truncated").toBool());
+    EXPECT_EQ(selectable->property("text").toString(), transcript);
+    EXPECT_TRUE(selectable->property("selectByMouse").toBool());
+    EXPECT_EQ(selectable->height(), shown->height());
+}
+
 TEST_F(RecordingPanelViewTest, ButtonsCancelTheCountdownAndCallTheirClosure)
 {
     session.setSessionState(State::microphoneNoSignal(QStringLiteral("USB Mic")));

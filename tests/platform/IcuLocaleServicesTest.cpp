@@ -1,6 +1,7 @@
 #include "platform/IcuLocaleServices.h"
 
 #include "platform/Env.h"
+#include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 #include <unicode/uloc.h>
@@ -115,6 +116,28 @@ TEST(IcuLocaleServicesTest, LocaleDisplayNameNamesLanguageAndRegion)
     EXPECT_EQ(locales.localeDisplayName("umb-AO", "umb-AO"), std::nullopt);
     EXPECT_EQ(locales.localeDisplayName("qq-QQ", "en_US"), std::nullopt);
     EXPECT_EQ(locales.localeDisplayName("", "en_US"), std::nullopt);
+}
+
+// Without a locale of its own (C, POSIX, nothing set) a date comes out in English (United
+// States) formats, never in those of ICU's root locale ("2026 M12 27 6:16 AM").
+TEST(IcuLocaleServicesTest, DatesUnderTheCLocaleUseEnglishUnitedStatesFormats)
+{
+    const test::ScopedTimeZone utc("UTC");
+    const QDateTime date(QDate(2026, 12, 27), QTime(6, 16), Qt::UTC);
+    const QString american = IcuLocaleServices::formattedDate(date, QStringLiteral("yMMMdjm"), QStringLiteral("en-US"));
+    ASSERT_TRUE(american.startsWith(QStringLiteral("Dec 27, 2026"))) << american.toStdString();
+    const QList<QHash<QString, QString>> environments { { { "LANG", "C.UTF-8" } }, { { "LANG", "C" } },
+        { { "LC_ALL", "POSIX" }, { "LANG", "de_DE.UTF-8" } }, {} };
+    for (const QHash<QString, QString> &values : environments) {
+        const MapEnv env(values);
+        const IcuLocaleServices locales(env);
+        EXPECT_EQ(locales.formattedDate(date, QStringLiteral("yMMMdjm")), american)
+            << values.keys().join(' ').toStdString();
+    }
+    const MapEnv germanEnv({ { "LANG", "de_DE.UTF-8" } });
+    const IcuLocaleServices german(germanEnv);
+    EXPECT_TRUE(german.formattedDate(date, QStringLiteral("yMMMdjm")).startsWith(QStringLiteral("27.")))
+        << german.formattedDate(date, QStringLiteral("yMMMdjm")).toStdString();
 }
 
 // ICU answers for a locale without data in its process default locale; that must not leak in.

@@ -66,9 +66,11 @@ TEST_F(ListTest, SearchAppliesAfterTheDebounceWhileTheEmptyTextFollowsAtOnce)
     model.setSearchText(QStringLiteral(" \n "));
     EXPECT_EQ(model.emptyStateDescription(), QStringLiteral("Your dictation history will appear here"));
     model.setSearchText(QStringLiteral("zebra"));
-    model.cancelSearchDebounce(); // leaving the page drops it
+    model.pageLeft(); // the search and a pending one go
     clock.advance(500ms);
-    EXPECT_EQ(model.count(), 1);
+    EXPECT_EQ(model.searchText(), QString());
+    EXPECT_EQ(model.debouncedSearchText(), QString());
+    EXPECT_EQ(model.count(), 2);
 }
 
 TEST_F(ListTest, HistoryChangesMoveRowsWithoutAResetAndAVanishedFilterActsAsNone)

@@ -2,14 +2,20 @@
 #include "support/TestEnvironment.h"
 #include "support/snapshot/ImageChecks.h"
 #include "support/snapshot/ViewSnapshot.h"
+#include "ui/DictationRowState.h"
 #include "ui/FeedbackSheetModel.h"
 #include "ui/SettingsPageViewModel.h"
 #include "ui/SidebarMenuViewModel.h"
 
+#include <QAccessible>
 #include <QJsonArray>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
+#include <algorithm>
+#include <functional>
 
 namespace lirwen::test {
 
@@ -53,6 +59,93 @@ protected:
         return false;
     }
     QColor fill(const QString &name) const { return view.item(name)->property("color").value<QColor>(); }
+    // The cards shown under the named item, top to bottom.
+    QList<QQuickItem *> shownCards(const QString &scope) const
+    {
+        QList<QQuickItem *> cards;
+        visit(view.item(scope), [&](QQuickItem *item) {
+            if (item->objectName() == u"dictationCard")
+                cards << item;
+        });
+        std::sort(cards.begin(), cards.end(),
+            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+        return cards;
+    }
+    // What each shown card reads: its dictated text or the message standing in for it.
+    QStringList shownRowTexts(const QString &scope) const
+    {
+        QStringList texts;
+        for (QQuickItem *card : shownCards(scope)) {
+            QString text;
+            visit(card, [&](QQuickItem *item) {
+                const QString name = item->objectName();
+                if (name == u"dictationText" || name == u"styledText")
+                    text += item->property("text").toString();
+                else if (name == u"messageLine" || name == u"progressLine")
+                    for (QQuickItem *part : item->childItems())
+                        if (part->isVisible())
+                            text += part->property("text").toString();
+            });
+            texts << text.trimmed();
+        }
+        return texts;
+    }
+    // The visible items under `item`, itself included.
+    static void visit(QQuickItem *item, const std::function<void(QQuickItem *)> &each)
+    {
+        if (!item || !item->isVisible())
+            return;
+        each(item);
+        for (QQuickItem *child : item->childItems())
+            visit(child, each);
+    }
+    static QQuickItem *named(QQuickItem *scope, const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        visit(scope, [&](QQuickItem *item) {
+            if (!found && item->objectName() == name)
+                found = item;
+        });
+        return found;
+    }
+    // "role:name" of every named element of the window's accessibility tree, in tree order.
+    QStringList accessibleTree()
+    {
+        QStringList out;
+        const std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *node, int depth) {
+            if (!node || depth > 60)
+                return;
+            const QString name = node->text(QAccessible::Name);
+            if (!name.isEmpty())
+                out << QString::number(int(node->role()), 16) + QLatin1Char(':') + name;
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i), depth + 1);
+        };
+        walk(QAccessible::queryAccessibleInterface(view.window()), 0);
+        return out;
+    }
+    void expectCaretInSight(const QString &fieldName, const QString &scrollerName)
+    {
+        EXPECT_TRUE(caretInSight(view.item(fieldName), view.item(scrollerName)));
+    }
+    static QString entry(QAccessible::Role role, const QString &name)
+    {
+        return QString::number(int(role), 16) + QLatin1Char(':') + name;
+    }
+    static QPointF centreOf(QQuickItem *item)
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    }
+    DictationItem dictation(const QString &text, int secondsAgo)
+    {
+        DictationItem item;
+        item.id = QUuid::createUuid();
+        item.enhancedText = text;
+        item.originalText = text;
+        item.timestamp = view.clock().now().addSecs(-secondsAgo);
+        item.sourceAppBundleId = QStringLiteral("slack");
+        return item;
+    }
     DashboardViewModel &dashboard() { return *fixture->dashboard; }
 
     ViewSnapshot view { ViewSnapshot::Options { QSize(1060, 750) } };
@@ -275,6 +368,45 @@ TEST_F(MainWindowViewTest, TheFeedbackSheetHintsSendsThanksAndCloses)
     EXPECT_FALSE(sheet.isShown());
 }
 
+// Past its eighth line the message scrolls, keeping the caret in sight.
+TEST_F(MainWindowViewTest, ATwelveLineFeedbackMessageScrollsToTheCaret)
+{
+    open();
+    view.click(QStringLiteral("sidebarFeedback"));
+    view.advance(300);
+    for (int line = 1; line <= 12; ++line) {
+        type(QStringLiteral("line %1").arg(line));
+        if (line < 12)
+            key(Qt::Key_Return);
+    }
+    view.advance(16);
+    EXPECT_EQ(dashboard().feedbackSheet()->reason().count(QLatin1Char('\n')), 11);
+    expectCaretInSight(QStringLiteral("feedbackMessageField"), QStringLiteral("feedbackMessageScroller"));
+}
+
+// The same in a history row's feedback sheet, past its sixth line.
+TEST_F(MainWindowViewTest, ALongRowFeedbackScrollsToTheCaret)
+{
+    open();
+    view.click(QStringLiteral("sidebarRow-history"));
+    view.advance(16);
+    const QList<QQuickItem *> cards = shownCards(QStringLiteral("historyPage"));
+    ASSERT_FALSE(cards.isEmpty());
+    view.moveTo(centreOf(cards.first()));
+    view.advance(16);
+    QQuickItem *feedbackButton = named(cards.first(), QStringLiteral("feedbackButton"));
+    ASSERT_TRUE(feedbackButton);
+    view.click(centreOf(feedbackButton));
+    view.advance(300);
+    for (int line = 1; line <= 10; ++line) {
+        type(QStringLiteral("line %1").arg(line));
+        if (line < 10)
+            key(Qt::Key_Return);
+    }
+    view.advance(16);
+    expectCaretInSight(QStringLiteral("feedbackField"), QStringLiteral("feedbackScroller"));
+}
+
 TEST_F(MainWindowViewTest, EscapeCancelsTheFeedbackSheet)
 {
     open();
@@ -283,6 +415,214 @@ TEST_F(MainWindowViewTest, EscapeCancelsTheFeedbackSheet)
     ASSERT_TRUE(dashboard().feedbackSheet()->isShown());
     key(Qt::Key_Escape);
     EXPECT_FALSE(dashboard().feedbackSheet()->isShown());
+}
+
+// The recent dictations follow the history while the home page is shown.
+TEST_F(MainWindowViewTest, TheHomePageShowsADictationAddedAndLosesOneDeletedWhileShown)
+{
+    open();
+    const QStringList before = shownRowTexts(QStringLiteral("homePage"));
+    ASSERT_EQ(before.size(), 3);
+    const QUuid first = fixture->history.homeSummary().recentItems.first().id;
+    runTask(fixture->history.addItem(dictation(QStringLiteral("Newest words on the home page."), 0)));
+    view.advance(16);
+    EXPECT_EQ(shownRowTexts(QStringLiteral("homePage")),
+        (QStringList { QStringLiteral("Newest words on the home page."), before.at(0), before.at(1) }));
+    runTask(fixture->history.removeItem(first));
+    view.advance(16);
+    EXPECT_EQ(shownRowTexts(QStringLiteral("homePage")),
+        (QStringList { QStringLiteral("Newest words on the home page."), before.at(1), before.at(2) }));
+}
+
+// Every text shown is on the accessibility tree with its role, a dictation as a list item
+// named by its text; what is hidden is not there.
+TEST_F(MainWindowViewTest, ShownTextsAreOnTheAccessibilityTreeAndHiddenOnesAreNot)
+{
+    open();
+    const QString newest = fixture->history.homeSummary().recentItems.first().enhancedText;
+    QStringList tree = accessibleTree();
+    EXPECT_TRUE(tree.contains(entry(QAccessible::Heading, QStringLiteral("Recent dictations"))))
+        << tree.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(tree.contains(entry(QAccessible::StaticText, QStringLiteral("Hold down"))));
+    EXPECT_TRUE(tree.contains(entry(QAccessible::ListItem, newest)));
+    EXPECT_TRUE(tree.contains(entry(QAccessible::StaticText, newest)));
+    EXPECT_TRUE(tree.contains(entry(QAccessible::StaticText, QStringLiteral("total words"))));
+    EXPECT_FALSE(tree.contains(entry(QAccessible::StaticText, QStringLiteral("No dictations yet"))));
+
+    dashboard().presentSettings(QString());
+    view.advance(600);
+    tree = accessibleTree();
+    EXPECT_TRUE(tree.contains(entry(QAccessible::StaticText, QStringLiteral("Dictation"))))
+        << tree.join(QStringLiteral(" | ")).toStdString();
+    for (const QString &hidden : { QStringLiteral("Assistant mode"), QStringLiteral("Open chat") })
+        for (const QString &element : tree)
+            EXPECT_FALSE(element.endsWith(QLatin1Char(':') + hidden)) << element.toStdString();
+    fixture->shortcuts->flags.set({ FeatureFlag::AssistantMode });
+    view.advance(16);
+    EXPECT_TRUE(accessibleTree().contains(entry(QAccessible::StaticText, QStringLiteral("Assistant mode"))));
+}
+
+// Closing the privacy notice fades it out and closes its space over the spring, not at once.
+TEST_F(MainWindowViewTest, ThePrivacyNoticeLeavesWithAFadeAndItsSpaceCloses)
+{
+    open();
+    view.click(QStringLiteral("sidebarRow-history"));
+    view.advance(16);
+    QQuickItem *slot = view.item(QStringLiteral("privacyCalloutSlot"));
+    ASSERT_TRUE(slot && slot->isVisible());
+    const qreal open = slot->height();
+    ASSERT_TRUE(view.click(QStringLiteral("dismissPrivacyNotice")));
+    view.advance(64);
+    EXPECT_TRUE(fixture->list->privacyCalloutDismissed());
+    EXPECT_TRUE(slot->isVisible());
+    EXPECT_GT(slot->height(), 0);
+    EXPECT_LT(slot->height(), open);
+    view.advance(1500);
+    EXPECT_FALSE(slot->isVisible());
+}
+
+// Search and filter last one visit of the history page, the sort order stays; a search typed
+// just before leaving is not applied later.
+TEST_F(MainWindowViewTest, TheHistoryPageStartsAfreshAtEachVisitButKeepsTheSortOrder)
+{
+    open();
+    view.click(QStringLiteral("sidebarRow-history"));
+    fixture->list->setSelectedSourceFilterKey(QStringLiteral("app:slack"));
+    fixture->list->setSortOrder(QStringLiteral("transcriptShortestFirst"));
+    view.click(QStringLiteral("searchInput"));
+    type(QStringLiteral("zebra"));
+    view.click(QStringLiteral("sidebarRow-home"));
+    view.advance(300);
+    view.click(QStringLiteral("sidebarRow-history"));
+    view.advance(300);
+    EXPECT_EQ(view.item(QStringLiteral("searchInput"))->property("text").toString(), QString());
+    EXPECT_EQ(fixture->list->searchText(), QString());
+    EXPECT_EQ(fixture->list->filterLabel(), QStringLiteral("All apps"));
+    EXPECT_EQ(fixture->list->sortLabel(), QStringLiteral("Shortest transcript"));
+    EXPECT_EQ(fixture->list->count(), int(fixture->history.items().size()));
+}
+
+// A dictation arriving above a row keeps that row's open feedback sheet with its text, and
+// a retry under way on another row stays under way.
+TEST_F(MainWindowViewTest, ARowInsertedAboveKeepsAnOpenFeedbackSheetAndARetryUnderWay)
+{
+    open();
+    DictationItem failed = dictation(QString(), 1);
+    failed.processingStatus = DictationProcessingStatus::Failed;
+    fixture->makeRecording(QStringLiteral("failed.ogg"));
+    failed.audioFileURL = QUrl::fromLocalFile(QStringLiteral("/elsewhere/failed.ogg"));
+    runTask(fixture->history.addItem(failed));
+    view.click(QStringLiteral("sidebarRow-history"));
+    view.advance(16);
+    QList<QQuickItem *> cards = shownCards(QStringLiteral("historyPage"));
+    ASSERT_GE(cards.size(), 2);
+    view.click(centreOf(named(cards.at(0), QStringLiteral("retryLink"))));
+    view.advance(16);
+    ASSERT_EQ(fixture->recordings.retryCalls.size(), 1);
+    view.moveTo(centreOf(cards.at(1)));
+    view.advance(16);
+    QQuickItem *feedbackButton = named(cards.at(1), QStringLiteral("feedbackButton"));
+    ASSERT_TRUE(feedbackButton);
+    const QPointer<DictationRowState> row = cards.at(1)->property("row").value<DictationRowState *>();
+    ASSERT_TRUE(row);
+    view.click(centreOf(feedbackButton));
+    view.advance(300);
+    ASSERT_TRUE(row->feedback()->isShown());
+    type(QStringLiteral("Expected more"));
+    view.advance(16);
+
+    runTask(fixture->history.addItem(dictation(QStringLiteral("Dictated while the sheet was open."), 0)));
+    view.advance(300);
+    ASSERT_TRUE(row) << "the row's state went with its index";
+    EXPECT_TRUE(row->feedback()->isShown());
+    QQuickItem *field = view.item(QStringLiteral("feedbackField"));
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("Expected more"));
+    type(QStringLiteral("!"));
+    EXPECT_EQ(row->feedback()->reason(), QStringLiteral("Expected more!"));
+    const QStringList texts = shownRowTexts(QStringLiteral("historyPage"));
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts.at(0), QStringLiteral("Dictated while the sheet was open."));
+    EXPECT_EQ(texts.at(1), QStringLiteral("Processing your dictation…"));
+    fixture->recordings.failRetry(std::make_exception_ptr(std::runtime_error("ended by the test")));
+    view.advance(16);
+}
+
+// A row moving past another (its text grew under a length order) moves its delegate: the
+// other row's open feedback sheet stays with its text.
+TEST_F(MainWindowViewTest, ARowMovingPastAnOpenFeedbackSheetKeepsIt)
+{
+    open();
+    view.click(QStringLiteral("sidebarRow-history"));
+    fixture->list->setSortOrder(QStringLiteral("transcriptShortestFirst"));
+    view.advance(16);
+    const QList<QQuickItem *> cards = shownCards(QStringLiteral("historyPage"));
+    ASSERT_GE(cards.size(), 2);
+    const QPointer<DictationRowState> row = cards.at(1)->property("row").value<DictationRowState *>();
+    ASSERT_TRUE(row);
+    view.moveTo(centreOf(cards.at(1)));
+    view.advance(16);
+    QQuickItem *feedbackButton = named(cards.at(1), QStringLiteral("feedbackButton"));
+    ASSERT_TRUE(feedbackButton);
+    view.click(centreOf(feedbackButton));
+    view.advance(300);
+    ASSERT_TRUE(row->feedback()->isShown());
+    type(QStringLiteral("Kept"));
+
+    QSignalSpy resets(fixture->list, &QAbstractItemModel::modelReset);
+    DictationItem grown = fixture->list->rows().first();
+    grown.enhancedText = QStringLiteral("A text that grew long enough to sort after every other one in the list.");
+    grown.processingStatus = DictationProcessingStatus::Completed;
+    runTask(fixture->history.replaceItem(grown.id, grown));
+    view.advance(300);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_NE(fixture->list->rows().first().id, grown.id) << "the row moved down";
+    ASSERT_TRUE(row) << "the open sheet's row state went with the reorder";
+    EXPECT_TRUE(row->feedback()->isShown());
+    EXPECT_EQ(row->feedback()->reason(), QStringLiteral("Kept"));
+}
+
+// The dictionary page's search, sheet and alert last one visit.
+TEST_F(MainWindowViewTest, TheDictionaryPageStartsAfreshAtEachVisit)
+{
+    open();
+    view.click(QStringLiteral("sidebarRow-dictionary"));
+    DictionaryPageViewModel &page = *fixture->dictionaryPage;
+    page.setSearchText(QStringLiteral("zebra"));
+    page.openAddSheet(QStringLiteral("Pelko"));
+    view.advance(300);
+    ASSERT_TRUE(page.sheet());
+    dashboard().select(QStringLiteral("home"));
+    view.advance(300);
+    dashboard().select(QStringLiteral("dictionary"));
+    view.advance(300);
+    EXPECT_EQ(page.searchText(), QString());
+    EXPECT_FALSE(page.sheet());
+    EXPECT_FALSE(page.alertPresented());
+}
+
+// A change of the user's flags while a page is shown shows or hides what needs them.
+TEST_F(MainWindowViewTest, TheDictionaryAndGeneralPagesFollowAFlagChangeWhileShown)
+{
+    open();
+    view.click(QStringLiteral("sidebarRow-dictionary"));
+    ASSERT_TRUE(view.item(QStringLiteral("autoAddSection")));
+    EXPECT_FALSE(view.item(QStringLiteral("autoAddSection"))->isVisible());
+    AuthUser user = *fixture->manager->currentUser();
+    user.userMetadata.insert(QStringLiteral("feature_flags"), QJsonArray { QStringLiteral("dictionary_auto_add") });
+    fixture->manager->setCurrentUser(user);
+    view.advance(16);
+    EXPECT_TRUE(view.item(QStringLiteral("autoAddSection"))->isVisible());
+
+    dashboard().presentSettings(QString());
+    view.advance(600);
+    ASSERT_TRUE(view.item(QStringLiteral("assistantRow")));
+    EXPECT_FALSE(view.item(QStringLiteral("assistantRow"))->isVisible());
+    fixture->shortcuts->flags.set({ FeatureFlag::AssistantMode });
+    view.advance(16);
+    EXPECT_TRUE(view.item(QStringLiteral("assistantRow"))->isVisible());
+    EXPECT_TRUE(view.item(QStringLiteral("conversationRow"))->isVisible());
 }
 
 TEST_F(MainWindowViewTest, NamesAndAddressesArePlainTextAndALongAddressElidesInTheMiddle)

@@ -57,14 +57,17 @@ TEST(ShortcutsSettingsSection, HandsFreeEnterIsOnUntilSwitchedOff)
     EXPECT_FALSE(model.handsFreeEnterAutoSubmit());
 }
 
-TEST(ShortcutsSettingsSection, FlagsAreAskedAgainWhenTheSectionIsBuilt)
+TEST(ShortcutsSettingsSection, TheAssistantRowsFollowAChangeOfTheFlags)
 {
     ShortcutViewRig rig(nullptr, {});
     ShortcutsSettingsSectionModel model(rig.views, rig.flags, rig.defaults);
     EXPECT_FALSE(model.showsAssistantRows());
-    rig.flags.flags.insert(FeatureFlag::AssistantMode);
-    model.reloadFlags();
+    QSignalSpy changed(&model, &ShortcutsSettingsSectionModel::showsAssistantRowsChanged);
+    rig.flags.set({ FeatureFlag::AssistantMode });
     EXPECT_TRUE(model.showsAssistantRows());
+    rig.flags.set({});
+    EXPECT_FALSE(model.showsAssistantRows());
+    EXPECT_EQ(changed.count(), 2);
 }
 
 } // namespace

@@ -18,6 +18,7 @@ Item {
 
     // Each time the page is shown.
     Component.onCompleted: viewModel.pageShown()
+    Component.onDestruction: viewModel.pageLeft()
     onVisibleChanged: {
         if (visible)
             viewModel.pageShown();

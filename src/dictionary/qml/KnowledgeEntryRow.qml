@@ -69,42 +69,49 @@ Item {
                 text: row.entryDescription
                 onTextEdited: row.viewModel.setField(row.entryId, KnowledgePageViewModel.Description, text)
             }
-            TextArea {
-                id: valueField
-
-                objectName: "valueField"
-                readonly property real lineHeight: fontMetrics.lineSpacing
-
+            // Two to six lines high; a longer value scrolls.
+            TextScroller {
+                objectName: "valueScroller"
+                editor: valueField
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.min(Math.max(contentHeight, 2 * lineHeight), 6 * lineHeight) + topPadding
-                    + bottomPadding
-                placeholderText: "Value"
-                text: row.value
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                font: Typography.body
-                color: Palette.labelPrimary
-                placeholderTextColor: Palette.labelTertiary
-                selectByMouse: true
-                leftPadding: 8
-                rightPadding: 8
-                topPadding: 6
-                bottomPadding: 6
-                onTextChanged: {
-                    if (text !== row.value)
-                        row.viewModel.setField(row.entryId, KnowledgePageViewModel.Value, text);
-                }
+                Layout.preferredHeight: Math.min(Math.max(valueField.contentHeight, 2 * valueField.lineHeight),
+                                                 6 * valueField.lineHeight) + valueField.topPadding
+                    + valueField.bottomPadding
 
-                FontMetrics {
-                    id: fontMetrics
+                TextArea.flickable: TextArea {
+                    id: valueField
 
-                    font: valueField.font
-                }
-                background: Rectangle {
-                    radius: 6
-                    color: "#ffffff"
-                    border.width: valueField.activeFocus ? 2 : 1
-                    border.color: valueField.activeFocus ? Palette.color("#007AFF", 0.6) : Palette.color("#000000", 0.16)
+                    objectName: "valueField"
+                    readonly property real lineHeight: fontMetrics.lineSpacing
+
+                    placeholderText: "Value"
+                    text: row.value
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    font: Typography.body
+                    color: Palette.labelPrimary
+                    placeholderTextColor: Palette.labelTertiary
+                    selectByMouse: true
+                    leftPadding: 8
+                    rightPadding: 8
+                    topPadding: 6
+                    bottomPadding: 6
+                    onTextChanged: {
+                        if (text !== row.value)
+                            row.viewModel.setField(row.entryId, KnowledgePageViewModel.Value, text);
+                    }
+
+                    FontMetrics {
+                        id: fontMetrics
+
+                        font: valueField.font
+                    }
+                    background: Rectangle {
+                        radius: 6
+                        color: "#ffffff"
+                        border.width: valueField.activeFocus ? 2 : 1
+                        border.color: valueField.activeFocus ? Palette.color("#007AFF", 0.6) : Palette.color("#000000", 0.16)
+                    }
                 }
             }
         }

@@ -8,6 +8,7 @@ T.Button {
     id: control
 
     property bool bordered: true
+    property string symbol
 
     implicitWidth: body.implicitWidth
     implicitHeight: body.implicitHeight
@@ -19,6 +20,7 @@ T.Button {
         id: body
 
         text: control.text
+        symbol: control.symbol
         bordered: control.bordered
         hovered: control.hovered
         pressed: control.down

@@ -7,6 +7,8 @@ Item {
     id: body
 
     property string text
+    // A symbol before the text, 4 apart; none when empty.
+    property string symbol
     property bool bordered: true
     property bool hovered: false
     property bool pressed: false
@@ -16,8 +18,8 @@ Item {
     // The primary foreground: black in the light appearance, white in the dark one.
     readonly property color ink: Theme.dark ? "white" : "black"
 
-    implicitWidth: label.implicitWidth + 28
-    implicitHeight: label.implicitHeight + 14
+    implicitWidth: content.implicitWidth + 28
+    implicitHeight: content.implicitHeight + 14
     opacity: enabled ? 1 : 0.5
     scale: 1 - 0.03 * pressAmount
 
@@ -46,17 +48,31 @@ Item {
         border.color: Qt.rgba(body.ink.r, body.ink.g, body.ink.b, body.bordered ? 0.12 : 0)
     }
 
-    Text {
-        id: label
-
-        objectName: "buttonLabel"
+    Row {
+        id: content
 
         anchors.centerIn: parent
-        text: body.text
-        textFormat: Text.PlainText
-        color: Palette.labelPrimary
-        font.family: Typography.family
-        font.pixelSize: Typography.calloutSize
-        font.weight: Font.Medium
+        spacing: 4
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: body.symbol !== ""
+            name: body.symbol
+            pixelSize: Typography.calloutSize
+            color: Palette.labelPrimary
+        }
+        Text {
+            id: label
+
+            objectName: "buttonLabel"
+
+            anchors.verticalCenter: parent.verticalCenter
+            text: body.text
+            textFormat: Text.PlainText
+            color: Palette.labelPrimary
+            font.family: Typography.family
+            font.pixelSize: Typography.calloutSize
+            font.weight: Font.Medium
+        }
     }
 }

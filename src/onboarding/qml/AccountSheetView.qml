@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Controls
 
 // The account sheet as a modal of its own, exactly 520 × 640, where no presenter shows it.
-// Escape and a click outside close it too.
+// Escape closes it too; a click outside does not, which would lose a half-filled form.
 Popup {
     id: sheet
 
@@ -18,7 +18,7 @@ Popup {
     height: 640
     padding: 0
     anchors.centerIn: Overlay.overlay
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: Popup.CloseOnEscape
     onClosed: viewModel.close()
 
     background: Rectangle {

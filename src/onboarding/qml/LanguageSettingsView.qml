@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Lirwen.Onboarding
 
 // The language step: a searchable list of the speech languages to tick, and "Continue".
-// Typing searches; Up and Down move through the list, Space ticks the highlighted row.
+// Typing searches (spaces included); Up and Down move through the list, Return ticks the
+// highlighted row.
 OnboardingTwoColumnLayout {
     id: view
 
@@ -155,14 +156,8 @@ OnboardingTwoColumnLayout {
                                 }
                                 Keys.onUpPressed: list.moveHighlight(-1)
                                 Keys.onDownPressed: list.moveHighlight(1)
-                                // Space ticks the highlighted row: the query is trimmed, so a
-                                // space at its end would narrow nothing.
-                                Keys.onPressed: event => {
-                                    if (event.key !== Qt.Key_Space)
-                                        return;
-                                    list.toggleCurrent();
-                                    event.accepted = true;
-                                }
+                                Keys.onReturnPressed: list.toggleCurrent()
+                                Keys.onEnterPressed: list.toggleCurrent()
                                 onWindowActiveChanged: takeFocus()
                                 Component.onCompleted: takeFocus()
                             }
@@ -260,11 +255,14 @@ OnboardingTwoColumnLayout {
             Item {
                 Layout.fillWidth: true
             }
-            StepPrimaryButton {
-                objectName: "continueButton"
-                text: "Continue"
-                enabled: view.viewModel.canContinue
-                onClicked: view.viewModel.continueTapped()
+            DisabledCursorArea {
+                StepPrimaryButton {
+                    objectName: "continueButton"
+                    anchors.fill: parent
+                    text: "Continue"
+                    enabled: view.viewModel.canContinue
+                    onClicked: view.viewModel.continueTapped()
+                }
             }
         }
     }

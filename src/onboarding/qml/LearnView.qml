@@ -131,17 +131,22 @@ OnboardingTwoColumnLayout {
             Layout.topMargin: 14
             spacing: 12
 
-            StepPrimaryButton {
-                objectName: "continueButton"
+            // The wrapper stays enabled, so the not-allowed cursor shows over the disabled button.
+            DisabledCursorArea {
                 Layout.fillWidth: true
-                text: "Continue"
-                enabled: view.viewModel.currentTried
-                opacity: 1
-                fillColor: view.viewModel.currentTried ? Palette.labelPrimary
-                    : Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.25)
-                labelColor: view.viewModel.currentTried ? Palette.windowBackground : Palette.labelSecondary
                 HoverTooltip.text: view.viewModel.currentTried ? "" : "Dictate the example with the shortcut to continue."
-                onClicked: view.viewModel.continueTapped()
+
+                StepPrimaryButton {
+                    objectName: "continueButton"
+                    anchors.fill: parent
+                    text: "Continue"
+                    enabled: view.viewModel.currentTried
+                    opacity: 1
+                    fillColor: view.viewModel.currentTried ? Palette.labelPrimary
+                        : Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.25)
+                    labelColor: view.viewModel.currentTried ? Palette.windowBackground : Palette.labelSecondary
+                    onClicked: view.viewModel.continueTapped()
+                }
             }
             StepSecondaryButton {
                 objectName: "skipButton"

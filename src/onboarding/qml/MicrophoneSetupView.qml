@@ -192,6 +192,7 @@ OnboardingTwoColumnLayout {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         padding: 0
         width: Math.max(400, implicitWidth)
+        height: Math.max(320, implicitHeight)
         onOpened: {
             highlighted = -1;
             sheetContent.forceActiveFocus();

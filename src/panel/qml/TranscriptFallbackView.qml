@@ -77,25 +77,43 @@ Item {
                 controller: countdown
             }
         }
-        TextEdit {
-            objectName: "fallbackTranscript"
+        // At most three lines, the third ending in an ellipsis when the text goes on; the
+        // selectable copy above it draws only the selection, in the same places.
+        Item {
             Layout.fillWidth: true
-            // Three lines of the callout font: a long text is cut, never laid out whole.
-            Layout.preferredHeight: Math.min(implicitHeight, 3 * fontMetrics.lineSpacing + 1)
-            clip: true
-            readOnly: true
-            selectByMouse: true
-            text: fallback.transcript.length > 2000 ? fallback.transcript.slice(0, 2000) : fallback.transcript
-            textFormat: TextEdit.PlainText
-            wrapMode: TextEdit.Wrap
-            color: Qt.rgba(1, 1, 1, 0.92)
-            selectionColor: Qt.rgba(1, 1, 1, 0.3)
-            font: Typography.callout
+            implicitHeight: shown.implicitHeight
 
-            FontMetrics {
-                id: fontMetrics
+            Text {
+                id: shown
 
+                objectName: "fallbackTranscriptText"
+                width: parent.width
+                text: selectable.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                color: Qt.rgba(1, 1, 1, 0.92)
                 font: Typography.callout
+                // The card's own label reads the whole transcript.
+                Accessible.ignored: true
+            }
+            TextEdit {
+                id: selectable
+
+                objectName: "fallbackTranscript"
+                anchors.fill: parent
+                clip: true
+                readOnly: true
+                selectByMouse: true
+                text: fallback.transcript.length > 2000 ? fallback.transcript.slice(0, 2000) : fallback.transcript
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                color: "transparent"
+                selectedTextColor: "transparent"
+                selectionColor: Qt.rgba(1, 1, 1, 0.3)
+                font: Typography.callout
+                Accessible.ignored: true
             }
         }
         Text {

@@ -243,7 +243,8 @@ Item {
 
                     objectName: "accountSave"
                     anchors.right: parent.right
-                    width: Math.max(implicitWidth, 80)
+                    // The label at least 64 wide, inside the button's 16-point sides.
+                    width: Math.max(implicitWidth, 64 + 32)
                     text: page.viewModel.isSavingProfile ? "" : "Save"
                     tint: Palette.appAccent
                     enabled: !page.viewModel.isSavingProfile && page.viewModel.hasProfileChanges

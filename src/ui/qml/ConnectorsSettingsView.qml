@@ -48,6 +48,7 @@ Item {
                     objectName: "refreshButton"
                     Layout.alignment: Qt.AlignTop
                     text: "Refresh"
+                    symbol: "arrow.clockwise"
                     enabled: !page.model.isLoading
                     opacity: enabled ? 1 : 0.5
                     onClicked: page.model.refresh()
@@ -65,8 +66,6 @@ Item {
                     implicitHeight: cardColumn.implicitHeight
                     radius: 12
                     color: "#f5f5f5"
-                    border.width: 1
-                    border.color: Palette.color("#000000", 0.08)
 
                     ColumnLayout {
                         id: cardColumn
@@ -78,7 +77,8 @@ Item {
                         Text {
                             Layout.topMargin: 14
                             Layout.bottomMargin: 2
-                            Layout.leftMargin: 0
+                            Layout.leftMargin: 18
+                            Layout.rightMargin: 18
                             text: card.modelData.title.toUpperCase()
                             textFormat: Text.PlainText
                             font.family: Typography.family
@@ -158,7 +158,8 @@ Item {
                                     }
                                     AppSecondaryButton {
                                         objectName: "connectButton"
-                                        Layout.minimumWidth: 76
+                                        // The label at least 76 wide, inside the button's 14-point sides.
+                                        Layout.minimumWidth: 76 + 28
                                         text: providerRow.connecting ? ""
                                             : providerRow.modelData.connected ? "Reconnect" : "Connect"
                                         Accessible.name: providerRow.connecting ? "Loading"

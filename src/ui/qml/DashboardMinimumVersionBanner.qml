@@ -31,7 +31,7 @@ Rectangle {
         x: 16
         anchors.verticalCenter: parent.verticalCenter
         name: "exclamationmark.triangle.fill"
-        pixelSize: Typography.title3Size + 2
+        pixelSize: Typography.title3Size
         color: Palette.systemOrange
     }
     Text {

@@ -51,53 +51,60 @@ Dialog {
                 font: Typography.headline
                 color: Palette.labelPrimary
             }
-            T.TextArea {
-                id: field
-
-                objectName: "feedbackField"
+            // Three to six lines high; a longer text scrolls.
+            TextScroller {
+                objectName: "feedbackScroller"
+                editor: field
                 width: parent.width
-                readonly property real lineHeight: fontMetrics.lineSpacing
-                height: Math.min(Math.max(implicitHeight, lineHeight * 3 + topPadding + bottomPadding),
-                                 lineHeight * 6 + topPadding + bottomPadding)
-                padding: 6
-                leftPadding: 8
-                rightPadding: 8
-                wrapMode: TextEdit.Wrap
-                textFormat: TextEdit.PlainText
-                font: Typography.body
-                color: Palette.labelPrimary
-                selectionColor: Palette.appAccentSoft
-                selectedTextColor: Palette.labelPrimary
-                placeholderText: "Describe what you expected instead"
-                placeholderTextColor: Palette.labelTertiary
-                activeFocusOnTab: true
-                selectByMouse: true
-                clip: true
-                text: dialog.sheet ? dialog.sheet.reason : ""
-                onTextChanged: if (dialog.sheet && dialog.sheet.reason !== text) dialog.sheet.reason = text
-                KeyNavigation.priority: KeyNavigation.BeforeItem
-                KeyNavigation.tab: share
-                Keys.onTabPressed: share.forceActiveFocus()
+                height: Math.min(Math.max(field.implicitHeight, field.lineHeight * 3 + field.topPadding
+                                          + field.bottomPadding),
+                                 field.lineHeight * 6 + field.topPadding + field.bottomPadding)
 
-                FontMetrics {
-                    id: fontMetrics
+                T.TextArea.flickable: T.TextArea {
+                    id: field
 
-                    font: field.font
-                }
-                background: Rectangle {
-                    radius: 6
-                    color: "#ffffff"
-                    border.width: field.activeFocus ? 2 : 1
-                    border.color: field.activeFocus ? Palette.color("#007AFF", 0.6) : Palette.color("#000000", 0.16)
-                }
-                Text {
-                    x: field.leftPadding
-                    y: field.topPadding
-                    visible: field.text.length === 0 && !field.preeditText
-                    text: field.placeholderText
-                    textFormat: Text.PlainText
-                    color: field.placeholderTextColor
-                    font: field.font
+                    objectName: "feedbackField"
+                    readonly property real lineHeight: fontMetrics.lineSpacing
+
+                    padding: 6
+                    leftPadding: 8
+                    rightPadding: 8
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    font: Typography.body
+                    color: Palette.labelPrimary
+                    selectionColor: Palette.appAccentSoft
+                    selectedTextColor: Palette.labelPrimary
+                    placeholderText: "Describe what you expected instead"
+                    placeholderTextColor: Palette.labelTertiary
+                    activeFocusOnTab: true
+                    selectByMouse: true
+                    text: dialog.sheet ? dialog.sheet.reason : ""
+                    onTextChanged: if (dialog.sheet && dialog.sheet.reason !== text) dialog.sheet.reason = text
+                    KeyNavigation.priority: KeyNavigation.BeforeItem
+                    KeyNavigation.tab: share
+                    Keys.onTabPressed: share.forceActiveFocus()
+
+                    FontMetrics {
+                        id: fontMetrics
+
+                        font: field.font
+                    }
+                    background: Rectangle {
+                        radius: 6
+                        color: "#ffffff"
+                        border.width: field.activeFocus ? 2 : 1
+                        border.color: field.activeFocus ? Palette.color("#007AFF", 0.6) : Palette.color("#000000", 0.16)
+                    }
+                    Text {
+                        x: field.leftPadding
+                        y: field.topPadding
+                        visible: field.text.length === 0 && !field.preeditText
+                        text: field.placeholderText
+                        textFormat: Text.PlainText
+                        color: field.placeholderTextColor
+                        font: field.font
+                    }
                 }
             }
             Text {

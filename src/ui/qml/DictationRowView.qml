@@ -23,6 +23,8 @@ Rectangle {
     readonly property color secondaryText: Palette.color("#000000", 0.5)
 
     objectName: "dictationCard"
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.textArea === "text" ? row.text : row.message
     implicitHeight: column.implicitHeight + 24
     radius: 12
     color: Palette.appCardBackground
@@ -314,7 +316,9 @@ Rectangle {
                                     height: visible ? implicitHeight : 0
                                     enabled: card.row.audioAvailable
                                     ToolTip.visible: hovered
-                                    ToolTip.text: "Open audio file in the file manager"
+                                    ToolTip.text: card.row.audioAvailable
+                                        ? "Open audio file in the file manager"
+                                        : "Not possible because audio file has been deleted"
                                     onTriggered: card.row.revealAudioFile()
                                 }
                                 MenuItem {

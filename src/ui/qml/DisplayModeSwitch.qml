@@ -21,6 +21,10 @@ Item {
         border.color: Palette.appBorder
     }
     Rectangle {
+        id: thumb
+
+        readonly property var spring: Motion.spring(0.28, 0.86)
+
         objectName: "switchThumb"
         x: 2 + (control.mode === "Original" ? control.width * 0.5 - 4 : 0)
         y: 2
@@ -32,7 +36,21 @@ Item {
         border.color: Palette.appBorder
 
         Behavior on x {
-            SpringAnimation { spring: 5; damping: 0.5 }
+            NumberAnimation {
+                duration: thumb.spring.duration
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: thumb.spring.bezierCurve
+            }
+        }
+
+        Shadow {
+            z: -1
+            anchors.fill: parent
+            anchors.margins: -margin
+            color: Qt.rgba(0, 0, 0, 0.1)
+            radius: 2
+            cornerRadius: thumb.radius
+            offsetY: 1
         }
     }
     Row {

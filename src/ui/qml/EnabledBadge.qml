@@ -21,14 +21,14 @@ Rectangle {
             text: "Enabled"
             textFormat: Text.PlainText
             font.family: Typography.family
-            font.pixelSize: 11
+            font.pixelSize: Typography.caption2Size
             font.weight: Font.Medium
             color: Qt.rgba(parent.parent.tint.r, parent.parent.tint.g, parent.parent.tint.b, 0.8)
         }
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
             name: "checkmark.circle.fill"
-            pixelSize: 11
+            pixelSize: Typography.caption2Size
             color: Qt.rgba(parent.parent.tint.r, parent.parent.tint.g, parent.parent.tint.b, 0.8)
         }
     }

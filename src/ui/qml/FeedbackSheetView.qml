@@ -56,55 +56,61 @@ Dialog {
                 color: Palette.labelSecondary
                 font: Typography.subheadline
             }
-            T.TextArea {
-                id: field
-
-                objectName: "feedbackMessageField"
-                readonly property real lineHeight: fontMetrics.lineSpacing
-
+            // Three to eight lines high; a longer message scrolls.
+            TextScroller {
+                objectName: "feedbackMessageScroller"
+                editor: field
                 width: parent.width
-                height: Math.min(Math.max(implicitHeight, lineHeight * 3 + topPadding + bottomPadding),
-                                 lineHeight * 8 + topPadding + bottomPadding)
-                padding: 6
-                leftPadding: 8
-                rightPadding: 8
-                wrapMode: TextEdit.Wrap
-                textFormat: TextEdit.PlainText
-                font: Typography.body
-                color: Palette.labelPrimary
-                selectionColor: Palette.appAccentSoft
-                selectedTextColor: Palette.labelPrimary
-                placeholderText: "Your feedback"
-                Accessible.name: placeholderText
-                placeholderTextColor: Palette.labelTertiary
-                activeFocusOnTab: true
-                selectByMouse: true
-                clip: true
-                text: dialog.sheet.reason
-                onTextChanged: if (dialog.sheet.reason !== text) dialog.sheet.reason = text
-                KeyNavigation.priority: KeyNavigation.BeforeItem
-                KeyNavigation.tab: cancel
-                Keys.onTabPressed: cancel.forceActiveFocus()
+                height: Math.min(Math.max(field.implicitHeight, field.lineHeight * 3 + field.topPadding
+                                          + field.bottomPadding),
+                                 field.lineHeight * 8 + field.topPadding + field.bottomPadding)
 
-                FontMetrics {
-                    id: fontMetrics
+                T.TextArea.flickable: T.TextArea {
+                    id: field
 
-                    font: field.font
-                }
-                Text {
-                    x: field.leftPadding
-                    y: field.topPadding
-                    visible: field.length === 0
-                    text: field.placeholderText
-                    textFormat: Text.PlainText
-                    color: field.placeholderTextColor
-                    font: field.font
-                }
-                background: Rectangle {
-                    radius: 6
-                    color: Palette.textBackground
-                    border.width: field.activeFocus ? 2 : 1
-                    border.color: field.activeFocus ? Palette.color("#007AFF", 0.6) : Palette.color("#000000", 0.16)
+                    objectName: "feedbackMessageField"
+                    readonly property real lineHeight: fontMetrics.lineSpacing
+
+                    padding: 6
+                    leftPadding: 8
+                    rightPadding: 8
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    font: Typography.body
+                    color: Palette.labelPrimary
+                    selectionColor: Palette.appAccentSoft
+                    selectedTextColor: Palette.labelPrimary
+                    placeholderText: "Your feedback"
+                    Accessible.name: placeholderText
+                    placeholderTextColor: Palette.labelTertiary
+                    activeFocusOnTab: true
+                    selectByMouse: true
+                    text: dialog.sheet.reason
+                    onTextChanged: if (dialog.sheet.reason !== text) dialog.sheet.reason = text
+                    KeyNavigation.priority: KeyNavigation.BeforeItem
+                    KeyNavigation.tab: cancel
+                    Keys.onTabPressed: cancel.forceActiveFocus()
+
+                    FontMetrics {
+                        id: fontMetrics
+
+                        font: field.font
+                    }
+                    Text {
+                        x: field.leftPadding
+                        y: field.topPadding
+                        visible: field.length === 0
+                        text: field.placeholderText
+                        textFormat: Text.PlainText
+                        color: field.placeholderTextColor
+                        font: field.font
+                    }
+                    background: Rectangle {
+                        radius: 6
+                        color: Palette.textBackground
+                        border.width: field.activeFocus ? 2 : 1
+                        border.color: field.activeFocus ? Palette.color("#007AFF", 0.6) : Palette.color("#000000", 0.16)
+                    }
                 }
             }
             Text {

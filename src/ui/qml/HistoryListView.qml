@@ -16,8 +16,6 @@ Item {
 
     readonly property bool isListScrolled: list.contentY - list.originY > 0.5
 
-    Component.onDestruction: model.cancelSearchDebounce()
-
     Column {
         id: controls
 
@@ -102,20 +100,51 @@ Item {
                 onChosen: key => view.model.setSortOrder(key)
             }
         }
+        // Closing the notice fades it and moves it up while its space closes, with the spring.
         Item {
+            id: calloutSlot
+
+            readonly property bool shown: !view.model.privacyCalloutDismissed
+            readonly property var spring: Motion.spring(0.5, 0.85)
+
             objectName: "privacyCalloutSlot"
             width: parent.width
-            height: view.model.privacyCalloutDismissed ? 0 : callout.implicitHeight + 20
-            visible: !view.model.privacyCalloutDismissed
+            height: shown ? callout.implicitHeight + 20 : 0
+            visible: height > 0
+            clip: true
+
+            Behavior on height {
+                NumberAnimation {
+                    duration: calloutSlot.spring.duration
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: calloutSlot.spring.bezierCurve
+                }
+            }
 
             Loader {
                 id: callout
 
                 x: 24
-                y: 12
+                y: calloutSlot.shown ? 12 : 12 - implicitHeight
                 width: parent.width - 48
+                opacity: calloutSlot.shown ? 1 : 0
                 sourceComponent: view.privacyCallout
                 onLoaded: item.dismissed.connect(view.model.dismissPrivacyCallout)
+
+                Behavior on y {
+                    NumberAnimation {
+                        duration: calloutSlot.spring.duration
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: calloutSlot.spring.bezierCurve
+                    }
+                }
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: calloutSlot.spring.duration
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: calloutSlot.spring.bezierCurve
+                    }
+                }
             }
         }
         Item {
@@ -162,7 +191,8 @@ Item {
             id: delegate
 
             required property int index
-            // Each delegate makes a row state for the row it shows; a new index gives a new one.
+            // Each delegate makes a row state for the record it shows; a row inserted above
+            // moves the index and keeps the state.
             readonly property DictationRowState row: view.model.makeRow(index, delegate)
 
             ListView.onPooled: if (row && row.player) row.player.stop()

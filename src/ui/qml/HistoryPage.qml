@@ -14,6 +14,8 @@ Item {
     required property Component privacyCallout
     property string tab: "list"
 
+    Component.onDestruction: listModel.pageLeft()
+
     Loader {
         anchors.fill: parent
         anchors.topMargin: 24

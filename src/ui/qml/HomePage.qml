@@ -94,6 +94,7 @@ Flickable {
 
                 Text {
                     text: "Recent dictations"
+                    Accessible.role: Accessible.Heading
                     textFormat: Text.PlainText
                     font.family: Typography.family
                     font.pixelSize: Typography.title3Size
@@ -102,7 +103,7 @@ Flickable {
                 }
                 Column {
                     objectName: "noDictations"
-                    visible: page.model.recentCount === 0
+                    visible: page.model.recent.isEmpty
                     width: parent.width
                     spacing: 6
                     topPadding: 12
@@ -132,13 +133,14 @@ Flickable {
                     }
                 }
                 Repeater {
-                    model: page.model.recentCount
+                    objectName: "recentDictations"
+                    model: page.model.recent
 
                     Item {
                         id: recent
 
                         required property int index
-                        readonly property DictationRowState row: page.model.makeRecentRow(index, recent)
+                        readonly property DictationRowState row: page.model.recent.makeRow(index, recent)
 
                         width: parent.width
                         height: card.implicitHeight
@@ -250,6 +252,7 @@ Flickable {
 
                     Text {
                         text: "Top apps"
+                        Accessible.role: Accessible.Heading
                         textFormat: Text.PlainText
                         font.family: Typography.family
                         font.pixelSize: Typography.title3Size

@@ -48,6 +48,7 @@ Rectangle {
 
             Text {
                 x: 16
+                bottomPadding: 4
                 text: "Settings"
                 textFormat: Text.PlainText
                 color: Palette.labelPrimary

@@ -15,7 +15,6 @@ ColumnLayout {
     property bool showsTitle: true
 
     spacing: 8
-    Component.onCompleted: model.reloadFlags()
 
     Text {
         objectName: "sectionTitle"

@@ -131,7 +131,7 @@ Item {
         anchors.bottomMargin: 20
         x: 10
         width: parent.width - 20
-        spacing: 6
+        spacing: 12
 
         SidebarRowButton {
             id: feedback

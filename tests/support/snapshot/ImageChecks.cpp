@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QQuickItem>
 #include <cstdlib>
 
 namespace lirwen::test {
@@ -67,6 +68,23 @@ QColor composited(const QColor &over, const QColor &under)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << fraction * 100 << " % of the pixels differ from "
                                          << referencePath.toStdString();
+}
+
+::testing::AssertionResult caretInSight(const QQuickItem *field, const QQuickItem *scroller)
+{
+    if (!field || !scroller)
+        return ::testing::AssertionFailure() << "no text area or no scroller";
+    const QRectF caret = field->property("cursorRectangle").toRectF();
+    const qreal top = scroller->property("contentY").toReal();
+    if (!(scroller->height() < field->height()))
+        return ::testing::AssertionFailure()
+            << "the text (" << field->height() << ") is not taller than the scroller (" << scroller->height() << ")";
+    if (!(top > 0))
+        return ::testing::AssertionFailure() << "not scrolled";
+    if (caret.top() < top || caret.bottom() > top + scroller->height())
+        return ::testing::AssertionFailure() << "caret at " << caret.top() << "–" << caret.bottom() << ", shown " << top
+                                             << "–" << top + scroller->height();
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace lirwen::test

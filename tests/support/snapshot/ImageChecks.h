@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+
+class QQuickItem;
 #include <gtest/gtest.h>
 
 namespace lirwen::test {
@@ -19,5 +21,9 @@ QColor composited(const QColor &over, const QColor &under);
 // PELKO_UPDATE_REFERENCES=1 in the environment the reference is written instead.
 ::testing::AssertionResult looksLike(
     const QImage &image, const QString &referencePath, double maxDifferentFraction = 0.02, int tolerance = 40);
+
+// The text area's caret lies in the visible part of its scroller (a TextScroller), which is
+// scrolled past the top of a text taller than itself.
+::testing::AssertionResult caretInSight(const QQuickItem *field, const QQuickItem *scroller);
 
 } // namespace lirwen::test
