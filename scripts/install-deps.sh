@@ -22,7 +22,7 @@ packages=(
   fonts-symbola
 )
 
-# Only the tests: the test and benchmark libraries, the private services of
+# Only the tests: the test and benchmark libraries, clang for the fuzz targets, the private services of
 # scripts/with-test-services.sh and the programs the tests run.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -35,6 +35,7 @@ test_packages=(
   x11-xkb-utils wmctrl xcompmgr
   trayer desktop-file-utils xdg-utils openssl
   cmark-gfm
+  clang libclang-rt-14-dev
 )
 
 case "${1:-}" in
