@@ -13,8 +13,8 @@ void check(const QString &html)
 {
     if (html.contains(QLatin1String("<img"), Qt::CaseInsensitive))
         std::abort();
-    static const QRegularExpression href(QStringLiteral("href\\s*=\\s*[\"']([^\"']*)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression href(
+        QStringLiteral("href\\s*=\\s*[\"']([^\"']*)"), QRegularExpression::CaseInsensitiveOption);
     for (auto it = href.globalMatch(html); it.hasNext();) {
         const QString url = it.next().captured(1).trimmed();
         if (!url.startsWith(QLatin1String("http:"), Qt::CaseInsensitive)

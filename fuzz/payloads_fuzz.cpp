@@ -1,8 +1,8 @@
 // Feeds arbitrary JSON to the readers of the backend's answers. The first byte picks the reader.
 #include "backend/BackendPayloads.h"
 #include "backend/ConnectorPayloads.h"
-#include "platform/JSONReader.h"
 #include "backend/OpenRouterInferenceKey.h"
+#include "platform/JSONReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // The whole load, from a file, as a start reads it; in memory where there is a tmpfs, as a
     // load that keeps a file aside syncs it to disk.
-    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/pelko-fuzz-XXXXXX")
-                                                                          : QString());
+    static QTemporaryDir folder(
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/pelko-fuzz-XXXXXX") : QString());
     const QString path = folder.filePath(QStringLiteral("settings.json"));
     QDir(folder.path()).removeRecursively();
     QDir().mkpath(folder.path());

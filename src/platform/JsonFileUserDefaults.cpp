@@ -129,6 +129,11 @@ QVariant JsonFileUserDefaults::decodeValue(const QJsonValue &json)
 
 void JsonFileUserDefaults::load()
 {
+    if (const int removed = StoredFile::removeLeftovers(m_filePath)) {
+        Log::notice("load()", QStringLiteral("Removed what an interrupted settings save left"),
+            QStringLiteral("system"),
+            { { QStringLiteral("path"), m_filePath }, { QStringLiteral("count"), QString::number(removed) } });
+    }
     QFile file(m_filePath);
     if (!file.exists())
         return;

@@ -269,19 +269,41 @@ TEST_F(LaunchTest, UnreadableSettingsAreKeptAsideAndTheProgramStarts)
     QFile kept(config.filePath(aside.first()));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("{ not json"));
+    // Said before the log file opened, and in it all the same.
+    EXPECT_TRUE(pelko.messages().contains(
+        QStringLiteral("Settings file could not be read; moved it aside and started with empty settings")));
     EXPECT_EQ(pelko.stop(), 0);
 }
 
-TEST_F(LaunchTest, SigintQuitsInOrderToo)
+// SIGINT from a terminal, SIGHUP when it closes: both quit in order as SIGTERM does.
+TEST_F(LaunchTest, SigintAndSighupQuitInOrderToo)
+{
+    for (const int signal : { SIGINT, SIGHUP }) {
+        PelkoLauncher pelko(options());
+        ASSERT_TRUE(pelko.start());
+        ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Application finished launching")));
+        ::kill(pid_t(pelko.pid()), signal);
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return pelko.process().state() == QProcess::NotRunning; }));
+        EXPECT_EQ(pelko.process().exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(pelko.process().exitCode(), 0) << signal;
+        EXPECT_TRUE(pelko.messages().contains(QStringLiteral("Quitting"))) << signal;
+    }
+}
+
+// A start whose links the running instance could never take ends with an error; the running
+// one keeps its name and still gets the next callback.
+TEST_F(LaunchTest, ARefusedSecondStartEndsWithAnErrorAndTheFirstKeepsItsName)
 {
     PelkoLauncher pelko(options());
     ASSERT_TRUE(pelko.start());
     ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Application finished launching")));
-    ::kill(pid_t(pelko.pid()), SIGINT);
-    ASSERT_TRUE(TestDesktop::waitFor([&] { return pelko.process().state() == QProcess::NotRunning; }));
-    EXPECT_EQ(pelko.process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(pelko.process().exitCode(), 0);
-    EXPECT_TRUE(pelko.messages().contains(QStringLiteral("Quitting")));
+    const QString tooLong = QStringLiteral("pelko://auth/callback?code=") + QString(20 * 1024, QLatin1Char('a'));
+    EXPECT_EQ(pelko.runAgain({ tooLong }), 1);
+    EXPECT_EQ(pelko.runAgain(QStringList(17, QStringLiteral("pelko://auth/callback?state=x"))), 1);
+    EXPECT_EQ(pelko.runAgain({ QStringLiteral("pelko://auth/callback?state=y") }), 0);
+    EXPECT_TRUE(pelko.waitForLog(QStringLiteral("Missing code parameter in OAuth callback")));
+    EXPECT_EQ(pelko.messages().count(QStringLiteral("Application finished launching")), 1);
+    EXPECT_EQ(pelko.stop(), 0);
 }
 
 TEST_F(LaunchTest, WithoutAnAccessibilityBusTheLogSaysWhyTheShortcutsStayOff)
