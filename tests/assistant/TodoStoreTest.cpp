@@ -73,7 +73,8 @@ TEST_P(TodosOfAnotherTypeTest, AreKeptAsideAndLoggedBeforeTheNextChangeReplacesT
 
 INSTANTIATE_TEST_SUITE_P(TodoStore, TodosOfAnotherTypeTest,
     ::testing::Values(QVariant(QStringLiteral("[]")), QVariant::fromValue<qint64>(5),
-        QVariant(QVariantList { QStringLiteral("Call the bank") })));
+        QVariant(QVariantList { QStringLiteral("Call the bank") })),
+    [](const auto &info) { return std::string(info.param.typeName()); });
 
 struct StatusCase {
     const char *name;
