@@ -2,6 +2,7 @@
 // reads is written back in its tagged form and reads back the same.
 #include "platform/JsonFileUserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -10,6 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+// The settings write on a thread of their own, whose event loop needs the application object.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
