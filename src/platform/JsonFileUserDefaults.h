@@ -10,9 +10,11 @@ namespace lirwen {
 // User defaults kept in one JSON file, every value tagged with its type so that a list of
 // one element or a date reads back as what was stored. The file is written whole and
 // atomically shortly after a change, on a thread of its own (large values such as the
-// knowledge list would hold up the GUI thread), and at sync() and destruction on the caller's. A file that cannot be
-// read is moved aside (StoredFile's rule) and never written over; a file with some values
-// that cannot be read loads the others and is copied aside before a save drops those values.
+// knowledge list would hold up the GUI thread), and at sync() and destruction on the
+// caller's. A file that cannot be read is moved aside (StoredFile's rule) and never written
+// over; a file with some values that cannot be read loads the others and is copied aside
+// before a save drops those values. Needs the application object: the writer's thread runs
+// an event loop.
 class JsonFileUserDefaults final : public UserDefaults {
     Q_OBJECT
 public:

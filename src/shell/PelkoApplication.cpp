@@ -556,10 +556,11 @@ int PelkoApplication::run(int argc, char **argv)
         break;
     }
 
-    // A quit signal before the program's objects exist: nothing is held yet, the log is flushed.
+    // A quit signal before the program's objects exist: nothing is held yet; the log file gets
+    // what was logged so far.
     auto flushedLog = [] {
-        if (FileLogSink *sink = Log::fileSink())
-            sink->flush();
+        Log::ensureFileSink();
+        Log::fileSink()->flush();
         return 0;
     };
     if (const std::optional<int> signal = QuitSignals::takePending()) {

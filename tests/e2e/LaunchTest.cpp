@@ -290,6 +290,31 @@ TEST_F(LaunchTest, SigintAndSighupQuitInOrderToo)
     }
 }
 
+// A signal while the program reads its stores and makes its objects (its single-instance lock
+// is taken first) ends it as cleanly as a later one: exit status 0, and the log file says so.
+TEST_F(LaunchTest, AQuitSignalAtTheStartEndsTheProgramCleanly)
+{
+    PelkoLauncher pelko(options());
+    ASSERT_TRUE(pelko.start());
+    const QDir runtime(pelko.environment().value(QStringLiteral("XDG_RUNTIME_DIR")));
+    const auto locked = [&] {
+        for (const QString &name : runtime.entryList({ QStringLiteral("*.socket.lock") }, QDir::Files | QDir::Hidden))
+            if (readFile(runtime.filePath(name)).split('\n').first() == QByteArray::number(pelko.pid()))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(TestDesktop::waitFor(locked, 10'000));
+    ::kill(pid_t(pelko.pid()), SIGTERM);
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return pelko.process().state() == QProcess::NotRunning; }));
+    EXPECT_EQ(pelko.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(pelko.process().exitCode(), 0);
+    const QStringList messages = pelko.messages();
+    EXPECT_TRUE(
+        messages.contains(QStringLiteral("Quitting before launch")) || messages.contains(QStringLiteral("Quitting")))
+        << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(messages.contains(QStringLiteral("Application finished launching")));
+}
+
 // A start whose links the running instance could never take ends with an error; the running
 // one keeps its name and still gets the next callback.
 TEST_F(LaunchTest, ARefusedSecondStartEndsWithAnErrorAndTheFirstKeepsItsName)
