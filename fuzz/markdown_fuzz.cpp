@@ -13,8 +13,9 @@ void check(const QString &html)
 {
     if (html.contains(QLatin1String("<img"), Qt::CaseInsensitive))
         std::abort();
+    // Only a tag's attribute: text, where "<" is always escaped, may say "href=" too.
     static const QRegularExpression href(
-        QStringLiteral("href\\s*=\\s*[\"']([^\"']*)"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("<a\\b[^>]*\\bhref\\s*=\\s*[\"']([^\"']*)"), QRegularExpression::CaseInsensitiveOption);
     for (auto it = href.globalMatch(html); it.hasNext();) {
         const QString url = it.next().captured(1).trimmed();
         if (!url.startsWith(QLatin1String("http:"), Qt::CaseInsensitive)
