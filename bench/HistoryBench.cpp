@@ -1,7 +1,8 @@
 // The history with 10,000 stored dictations of realistic size: loading it, one add with its
-// save (and at 10 dictations, which should cost about the same), one statistics pass, and the
+// save (and at 10 dictations, which should cost about the same), one statistics pass, the
 // main thread's share of an add (the call itself and publishing the returned projection;
-// encoding and writing happen on the store's thread).
+// encoding and writing happen on the store's thread), and the resident memory a loaded history
+// holds per entry at 10,000 and 100,000.
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "history/DictationStatistics.h"
@@ -10,9 +11,12 @@
 #include "support/RealisticHistory.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <malloc.h>
+#include <unistd.h>
 
 using namespace lirwen;
 
@@ -191,5 +195,32 @@ void BM_ReplaceMainThreadShare(benchmark::State &state)
     });
 }
 BENCHMARK(BM_ReplaceMainThreadShare)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+// Resident bytes of the process, after freed memory went back to the system.
+double residentBytes()
+{
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void BM_ResidentBytesPerEntry(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Setup setup(count);
+    setup.items = {}; // only what the loaded history holds is measured
+    for (auto _ : state) {
+        const double before = residentBytes();
+        DictationHistory history(setup.services());
+        QCoro::waitFor(history.setUser(setup.user, false));
+        const double after = residentBytes();
+        benchmark::DoNotOptimize(history.items().size());
+        state.counters["bytes_per_entry"] = benchmark::Counter((after - before) / double(count));
+    }
+}
+BENCHMARK(BM_ResidentBytesPerEntry)->Arg(storedDictations)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -22,7 +22,7 @@ packages=(
   fonts-symbola
 )
 
-# Only the tests: the test and benchmark libraries, the private services of
+# Only the tests: the test and benchmark libraries, clang for the fuzz targets, the private services of
 # scripts/with-test-services.sh and the programs the tests run.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -36,6 +36,7 @@ test_packages=(
   trayer desktop-file-utils xdg-utils openssl
   cmark-gfm
   dpkg-dev file lintian appstream
+  clang libclang-rt-14-dev
 )
 
 case "${1:-}" in

@@ -10,5 +10,9 @@ python3 scripts/check-links.py
 bash scripts/check-format.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
+# The fuzz targets build with clang and its sanitizers in any case: once is enough.
+if [ "$preset" = ci ]; then
+    bash scripts/fuzz.sh all "${PELKO_FUZZ_SECONDS:-5}"
+fi
 # A desktop test that loses the focus race on a loaded machine gets one more run.
 exec bash scripts/with-test-services.sh ctest --preset "$preset" --repeat until-pass:2 "$@"

@@ -298,8 +298,14 @@ bool AuthenticationManager::handleOAuthCallbackError(const QUrl &url)
     const auto callbackError = oauthCallbackError(url);
     if (!callbackError)
         return false;
-    SignInRecords(m_defaults).removePendingLoginMethod();
     const QString code = shownCallbackText(callbackError->code.value_or(QString()));
+    // Any local program may send one: without a sign-in of ours under way it says nothing.
+    if (!m_defaults.contains(SignInRecords::pendingLoginMethodKey) && !m_supabase->hasPendingCodeFlow()) {
+        Log::notice("handleOAuthCallbackError(_:)", u"Ignored an OAuth error callback with no sign-in pending"_s,
+            category, { { u"error_code"_s, code } });
+        return true;
+    }
+    SignInRecords(m_defaults).removePendingLoginMethod();
     const std::optional<QString> description = callbackError->description
         ? std::optional<QString>(shownCallbackText(*callbackError->description))
         : std::nullopt;

@@ -72,6 +72,8 @@ public:
     // The browser address of a provider's sign-in; the code verifier is kept for exchangeCodeForSession.
     QCoro::Task<QUrl> signInURL(Provider provider, QUrl redirectTo, QueryItems queryParams);
     QCoro::Task<AuthSession> exchangeCodeForSession(QString authCode);
+    // A code flow (browser sign-in, sign-up or password reset) started here awaits its code.
+    bool hasPendingCodeFlow() const { return m_codeVerifier.has_value(); }
     QCoro::Task<void> resetPasswordForEmail(QString email);
     QCoro::Task<void> resendSignUpConfirmation(QString email);
     // Sends only user metadata; the service merges it into the stored metadata.

@@ -203,7 +203,7 @@ void FatalSignalHandler::writeReport(int fd, int signal)
 
 void FatalSignalHandler::install(const QString &reportPath, bool uncaughtExceptions)
 {
-    QDir().mkpath(QFileInfo(reportPath).absolutePath());
+    StoredFile::makeFolder(QFileInfo(reportPath).absolutePath());
     copyLine(g_reportPath, sizeof g_reportPath, QFile::encodeName(reportPath).constData());
     if (g_installed)
         return;

@@ -3,6 +3,7 @@
 #include "app/UpdateError.h"
 #include "app/UpdateSignature.h"
 #include "platform/Log.h"
+#include "platform/StoredFile.h"
 
 #include <QCoroNetworkReply>
 #include <QDir>
@@ -133,7 +134,7 @@ QCoro::Task<QString> UpdateFeedClient::download(
         throw UpdateError::insecureAddress(item.url);
     if (!m_network)
         throw UpdateError::downloadFailed(QStringLiteral("no network"));
-    if (!QDir().mkpath(folder))
+    if (!StoredFile::makeFolder(folder))
         throw UpdateError::writeFailed(QStringLiteral("cannot create %1").arg(folder));
     const QString path = QDir(folder).filePath(fileNameFor(item));
     if (QFileInfo(path).size() == item.length && UpdateSignature::verifyFile(path, item.signature, publicKey))

@@ -3,7 +3,6 @@
 #include "app/CrashReporting.h"
 #include "assistant/TodoStoreError.h"
 #include "platform/Log.h"
-#include "platform/StoredFile.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
@@ -48,34 +47,37 @@ void TodoStore::setTodos(const QList<TodoItem> &todos)
 void TodoStore::loadTodos()
 {
     const std::optional<QByteArray> data = m_defaults.dataValue(defaultsKey);
-    if (!data)
+    if (!data) {
+        // A value of another type: kept, as the next change writes over it.
+        if (m_defaults.contains(defaultsKey)) {
+            Log::error("loadTodos()", QStringLiteral("Stored todos are not data"), QStringLiteral("system"),
+                { { QStringLiteral("key"), defaultsKey } });
+            keepUnreadableDataAside();
+        }
         return;
+    }
     try {
         setTodos(decodeTodos(*data));
     } catch (const TodoStoreError &error) {
         CrashReporting::captureError(error.platformError());
         Log::error("loadTodos()", QStringLiteral("Failed to load todos"), QStringLiteral("system"),
             { { QStringLiteral("error"), error.message() } });
-        keepUnreadableDataAside(*data);
+        keepUnreadableDataAside();
     }
 }
 
-void TodoStore::keepUnreadableDataAside(const QByteArray &data)
+void TodoStore::keepUnreadableDataAside()
 {
-    const QString key = defaultsKey + StoredFile::asideSuffix(data);
-    // An equal copy from an earlier run is kept as it is; anything else under that key is not
-    // ours to replace.
-    if (!m_defaults.contains(key))
-        m_defaults.set(key, data);
-    if (m_defaults.dataValue(key) != data) {
+    const std::optional<QString> key = m_defaults.keepAside(defaultsKey);
+    if (!key) {
         m_refusesSaves = true;
         Log::error("loadTodos()", QStringLiteral("Could not keep the unreadable todos aside; todos are not saved"),
-            QStringLiteral("system"), { { QStringLiteral("key"), key } });
+            QStringLiteral("system"), { { QStringLiteral("key"), defaultsKey } });
         return;
     }
-    m_keptAsideKey = key;
+    m_keptAsideKey = *key;
     Log::error("loadTodos()", QStringLiteral("Kept the unreadable todos aside"), QStringLiteral("system"),
-        { { QStringLiteral("key"), key } });
+        { { QStringLiteral("key"), *key } });
 }
 
 void TodoStore::saveTodos()

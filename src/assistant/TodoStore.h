@@ -48,7 +48,7 @@ signals:
 
 private:
     QList<TodoItem> withStatus(TodoStatus status) const;
-    void keepUnreadableDataAside(const QByteArray &data);
+    void keepUnreadableDataAside();
 
     UserDefaults &m_defaults;
     bool m_shouldPersist;

@@ -67,7 +67,9 @@ void OggOpusPageWriter::start(const QString &outputPath, quint8 channelCount, qu
     QFile::remove(outputPath);
     auto file = std::make_unique<QFile>(outputPath);
     // Unbuffered: each page reaches the file when written, and a failed write shows at once.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    // The user's voice: readable by the user alone.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw AudioSampleWriterError::failedToOpenFile(QFileInfo(outputPath).absoluteFilePath());
 
     const int serial = static_cast<int>(QRandomGenerator::system()->generate());

@@ -4,11 +4,22 @@
 #include "audio/RecordingFileLocatorError.h"
 #include "platform/AppFolders.h"
 #include "platform/Clock.h"
+#include "platform/StoredFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace lirwen {
+
+namespace {
+
+constexpr QFile::Permissions privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions othersAccess
+    = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+} // namespace
 
 RecordingFileLocator::RecordingFileLocator(const AppFolders &folders, const Clock &clock)
     : m_folders(folders)
@@ -19,9 +30,20 @@ RecordingFileLocator::RecordingFileLocator(const AppFolders &folders, const Cloc
 QString RecordingFileLocator::recordingsDirectory() const
 {
     const QString path = m_folders.applicationSupport() + QStringLiteral("/Recordings");
-    if (!QDir().mkpath(path))
+    if (!StoredFile::makeFolder(path))
         throw RecordingFileLocatorError::folderCreationFailed(path);
+    // A folder an earlier version made for everyone to read becomes the user's alone.
+    QFile::setPermissions(path, privateFolder);
     return path;
+}
+
+void RecordingFileLocator::makeStoredRecordingsPrivate() const
+{
+    const QDir folder(recordingsDirectory());
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!entry.isSymLink() && (entry.permissions() & othersAccess))
+            QFile::setPermissions(entry.filePath(), privateFile);
+    }
 }
 
 QString RecordingFileLocator::newRecordingFileURL() const

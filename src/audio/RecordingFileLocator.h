@@ -14,8 +14,11 @@ class RecordingFileLocator {
 public:
     RecordingFileLocator(const AppFolders &folders, const Clock &clock);
 
-    // Creates the folder (and its parents) on every call; throws RecordingFileLocatorError.
+    // Creates the folder (and its parents) on every call, for the user alone (0700); throws
+    // RecordingFileLocatorError.
     QString recordingsDirectory() const;
+    // Gives every stored recording the mode of a new one (0600); throws as above.
+    void makeStoredRecordingsPrivate() const;
     // "recording_<seconds since 1970>.opus" in that folder; the file itself is not made.
     QString newRecordingFileURL() const;
     // The stored file if it exists, else the file of the same name in the current folder.

@@ -164,7 +164,7 @@ void DictionaryStore::save()
     }
     try {
         const QString folder = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(folder))
+        if (!StoredFile::makeFolder(folder))
             throw DictionaryError(DictionaryError::Kind::FolderUnavailable, folder);
         const QByteArray bytes = encodeSnapshot({ m_vocabularyTerms, m_replacementRules });
         if (const auto written = StoredFile::write(path, bytes); !written)

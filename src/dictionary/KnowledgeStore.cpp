@@ -3,7 +3,6 @@
 #include "app/CrashReporting.h"
 #include "dictionary/DictionaryError.h"
 #include "platform/Log.h"
-#include "platform/StoredFile.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
@@ -50,22 +49,30 @@ void KnowledgeStore::loadEntries()
     if (!m_shouldPersist)
         return;
     const std::optional<QByteArray> data = m_defaults.dataValue(defaultsKey);
-    if (!data)
+    if (!data) {
+        // A value of another type: kept, as the next change writes over it.
+        if (m_defaults.contains(defaultsKey))
+            keepUnreadableDataAside();
         return;
+    }
     try {
         setEntries(decodeEntries(*data));
     } catch (const DictionaryError &error) {
         CrashReporting::captureError(error.platformError());
-        keepUnreadableDataAside(*data);
+        keepUnreadableDataAside();
     }
 }
 
-void KnowledgeStore::keepUnreadableDataAside(const QByteArray &data)
+void KnowledgeStore::keepUnreadableDataAside()
 {
     // The next change replaces the stored data with the entries added from then on.
-    m_keptAsideKey = defaultsKey + StoredFile::asideSuffix(data);
-    if (!m_defaults.contains(m_keptAsideKey))
-        m_defaults.set(m_keptAsideKey, data);
+    const std::optional<QString> key = m_defaults.keepAside(defaultsKey);
+    if (!key) {
+        Log::error("loadEntries()", QStringLiteral("Could not keep the unreadable knowledge entries aside"),
+            QStringLiteral("system"), { { QStringLiteral("key"), defaultsKey } });
+        return;
+    }
+    m_keptAsideKey = *key;
     Log::error("loadEntries()", QStringLiteral("Kept the unreadable knowledge entries aside"), QStringLiteral("system"),
         { { QStringLiteral("key"), m_keptAsideKey } });
 }

@@ -43,7 +43,7 @@ signals:
     void entriesChanged();
 
 private:
-    void keepUnreadableDataAside(const QByteArray &data);
+    void keepUnreadableDataAside();
 
     bool m_shouldPersist;
     QList<KnowledgeEntry> m_entries;

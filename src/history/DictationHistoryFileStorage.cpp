@@ -66,7 +66,7 @@ bool DictationHistoryFileStorage::writeAtomically(const QString &path, const QBy
         return false;
     };
     const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath()))
+    if (!StoredFile::makeFolder(target.absolutePath()))
         return fail(QStringLiteral("Could not create the folder ") + target.absolutePath());
     removeStaleTemporaries(path);
 

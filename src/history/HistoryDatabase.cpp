@@ -1,5 +1,7 @@
 #include "history/HistoryDatabase.h"
 
+#include "platform/StoredFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,7 +80,7 @@ private:
 // Creates the file for the user alone; SQLite gives its journal files the same mode.
 bool createPrivateFile(const QString &path, QString &error)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    if (!StoredFile::makeFolder(QFileInfo(path).absolutePath())) {
         error = QStringLiteral("Could not create the folder ") + QFileInfo(path).absolutePath();
         return false;
     }

@@ -246,7 +246,7 @@ bool FileLogSink::ensureDirectory()
 {
     if (QFileInfo::exists(m_config.directory))
         return true;
-    return QDir().mkpath(m_config.directory);
+    return StoredFile::makeFolder(m_config.directory);
 }
 
 bool FileLogSink::rotateIfNeeded(qint64 incomingBytes)

@@ -24,7 +24,7 @@ JsonFileUserDefaults::JsonFileUserDefaults(QString filePath, QObject *parent)
 {
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(saveDelayMs);
-    connect(&m_saveTimer, &QTimer::timeout, this, [this] { sync(); });
+    connect(&m_saveTimer, &QTimer::timeout, this, &JsonFileUserDefaults::saveInBackground);
     load();
 }
 
@@ -129,6 +129,11 @@ QVariant JsonFileUserDefaults::decodeValue(const QJsonValue &json)
 
 void JsonFileUserDefaults::load()
 {
+    if (const int removed = StoredFile::removeLeftovers(m_filePath)) {
+        Log::notice("load()", QStringLiteral("Removed what an interrupted settings save left"),
+            QStringLiteral("system"),
+            { { QStringLiteral("path"), m_filePath }, { QStringLiteral("count"), QString::number(removed) } });
+    }
     QFile file(m_filePath);
     if (!file.exists())
         return;
@@ -211,14 +216,27 @@ void JsonFileUserDefaults::didChange(const QString &)
         Qt::AutoConnection);
 }
 
-bool JsonFileUserDefaults::sync()
+void JsonFileUserDefaults::saveInBackground()
 {
     if (!m_dirty.exchange(false))
+        return;
+    // A copy of the map shares its values: the caller's share is this, whatever their size.
+    m_writer.post([this, all = snapshot()] { write(all); });
+}
+
+bool JsonFileUserDefaults::sync()
+{
+    m_writer.waitForIdle();
+    if (!m_dirty.exchange(false))
         return true;
+    return write(snapshot());
+}
+
+bool JsonFileUserDefaults::write(const QVariantMap &all)
+{
     if (m_filePath.isEmpty())
         return false;
     QJsonObject values;
-    const QVariantMap all = snapshot();
     for (auto it = all.begin(); it != all.end(); ++it)
         values.insert(it.key(), encodeValue(it.value()));
     const QJsonObject root { { QStringLiteral("format"), formatName }, { QStringLiteral("version"), 1 },
@@ -228,6 +246,7 @@ bool JsonFileUserDefaults::sync()
         = StoredFile::write(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Indented));
     if (written)
         return true;
+    // The next save or sync() tries again.
     m_dirty = true;
     Log::error("sync()", QStringLiteral("Could not write the settings file"), QStringLiteral("system"),
         { { QStringLiteral("path"), m_filePath }, { QStringLiteral("error"), written.error } });

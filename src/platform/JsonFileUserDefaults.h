@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
 
 #include <QTimer>
@@ -8,9 +9,12 @@ namespace lirwen {
 
 // User defaults kept in one JSON file, every value tagged with its type so that a list of
 // one element or a date reads back as what was stored. The file is written whole and
-// atomically shortly after a change, and at sync() and destruction. A file that cannot be
-// read is moved aside (StoredFile's rule) and never written over; a file with some values
-// that cannot be read loads the others and is copied aside before a save drops those values.
+// atomically shortly after a change, on a thread of its own (large values such as the
+// knowledge list would hold up the GUI thread), and at sync() and destruction on the
+// caller's. A file that cannot be read is moved aside (StoredFile's rule) and never written
+// over; a file with some values that cannot be read loads the others and is copied aside
+// before a save drops those values. Needs the application object: the writer's thread runs
+// an event loop.
 class JsonFileUserDefaults final : public UserDefaults {
     Q_OBJECT
 public:
@@ -21,8 +25,12 @@ public:
     // Where an unreadable file was moved at load, or empty.
     QString movedAsidePath() const { return m_movedAsidePath; }
 
-    // Writes the file now when anything changed since the last write; false when writing failed.
+    // Writes the file now when anything changed since the last write, after any save under
+    // way; false when writing failed.
     bool sync();
+    // What the save timer runs: hands the values as they are now to the writing thread and
+    // returns at once.
+    void saveInBackground();
 
     static constexpr int saveDelayMs = 200;
 
@@ -36,11 +44,13 @@ protected:
 private:
     void load();
     void keepUnreadableValuesAside(const QByteArray &bytes, const QStringList &keys);
+    bool write(const QVariantMap &all);
 
     QString m_filePath;
     QString m_movedAsidePath;
     QTimer m_saveTimer;
     std::atomic<bool> m_dirty { false };
+    SerialQueue m_writer { QStringLiteral("JsonFileUserDefaults") };
 };
 
 } // namespace lirwen

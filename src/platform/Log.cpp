@@ -22,6 +22,14 @@ SystemLog &defaultSystemLog()
 std::atomic<SystemLog *> g_systemLog { nullptr };
 std::atomic<FileLogSink *> g_fileSink { nullptr };
 
+// Records of the start, made before the shared sink opens: they go to it first, in order.
+// Bounded, for a program that never opens its sink; the newest beyond the bound are counted.
+constexpr qsizetype earlyRecordLimit = 4096;
+QMutex g_earlyMutex;
+QList<LogFileEvent> g_earlyRecords;
+qsizetype g_earlyDropped = 0;
+bool g_sharedSinkOpened = false; // under g_earlyMutex
+
 QMutex g_subsystemMutex;
 QString g_subsystem;
 std::atomic<bool> g_subsystemSet { false };
@@ -135,11 +143,24 @@ void Log::ensureFileSink()
 {
     if (g_fileSink.load(std::memory_order_acquire))
         return;
+    QMutexLocker lock(&g_earlyMutex);
+    if (g_fileSink.load(std::memory_order_acquire))
+        return;
     // The sink lives until the process ends: worker threads may still hold lines for it.
     auto *sink = new FileLogSink(FileLogSink::Config { logDirectory(), QStringLiteral("pelko.log"), 2'000'000, 5 });
-    FileLogSink *expected = nullptr;
-    if (!g_fileSink.compare_exchange_strong(expected, sink, std::memory_order_acq_rel))
-        delete sink;
+    for (LogFileEvent &event : g_earlyRecords)
+        sink->enqueue(std::move(event));
+    if (g_earlyDropped > 0) {
+        sink->enqueue(LogFileEvent { QDateTime::currentDateTimeUtc(), levelName(LogType::Error),
+            QStringLiteral("system"), sourceTag(QStringLiteral("Log"), QStringLiteral("ensureFileSink()")),
+            QStringLiteral("Dropped log records made before the log file opened"),
+            { { QStringLiteral("count"), QString::number(g_earlyDropped) } } });
+    }
+    g_earlyRecords = {};
+    g_earlyDropped = 0;
+    g_sharedSinkOpened = true;
+    // Stored under the lock: a call that found no sink and waits for the lock writes after these.
+    g_fileSink.store(sink, std::memory_order_release);
 }
 
 QString Log::logDirectory()
@@ -200,10 +221,23 @@ void Log::write(
     }
 
     // The file record is made whatever the system log's setting for this type.
+    LogFileEvent event { QDateTime::currentDateTimeUtc(), levelName(type), category, tag, message,
+        fileMetadata(metadata) };
     if (FileLogSink *sink = g_fileSink.load(std::memory_order_acquire)) {
-        sink->enqueue(LogFileEvent {
-            QDateTime::currentDateTimeUtc(), levelName(type), category, tag, message, fileMetadata(metadata) });
+        sink->enqueue(std::move(event));
+        return;
     }
+    QMutexLocker lock(&g_earlyMutex);
+    if (FileLogSink *sink = g_fileSink.load(std::memory_order_acquire)) {
+        sink->enqueue(std::move(event));
+        return;
+    }
+    if (g_sharedSinkOpened) // only a test's detached sink: its records are not kept
+        return;
+    if (g_earlyRecords.size() < earlyRecordLimit)
+        g_earlyRecords.append(std::move(event));
+    else
+        ++g_earlyDropped;
 }
 
 } // namespace lirwen

@@ -59,7 +59,9 @@ struct LogFileEvent {
 };
 
 // The logging facade: one system-log line at once on the caller's thread and, once the file
-// sink exists, one JSON line handed to the sink's worker. No call waits for file I/O.
+// sink exists, one JSON line handed to the sink's worker. No call waits for file I/O. Records
+// made before ensureFileSink() opens the shared sink are kept in memory (a bounded number)
+// and handed to it first.
 class Log {
 public:
     Log() = delete;
@@ -79,7 +81,8 @@ public:
     static QString subsystem();
     static void setSubsystem(const QString &name);
 
-    // Creates the shared file sink under logDirectory() once; later calls return at once.
+    // Creates the shared file sink under logDirectory() once and hands it the records made
+    // before; later calls return at once.
     static void ensureFileSink();
     static QString logDirectory();
     static FileLogSink *fileSink();

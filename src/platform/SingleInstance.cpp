@@ -3,11 +3,13 @@
 #include "platform/Log.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
@@ -39,10 +41,18 @@ QString SingleInstance::socketPath(const QString &runtimeFolder, const QString &
     return QDir(runtimeFolder.isEmpty() ? QDir::tempPath() : runtimeFolder).filePath(name);
 }
 
+QString SingleInstance::lockPath(const QString &socketPath)
+{
+    return socketPath + QStringLiteral(".lock");
+}
+
 SingleInstance::SingleInstance(QString socketPath, QObject *parent)
     : QObject(parent)
     , m_socketPath(std::move(socketPath))
+    , m_lock(lockPath(m_socketPath))
 {
+    // Only a holder that is gone makes the lock stale, however long it has run.
+    m_lock.setStaleLockTime(0);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     m_server.setMaxPendingConnections(8);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
@@ -55,27 +65,60 @@ SingleInstance::~SingleInstance()
 
 SingleInstance::Role SingleInstance::claim(const QStringList &urls, std::chrono::milliseconds timeout)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (send(m_socketPath, urls, timeout))
-            return Role::Secondary;
-        if (listen())
-            return Role::Primary;
-        // Another start took the name between our attempt to reach it and ours to serve.
+    const QByteArray message = encode(urls);
+    if (message.isEmpty()) {
+        qsizetype longest = 0;
+        for (const QString &url : urls)
+            longest = std::max(longest, url.toUtf8().size());
+        Log::error("claim(_:)", QStringLiteral("Refused the URLs of this start: too many or too long"),
+            QString::fromLatin1(category),
+            { { QStringLiteral("count"), QString::number(urls.size()) },
+                { QStringLiteral("longest_bytes"), QString::number(longest) } });
+        return Role::Refused;
     }
-    Log::error("claim(_:)", QStringLiteral("Single-instance socket unavailable"), QString::fromLatin1(category),
-        { { QStringLiteral("path"), m_socketPath }, { QStringLiteral("error"), m_server.errorString() } });
-    return Role::Failed;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (;;) {
+        switch (send(m_socketPath, message, timeout)) {
+        case Delivery::Sent:
+            return Role::Secondary;
+        case Delivery::Broken:
+            // Something serves the name: it is never ours to take.
+            Log::error("claim(_:)", QStringLiteral("Single-instance server cut the message off"),
+                QString::fromLatin1(category), { { QStringLiteral("path"), m_socketPath } });
+            return Role::Unanswered;
+        case Delivery::Foreign:
+            return Role::Failed;
+        case Delivery::NoServer:
+            break;
+        }
+        if (m_lock.tryLock(0))
+            return listen() ? Role::Primary : Role::Failed;
+        if (m_lock.error() != QLockFile::LockFailedError) {
+            // The folder takes no lock file, so it takes no socket either; nothing is replaced.
+            Log::error("claim(_:)", QStringLiteral("Single-instance lock unavailable"), QString::fromLatin1(category),
+                { { QStringLiteral("path"), lockPath(m_socketPath) } });
+            return Role::Failed;
+        }
+        // The holder lives: it is still starting, or another start took the lock just now.
+        if (elapsed.hasExpired(timeout.count()))
+            break;
+        ::usleep(20'000);
+    }
+    Log::error("claim(_:)", QStringLiteral("Running instance did not answer"), QString::fromLatin1(category),
+        { { QStringLiteral("path"), m_socketPath } });
+    return Role::Unanswered;
 }
 
 bool SingleInstance::listen()
 {
+    // The lock is ours, so a socket file left at the name is a crashed run's.
+    QLocalServer::removeServer(m_socketPath);
     if (m_server.listen(m_socketPath))
         return true;
-    if (m_server.serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    // Nobody answered on it: a crashed run left it behind.
-    QLocalServer::removeServer(m_socketPath);
-    return m_server.listen(m_socketPath);
+    Log::error("claim(_:)", QStringLiteral("Single-instance socket unavailable"), QString::fromLatin1(category),
+        { { QStringLiteral("path"), m_socketPath }, { QStringLiteral("error"), m_server.errorString() } });
+    return false;
 }
 
 QByteArray SingleInstance::encode(const QStringList &urls)
@@ -131,32 +174,30 @@ std::optional<QStringList> SingleInstance::decode(const QByteArray &bytes, QStri
     return urls;
 }
 
-bool SingleInstance::send(const QString &socketPath, const QStringList &urls, std::chrono::milliseconds timeout)
+SingleInstance::Delivery SingleInstance::send(
+    const QString &socketPath, const QByteArray &message, std::chrono::milliseconds timeout)
 {
-    const QByteArray message = encode(urls);
-    if (message.isEmpty())
-        return false;
     // URLs carry sign-in codes: they go only to a socket of this user (the temporary folder,
     // used without a runtime folder, is shared with other users).
     const QFileInfo socketFile(socketPath);
     if (socketFile.exists() && socketFile.ownerId() != ::getuid()) {
         Log::error("send(_:_:_:)", QStringLiteral("Single-instance socket belongs to another user"),
             QString::fromLatin1(category), { { QStringLiteral("path"), socketPath } });
-        return false;
+        return Delivery::Foreign;
     }
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(int(timeout.count())))
-        return false;
+        return Delivery::NoServer;
     socket.write(message);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(int(timeout.count())))
-            return false;
+            return Delivery::Broken;
     }
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(int(timeout.count()));
-    return true;
+    return Delivery::Sent;
 }
 
 void SingleInstance::accept()

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QObject>
 #include <QStringList>
 #include <chrono>
@@ -16,6 +17,8 @@ namespace lirwen {
 // is a 32-bit big-endian count of URLs, then each URL as a 32-bit big-endian length and its
 // UTF-8 bytes; a count of zero asks the running program to show itself again. Any local
 // process may connect, so every message is bounded and checked before it is passed on.
+// A lock file beside the socket ("<socket>.lock") names the serving process: only a start
+// that takes the lock (nobody holds it, or its holder is gone) may replace the socket.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -31,11 +34,18 @@ public:
     explicit SingleInstance(QString socketPath, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    enum class Role { Primary, Secondary, Failed };
+    enum class Role {
+        Primary, // this process serves
+        Secondary, // the URLs went to the serving process
+        Refused, // the URLs break a bound; nothing was sent and the serving process goes on
+        Unanswered, // the lock's holder lives but took no message within the timeout
+        Failed, // no socket of this user can be served at the name
+    };
     // Becomes the serving instance, or hands `urls` to the one that serves (waiting at most
-    // `timeout`). A socket nobody answers on is stale and replaced; when two start together
-    // one of them serves and the other hands over.
+    // `timeout`). The socket is replaced only by the start that takes the lock; when two start
+    // together one of them serves and the other hands over.
     Role claim(const QStringList &urls, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+    static QString lockPath(const QString &socketPath);
 
     // A message in its wire form; none when it breaks a bound.
     static QByteArray encode(const QStringList &urls);
@@ -43,8 +53,11 @@ public:
     // sets `error` and gives none.
     static std::optional<QStringList> decode(const QByteArray &bytes, QString *error);
 
-    // Sends `urls` to the serving instance; true once the message was written whole.
-    static bool send(const QString &socketPath, const QStringList &urls, std::chrono::milliseconds timeout);
+    enum class Delivery { Sent, NoServer, Broken, Foreign };
+    // Sends one encoded message to the serving instance: Sent once it was written whole,
+    // NoServer when nothing answered the connection, Broken when the connection failed after,
+    // Foreign (nothing sent) when another user owns the socket.
+    static Delivery send(const QString &socketPath, const QByteArray &message, std::chrono::milliseconds timeout);
 
 signals:
     // The URLs of a later start, in its order.
@@ -59,6 +72,7 @@ private:
     void drop(QLocalSocket *socket, const QString &reason);
 
     QString m_socketPath;
+    QLockFile m_lock;
     QLocalServer m_server;
 };
 

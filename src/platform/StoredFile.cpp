@@ -4,14 +4,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lirwen {
+
+bool StoredFile::makeFolder(const QString &path)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(folder).path();
+    if (parent != folder && !makeFolder(parent))
+        return false;
+    // Another process may make it meanwhile; a folder is all that is asked for.
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
+}
 
 StoredFile::WriteResult StoredFile::write(const QString &path, const QByteArray &data, Access access)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!makeFolder(info.absolutePath()))
         return { false, QStringLiteral("Could not create the folder %1").arg(info.absolutePath()) };
     // QSaveFile writes a temporary file beside the target, syncs it to disk and renames it.
     QSaveFile file(path);
@@ -29,6 +44,26 @@ StoredFile::WriteResult StoredFile::write(const QString &path, const QByteArray 
     if (!file.commit())
         return { false, file.errorString() };
     return { true, {} };
+}
+
+int StoredFile::removeLeftovers(const QString &path)
+{
+    const QFileInfo info(path);
+    // QSaveFile's temporary file: the target's name, a dot and six letters or digits.
+    static const QRegularExpression leftover(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    const QString prefix = info.fileName();
+    int removed = 0;
+    const QFileInfoList entries
+        = info.dir().entryInfoList({ prefix + QStringLiteral(".*") }, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (entry.isSymLink() || entry.ownerId() != ::getuid() || !name.startsWith(prefix)
+            || !leftover.match(name.mid(prefix.size())).hasMatch())
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 QString StoredFile::asideSuffix(const QByteArray &data)

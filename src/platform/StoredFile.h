@@ -27,8 +27,17 @@ public:
         explicit operator bool() const { return ok; }
     };
 
-    // Creates the folder when needed. An existing file of another mode gets `access`'s mode.
+    // Makes the folder at `path` and its missing parents, each for the owner only (0700);
+    // folders that exist keep their mode. False when it is not a folder after.
+    static bool makeFolder(const QString &path);
+
+    // Creates the folder when needed (makeFolder). An existing file of another mode gets
+    // `access`'s mode.
     static WriteResult write(const QString &path, const QByteArray &data, Access access = Access::Private);
+
+    // Removes what a write of `path` cut short left beside it: "<file name>." and the six
+    // letters or digits of the temporary file, and nothing else; how many were removed.
+    static int removeLeftovers(const QString &path);
 
     // The suffix of the naming rule, also used for data kept aside under a settings key.
     static QString asideSuffix(const QByteArray &data);

@@ -1,7 +1,10 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/Log.h"
+#include "platform/StoredFile.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <cmath>
 
 namespace lirwen {
@@ -68,6 +71,23 @@ QVariant UserDefaults::normalized(const QVariant &value)
     default:
         return {};
     }
+}
+
+std::optional<QString> UserDefaults::keepAside(const QString &key)
+{
+    const QVariant value = object(key);
+    if (!value.isValid())
+        return std::nullopt;
+    const QByteArray data = value.typeId() == QMetaType::QByteArray
+        ? value.toByteArray()
+        : QJsonDocument(QJsonArray { QJsonValue::fromVariant(value) }).toJson(QJsonDocument::Compact);
+    const QString asideKey = key + StoredFile::asideSuffix(data);
+    // An equal copy from an earlier run is kept as it is; anything else there is not ours.
+    if (!contains(asideKey))
+        set(asideKey, value);
+    if (object(asideKey) != value)
+        return std::nullopt;
+    return asideKey;
 }
 
 QVariant UserDefaults::object(const QString &key) const

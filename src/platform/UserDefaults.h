@@ -45,6 +45,11 @@ public:
     // A value in the stored form, or an invalid QVariant when it has no stored form.
     static QVariant normalized(const QVariant &value);
 
+    // Keeps the value stored under `key` beside it, under `key` and StoredFile's suffix of
+    // its data (of its JSON form when it is no data), before the caller may replace it. That
+    // key, or none when nothing is stored or another value already holds that key.
+    std::optional<QString> keepAside(const QString &key);
+
 signals:
     void valueChanged(const QString &key);
 

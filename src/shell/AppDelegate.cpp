@@ -174,9 +174,11 @@ QCoro::Task<void> AppDelegate::handleAppURLCallback(QString url)
         co_return;
     const std::optional<QString> code
         = parsed.isValid() ? RawQueryItems::ofQuery(parsed).value(QStringLiteral("code")) : std::nullopt;
-    if (!code) {
-        Log::error(
-            "handleAppURLCallback(url:)", QStringLiteral("Missing code parameter in OAuth callback"), authCategory);
+    if (!code || code->isEmpty()) {
+        Log::error("handleAppURLCallback(url:)",
+            code ? QStringLiteral("Empty code parameter in OAuth callback")
+                 : QStringLiteral("Missing code parameter in OAuth callback"),
+            authCategory);
         auth->setErrorMessage(missingCodeMessage);
         co_return;
     }

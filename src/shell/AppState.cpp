@@ -166,7 +166,9 @@ AppState::AppState(Services services)
     // The recordings folder of the failed card's and the history rows' retries; without it
     // they offer none. The locator logged why.
     try {
-        m_recordingsFolder = RecordingFileLocator(s.folders, s.clock).recordingsDirectory();
+        const RecordingFileLocator recordings(s.folders, s.clock);
+        m_recordingsFolder = recordings.recordingsDirectory();
+        recordings.makeStoredRecordingsPrivate();
     } catch (const std::exception &) {
     }
 

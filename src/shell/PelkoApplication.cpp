@@ -47,6 +47,7 @@
 #include "platform/QtNetworkPathMonitor.h"
 #include "platform/QtPasteboard.h"
 #include "platform/QtWavPlayer.h"
+#include "platform/QuitSignals.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/SecretServiceKeychain.h"
 #include "platform/SingleInstance.h"
@@ -74,11 +75,8 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace lirwen {
 
@@ -104,15 +102,6 @@ public:
 private:
     const AuthenticationManager &m_auth;
 };
-
-// SIGTERM and SIGINT write one byte here; the GUI thread reads it and quits in order.
-int g_signalPipe[2] = { -1, -1 };
-
-void onQuitSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
-}
 
 } // namespace
 
@@ -545,6 +534,8 @@ const AppInfo &PelkoApplication::info() const
 
 int PelkoApplication::run(int argc, char **argv)
 {
+    // First: a quit signal from here on ends the program in order, not mid-save.
+    QuitSignals::install();
     prepareViewRendering();
     QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Pelko"));
@@ -565,30 +556,46 @@ int PelkoApplication::run(int argc, char **argv)
     const QStringList urls = QCoreApplication::arguments().mid(1);
     SingleInstance instance(SingleInstance::socketPath(env.value(QStringLiteral("XDG_RUNTIME_DIR")).value_or(QString()),
         bundle.bundleIdentifier() + QStringLiteral(".socket")));
-    const SingleInstance::Role role = instance.claim(urls);
-    if (role == SingleInstance::Role::Secondary)
+    switch (instance.claim(urls)) {
+    case SingleInstance::Role::Secondary:
         return 0;
+    case SingleInstance::Role::Refused:
+        std::fprintf(stderr, "pelko: refused: at most %u links of %u bytes each can be handed to Pelko\n",
+            unsigned(SingleInstance::maximumURLs), unsigned(SingleInstance::maximumURLBytes));
+        return 1;
+    case SingleInstance::Role::Unanswered:
+        std::fputs("pelko: Pelko is running but did not answer\n", stderr);
+        return 1;
+    case SingleInstance::Role::Primary:
+    case SingleInstance::Role::Failed:
+        break;
+    }
+
+    // A quit signal before the program's objects exist: nothing is held yet; the log file gets
+    // what was logged so far.
+    auto flushedLog = [] {
+        Log::ensureFileSink();
+        Log::fileSink()->flush();
+        return 0;
+    };
+    if (const std::optional<int> signal = QuitSignals::takePending()) {
+        Log::info("run(_:_:)", QStringLiteral("Quitting before launch"), systemCategory,
+            { { QStringLiteral("signal"), QString::number(*signal) } });
+        return flushedLog();
+    }
 
     loadKitFontsOrLog();
     PelkoApplication pelko({ .env = env, .onStep = {} });
     QObject::connect(&instance, &SingleInstance::urlsReceived, &pelko.delegate(), &AppDelegate::openURLs);
     QObject::connect(&instance, &SingleInstance::reopenRequested, &pelko.delegate(),
         [&pelko] { pelko.delegate().applicationShouldHandleReopen(); });
-
-    std::unique_ptr<QSocketNotifier> quitSignals;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
-        quitSignals = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(quitSignals.get(), &QSocketNotifier::activated, &pelko, [&pelko] {
-            char byte;
-            [[maybe_unused]] const auto read = ::read(g_signalPipe[0], &byte, 1);
-            pelko.quit();
-        });
-        struct sigaction action { };
-        action.sa_handler = onQuitSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
+    // Watched only now, so that a signal that came while the objects were made stays pending
+    // whatever event loop ran meanwhile; it quits in order before launching finishes.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &pelko, &PelkoApplication::quit);
+    if (QuitSignals::takePending()) {
+        pelko.quit();
+        return flushedLog();
     }
     // The X server gone: Qt's X11 platform ends the process itself; nothing here waits on it.
 

@@ -200,6 +200,7 @@ TEST_F(BrowserSignInTest, ACallbackErrorIsShownCleanedAndCappedAndDropsThePendin
     EXPECT_EQ(manager->errorMessage(), QStringLiteral("Sign in failed: Linebreak[31m"));
     EXPECT_FALSE(defaults.contains(SignInRecords::pendingLoginMethodKey));
 
+    defaults.set(SignInRecords::pendingLoginMethodKey, QStringLiteral("google"));
     EXPECT_TRUE(
         manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?error_code=") + longText)));
     EXPECT_EQ(manager->errorMessage(),
@@ -216,6 +217,24 @@ TEST_F(BrowserSignInTest, ACallbackErrorIsShownCleanedAndCappedAndDropsThePendin
     manager->setErrorMessage(std::nullopt);
     EXPECT_FALSE(manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?code=abc"))));
     EXPECT_EQ(manager->errorMessage(), std::nullopt);
+}
+
+// Any local program can send the program a callback: one with an error and no sign-in under
+// way changes nothing the user sees.
+TEST_F(BrowserSignInTest, ACallbackErrorWithoutASignInIsLoggedAndIgnored)
+{
+    launch();
+    manager->setErrorMessage(std::nullopt);
+    EXPECT_TRUE(manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?error=access_denied"))));
+    EXPECT_EQ(manager->errorMessage(), std::nullopt);
+    EXPECT_TRUE(log.contains(QStringLiteral("Ignored an OAuth error callback with no sign-in pending")));
+    EXPECT_FALSE(log.contains(QStringLiteral("OAuth callback returned an error")));
+
+    // A browser sign-in started here: the verifier waits for its code, so the error is shown.
+    runTask(manager->signInWithGoogle());
+    defaults.remove(SignInRecords::pendingLoginMethodKey);
+    EXPECT_TRUE(manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?error=access_denied"))));
+    EXPECT_EQ(manager->errorMessage(), QStringLiteral("Sign in failed: access_denied"));
 }
 
 // The logged sign-in address holds the challenge only; tokens and the verifier stay with the

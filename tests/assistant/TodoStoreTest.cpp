@@ -42,18 +42,39 @@ protected:
     test::RecordingSystemLog systemLog;
 };
 
-TEST_F(TodoStoreTest, NothingStoredOrNotDataLeavesTheListAndLogsNothing)
+TEST_F(TodoStoreTest, NothingStoredLeavesTheListAndLogsNothing)
 {
-    for (const QVariant &value : { QVariant(), QVariant(QStringLiteral("[]")) }) {
-        defaults.set(key, value);
-        QSignalSpy writes(&defaults, &UserDefaults::valueChanged);
-        auto store = makeStore();
-        EXPECT_TRUE(store->todos().isEmpty());
-        EXPECT_EQ(writesOf(writes), 0);
-    }
+    QSignalSpy writes(&defaults, &UserDefaults::valueChanged);
+    auto store = makeStore();
+    EXPECT_TRUE(store->todos().isEmpty());
+    EXPECT_EQ(writesOf(writes), 0);
     EXPECT_TRUE(systemLog.lines().isEmpty());
     EXPECT_TRUE(crashReporter.events().isEmpty());
 }
+
+class TodosOfAnotherTypeTest : public TodoStoreTest, public ::testing::WithParamInterface<QVariant> { };
+
+// A hand-edited or older settings file: the value is kept before the next change writes over it.
+TEST_P(TodosOfAnotherTypeTest, AreKeptAsideAndLoggedBeforeTheNextChangeReplacesThem)
+{
+    defaults.set(key, GetParam());
+    const QVariant original = defaults.object(key);
+    auto store = makeStore();
+    EXPECT_TRUE(store->todos().isEmpty());
+    EXPECT_FALSE(store->refusesSaves());
+    ASSERT_FALSE(store->keptAsideKey().isEmpty());
+    EXPECT_TRUE(store->keptAsideKey().startsWith(key + QStringLiteral(".unreadable-")));
+    EXPECT_TRUE(systemLog.contains(QStringLiteral("Kept the unreadable todos aside")));
+
+    store->addTodos({ QStringLiteral("Call the bank") });
+    EXPECT_EQ(storedArray().size(), 1);
+    EXPECT_EQ(defaults.object(store->keptAsideKey()), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(TodoStore, TodosOfAnotherTypeTest,
+    ::testing::Values(QVariant(QStringLiteral("[]")), QVariant::fromValue<qint64>(5),
+        QVariant(QVariantList { QStringLiteral("Call the bank") })),
+    [](const auto &info) { return std::string(info.param.typeName()); });
 
 struct StatusCase {
     const char *name;

@@ -59,6 +59,14 @@ TEST_F(OggOpusPageWriterTest, HeaderPagesHoldExactlyTheIdentificationAndCommentH
     EXPECT_EQ(tags.body, QByteArray("OpusTags\x06\x00\x00\x00Lirwen\x00\x00\x00\x00", 22));
 }
 
+TEST_F(OggOpusPageWriterTest, TheRecordingIsTheUsersAlone)
+{
+    m_writer.start(path("a.opus"), 1, 48000, 384);
+    m_writer.finish();
+    EXPECT_EQ(QFileInfo(path("a.opus")).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+        QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST_F(OggOpusPageWriterTest, HeaderFieldsFollowTheArguments)
 {
     const auto head = OggOpusPageWriter::makeOpusHeadPacket(2, 16000, 312);

@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -41,6 +42,24 @@ TEST_F(RecordingFileLocatorTest, NamesNewFilesBySecondsSince1970InARecreatedFold
     m_clock.setWallTime(QDateTime::fromMSecsSinceEpoch(1766114810000, Qt::UTC));
     EXPECT_EQ(m_locator.newRecordingFileURL(), folder() + QStringLiteral("/recording_1766114810.0.opus"));
     EXPECT_TRUE(QFileInfo(folder()).isDir());
+}
+
+// The user's voice: others on the machine read none of it, also what an earlier version stored.
+TEST_F(RecordingFileLocatorTest, TheFolderAndStoredRecordingsAreTheUsersAlone)
+{
+    const QString folderNow = m_locator.recordingsDirectory();
+    EXPECT_EQ(test::fileMode(folderNow), 0700u);
+    EXPECT_EQ(test::fileMode(m_dir.filePath(QStringLiteral("data/Pelko"))), 0700u);
+
+    const QString old = folderNow + QStringLiteral("/recording_1.opus");
+    test::writeFile(old, "x");
+    ASSERT_TRUE(QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(folderNow,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::ExeOther));
+    m_locator.makeStoredRecordingsPrivate();
+    EXPECT_EQ(test::fileMode(old), 0600u);
+    EXPECT_EQ(test::fileMode(folderNow), 0700u);
 }
 
 TEST_F(RecordingFileLocatorTest, AFolderThatCannotBeMadeIsAnError)

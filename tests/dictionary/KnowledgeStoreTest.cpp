@@ -35,13 +35,22 @@ protected:
     test::RecordingSystemLog systemLog;
 };
 
-TEST_F(KnowledgeStoreTest, NoStoredValueStartsEmptyAndWritesNothing)
+// A hand-edited or older settings file: the value is kept before the next change writes over it.
+TEST_F(KnowledgeStoreTest, AValueOfAnotherTypeIsKeptAsideAndLoggedBeforeTheNextChange)
 {
-    defaults.set(key, QStringLiteral("a string, not data"));
-    auto store = makeStore();
-    EXPECT_TRUE(store->entries().isEmpty());
-    EXPECT_EQ(defaults.stringValue(key), QStringLiteral("a string, not data"));
-    EXPECT_TRUE(crashReporter.events().isEmpty());
+    for (const QVariant &value : { QVariant(QStringLiteral("a string, not data")), QVariant::fromValue<qint64>(5) }) {
+        defaults.set(key, value);
+        auto store = makeStore();
+        EXPECT_TRUE(store->entries().isEmpty());
+        EXPECT_EQ(defaults.object(key), value);
+        EXPECT_TRUE(crashReporter.events().isEmpty());
+        ASSERT_TRUE(store->keptAsideKey().startsWith(key + QStringLiteral(".unreadable-")));
+        EXPECT_TRUE(systemLog.contains(QStringLiteral("Kept the unreadable knowledge entries aside")));
+
+        store->addEntry(QStringLiteral("email"), QString(), QStringLiteral("a@b.c"));
+        EXPECT_EQ(QJsonDocument::fromJson(stored()).array().size(), 1);
+        EXPECT_EQ(defaults.object(store->keptAsideKey()), value);
+    }
 }
 
 TEST_F(KnowledgeStoreTest, ALoadRewritesTheDataOnceInCompactForm)

@@ -269,19 +269,66 @@ TEST_F(LaunchTest, UnreadableSettingsAreKeptAsideAndTheProgramStarts)
     QFile kept(config.filePath(aside.first()));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("{ not json"));
+    // Said before the log file opened, and in it all the same.
+    EXPECT_TRUE(pelko.messages().contains(
+        QStringLiteral("Settings file could not be read; moved it aside and started with empty settings")));
     EXPECT_EQ(pelko.stop(), 0);
 }
 
-TEST_F(LaunchTest, SigintQuitsInOrderToo)
+// SIGINT from a terminal, SIGHUP when it closes: both quit in order as SIGTERM does.
+TEST_F(LaunchTest, SigintAndSighupQuitInOrderToo)
+{
+    for (const int signal : { SIGINT, SIGHUP }) {
+        PelkoLauncher pelko(options());
+        ASSERT_TRUE(pelko.start());
+        ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Application finished launching")));
+        ::kill(pid_t(pelko.pid()), signal);
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return pelko.process().state() == QProcess::NotRunning; }));
+        EXPECT_EQ(pelko.process().exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(pelko.process().exitCode(), 0) << signal;
+        EXPECT_TRUE(pelko.messages().contains(QStringLiteral("Quitting"))) << signal;
+    }
+}
+
+// A signal while the program reads its stores and makes its objects (its single-instance lock
+// is taken first) ends it as cleanly as a later one: exit status 0, and the log file says so.
+TEST_F(LaunchTest, AQuitSignalAtTheStartEndsTheProgramCleanly)
+{
+    PelkoLauncher pelko(options());
+    ASSERT_TRUE(pelko.start());
+    const QDir runtime(pelko.environment().value(QStringLiteral("XDG_RUNTIME_DIR")));
+    const auto locked = [&] {
+        for (const QString &name : runtime.entryList({ QStringLiteral("*.socket.lock") }, QDir::Files | QDir::Hidden))
+            if (readFile(runtime.filePath(name)).split('\n').first() == QByteArray::number(pelko.pid()))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(TestDesktop::waitFor(locked, 10'000));
+    ::kill(pid_t(pelko.pid()), SIGTERM);
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return pelko.process().state() == QProcess::NotRunning; }));
+    EXPECT_EQ(pelko.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(pelko.process().exitCode(), 0);
+    const QStringList messages = pelko.messages();
+    EXPECT_TRUE(
+        messages.contains(QStringLiteral("Quitting before launch")) || messages.contains(QStringLiteral("Quitting")))
+        << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(messages.contains(QStringLiteral("Application finished launching")));
+}
+
+// A start whose links the running instance could never take ends with an error; the running
+// one keeps its name and still gets the next callback.
+TEST_F(LaunchTest, ARefusedSecondStartEndsWithAnErrorAndTheFirstKeepsItsName)
 {
     PelkoLauncher pelko(options());
     ASSERT_TRUE(pelko.start());
     ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Application finished launching")));
-    ::kill(pid_t(pelko.pid()), SIGINT);
-    ASSERT_TRUE(TestDesktop::waitFor([&] { return pelko.process().state() == QProcess::NotRunning; }));
-    EXPECT_EQ(pelko.process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(pelko.process().exitCode(), 0);
-    EXPECT_TRUE(pelko.messages().contains(QStringLiteral("Quitting")));
+    const QString tooLong = QStringLiteral("pelko://auth/callback?code=") + QString(20 * 1024, QLatin1Char('a'));
+    EXPECT_EQ(pelko.runAgain({ tooLong }), 1);
+    EXPECT_EQ(pelko.runAgain(QStringList(17, QStringLiteral("pelko://auth/callback?state=x"))), 1);
+    EXPECT_EQ(pelko.runAgain({ QStringLiteral("pelko://auth/callback?state=y") }), 0);
+    EXPECT_TRUE(pelko.waitForLog(QStringLiteral("Missing code parameter in OAuth callback")));
+    EXPECT_EQ(pelko.messages().count(QStringLiteral("Application finished launching")), 1);
+    EXPECT_EQ(pelko.stop(), 0);
 }
 
 TEST_F(LaunchTest, WithoutAnAccessibilityBusTheLogSaysWhyTheShortcutsStayOff)

@@ -13,7 +13,6 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 using namespace lirwen;
 using test::makeItem;
@@ -26,13 +25,6 @@ namespace {
 const QString key = QStringLiteral("dictation.history.test");
 const char *const writerFolderVariable = "PELKO_HISTORY_DATABASE_WRITER_FOLDER";
 constexpr int writerListLength = 2000;
-
-mode_t fileMode(const QString &path)
-{
-    struct stat info { };
-    ::stat(QFile::encodeName(path).constData(), &info);
-    return info.st_mode & 0777;
-}
 
 DictationHistoryStorage::Entry entry(const char *json)
 {
@@ -95,9 +87,9 @@ TEST_F(DictationHistoryDatabaseStorageTest, EachChangeTouchesItsEntriesInAPrivat
 
     const QString path = storage.databasePath(key);
     EXPECT_EQ(path, folder.filePath(QStringLiteral("nested/dictation.history.test.sqlite")));
-    EXPECT_EQ(fileMode(path), mode_t(0600));
+    EXPECT_EQ(test::fileMode(path), mode_t(0600));
     ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
-    EXPECT_EQ(fileMode(path + QStringLiteral("-wal")), mode_t(0600));
+    EXPECT_EQ(test::fileMode(path + QStringLiteral("-wal")), mode_t(0600));
 
     // Another connection, as after a restart, reads the same list.
     EXPECT_EQ(

@@ -13,7 +13,6 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 using namespace lirwen;
 using test::makeItem;
@@ -24,13 +23,6 @@ namespace {
 
 const char *const writerFolderVariable = "PELKO_HISTORY_WRITER_FOLDER";
 const QString writerKey = QStringLiteral("dictation.history.writer");
-
-mode_t fileMode(const QString &path)
-{
-    struct stat info { };
-    ::stat(QFile::encodeName(path).constData(), &info);
-    return info.st_mode & 0777;
-}
 
 // Version n of the written list: every element is n, so a torn file shows at once.
 QByteArray version(int n)
@@ -56,7 +48,7 @@ TEST(DictationHistoryFileStorageTest, WritesTheBytesToAFileOfTheKeyForTheUserAlo
     const QString path = nested + QStringLiteral("/dictation.history.writer.json");
     EXPECT_EQ(storage.filePath(writerKey), path);
     EXPECT_EQ(test::readFile(path), QByteArray("[1]"));
-    EXPECT_EQ(fileMode(path), mode_t(0600));
+    EXPECT_EQ(test::fileMode(path), mode_t(0600));
 
     ASSERT_TRUE(storage.write(writerKey, QByteArray("[2]"), nullptr));
     const auto read = storage.read(writerKey);
@@ -78,7 +70,7 @@ TEST(DictationHistoryFileStorageTest, CopiesKeptAsideNeverReplaceEachOther)
     EXPECT_EQ(second, StoredFile::asidePath(storage.filePath(writerKey), "two"));
     EXPECT_EQ(test::readFile(first), QByteArray("one"));
     EXPECT_EQ(test::readFile(second), QByteArray("two"));
-    EXPECT_EQ(fileMode(second), mode_t(0600));
+    EXPECT_EQ(test::fileMode(second), mode_t(0600));
 }
 
 TEST(DictationHistoryFileStorageTest, AFileThatCannotBeOpenedIsUnreadable)
@@ -134,7 +126,7 @@ TEST(DictationHistoryFileStorageTest, TheStoreAdoptsEachUsersFileAndKeepsAMalfor
         DictationHistoryStore::decodeEntries(reader.read(DictationHistoryStore::historyKey(userA)).entries, clock.now())
             .items,
         QList<DictationItem> { item });
-    EXPECT_EQ(fileMode(databaseA), mode_t(0600));
+    EXPECT_EQ(test::fileMode(databaseA), mode_t(0600));
     EXPECT_TRUE(defaults.keys().isEmpty());
 }
 

@@ -100,6 +100,22 @@ TEST_F(JsonFileUserDefaultsTest, WritesAtomicallyByReplacingTheFile)
     EXPECT_TRUE(QJsonDocument::fromJson(test::readFile(path())).isObject());
 }
 
+TEST_F(JsonFileUserDefaultsTest, TheLeftoverOfAnInterruptedSaveIsRemovedAtTheNextStart)
+{
+    {
+        JsonFileUserDefaults defaults(path());
+        defaults.set(QStringLiteral("a"), qint64(1));
+    }
+    const QString leftover = path() + QStringLiteral(".Xy12Ab");
+    ASSERT_TRUE(QFile::copy(path(), leftover));
+    test::RecordingSystemLog log;
+    JsonFileUserDefaults defaults(path());
+    EXPECT_EQ(defaults.integerValue(QStringLiteral("a")), 1);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_EQ(files(), QStringList { QFileInfo(path()).fileName() });
+    EXPECT_TRUE(log.contains(QStringLiteral("Removed what an interrupted settings save left")));
+}
+
 TEST_F(JsonFileUserDefaultsTest, SavesShortlyAfterChangesAndAtDestruction)
 {
     {

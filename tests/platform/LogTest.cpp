@@ -222,9 +222,14 @@ TEST(LogTest, SubsystemIsLirwenUnlessSet)
     EXPECT_EQ(Log::subsystem(), QStringLiteral("lirwen"));
 }
 
-TEST(LogTest, EnsureFileSinkMakesTheSharedSinkOnceAndTouchesNoFile)
+// Records made before the sink opens (a damaged store kept aside at start) reach the file
+// first, in the order they were made.
+TEST(LogTest, EnsureFileSinkMakesTheSharedSinkOnceAndWritesTheEarlierRecordsFirst)
 {
     ASSERT_EQ(Log::fileSink(), nullptr);
+    QDir(Log::logDirectory()).removeRecursively();
+    for (int i = 0; i < 3; ++i)
+        Log::error("load()", QStringLiteral("early %1").arg(i), sys);
     Log::ensureFileSink();
     FileLogSink *sink = Log::fileSink();
     ASSERT_NE(sink, nullptr);
@@ -233,13 +238,18 @@ TEST(LogTest, EnsureFileSinkMakesTheSharedSinkOnceAndTouchesNoFile)
     EXPECT_EQ(sink->config().baseFilename, QStringLiteral("pelko.log"));
     EXPECT_EQ(sink->config().maxBytesPerFile, 2'000'000);
     EXPECT_EQ(sink->config().maxFiles, 5);
-    EXPECT_FALSE(QFileInfo::exists(Log::logDirectory()));
     Log::ensureFileSink();
     EXPECT_EQ(Log::fileSink(), sink);
 
     Log::info("a()", QStringLiteral("to the shared sink"), sys);
     sink->flush();
-    EXPECT_TRUE(test::readFile(Log::logDirectory() + QStringLiteral("/pelko.log")).contains("to the shared sink"));
+    const QByteArray bytes = test::readFile(Log::logDirectory() + QStringLiteral("/pelko.log"));
+    qsizetype previous = -1;
+    for (const char *line : { "early 0", "early 1", "early 2", "to the shared sink" }) {
+        const qsizetype at = bytes.indexOf(line);
+        EXPECT_GT(at, previous) << line;
+        previous = at;
+    }
     Log::setFileSink(nullptr); // the shared sink stays alive; later tests attach their own
     QDir(Log::logDirectory()).removeRecursively();
 }

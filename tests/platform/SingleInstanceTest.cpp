@@ -3,9 +3,13 @@
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -124,6 +128,71 @@ TEST_F(SingleInstanceTest, AStaleSocketIsReplaced)
 
     SingleInstance instance(path());
     EXPECT_EQ(instance.claim({}), SingleInstance::Role::Primary);
+}
+
+// A start whose URLs break a bound is refused before it sends anything; it never takes the
+// name, and the serving instance goes on taking callbacks.
+TEST_F(SingleInstanceTest, ARefusedStartNeverTakesTheName)
+{
+    SingleInstance first(path());
+    ASSERT_EQ(first.claim({}), SingleInstance::Role::Primary);
+    QSignalSpy urls(&first, &SingleInstance::urlsReceived);
+
+    const QStringList tooLong { QStringLiteral("pelko://auth/callback?code=") + QString(20 * 1024, QLatin1Char('a')) };
+    const QStringList tooMany(17, QStringLiteral("pelko://a"));
+    for (const QStringList &refused : { tooLong, tooMany }) {
+        SingleInstance later(path());
+        EXPECT_EQ(later.claim(refused), SingleInstance::Role::Refused);
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("Refused the URLs of this start")));
+    ASSERT_TRUE(QFileInfo::exists(path()));
+
+    // Garbage, and a client that never finishes its message, are cut off by the server alone.
+    QLocalSocket garbage;
+    garbage.connectToServer(path());
+    ASSERT_TRUE(garbage.waitForConnected(2000));
+    garbage.write(QByteArray(64, '\xff'));
+    QLocalSocket unfinished;
+    unfinished.connectToServer(path());
+    ASSERT_TRUE(unfinished.waitForConnected(2000));
+    unfinished.write(length(1) + length(100) + "pelko://");
+    EXPECT_TRUE(waitUntil([&] { return garbage.state() == QLocalSocket::UnconnectedState; }, 15'000));
+
+    const QStringList callback { QStringLiteral("pelko://auth/callback?code=ABCDEFGHIJKLMNOP") };
+    SingleInstance later(path());
+    EXPECT_EQ(later.claim(callback), SingleInstance::Role::Secondary);
+    ASSERT_TRUE(waitUntil([&] { return urls.size() == 1; }));
+    EXPECT_EQ(urls.first().first().toStringList(), callback);
+    EXPECT_TRUE(waitUntil([&] { return unfinished.state() == QLocalSocket::UnconnectedState; }, 15'000));
+}
+
+// The lock's holder lives but serves nothing yet (it is starting): its name is not taken.
+TEST_F(SingleInstanceTest, ASocketOfALiveHolderIsNotReplaced)
+{
+    QLockFile holder(SingleInstance::lockPath(path()));
+    ASSERT_TRUE(holder.tryLock(0));
+    SingleInstance later(path());
+    EXPECT_EQ(later.claim({}, std::chrono::milliseconds(300)), SingleInstance::Role::Unanswered);
+    EXPECT_FALSE(QFileInfo::exists(path()));
+    holder.unlock();
+    EXPECT_EQ(later.claim({}), SingleInstance::Role::Primary);
+}
+
+// A crashed run leaves both its socket and its lock: the lock names a process that is gone.
+TEST_F(SingleInstanceTest, TheLockOfAHolderThatIsGoneIsTaken)
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    ASSERT_TRUE(gone.waitForStarted(5000));
+    const qint64 pid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished(5000));
+    writeFile(SingleInstance::lockPath(path()),
+        QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+            + QSysInfo::machineHostName().toUtf8() + '\n');
+    SingleInstance instance(path());
+    EXPECT_EQ(instance.claim({}), SingleInstance::Role::Primary);
+    SingleInstance later(path());
+    EXPECT_EQ(later.claim({}), SingleInstance::Role::Secondary);
 }
 
 struct RawClientCase {

@@ -1,11 +1,12 @@
 #include "platform/StoredFile.h"
 
+#include "support/TestEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace lirwen;
 
@@ -15,13 +16,6 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-unsigned modeOf(const QString &path)
-{
-    struct stat st { };
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return st.st_mode & 0777;
 }
 
 QStringList filesIn(const QString &folder)
@@ -38,9 +32,45 @@ TEST(StoredFileTest, WritesWholeFilesForTheOwnerOnlyAndCreatesTheFolder)
     ASSERT_TRUE(StoredFile::write(path, "first"));
     ASSERT_TRUE(StoredFile::write(path, "second, longer"));
     EXPECT_EQ(contents(path), QByteArray("second, longer"));
-    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(test::fileMode(path), 0600u);
     // No temporary file is left beside it.
     EXPECT_EQ(filesIn(dir.path() + QStringLiteral("/a/b")), QStringList { QStringLiteral("store.json") });
+}
+
+TEST(StoredFileTest, FoldersItMakesAreTheOwnersAloneAndThoseThatExistKeepTheirMode)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::ExeOther));
+    ASSERT_TRUE(StoredFile::write(dir.path() + QStringLiteral("/a/b/store.json"), "x"));
+    EXPECT_EQ(test::fileMode(dir.path() + QStringLiteral("/a")), 0700u);
+    EXPECT_EQ(test::fileMode(dir.path() + QStringLiteral("/a/b")), 0700u);
+    EXPECT_EQ(test::fileMode(dir.path()), 0755u);
+    EXPECT_TRUE(StoredFile::makeFolder(dir.path() + QStringLiteral("/c/")));
+    EXPECT_EQ(test::fileMode(dir.path() + QStringLiteral("/c")), 0700u);
+    EXPECT_TRUE(StoredFile::makeFolder(dir.path() + QStringLiteral("/c")));
+    // A file in the way is no folder.
+    EXPECT_FALSE(StoredFile::makeFolder(dir.path() + QStringLiteral("/a/b/store.json/d")));
+}
+
+// What a kill during a save leaves: the temporary file beside the target. Only that goes.
+TEST(StoredFileTest, LeftoversOfAnInterruptedWriteAreRemovedAndNothingElse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/settings.json");
+    const QStringList leftovers { QStringLiteral("settings.json.a1B2c3"), QStringLiteral("settings.json.ZZZZZZ") };
+    const QStringList others { QStringLiteral("settings.json"),
+        QStringLiteral("settings.json.unreadable-0123456789abcdef"), QStringLiteral("settings.json.abc"),
+        QStringLiteral("settings.json.a1B2c3d"), QStringLiteral("settings.json.a1-2c3"),
+        QStringLiteral("other.json.a1B2c3"), QStringLiteral("xsettings.json.a1B2c3") };
+    for (const QString &name : leftovers + others)
+        ASSERT_TRUE(StoredFile::write(dir.path() + QLatin1Char('/') + name, "full size"));
+    EXPECT_EQ(StoredFile::removeLeftovers(path), 2);
+    QStringList expected = others;
+    expected.sort();
+    EXPECT_EQ(filesIn(dir.path()), expected);
+    EXPECT_EQ(StoredFile::removeLeftovers(path), 0);
 }
 
 TEST(StoredFileTest, AnExistingFileOfAWiderModeBecomesPrivate)
@@ -54,7 +84,7 @@ TEST(StoredFileTest, AnExistingFileOfAWiderModeBecomesPrivate)
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     ASSERT_TRUE(StoredFile::write(path, "new"));
-    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(test::fileMode(path), 0600u);
 }
 
 TEST(StoredFileTest, AFailedWriteSaysWhyAndLeavesTheOldFile)

@@ -149,6 +149,8 @@ TEST_P(AppDelegateCallbackTest, RoutesTheURL)
         for (const QString &expected : { QStringLiteral("Received URL callback"),
                  QStringLiteral("Received OAuth callback"), QStringLiteral("Received authorization code"),
                  QStringLiteral("Missing code parameter in OAuth callback"),
+                 QStringLiteral("Empty code parameter in OAuth callback"),
+                 QStringLiteral("Ignored an OAuth error callback with no sign-in pending"),
                  QStringLiteral("Unknown app URL callback path") })
             if (line.contains(QStringLiteral("] ") + expected))
                 seen << expected;
@@ -161,6 +163,8 @@ const QString received = QStringLiteral("Received URL callback");
 const QString oauth = QStringLiteral("Received OAuth callback");
 const QString missing = QStringLiteral("Missing code parameter in OAuth callback");
 const QString unknown = QStringLiteral("Unknown app URL callback path");
+const QString empty = QStringLiteral("Empty code parameter in OAuth callback");
+const QString ignored = QStringLiteral("Ignored an OAuth error callback with no sign-in pending");
 
 INSTANTIATE_TEST_SUITE_P(Urls, AppDelegateCallbackTest,
     ::testing::Values(CallbackCase { "foreignScheme", QStringLiteral("https://auth/callback?code=A"), { received } },
@@ -172,8 +176,11 @@ INSTANTIATE_TEST_SUITE_P(Urls, AppDelegateCallbackTest,
             AppDelegate::missingCodeMessage },
         CallbackCase { "codeWithoutValue", QStringLiteral("pelko://auth/callback?code"), { received, oauth, missing },
             AppDelegate::missingCodeMessage },
-        CallbackCase { "oauthError", QStringLiteral("pelko://auth/callback?error=access_denied&code=A"),
-            { received, oauth }, QStringLiteral("Sign in failed: access_denied") }),
+        CallbackCase { "emptyCode", QStringLiteral("pelko://auth/callback?code="), { received, oauth, empty },
+            AppDelegate::missingCodeMessage },
+        // No sign-in of ours is under way: whoever sent it, nothing is shown.
+        CallbackCase { "oauthErrorWithoutSignIn", QStringLiteral("pelko://auth/callback?error=access_denied&code=A"),
+            { received, oauth, ignored } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AppDelegateTest, ACodeIsHandedOnWholeAndLoggedOnlyAsRedacted)
@@ -193,13 +200,27 @@ TEST_F(AppDelegateTest, ACodeIsHandedOnWholeAndLoggedOnlyAsRedacted)
     EXPECT_TRUE(sawCode);
 }
 
-TEST_F(AppDelegateTest, AnEmptyCodeIsStillACode)
+TEST_F(AppDelegateTest, AnEmptyCodeIsRefusedBeforeAnyRequest)
 {
+    runTask(auth->oauthSignInURL(HostedAuthClient::Provider::Google, {}));
     AppDelegate delegate(info, center, recordedSteps());
     delegate.openURLs({ QStringLiteral("pelko://auth/callback?code=") });
     QCoreApplication::processEvents();
-    EXPECT_TRUE(log.contains(QStringLiteral("Received authorization code")));
-    EXPECT_FALSE(log.contains(missing));
+    EXPECT_TRUE(log.contains(empty));
+    EXPECT_FALSE(log.contains(QStringLiteral("Received authorization code")));
+    EXPECT_EQ(auth->errorMessage(), AppDelegate::missingCodeMessage);
+    EXPECT_TRUE(fake.requests(QStringLiteral("token")).isEmpty());
+}
+
+TEST_F(AppDelegateTest, AnErrorCallbackDuringASignInIsShown)
+{
+    runTask(auth->oauthSignInURL(HostedAuthClient::Provider::Google, {}));
+    AppDelegate delegate(info, center, recordedSteps());
+    delegate.openURLs({ QStringLiteral("pelko://auth/callback?error=access_denied&code=A") });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(auth->errorMessage(), QStringLiteral("Sign in failed: access_denied"));
+    EXPECT_FALSE(log.contains(ignored));
+    EXPECT_TRUE(fake.requests(QStringLiteral("token")).isEmpty());
 }
 
 TEST(AppDelegateRawPartsTest, KeepsTheTextAsWritten)

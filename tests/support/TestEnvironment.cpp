@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <sys/stat.h>
 
 namespace lirwen::test {
 
@@ -32,6 +33,13 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+unsigned fileMode(const QString &path)
+{
+    struct stat info { };
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 0777;
 }
 
 QByteArray readFile(const QString &path)

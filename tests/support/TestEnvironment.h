@@ -100,5 +100,7 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
+// The permission bits (as 0600) of what is at `path`, the link itself not followed.
+unsigned fileMode(const QString &path);
 
 } // namespace lirwen::test
