@@ -6,7 +6,8 @@
 APP is a part of the application's name (compared without case); ROLE an AT-SPI role name
 ("push button", "heading", "password text") or "*" for any; NAME the exact accessible name,
 or "*" for any. "text" is the element's text when it has a text interface; "states" the
-names of its states. With SECONDS
+names of its states; "extents" [x, y, width, height] on the screen, where a test clicks it,
+when it has a component interface. With SECONDS
 it looks again until a showing element is found or the time is up, so a short-lived element
 is caught without starting the reader again; it then says "looking" on standard error once it
 has read the bus the first time, for a test that starts it before what brings the element.
@@ -28,6 +29,11 @@ def describe(node):
     try:
         text = node.queryText()
         result["text"] = text.getText(0, -1)
+    except NotImplementedError:
+        pass
+    try:
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        result["extents"] = [box.x, box.y, box.width, box.height]
     except NotImplementedError:
         pass
     return result
