@@ -4,9 +4,14 @@
 // the floating panel, another application's field and the todo hint read back by independent
 // readers (AT-SPI, xdotool).
 #include "E2eFixture.h"
+#include "history/DictationHistory.h"
+#include "history/DictationHistoryDatabaseStorage.h"
+#include "platform/UserDefaults.h"
 #include "support/FakeEventStream.h"
 #include "support/FakeRealtimePeer.h"
+#include "support/ManualClock.h"
 #include "support/PulseOutput.h"
+#include "support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -141,7 +146,8 @@ protected:
         peer = std::make_unique<FakeRealtimePeer>(backend);
         launcher = std::make_unique<PelkoLauncher>(assistantOptions());
         const QJsonObject flags { { "feature_flags", QJsonArray { "assistant_mode", "todos" } } };
-        ASSERT_FALSE(signIn(*launcher, false, flags).isNull());
+        userID = signIn(*launcher, false, flags);
+        ASSERT_FALSE(userID.isNull());
         completeOnboarding(*launcher);
         speech = launcher->profile() + QStringLiteral("/speech.wav");
         QProcess espeak;
@@ -274,9 +280,19 @@ protected:
     }
 
     QList<QJsonArray> histories() const { return sentHistories(backend, streamPath); }
+    QList<DictationItem> historyItems() const
+    {
+        ManualClock clock;
+        DictationHistoryDatabaseStorage storage(launcher->profile() + QStringLiteral("/.local/share/Pelko/History"));
+        UserDefaults defaults;
+        DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
+        runTask(history.setUser(userID, false));
+        return history.items();
+    }
 
     std::unique_ptr<FakeRealtimePeer> peer;
     std::unique_ptr<PelkoLauncher> launcher;
+    QUuid userID;
     QString speech;
 };
 
@@ -340,7 +356,7 @@ TEST_F(AssistantTest, ASpokenRequestStreamsBesideTheFieldAndItsApprovalsSendWhat
     ASSERT_TRUE(TestDesktop::waitFor([] { return conversationWindow() != 0; }));
     const quint64 panelWindow = conversationWindow();
     // What arrived so far, rendered: the request, its context and the first chunks.
-    EXPECT_TRUE(TestDesktop::waitFor([] { return Shown().shows(QStringLiteral("lunch with Ada")); }, 10'000))
+    EXPECT_TRUE(TestDesktop::waitFor([] { return Shown().shows(QStringLiteral("lunch with Ada")); }))
         << Shown().described();
     const Shown partial;
     QStringList texts = partial.texts();
@@ -353,13 +369,10 @@ TEST_F(AssistantTest, ASpokenRequestStreamsBesideTheFieldAndItsApprovalsSendWhat
     EXPECT_EQ(TestDesktop::focusedWindow(), fieldsWindow);
     EXPECT_EQ(TestDesktop::atspiFocus().value("name").toString(), QStringLiteral("first"));
     // Then the rest.
-    EXPECT_TRUE(TestDesktop::waitFor(
-        [] {
-            const Shown now;
-            return now.textWith(QStringLiteral("lunch with Ada")).contains(QStringLiteral("at noon")) && now.idle();
-        },
-        10'000))
-        << Shown().described();
+    EXPECT_TRUE(TestDesktop::waitFor([] {
+        const Shown now;
+        return now.textWith(QStringLiteral("lunch with Ada")).contains(QStringLiteral("at noon")) && now.idle();
+    })) << Shown().described();
     screenshot(QStringLiteral("assistant-streamed-answer"));
     EXPECT_EQ(TestDesktop::focusedWindow(), fieldsWindow);
 
@@ -393,7 +406,7 @@ TEST_F(AssistantTest, ASpokenRequestStreamsBesideTheFieldAndItsApprovalsSendWhat
     TestDesktop::settle(500);
     EXPECT_TRUE(Shown().shows(QStringLiteral("Review required")));
     EXPECT_EQ(backend.requestCount(streamPath), 2);
-    ASSERT_TRUE(TestDesktop::waitFor([] { return Shown().idle(); }, 10'000));
+    ASSERT_TRUE(TestDesktop::waitFor([] { return Shown().idle(); }));
     screenshot(QStringLiteral("assistant-approval-card"));
 
     // The subject edited, then Approve: the approval carries the fields as shown.
@@ -461,6 +474,15 @@ TEST_F(AssistantTest, ASpokenRequestStreamsBesideTheFieldAndItsApprovalsSendWhat
     EXPECT_EQ(
         fields.dump().value("first").toObject().value("text").toString(), QStringLiteral("Meet Ada at noon tomorrow"));
     EXPECT_EQ(launcher->stop(), 0);
+
+    // The spoken request's record names the application it was made in.
+    std::optional<QString> source;
+    for (const DictationItem &item : historyItems())
+        if (item.originalText == QStringLiteral("plan lunch with her"))
+            source = item.sourceAppBundleId.value_or(QString());
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(source->isEmpty());
+    EXPECT_FALSE(source->contains(QStringLiteral("pelko"), Qt::CaseInsensitive)) << source->toStdString();
 }
 
 TEST_F(AssistantTest, AStreamCutARefusalAndAServerErrorEachShowTheirErrorAndTheNextRequestWorks)
