@@ -24,9 +24,9 @@ class UserDefaults;
 
 // The floating conversation panel's window: made on first show, above other windows on every
 // desktop, without a taskbar entry. It shows without taking the keyboard focus from the user's
-// application; a click gives it the focus, and hiding gives it back. Its frame is remembered in bottom-up
-// coordinates of the primary screen; Escape closes it while it is shown. With its view model
-// it is the panel the tool manager drives.
+// application; a click gives it the focus, and hiding gives it back. Its frame is remembered
+// in bottom-up coordinates of the primary screen; Escape closes it while it is shown. With its
+// view model it is the panel the tool manager drives.
 class ConversationPanelManager : public QObject, public ConversationPanelControl {
     Q_OBJECT
     Q_PROPERTY(bool isPanelVisible READ isPanelVisible NOTIFY isPanelVisibleChanged)

@@ -4,14 +4,9 @@
 // the floating panel, another application's field and the todo hint read back by independent
 // readers (AT-SPI, xdotool).
 #include "E2eFixture.h"
-#include "history/DictationHistory.h"
-#include "history/DictationHistoryDatabaseStorage.h"
-#include "platform/UserDefaults.h"
 #include "support/FakeEventStream.h"
 #include "support/FakeRealtimePeer.h"
-#include "support/ManualClock.h"
 #include "support/PulseOutput.h"
-#include "support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -280,15 +275,6 @@ protected:
     }
 
     QList<QJsonArray> histories() const { return sentHistories(backend, streamPath); }
-    QList<DictationItem> historyItems() const
-    {
-        ManualClock clock;
-        DictationHistoryDatabaseStorage storage(launcher->profile() + QStringLiteral("/.local/share/Pelko/History"));
-        UserDefaults defaults;
-        DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
-        runTask(history.setUser(userID, false));
-        return history.items();
-    }
 
     std::unique_ptr<FakeRealtimePeer> peer;
     std::unique_ptr<PelkoLauncher> launcher;
@@ -477,7 +463,7 @@ TEST_F(AssistantTest, ASpokenRequestStreamsBesideTheFieldAndItsApprovalsSendWhat
 
     // The spoken request's record names the application it was made in.
     std::optional<QString> source;
-    for (const DictationItem &item : historyItems())
+    for (const DictationItem &item : storedHistory(*launcher, userID))
         if (item.originalText == QStringLiteral("plan lunch with her"))
             source = item.sourceAppBundleId.value_or(QString());
     ASSERT_TRUE(source);
