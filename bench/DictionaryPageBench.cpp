@@ -28,10 +28,7 @@ public:
 
 class NoChooser final : public FileChooser {
 public:
-    void choose(const FileChoiceRequest &, std::function<void(std::optional<QString>)> done) override
-    {
-        done(std::nullopt);
-    }
+    void choose(const FileChoiceRequest &, std::function<void(FileChoice)> done) override { done({}); }
 };
 
 struct Page {

@@ -17,7 +17,7 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   qml6-module-qtquick-shapes fonts-inter fonts-material-design-icons-iconfont
-  libsecret-1-0 at-spi2-core
+  libsecret-1-0 at-spi2-core librsvg2-bin
   libqt6svg6 fonts-noto-color-emoji
   fonts-symbola
 )
@@ -35,6 +35,7 @@ test_packages=(
   x11-xkb-utils wmctrl xcompmgr
   trayer desktop-file-utils xdg-utils openssl
   cmark-gfm
+  dpkg-dev file lintian appstream
 )
 
 case "${1:-}" in

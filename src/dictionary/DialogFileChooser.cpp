@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -38,7 +39,8 @@ QStringList DialogFileChooser::nameFilters() const
 
 QUrl DialogFileChooser::startFolder() const
 {
-    return m_request.startFolder.isEmpty() ? QUrl() : QUrl::fromLocalFile(m_request.startFolder);
+    // Without a folder of its own the dialog would open in the program's working folder.
+    return QUrl::fromLocalFile(m_request.startFolder.isEmpty() ? QDir::homePath() : m_request.startFolder);
 }
 
 void DialogFileChooser::accept(const QUrl &url)

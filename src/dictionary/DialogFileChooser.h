@@ -29,6 +29,7 @@ public:
     bool choosesFolders() const { return m_request.choosesFolders; }
     // "Comma-separated text (*.csv *.CSV)", as the dialog's filter list takes them.
     QStringList nameFilters() const;
+    // The request's folder, else the home folder.
     QUrl startFolder() const;
 
     Q_INVOKABLE void accept(const QUrl &url);

@@ -13,6 +13,11 @@ const QSet<QString> &AccessibilityText::editableTextRoles()
     return roles;
 }
 
+bool AccessibilityText::isPasswordRole(const std::optional<QString> &role)
+{
+    return role == AccessibilityRole::secureTextField;
+}
+
 bool AccessibilityText::axIsDisabled(const AccessibilityElement &element) const
 {
     return m_client.isEnabled(element) == false; // unreadable means not disabled
@@ -33,8 +38,8 @@ std::optional<EditableTextElement> AccessibilityText::editableTextElement(const 
     if (axIsDisabled(element) || axIsReadOnly(element))
         return std::nullopt;
     const auto role = axRole(element);
-    if (role == AccessibilityRole::secureTextField)
-        return std::nullopt; // password fields are never a target
+    if (isPasswordRole(role))
+        return std::nullopt;
     if (role && editableTextRoles().contains(*role))
         return EditableTextElement { element, role };
     if (!m_client.selectedTextRange(element))

@@ -37,6 +37,9 @@ public:
     AccessibilityClient &client() const { return m_client; }
 
     static const QSet<QString> &editableTextRoles();
+    // Password fields are never a target and never read. Only a role known to be one refuses:
+    // an element whose role cannot be read is judged by what it offers.
+    static bool isPasswordRole(const std::optional<QString> &role);
 
     std::optional<EditableTextElement> editableTextElement(const AccessibilityElement &element) const;
     std::optional<EditableTextElement> findEditableTextElement(const AccessibilityElement &container) const;

@@ -24,7 +24,9 @@ inline const QString webCustomData = QStringLiteral("org.chromium.web-custom-dat
 // Who asked for a lazily provided type.
 struct PasteboardRead {
     bool ownProcess = false; // this program read its own item (a save, a copy check)
-    std::optional<qint64> requestorProcess; // the reading client's process, when the desktop tells
+    // The reading process when the desktop tells: the client whose request is being answered,
+    // or this process when one of its own windows reads.
+    std::optional<qint64> requestorProcess;
 };
 
 // Gives the bytes of a lazily provided type on every read of it; may be called on any thread.

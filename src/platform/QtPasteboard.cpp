@@ -11,12 +11,14 @@
 
 namespace lirwen {
 
-// Who reads now: set around our own reads and by the filter before Qt answers a request.
+// Who reads now: set around our own reads and by the filter while Qt answers a request.
 // Shared with the mime data, which the clipboard may keep after the pasteboard is gone.
 struct QtPasteboard::ReadContext {
     QMutex mutex;
     int ownReads = 0;
-    std::optional<qint64> requestorProcess;
+    bool x11 = false;
+    bool answering = false; // a selection request is being answered
+    std::optional<qint64> requestorProcess; // its requestor's, when the server tells
 };
 
 namespace {
@@ -70,8 +72,10 @@ protected:
         {
             QMutexLocker lock(&m_reads->mutex);
             read.ownProcess = m_reads->ownReads > 0;
-            if (!read.ownProcess)
+            if (!read.ownProcess && m_reads->answering)
                 read.requestorProcess = m_reads->requestorProcess;
+            else if (!read.ownProcess && m_reads->x11)
+                read.requestorProcess = QCoreApplication::applicationPid(); // one of our windows
         }
         return m_provider(m_lazyProgram.at(index), read);
     }
@@ -114,35 +118,93 @@ QtPasteboard::QtPasteboard(QObject *parent)
     , m_reads(std::make_shared<ReadContext>())
 {
     m_x11 = QGuiApplication::platformName() == u"xcb";
+    m_reads->x11 = m_x11;
     if (m_x11) {
         m_display = XOpenDisplay(nullptr);
+        if (m_display)
+            m_clipboardAtom = XInternAtom(m_display, "CLIPBOARD", False);
         QCoreApplication::instance()->installNativeEventFilter(this);
+        // Qt answers a request before it delivers any other event: that one ends the answer.
+        QCoreApplication::instance()->installEventFilter(this);
     }
-    // Another application taking the clipboard moves the count too; our own writes count once.
-    connect(clipboard(), &QClipboard::dataChanged, this, [this] {
-        // X11 tells of our own clear only later: a change while we own the clipboard is ours.
-        if (!m_writing && !(m_x11 && clipboard()->ownsClipboard()))
-            ++m_changeCount;
-    });
-}
-
-qint64 QtPasteboard::changeCount() const
-{
-    // Our item gone means someone wrote, even before the clipboard's own signal came.
-    if (m_x11 && m_written
-        && (!clipboard()->ownsClipboard() || clipboard()->mimeData(QClipboard::Clipboard) != m_written)) {
-        m_written = nullptr;
-        ++m_changeCount;
-    }
-    return m_changeCount;
+    connect(clipboard(), &QClipboard::dataChanged, this, &QtPasteboard::clipboardChanged);
 }
 
 QtPasteboard::~QtPasteboard()
 {
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
         QCoreApplication::instance()->removeNativeEventFilter(this);
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
     if (m_display)
         XCloseDisplay(m_display);
+}
+
+bool QtPasteboard::writtenItemGone() const
+{
+    return m_x11 && m_written
+        && (!clipboard()->ownsClipboard() || clipboard()->mimeData(QClipboard::Clipboard) != m_written);
+}
+
+qint64 QtPasteboard::changeCount() const
+{
+    // Someone wrote over our item: that change counts now, before the clipboard's signal tells
+    // of it, and the signal counts nothing more.
+    return m_changeCount + (writtenItemGone() ? 1 : 0);
+}
+
+void QtPasteboard::takeUntoldChange()
+{
+    if (writtenItemGone()) {
+        m_written = nullptr;
+        ++m_changeCount;
+    }
+}
+
+bool QtPasteboard::clipboardHasOwner() const
+{
+    return !m_display || XGetSelectionOwner(m_display, m_clipboardAtom) != None;
+}
+
+void QtPasteboard::clipboardChanged()
+{
+    if (m_writing) {
+        m_writeTold = true; // our own write, counted by itself
+        return;
+    }
+    if (m_x11 && clipboard()->ownsClipboard()) {
+        // Only this process makes us the owner: one of our windows copied, or late word of ours.
+        const QMimeData *mime = clipboard()->mimeData(QClipboard::Clipboard);
+        if (mime != m_written) {
+            m_written = mime;
+            ++m_changeCount;
+        }
+        return;
+    }
+    // Our item, if it was up, went with this change.
+    m_written = nullptr;
+    // X11 tells of each of our clears again later, unless we own the clipboard by then; while
+    // nobody owns it the word is of ours. An owner's change is someone else's.
+    if (m_clearUntold && !clipboardHasOwner())
+        return;
+    m_clearUntold = false;
+    ++m_changeCount;
+}
+
+void QtPasteboard::endAnswer()
+{
+    if (!m_answering)
+        return;
+    m_answering = false;
+    QMutexLocker lock(&m_reads->mutex);
+    m_reads->answering = false;
+    m_reads->requestorProcess.reset();
+}
+
+bool QtPasteboard::eventFilter(QObject *watched, QEvent *event)
+{
+    endAnswer();
+    return QObject::eventFilter(watched, event);
 }
 
 bool QtPasteboard::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
@@ -150,12 +212,17 @@ bool QtPasteboard::nativeEventFilter(const QByteArray &eventType, void *message,
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
+    if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST) {
+        // Qt answered the last request before it took this event.
+        endAnswer();
         return false;
+    }
     // Qt answers this request right after the filters, on this thread, through retrieveData.
     const auto *request = reinterpret_cast<const xcb_selection_request_event_t *>(event);
     const std::optional<qint64> process = x11ClientProcess(m_display, request->requestor);
+    m_answering = true;
     QMutexLocker lock(&m_reads->mutex);
+    m_reads->answering = true;
     m_reads->requestorProcess = process;
     return false;
 }
@@ -216,10 +283,13 @@ std::optional<QByteArray> QtPasteboard::data(int item, const QString &type) cons
 
 void QtPasteboard::clearContents()
 {
+    takeUntoldChange();
     m_writing = true;
+    m_writeTold = false;
     clipboard()->clear(QClipboard::Clipboard);
     m_writing = false;
     m_written = nullptr;
+    m_clearUntold = m_clearUntold || (m_x11 && m_writeTold);
     ++m_changeCount;
 }
 
@@ -253,10 +323,10 @@ bool QtPasteboard::writeItems(const QList<PasteboardItem> &items)
     }
     if (concealed && !mime->hasFormat(passwordManagerHint))
         mime->setData(passwordManagerHint, QByteArrayLiteral("secret"));
+    takeUntoldChange();
     m_writing = true;
     clipboard()->setMimeData(mime, QClipboard::Clipboard);
     m_writing = false;
-    changeCount(); // an earlier write replaced by someone else still counts once
     m_written = mime;
     ++m_changeCount;
     return true;

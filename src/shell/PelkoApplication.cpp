@@ -70,6 +70,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
@@ -445,7 +446,13 @@ PelkoApplication::~PelkoApplication()
     Parts &p = *m_parts;
     p.updateWindow.reset();
     p.activationPolicy.setMainWindow(nullptr);
-    // The dashboard holds the updater: the window and its models go first.
+    // The dashboard holds the updater: the window and its models go first. A file dialog that
+    // was opened leaves its popup parented to the window, and Qt 6.4 crashes deleting it (one
+    // of its items points at a parent already gone): the process ends with it instead.
+    for (QObject *child : p.window->findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->inherits("QQuickPopup"))
+            child->setParent(nullptr);
+    }
     p.window.reset();
     p.appViewModel.reset();
     p.onboardingSteps.reset();
@@ -542,6 +549,9 @@ int PelkoApplication::run(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("Pelko"));
     QGuiApplication::setOrganizationName(QStringLiteral("Lirwen"));
     QGuiApplication::setDesktopFileName(QStringLiteral("pelko"));
+    // The desktop entry's icon from the icon theme, for window switchers and taskbars; none
+    // where neither the package nor scripts/run.sh put it in a theme.
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pelko")));
     // Closing the last window never ends the program; only "Quit" does.
     QGuiApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 

@@ -308,7 +308,10 @@ bool ShortcutEventMonitor::handleRecord(const KeyRecord &record)
 {
     if (!m_tapRunning)
         return false;
-    const auto tap = tapEventFor(record);
+    auto tap = tapEventFor(record);
+    // A held key repeats as presses alone: a press of a key that is down already.
+    if (tap && tap->type == TapEvent::Type::KeyDown)
+        tap->autoRepeat = m_pressedKeys.count(normalized(tap->keyCode)) > 0;
     std::optional<ShortcutKeyEvent> event;
     bool swallow = false;
     bool evaluated = false;

@@ -18,6 +18,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -571,6 +572,7 @@ TEST(DialogFileChooserTest, OpensTheDialogAndAnswersOnce)
 
     chooser.choose({ "Import from Superwhisper", "", "Import", true, {}, "" }, record);
     EXPECT_TRUE(chooser.choosesFolders());
+    EXPECT_EQ(chooser.startFolder(), QUrl::fromLocalFile(QDir::homePath())) << "not the working folder";
     chooser.choose({ "Import dictionary CSV", "", "Import", false, {}, "" }, record);
     EXPECT_EQ(answers.size(), 2);
     EXPECT_EQ(answers.last(), std::nullopt) << "a panel still open counts as cancelled";

@@ -399,3 +399,62 @@ TEST_F(MainWindowTest, ConnectingGmailOpensTheServersAddressInTheBrowser)
 }
 
 } // namespace
+
+// MARK: the dictionary's file and folder choosers
+
+// Both choosers open in the running program (their QML comes from the installed modules) and
+// take a path typed into their location field (Ctrl+L), as a keyboard user picks one.
+TEST_F(MainWindowTest, TheDictionaryImportsAFileAndAFolderChosenByKeys)
+{
+    launch(fullAccess());
+    const QDir home(pelko->profile());
+    ASSERT_TRUE(home.mkpath(QStringLiteral("words")));
+    {
+        QFile csv(home.filePath(QStringLiteral("words/words.csv")));
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("kubernetes\nteh,the\n");
+    }
+    ASSERT_TRUE(home.mkpath(QStringLiteral("Documents/superwhisper/settings")));
+    {
+        QFile settings(home.filePath(QStringLiteral("Documents/superwhisper/settings/settings.json")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"vocabulary":["Pelko"],"replacements":[]})");
+    }
+    const auto dictionaryHolds = [&](const QByteArray &term) {
+        return TestDesktop::waitFor([&] {
+            QFile file(home.filePath(QStringLiteral(".local/share/Pelko/dictionary.json")));
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains(term);
+        });
+    };
+
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Dictionary")));
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(shows(button, QStringLiteral("Import")));
+    // The import sheet's row opens the chooser; the path goes into its location field.
+    const auto chooseFrom = [&](const QString &source, const QString &path) {
+        ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Import")));
+        keys({ QStringLiteral("Return") });
+        ASSERT_TRUE(shows(button, source));
+        ASSERT_TRUE(moveFocusTo(button, source));
+        keys({ QStringLiteral("space") });
+        ASSERT_TRUE(shows(button, QStringLiteral("Cancel")));
+        ASSERT_TRUE(TestDesktop::waitFor([] { return focused().startsWith(u"list item"); })) << focused().toStdString();
+        keys({ QStringLiteral("ctrl+l") });
+        type(path);
+        keys({ QStringLiteral("Return") });
+    };
+
+    chooseFrom(QStringLiteral("From a CSV file, choose file"), home.filePath(QStringLiteral("words/words.csv")));
+    EXPECT_TRUE(dictionaryHolds("kubernetes"));
+    ASSERT_TRUE(shows(button, QStringLiteral("OK")));
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(gone(button, QStringLiteral("OK")));
+
+    // A folder typed is opened; "Import" chooses it.
+    chooseFrom(
+        QStringLiteral("Superwhisper, import automatically"), home.filePath(QStringLiteral("Documents/superwhisper")));
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Import")));
+    keys({ QStringLiteral("space") });
+    EXPECT_TRUE(dictionaryHolds("Pelko"));
+    // The tear-down's stop checks the exit: the dialogs' popups once crashed it.
+}

@@ -234,6 +234,30 @@ protected:
         return anyHasState(TestDesktop::atspiFind(app, button, name), QStringLiteral("showing"));
     }
     // Tab until the element of that name has the focus.
+    // A click in the middle of the chat card's practice box: the caret goes there, and a
+    // dictation lands in it.
+    void clickThePracticeBoxAndDictate()
+    {
+        const QString message = QStringLiteral("Message");
+        QJsonArray extents;
+        ASSERT_TRUE(TestDesktop::waitFor([&] {
+            for (const QJsonValue &element : TestDesktop::atspiFind(app, QStringLiteral("*"), message))
+                extents = element.toObject().value(QStringLiteral("extents")).toArray();
+            return extents.size() == 4 && extents[2].toInt() > 0;
+        }));
+        const int x = extents[0].toInt() + extents[2].toInt() / 2;
+        const int y = extents[1].toInt() + extents[3].toInt() / 2;
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+            QStringLiteral("click"), QStringLiteral("1") }));
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return hasFocus(QStringLiteral("*"), message); }, 5000))
+            << "the click at " << x << "," << y << " left the caret elsewhere";
+        const QString said = QStringLiteral("Hello from Pelko.");
+        answerDictationWith(said);
+        dictate(said);
+        EXPECT_TRUE(TestDesktop::waitFor([&] { return textOf(QStringLiteral("*"), message) == said; }, 30000))
+            << textOf(QStringLiteral("*"), message).value_or(QStringLiteral("(none)")).toStdString();
+        ASSERT_TRUE(TestDesktop::waitFor([] { return !showing(QStringLiteral("Skip")); }));
+    }
     static void tabTo(const QString &name)
     {
         for (int i = 0; i < 20 && !hasFocus(QStringLiteral("*"), name); ++i)
@@ -458,8 +482,9 @@ TEST_F(OnboardingWalkthroughTest, ANewAddressNeedingConfirmationEndsAtCheckYourE
 }
 
 // Signed in by e-mail, through the real steps: both permissions granted, the microphone,
-// the languages and the shortcut; in the practice steps a dictation (the real shortcut, speech
-// into the virtual microphone, the fake backend's scripted text) lands in the chat card's box
+// the languages and the shortcut; in the practice steps a click in the chat card's box and a
+// dictation (the real shortcut, speech into the virtual microphone, the fake backend's scripted
+// text) lands in that box
 // and enables "Continue"; the e-mail card's body has the caret next, and its dictation goes out
 // as for an e-mail; Return on "Finish" completes onboarding.
 TEST_F(OnboardingWalkthroughTest, AnEmailUserDictatesIntoBothPracticeCardsOnTheWayToTheDashboard)
@@ -502,17 +527,12 @@ TEST_F(OnboardingWalkthroughTest, AnEmailUserDictatesIntoBothPracticeCardsOnTheW
     if (HasFatalFailure())
         return;
 
-    // The chat card.
+    // The chat card, its practice box clicked in the middle.
     ASSERT_TRUE(showsName(QStringLiteral("Press the shortcut to use Pelko")));
-    const QString message = QStringLiteral("Message");
-    tabTo(message);
     EXPECT_TRUE(shows(button, QStringLiteral("Skip"))); // until the example is tried
-    const QString said = QStringLiteral("Hello from Pelko.");
-    answerDictationWith(said);
-    dictate(said);
-    EXPECT_TRUE(TestDesktop::waitFor([&] { return textOf(QStringLiteral("*"), message) == said; }, 30000))
-        << textOf(QStringLiteral("*"), message).value_or(QStringLiteral("(none)")).toStdString();
-    ASSERT_TRUE(TestDesktop::waitFor([] { return !showing(QStringLiteral("Skip")); }));
+    clickThePracticeBoxAndDictate();
+    if (HasFatalFailure())
+        return;
     pressByKeyboard(QStringLiteral("Continue"), QStringLiteral("Return"));
 
     // The e-mail card: the caret in its body.

@@ -1,7 +1,7 @@
 // Quick fixes through the whole program: a stored session whose account has the quick-fix flag,
 // a double tap of Right Shift seen by the real key source and coordinator, the loopback chat
-// service's rewrite in another application's field, and how each run ended as analytics
-// reports it.
+// service's rewrite in another application's field with a clipboard manager reading along, and
+// how each run ended as analytics reports it.
 #include "E2eFixture.h"
 #include "support/FakeRoutingService.h"
 #include "support/RecordingHttpServer.h"
@@ -196,6 +196,9 @@ TEST_P(QuickFixTest, TheShortcutRewritesTheFocusedFieldOrLeavesItAsItWas)
     ASSERT_TRUE(TestDesktop::waitFor([&] { return TestDesktop::focusedWindow() == fieldsWindow; }));
     ASSERT_TRUE(TestDesktop::waitFor([&] { return TestDesktop::atspiFocus().value("name").toString() == target; }));
     TestDesktop::xclipClipboard({ QStringLiteral("-i") }, "before");
+    // A clipboard manager reads every new clipboard meanwhile, the program's own items too.
+    ClipboardReader manager;
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return manager.texts().contains(u"before"); }));
 
     std::optional<NoticeWatch> watch;
     if (!c.notice.isEmpty()) {

@@ -107,21 +107,38 @@ TEST(QtPasteboardTest, OtherX11ClientsReadWhatWeWrite)
                       QStringLiteral("x-kde-passwordManagerHint"), QStringLiteral("-o") }),
         QByteArray("secret"));
 
-    // Our own write counted once; another client taking the clipboard moves the count.
-    harness.send("count");
-    EXPECT_EQ(harness.readLine(), QStringLiteral("count ") + written.mid(8));
+    // Our own write counted once; another client taking the clipboard moves the count by one,
+    // although the harness sees it both as the owner's change and as its own item gone.
+    const qint64 count = written.mid(8).toLongLong();
+    const auto countNow = [&] {
+        harness.send("count");
+        return harness.readLine().mid(6).toLongLong();
+    };
+    EXPECT_EQ(countNow(), count);
     xclip(display, { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i") }, "from xclip");
     // The owner change reaches the harness as an X event: give a loaded machine a few seconds.
-    bool moved = false;
+    qint64 moved = count;
     QDeadlineTimer deadline(5000);
-    while (!moved && !deadline.hasExpired()) {
-        harness.send("count");
-        moved = harness.readLine() != QStringLiteral("count ") + written.mid(8);
-        if (!moved)
+    while (moved == count && !deadline.hasExpired()) {
+        moved = countNow();
+        if (moved == count)
             QThread::msleep(20);
     }
-    EXPECT_TRUE(moved);
+    EXPECT_EQ(moved, count + 1);
+    QThread::msleep(300);
+    EXPECT_EQ(countNow(), count + 1);
+
     harness.send("read");
     EXPECT_TRUE(harness.readLine().startsWith(u"types "));
     EXPECT_EQ(harness.readLine(), QStringLiteral("text from xclip"));
+
+    // Our own clear of our own item is one change too, also once the desktop has told of it.
+    harness.send("write");
+    const qint64 beforeClear = harness.readLine().mid(8).toLongLong();
+    harness.send("clear");
+    EXPECT_EQ(harness.readLine().mid(6).toLongLong(), beforeClear + 1);
+    QThread::msleep(300);
+    EXPECT_EQ(countNow(), beforeClear + 1);
+    EXPECT_EQ(xclip(display, { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o") }),
+        QByteArray());
 }

@@ -246,6 +246,50 @@ TEST_F(QuickFixServiceTest, SuccessfulRunPastesTheRewriteAndReportsIt)
     EXPECT_EQ(events("quick_fix_changes_shown").value(0).value("trigger"), "success_panel");
 }
 
+// The system message carries the rules of the form the text was captured in: Markdown and
+// mentions for Slack, mentions alone for Lexical, the prompt alone for plain text.
+TEST_F(QuickFixServiceTest, TheSystemPromptFollowsTheCaptureFormat)
+{
+    const auto slack = SlackTexty::parse(
+        QStringLiteral(R"({"ops":[{"insert":"teh "},{"insert":"cat","attributes":{"bold":true}},{"insert":"\n"}]})"));
+    const auto lexical = LexicalClipboard::parse(QStringLiteral(R"({"namespace":"n","nodes":[{"type":"paragraph",)"
+                                                                R"("children":[{"type":"mention","text":"Ann"}]}]})"));
+    ASSERT_TRUE(slack && lexical);
+    const struct {
+        const char *name;
+        QuickFixTextFormat format;
+        QStringList rules;
+    } cases[] = {
+        { "slack", QuickFixTextFormat::slackMarkdown(*slack),
+            { QuickFixPreferences::markdownRule, QuickFixPreferences::mentionRule } },
+        { "lexical", QuickFixTextFormat::lexicalDocument(*lexical), { QuickFixPreferences::mentionRule } },
+        { "plain", QuickFixTextFormat::plain(), {} },
+    };
+    for (const auto &c : cases) {
+        text.capture->format = c.format;
+        const qsizetype before = routing.requestCount();
+        run();
+        ASSERT_EQ(routing.requestCount(), before + 1) << c.name;
+        const QString system = routing.requests()
+                                   .value(before)
+                                   .json()
+                                   .value("messages")
+                                   .toArray()[0]
+                                   .toObject()
+                                   .value("content")
+                                   .toString();
+        const QString expected
+            = (QStringList { QuickFixPreferences::defaultPrompt } + c.rules).join(QStringLiteral("\n\n"));
+        EXPECT_TRUE(system.startsWith(expected + QStringLiteral("\n\n") + QuickFixPreferences::languageHintPrefix))
+            << c.name << ": " << system.toStdString();
+        EXPECT_EQ(
+            system.contains(QuickFixPreferences::markdownRule), c.rules.contains(QuickFixPreferences::markdownRule))
+            << c.name;
+        EXPECT_EQ(system.contains(QuickFixPreferences::mentionRule), c.rules.contains(QuickFixPreferences::mentionRule))
+            << c.name;
+    }
+}
+
 TEST_F(QuickFixServiceTest, WithoutTheFeatureFlagNothingHappens)
 {
     account.quickFix = false;

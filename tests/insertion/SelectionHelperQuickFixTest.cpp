@@ -1,5 +1,6 @@
 // Quick-fix capture and replacement over the scripted accessibility tree, the in-memory
 // pasteboard and the recording key poster, whose chords the fake application answers.
+#include "insertion/AccessibilityText.h"
 #include "insertion/PasteEngine.h"
 #include "insertion/SelectionHelper.h"
 #include "insertion/WebCustomData.h"
@@ -8,8 +9,11 @@
 #include "support/FakeWorkspace.h"
 #include "support/InMemoryPasteboard.h"
 #include "support/ManualClock.h"
+#include "support/RecordingSystemLog.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -107,6 +111,25 @@ public:
     QList<QPair<QString, QString>> customData;
     std::optional<QByteArray> pastedCustomData;
 };
+
+// The custom data of the last paste as its map of type names to JSON objects.
+QMap<QString, QJsonObject> pastedDocuments(const std::optional<QByteArray> &bytes)
+{
+    QMap<QString, QJsonObject> documents;
+    if (!bytes)
+        return documents;
+    const auto map = parseWebCustomData(*bytes);
+    if (!map)
+        return { { QStringLiteral("<unreadable>"), {} } };
+    for (auto it = map->cbegin(); it != map->cend(); ++it)
+        documents.insert(it.key(), QJsonDocument::fromJson(it.value().toUtf8()).object());
+    return documents;
+}
+
+QJsonObject json(const char *text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
 
 } // namespace
 
@@ -209,8 +232,51 @@ TEST_F(SelectionHelperQuickFixTest, RichCopiesComeBackInTheirForm)
 
     EXPECT_TRUE(drive(helper.replaceQuickFixText(QStringLiteral("the **cat**\n"), *capture)));
     EXPECT_EQ(field->value, "the cat\n sat");
-    ASSERT_TRUE(pastedCustomData);
-    EXPECT_TRUE(pastedCustomData->size() > 0);
+    const QMap<QString, QJsonObject> documents = pastedDocuments(pastedCustomData);
+    EXPECT_EQ(documents.keys(), QStringList { "slack/texty" });
+    EXPECT_EQ(documents.value(QStringLiteral("slack/texty")),
+        json(R"({"ops":[{"insert":"the "},{"insert":"cat","attributes":{"bold":true}},{"insert":"\n"}]})"))
+        << QJsonDocument(documents.value(QStringLiteral("slack/texty"))).toJson().toStdString();
+}
+
+// A Lexical copy goes to the rewrite as text with its mention; the rewrite goes back as a Lexical
+// document while the mention is in it, as plain text alone once it was lost, in the same format.
+TEST_F(SelectionHelperQuickFixTest, LexicalCopiesComeBackWithTheirMentionsOrAsPlainText)
+{
+    const RecordingSystemLog log;
+    field->value = QStringLiteral("teh @Ann sat");
+    field->selectedRange = TextRange { 0, 8 };
+    customData = { { QStringLiteral("application/x-lexical-editor"),
+        QStringLiteral(R"({"namespace":"chat","nodes":[{"type":"paragraph","children":[)"
+                       R"({"type":"text","text":"teh "},{"type":"mention","text":"Ann","id":"u1"}]}]})") } };
+    const auto capture = drive(helper.captureQuickFixTarget());
+    ASSERT_TRUE(capture);
+    EXPECT_EQ(capture->format.kind, QuickFixTextFormat::Kind::Lexical);
+    EXPECT_EQ(capture->text, "teh @Ann");
+    EXPECT_TRUE(log.contains(QStringLiteral("[SelectionHelper] [selectionTextPreferringCopy(fallback:)] Quick Fix read "
+                                            "Lexical mentions from the copy text=<redacted>")));
+
+    EXPECT_TRUE(drive(helper.replaceQuickFixText(QStringLiteral("the @Ann"), *capture)));
+    EXPECT_EQ(field->value, "the @Ann sat");
+    const QMap<QString, QJsonObject> documents = pastedDocuments(pastedCustomData);
+    EXPECT_EQ(documents.keys(), QStringList { "application/x-lexical-editor" });
+    EXPECT_EQ(documents.value(QStringLiteral("application/x-lexical-editor")),
+        json(R"({"namespace":"chat","nodes":[{"type":"paragraph","children":[{"type":"text","text":"the ",)"
+             R"("detail":0,"format":0,"mode":"normal","style":"","version":1},)"
+             R"({"type":"mention","text":"Ann","id":"u1"}]}]})"))
+        << QJsonDocument(documents.value(QStringLiteral("application/x-lexical-editor"))).toJson().toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("lost a Lexical mention")));
+
+    EXPECT_TRUE(drive(helper.replaceQuickFixText(QStringLiteral("the Ann"), *capture)));
+    EXPECT_EQ(field->value, "the Ann sat");
+    EXPECT_EQ(pastedCustomData, std::nullopt);
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "[SelectionHelper] [replaceQuickFixText(_:in:)] Quick Fix output lost a Lexical mention; pasting plain text")));
+    const QList<RecordingSystemLog::Line> lines = log.lines();
+    EXPECT_TRUE(lines.last().text.endsWith(
+        QStringLiteral("[SelectionHelper] [replaceQuickFixText(_:in:)] Quick Fix pasted rewritten text format=lexical "
+                       "success=true text=<redacted>")))
+        << lines.last().text.toStdString();
 }
 
 TEST_F(SelectionHelperQuickFixTest, SelectionTextFallsBackForRangesOutsideTheValue)
@@ -222,9 +288,35 @@ TEST_F(SelectionHelperQuickFixTest, SelectionTextFallsBackForRangesOutsideTheVal
         EXPECT_EQ(helper.selectionText(element, location, length), "teh cat") << location << "," << length;
 }
 
-TEST_F(SelectionHelperQuickFixTest, PasswordFieldsAreNeverRead)
+// One rule for the editable test and the selection readers: only a known password field is
+// refused; an element whose role cannot be read is judged by what it offers.
+TEST_F(SelectionHelperQuickFixTest, TheSelectionIsReadWhereTheEditableTestAccepts)
 {
-    field->role = AccessibilityRole::secureTextField;
-    EXPECT_FALSE(helper.existingSelectionCapture());
-    EXPECT_FALSE(helper.selectedTextOfFocusedElement());
+    const struct {
+        const char *name;
+        std::optional<QString> role;
+        bool read;
+    } cases[] = {
+        { "textField", AccessibilityRole::textField, true },
+        { "noRole", std::nullopt, true },
+        { "password", AccessibilityRole::secureTextField, false },
+    };
+    for (const auto &c : cases) {
+        field->role = c.role;
+        field->valueSettable = true;
+        field->selectedRange = TextRange { 0, 7 };
+        EXPECT_EQ(AccessibilityText(accessibility).editableTextElement(handle(field)).has_value(), c.read) << c.name;
+        EXPECT_EQ(helper.existingSelectionCapture().has_value(), c.read) << c.name;
+        EXPECT_EQ(helper.selectedTextOfFocusedElement(), c.read ? std::optional<QString>("teh cat") : std::nullopt)
+            << c.name;
+    }
+
+    // Quick fix in a field without a readable role takes its selection, no Control+A.
+    field->role = std::nullopt;
+    const auto capture = drive(helper.captureQuickFixTarget());
+    ASSERT_TRUE(capture);
+    EXPECT_TRUE(capture->hadExistingSelection);
+    EXPECT_EQ(capture->text, "teh cat");
+    EXPECT_EQ(chords(KeyEventPoster::Key::A), 0);
+    EXPECT_EQ(field->selectedRange, (TextRange { 0, 7 }));
 }

@@ -181,3 +181,23 @@ TEST(StepViews, ModalStaysWhileARecorderRecords)
     key(*snapshot, Qt::Key_Escape);
     EXPECT_TRUE(model->isShortcutChangePresented());
 }
+
+// The practice box of the chat card takes a click anywhere on it: the caret goes into its field.
+TEST(StepViews, AClickAnywhereOnThePracticeBoxPutsTheCaretInIt)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    for (const auto &[where, spot] : { std::pair { "centre", QPointF(0.5, 0.5) },
+             std::pair { "left edge", QPointF(0.02, 0.5) }, std::pair { "foot", QPointF(0.5, 0.9) } }) {
+        auto snapshot = openCase(catalog, "onboarding.learn", "message");
+        ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+        snapshot->advance(400);
+        QQuickItem *box = snapshot->item(QStringLiteral("composeBox"));
+        QQuickItem *field = snapshot->item(QStringLiteral("composeField"));
+        ASSERT_TRUE(box && field);
+        ASSERT_FALSE(field->hasActiveFocus());
+        const QPointF local(box->width() * spot.x(), box->height() * spot.y());
+        QTest::mouseClick(snapshot->window(), Qt::LeftButton, {}, box->mapToScene(local).toPoint());
+        snapshot->advance(32);
+        EXPECT_TRUE(field->hasActiveFocus()) << where;
+    }
+}

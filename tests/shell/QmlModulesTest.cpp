@@ -20,10 +20,10 @@ namespace {
 QStringList systemModulesOfOurViews()
 {
     QSet<QString> modules;
-    const QRegularExpression importLine(QStringLiteral("^import\\s+([A-Za-z][A-Za-z0-9_.]*)"),
-        QRegularExpression::MultilineOption);
-    QDirIterator files(QStringLiteral(PELKO_SOURCE_DIR), { QStringLiteral("*.qml") }, QDir::Files,
-        QDirIterator::Subdirectories);
+    const QRegularExpression importLine(
+        QStringLiteral("^import\\s+([A-Za-z][A-Za-z0-9_.]*)"), QRegularExpression::MultilineOption);
+    QDirIterator files(
+        QStringLiteral(PELKO_SOURCE_DIR), { QStringLiteral("*.qml") }, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
         if (!file.open(QIODevice::ReadOnly))

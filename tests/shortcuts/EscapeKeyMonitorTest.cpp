@@ -86,13 +86,23 @@ TEST_F(EscapeKeyMonitorTest, HeldEscapeRunsOnceAndCommandEscapeNever)
 {
     EscapeKeyMonitor a(monitor, action("A"));
     a.start();
+    // Held: the press repeats until the key goes up; the repeats and the release are swallowed too.
     EXPECT_EQ(source.press(escape), true);
     QCoreApplication::processEvents();
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        EXPECT_EQ(source.press(escape), true) << repeat;
+        QCoreApplication::processEvents();
+    }
     EXPECT_EQ(source.release(escape), true);
+    QCoreApplication::processEvents();
     EXPECT_EQ(ran, QStringList { "A" });
+    // The next press is a new one.
+    EXPECT_TRUE(pressEscape());
+    EXPECT_EQ(ran, (QStringList { "A", "A" }));
+    ran.clear();
     source.press(superL);
     EXPECT_FALSE(pressEscape());
-    EXPECT_EQ(ran, QStringList { "A" });
+    EXPECT_EQ(ran, QStringList {});
 }
 
 TEST_F(EscapeKeyMonitorTest, AMonitorThatGoesAwayLeavesNoEntry)

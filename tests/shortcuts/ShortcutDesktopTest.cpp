@@ -233,6 +233,29 @@ TEST_F(ShortcutDesktopTest, EscapeGoesToTheInterceptorOnceOrElseToTheApplication
     EXPECT_EQ(escapes, 1);
 }
 
+// Held past the server's auto-repeat delay, Escape still cancels once and reaches no window.
+TEST_F(ShortcutDesktopTest, HeldEscapeRunsTheInterceptorOnce)
+{
+    KeyWitness witness(QStringLiteral("Pelko witness held escape"));
+    ASSERT_TRUE(witness.ready());
+    startShortcuts();
+    int escapes = 0;
+    EscapeKeyMonitor escape(monitor, [&] { ++escapes; });
+    escape.start();
+    TestDesktop::settle(300);
+    ASSERT_TRUE(xdotool({ "keydown", "Escape" }));
+    TestDesktop::settle(1200); // Xvfb repeats after 660 ms, 25 times a second
+    ASSERT_TRUE(xdotool({ "keyup", "Escape" }));
+    ASSERT_TRUE(waitUntil([&] { return escapes >= 1; }));
+    TestDesktop::settle(300);
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(witness.pressed(), QList<int> {});
+
+    // A fresh press afterwards cancels again.
+    ASSERT_TRUE(xdotool({ "key", "Escape" }));
+    EXPECT_TRUE(waitUntil([&] { return escapes == 2; }));
+}
+
 TEST_F(ShortcutDesktopTest, AltEscapeStillReachesTheWindowManager)
 {
     auto first = focusedEntry(QStringLiteral("Pelko stack one"));

@@ -238,6 +238,28 @@ DesktopProgram::~DesktopProgram()
     }
 }
 
+ClipboardReader::ClipboardReader()
+    : m_loop(QStringLiteral("sh"),
+        { QStringLiteral("-c"),
+            QStringLiteral("while :; do"
+                           " timeout 2 xclip -selection clipboard -o -t TARGETS >/dev/null 2>&1;"
+                           " t=$(timeout 2 xclip -selection clipboard -o 2>/dev/null | tr '\\n' ' ');"
+                           " echo \"read $t\"; sleep 0.02;"
+                           " done") })
+{
+}
+
+QStringList ClipboardReader::texts()
+{
+    QProcess &loop = m_loop.process();
+    while (loop.canReadLine()) {
+        const QString line = QString::fromUtf8(loop.readLine()).chopped(1);
+        if (line.startsWith(u"read "))
+            m_texts << line.mid(5);
+    }
+    return m_texts;
+}
+
 GtkFields::GtkFields(const QString &display, bool passwordOnly)
     : m_program(TestDesktop::python(),
         QStringList { TestDesktop::scriptPath(QStringLiteral("gtk_fields.py")) }

@@ -45,8 +45,8 @@ public:
     static QJsonArray atspiNames(const QString &application);
     // The elements of the applications whose name contains `application` (without case), with
     // that role and name (each `*`: any), each {"role", "name", "description", "text",
-    // "states", "extents"} (atspi_find.py). The event loop runs while it reads, so this process can be
-    // the one read.
+    // "states", "extents"} (atspi_find.py). The event loop runs while it reads, so this
+    // process can be the one read.
     static QJsonArray atspiFind(const QString &application, const QString &role, const QString &name);
     // Waits until a window whose title contains `title` exists; its id.
     static std::optional<quint32> waitForWindow(
@@ -87,6 +87,20 @@ public:
 private:
     std::unique_ptr<QProcess> m_process;
     bool m_started = false;
+};
+
+// A clipboard manager's stand-in on the test display: xclip reads the clipboard's TARGETS and
+// then its text, round after round, until this goes (a read gives up after two seconds).
+class ClipboardReader {
+public:
+    ClipboardReader();
+    bool started() const { return m_loop.started(); }
+    // The text of every round so far, line breaks as spaces.
+    QStringList texts();
+
+private:
+    DesktopProgram m_loop;
+    QStringList m_texts;
 };
 
 // The GTK 3 fixture window "Pelko test fields", driven a command at a time. `passwordOnly`

@@ -297,6 +297,7 @@ Item {
 
         title: page.fileChooser.title
         acceptLabel: page.fileChooser.prompt
+        currentFolder: page.fileChooser.startFolder
         nameFilters: page.fileChooser.nameFilters
         onAccepted: page.fileChooser.accept(selectedFile)
         onRejected: page.fileChooser.cancel()

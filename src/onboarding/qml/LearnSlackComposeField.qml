@@ -25,6 +25,17 @@ Rectangle {
 
         font: area.font
     }
+    // The whole box takes a click: the scroll view under it keeps a press on the text for
+    // itself, so the caret is put in here and the press goes on to place it.
+    MouseArea {
+        z: 1
+        anchors.fill: parent
+        cursorShape: Qt.IBeamCursor
+        onPressed: mouse => {
+            area.forceActiveFocus(Qt.MouseFocusReason);
+            mouse.accepted = false;
+        }
+    }
     RowLayout {
         id: row
 

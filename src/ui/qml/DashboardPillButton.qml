@@ -16,6 +16,7 @@ T.Button {
     padding: 0
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Accessible.name: title
     Keys.onReturnPressed: pill.clicked()
     Keys.onEnterPressed: pill.clicked()
 

@@ -6,14 +6,17 @@
 #include "platform/XTestKeyEventPoster.h"
 #include "support/TestDesktop.h"
 
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -300,4 +303,73 @@ TEST_F(PasteEngineDesktopTest, TheProviderIsToldWhoReads)
     ASSERT_GE(reads.size(), 2);
     EXPECT_FALSE(reads.last().ownProcess);
     EXPECT_EQ(reads.last().requestorProcess, readerPid);
+
+    // A read by one of our own windows afterwards is this process's, not the last requestor's.
+    const qsizetype before = reads.size();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("lazy"));
+    ASSERT_EQ(reads.size(), before + 1);
+    EXPECT_FALSE(reads.last().ownProcess);
+    EXPECT_EQ(reads.last().requestorProcess, QCoreApplication::applicationPid());
+}
+
+// A late copy after the copy wait is undone also while our own item was on the clipboard, as
+// it is after every paste: the other program's one write is one change.
+TEST_F(PasteEngineDesktopTest, ALateCopyAfterTheWaitIsUndone)
+{
+    auto fields = focusedFields("first");
+    ASSERT_TRUE(fields);
+    EXPECT_TRUE(paste(QStringLiteral("pasted")).success);
+    ASSERT_TRUE(waitFor([&] { return !engine->hasPendingRestore(); }));
+    ASSERT_EQ(clipboardNow(), "user's clipboard");
+
+    // Nothing is selected: the field copies nothing, and then someone copies a little late.
+    const auto copied = QCoro::waitFor(engine->copySelectedText(0.3));
+    EXPECT_FALSE(copied);
+    xclip({ QStringLiteral("-i") }, "late copy");
+    TestDesktop::settle(800);
+    EXPECT_FALSE(engine->hasPendingRestore());
+    EXPECT_EQ(clipboardNow(), "user's clipboard");
+}
+
+namespace {
+
+// A window of this process that pastes on Control+V as our own text fields do: it reads the
+// clipboard inside the process, through no selection request.
+class OwnField final : public QWindow {
+public:
+    QString text;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_V && event->modifiers() == Qt::ControlModifier)
+            text += QGuiApplication::clipboard()->text();
+    }
+};
+
+} // namespace
+
+// A paste into one of our own windows succeeds although a clipboard manager read the
+// clipboard just before and reads it all the time.
+TEST_F(PasteEngineDesktopTest, APasteIntoOurOwnWindowCountsWhileAClipboardManagerReads)
+{
+    OwnField field;
+    field.setTitle(QStringLiteral("Pelko own field"));
+    field.resize(300, 100);
+    field.show();
+    const auto window = TestDesktop::waitForWindow(field.title());
+    ASSERT_TRUE(window);
+    TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window) });
+    ASSERT_TRUE(waitFor([&] { return poster->focusedWindowProcess() == QCoreApplication::applicationPid(); }));
+    ClipboardReader manager;
+    ASSERT_TRUE(waitFor([&] { return manager.texts().contains(u"user's clipboard"); }));
+
+    for (const QString &text : { QStringLiteral("one "), QStringLiteral("two") }) {
+        EXPECT_TRUE(paste(text).success) << text.toStdString();
+        ASSERT_TRUE(waitFor([&] { return !engine->hasPendingRestore(); }));
+    }
+    EXPECT_EQ(field.text, "one two");
+    EXPECT_TRUE(manager.texts().contains(u"one ") || manager.texts().contains(u"two"))
+        << manager.texts().join(u'|').toStdString();
+    EXPECT_EQ(clipboardNow(), "user's clipboard");
 }

@@ -2,6 +2,7 @@
 // so a test can check the result with other X11 clients. Commands arrive one a line on stdin:
 //   write        puts text, HTML, a custom-data container and the concealed marker on it
 //   count        prints the change count
+//   clear        empties the clipboard and prints the change count
 //   read         prints the types and the text the clipboard offers now
 //   quit
 #include "insertion/WebCustomData.h"
@@ -38,6 +39,9 @@ int main(int argc, char **argv)
                 pasteboard.clearContents();
                 pasteboard.writeItems({ item });
                 out << "written " << pasteboard.changeCount() << Qt::endl;
+            } else if (command == u"clear") {
+                pasteboard.clearContents();
+                out << "count " << pasteboard.changeCount() << Qt::endl;
             } else if (command == u"count") {
                 out << "count " << pasteboard.changeCount() << Qt::endl;
             } else if (command == u"read") {

@@ -1,13 +1,12 @@
 #!/usr/bin/python3
 """Finds elements of one application by role and name over AT-SPI and prints them as JSON.
 
-    atspi_find.py APP ROLE NAME [SECONDS]  ->  [{"role", "name", "description", "text", "states"}, ...]
+    atspi_find.py APP ROLE NAME [SECONDS]  ->  [{"role", "name", "description", "text", "states", "extents"}, ...]
 
 APP is a part of the application's name (compared without case); ROLE an AT-SPI role name
 ("push button", "heading", "password text") or "*" for any; NAME the exact accessible name,
 or "*" for any. "text" is the element's text when it has a text interface; "states" the
-names of its states; "extents" [x, y, width, height] on the screen, where a test clicks it,
-when it has a component interface. With SECONDS
+names of its states; "extents" its [x, y, width, height] on the screen, where it has them. With SECONDS
 it looks again until a showing element is found or the time is up, so a short-lived element
 is caught without starting the reader again; it then says "looking" on standard error once it
 has read the bus the first time, for a test that starts it before what brings the element.
@@ -27,13 +26,13 @@ def describe(node):
     except Exception:
         pass
     try:
-        text = node.queryText()
-        result["text"] = text.getText(0, -1)
-    except NotImplementedError:
-        pass
-    try:
         box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         result["extents"] = [box.x, box.y, box.width, box.height]
+    except Exception:
+        pass
+    try:
+        text = node.queryText()
+        result["text"] = text.getText(0, -1)
     except NotImplementedError:
         pass
     return result
