@@ -56,14 +56,10 @@ void ConversationPanelManager::show()
     }
     if (!m_isPanelVisible)
         m_focusBeforeShow = X11FloatingWindow::currentFocus();
+    // The field the user works in keeps the keyboard: a later spoken request then captures its
+    // selection, and a dictation still lands there. A click on the panel gives it the focus.
     m_panel->show();
     m_panel->raise();
-    X11FloatingWindow::activate(*m_panel);
-    m_panel->requestActivate();
-    if (QObject *input = m_view ? m_view->property("input").value<QObject *>() : nullptr) {
-        if (auto *item = qobject_cast<QQuickItem *>(input))
-            item->forceActiveFocus();
-    }
     if (!m_isPanelVisible) {
         m_isPanelVisible = true;
         emit isPanelVisibleChanged();
@@ -149,6 +145,8 @@ void ConversationPanelManager::makePanel()
     QQuickWindow *window = made.window;
     QQuickItem *view = made.view;
     window->setTitle(QStringLiteral("Pelko Conversation"));
+    // Mapped with a user time of 0, so that the window manager does not focus it on show.
+    window->setProperty("_q_showWithoutActivating", true);
     m_panel = window;
     m_view = view;
     m_isTranslucent = made.translucent;
@@ -268,6 +266,10 @@ bool ConversationPanelManager::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
+        // Shown without the focus, the panel takes it when the user clicks it, also where no
+        // window manager focuses a window on a click.
+        if (!m_panel->isActive())
+            X11FloatingWindow::activate(*m_panel);
         if (mouse->button() != Qt::LeftButton)
             return false;
         const QPointF p = mouse->position();

@@ -23,10 +23,10 @@ class ShortcutEventMonitor;
 class UserDefaults;
 
 // The floating conversation panel's window: made on first show, above other windows on every
-// desktop, without a taskbar entry. Unlike the other panels it takes the keyboard focus when
-// shown (into its input) and gives it back on hide. Its frame is remembered in bottom-up
-// coordinates of the primary screen; Escape closes it while it is shown. With its view model
-// it is the panel the tool manager drives.
+// desktop, without a taskbar entry. It shows without taking the keyboard focus from the user's
+// application; a click gives it the focus, and hiding gives it back. Its frame is remembered
+// in bottom-up coordinates of the primary screen; Escape closes it while it is shown. With its
+// view model it is the panel the tool manager drives.
 class ConversationPanelManager : public QObject, public ConversationPanelControl {
     Q_OBJECT
     Q_PROPERTY(bool isPanelVisible READ isPanelVisible NOTIFY isPanelVisibleChanged)
@@ -49,8 +49,8 @@ public:
     QQuickWindow *panel() const { return m_panel; }
     bool isEscapeMonitorStarted() const;
 
-    // Creates the panel on first use (placing it once), brings it to the front with the focus
-    // in its input, and starts the Escape monitor.
+    // Creates the panel on first use (placing it once), brings it to the front, leaving the
+    // focus where it is, and starts the Escape monitor.
     void show() override;
     // The conversation shortcut: a visible panel starts a new conversation, a hidden one shows
     // the most recent; then it shows.

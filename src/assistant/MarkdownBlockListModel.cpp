@@ -1,5 +1,7 @@
 #include "assistant/MarkdownBlockListModel.h"
 
+#include <QTextDocumentFragment>
+
 namespace lirwen {
 
 void MarkdownBlockListModel::setBlocks(const QStringList &blocks)
@@ -29,14 +31,18 @@ int MarkdownBlockListModel::rowCount(const QModelIndex &parent) const
 
 QVariant MarkdownBlockListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_blocks.size() || role != HtmlRole)
+    if (!index.isValid() || index.row() >= m_blocks.size())
         return {};
-    return m_blocks[index.row()];
+    if (role == HtmlRole)
+        return m_blocks[index.row()];
+    if (role == PlainTextRole)
+        return QTextDocumentFragment::fromHtml(m_blocks[index.row()]).toPlainText();
+    return {};
 }
 
 QHash<int, QByteArray> MarkdownBlockListModel::roleNames() const
 {
-    return { { HtmlRole, "html" } };
+    return { { HtmlRole, "html" }, { PlainTextRole, "plainText" } };
 }
 
 } // namespace lirwen

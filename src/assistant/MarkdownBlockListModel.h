@@ -7,13 +7,14 @@
 namespace lirwen {
 
 // The rendered blocks of one assistant answer, one row each: a new delta changes the last
-// block or adds one, and only those rows' views lay out again.
+// block or adds one, and only those rows' views lay out again. A row's plain text is what a
+// screen reader reads of it.
 class MarkdownBlockListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the conversation panel's message list")
 public:
-    enum RoleName { HtmlRole = Qt::UserRole + 1 };
+    enum RoleName { HtmlRole = Qt::UserRole + 1, PlainTextRole };
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -67,6 +67,7 @@ void SidebarPanelManager::show()
         return;
     QQuickWindow *window = made.window;
     QQuickItem *view = made.view;
+    window->setTitle(QStringLiteral("Pelko Todo Status"));
     m_displayState.setTranslucent(made.translucent);
     m_panel = window;
     m_view = view;

@@ -174,6 +174,23 @@ TEST_F(ConversationPanelViewTest, TheCardsFieldsTakeTabReturnAndEditsThatSurvive
     EXPECT_EQ(history.size(), 1); // the approval answer (the hand-made turn has no model history)
 }
 
+TEST_F(ConversationPanelViewTest, AnApprovalCardThatLaysOutAfterItsMessageIsScrolledIntoView)
+{
+    for (int i = 0; i < 4; ++i) {
+        rig.add(Role::User, QStringLiteral("Request %1").arg(i));
+        rig.add(Role::Assistant, QStringLiteral("Answer %1").arg(i));
+    }
+    open();
+    addPendingEmail();
+    rig.conversation()->setUpdatedAt(rig.clock.now().addSecs(1));
+    view->advance(1000);
+    const QQuickItem *list = item("messageList");
+    const double end = list->property("contentHeight").toDouble() - list->height();
+    ASSERT_GT(end, 0);
+    // The card's buttons at the bottom of the list are in view.
+    EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), end);
+}
+
 TEST(ThinkingTextViewTest, DotsPulseBetween35And100PercentAndTheTimerRunsOnlyWhileShown)
 {
     test::ViewSnapshot view(test::ViewSnapshot::Options { QSize(120, 30), test::Appearance::Dark, {}, {} });

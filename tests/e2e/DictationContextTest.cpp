@@ -72,16 +72,6 @@ protected:
         return count;
     }
 
-    QList<DictationItem> historyItems() const
-    {
-        ManualClock clock;
-        DictationHistoryDatabaseStorage storage(launcher->profile() + QStringLiteral("/.local/share/Pelko/History"));
-        UserDefaults defaults;
-        DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
-        runTask(history.setUser(userID, false));
-        return history.items();
-    }
-
     std::unique_ptr<FakeRealtimePeer> peer;
     std::unique_ptr<PelkoLauncher> launcher;
     QUuid userID;
@@ -143,7 +133,7 @@ TEST_F(DictationContextTest, TheFieldsTextAndApplicationReachTheBackendAndDictat
     EXPECT_EQ(launcher->stop(), 0);
 
     // The history rows name the applications they went to.
-    const QList<DictationItem> items = historyItems();
+    const QList<DictationItem> items = storedHistory(*launcher, userID);
     ASSERT_EQ(items.size(), 3);
     QStringList sources;
     for (const DictationItem &item : items)

@@ -175,14 +175,10 @@ TEST_P(DictationTest, TheTextLandsInTheFocusedFieldAndTheClipboardIsKept)
         EXPECT_FALSE(text.contains("access-")) << path.toStdString();
         EXPECT_FALSE(text.contains("refresh-")) << path.toStdString();
     }
-    ManualClock clock;
-    DictationHistoryDatabaseStorage storage(launcher->profile() + QStringLiteral("/.local/share/Pelko/History"));
-    UserDefaults defaults;
-    DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
-    runTask(history.setUser(userID, isGuest));
-    ASSERT_EQ(history.items().size(), 1);
-    EXPECT_EQ(history.items().first().enhancedText, QStringLiteral("Hello from Pelko."));
-    EXPECT_EQ(history.items().first().processingStatus, DictationProcessingStatus::Completed);
+    const QList<DictationItem> items = storedHistory(*launcher, userID, isGuest);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().enhancedText, QStringLiteral("Hello from Pelko."));
+    EXPECT_EQ(items.first().processingStatus, DictationProcessingStatus::Completed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, DictationTest,

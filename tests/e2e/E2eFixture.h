@@ -1,10 +1,15 @@
 #pragma once
 
+#include "history/DictationHistory.h"
+#include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/Clock.h"
+#include "platform/UserDefaults.h"
 #include "support/FakeAuthService.h"
 #include "support/FakeBackend.h"
+#include "support/ManualClock.h"
 #include "support/PelkoLauncher.h"
 #include "support/TestDesktop.h"
+#include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 
 #include <QDir>
@@ -92,6 +97,17 @@ protected:
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QJsonDocument(settings).toJson(QJsonDocument::Compact));
         ASSERT_TRUE(out.commit());
+    }
+
+    // The user's dictation history as the program stored it in the launcher's profile.
+    static QList<DictationItem> storedHistory(const PelkoLauncher &launcher, const QUuid &userID, bool isGuest = false)
+    {
+        ManualClock clock;
+        DictationHistoryDatabaseStorage storage(launcher.profile() + QStringLiteral("/.local/share/Pelko/History"));
+        UserDefaults defaults;
+        DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
+        runTask(history.setUser(userID, isGuest));
+        return history.items();
     }
 
     PelkoLauncher::Options options() const

@@ -306,16 +306,7 @@ protected:
         ASSERT_TRUE(TestDesktop::waitFor([] { return !showing(QStringLiteral("Auto Detect")); }));
     }
     // How many dictations the user's history holds, as the program stored them.
-    int storedDictations(const QUuid &userID) const
-    {
-        ManualClock clock;
-        lirwen::DictationHistoryDatabaseStorage storage(
-            pelko->profile() + QStringLiteral("/.local/share/Pelko/History"));
-        lirwen::UserDefaults defaults;
-        lirwen::DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
-        runTask(history.setUser(userID, false));
-        return int(history.items().size());
-    }
+    int storedDictations(const QUuid &userID) const { return int(storedHistory(*pelko, userID).size()); }
 
     // The meter's description ("7 of 15") while speech plays into the virtual microphone.
     void meterLightsWhileSpeechPlays()

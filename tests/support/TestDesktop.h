@@ -45,8 +45,8 @@ public:
     static QJsonArray atspiNames(const QString &application);
     // The elements of the applications whose name contains `application` (without case), with
     // that role and name (each `*`: any), each {"role", "name", "description", "text",
-    // "states"} (atspi_find.py). The event loop runs while it reads, so this process can be
-    // the one read.
+    // "states", "extents"} (atspi_find.py). The event loop runs while it reads, so this
+    // process can be the one read.
     static QJsonArray atspiFind(const QString &application, const QString &role, const QString &name);
     // Waits until a window whose title contains `title` exists; its id.
     static std::optional<quint32> waitForWindow(

@@ -54,6 +54,7 @@ Item {
 
                     TextEdit {
                         required property string html
+                        required property string plainText
 
                         width: parent.width
                         readOnly: true
@@ -61,6 +62,8 @@ Item {
                         // The message list's safe subset: no images, no raw HTML.
                         textFormat: TextEdit.RichText
                         text: html
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: plainText
                         wrapMode: TextEdit.Wrap
                         color: "white"
                         font.pixelSize: 13

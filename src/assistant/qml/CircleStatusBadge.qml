@@ -54,6 +54,8 @@ Item {
         objectName: badge.objectName + "Count"
         anchors.centerIn: parent
         text: String(badge.count)
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         color: badge.solid ? "black" : badge.color
         font.family: Typography.family

@@ -53,6 +53,8 @@ Rectangle {
             readOnly: true
             selectByMouse: true
             text: preview.text
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             horizontalAlignment: TextEdit.AlignRight

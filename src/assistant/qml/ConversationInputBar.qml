@@ -45,6 +45,7 @@ Rectangle {
             font.pixelSize: 13
             selectByMouse: true
             focus: true
+            Accessible.role: Accessible.EditableText
             Accessible.name: "Ask anything"
             onTextChanged: if (text !== bar.viewModel.inputMessage) bar.viewModel.inputMessage = text
             Keys.onReturnPressed: event => {

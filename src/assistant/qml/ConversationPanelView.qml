@@ -11,12 +11,16 @@ Item {
     property bool forceTopBarVisible: false
     readonly property bool isPanelHovered: panelHover.hovered
     readonly property alias input: inputBar.input
+    // Set by a change of the conversation, until the user scrolls: rows lay out (an approval
+    // card loads) after the change that brought them, so the end is followed as it moves.
+    property bool followsEnd: false
 
     signal closeRequested()
 
     function scrollToEnd() {
         if (messageList.count === 0)
             return;
+        followsEnd = true;
         scrollAnimation.to = Math.max(0, flick.contentHeight - flick.height);
         scrollAnimation.restart();
     }
@@ -50,6 +54,9 @@ Item {
             contentWidth: width
             contentHeight: messageColumn.implicitHeight + 78 + 22
             boundsBehavior: Flickable.StopAtBounds
+            onContentHeightChanged: if (panel.followsEnd) Qt.callLater(panel.scrollToEnd)
+            onHeightChanged: if (panel.followsEnd) Qt.callLater(panel.scrollToEnd)
+            onMovementStarted: panel.followsEnd = false
 
             NumberAnimation {
                 id: scrollAnimation
@@ -117,6 +124,8 @@ Item {
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: panel.viewModel.errorMessage
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Palette.systemRed

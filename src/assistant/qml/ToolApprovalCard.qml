@@ -48,6 +48,8 @@ Rectangle {
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: cardView.card.title
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: "white"
@@ -76,6 +78,8 @@ Rectangle {
                     objectName: "cardBadgeText"
                     text: cardView.card.status === "pending" ? "Review required"
                         : cardView.card.status === "approved" ? "Approved" : "Cancelled"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     color: badge.tint
                     font: Typography.caption2
@@ -118,6 +122,8 @@ Rectangle {
 
                 Text {
                     text: "Body"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.65)
                     font: Typography.caption
@@ -137,6 +143,8 @@ Rectangle {
                         width: parent.width - 20
                         enabled: cardView.card.isEditable
                         text: cardView.card.bodyText
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: "Body"
                         textFormat: TextEdit.PlainText
                         wrapMode: TextEdit.Wrap
                         selectByMouse: true
@@ -185,6 +193,8 @@ Rectangle {
                         Text {
                             width: 88
                             text: modelData.label
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: Qt.rgba(1, 1, 1, 0.65)
@@ -195,6 +205,8 @@ Rectangle {
                             readOnly: true
                             selectByMouse: true
                             text: modelData.value
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             textFormat: TextEdit.PlainText
                             wrapMode: TextEdit.Wrap
                             color: "white"
@@ -211,6 +223,8 @@ Rectangle {
             width: parent.width
             visible: !cardView.card.isEmailSend && cardView.card.arguments.length === 0
             text: cardView.card.rawInput
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             wrapMode: Text.WrapAnywhere
             maximumLineCount: 4

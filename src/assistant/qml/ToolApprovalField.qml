@@ -17,6 +17,8 @@ Column {
 
     Text {
         text: field.label
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         color: Qt.rgba(1, 1, 1, 0.65)
         font: Typography.caption
@@ -36,6 +38,8 @@ Column {
             width: parent.width - 20
             enabled: field.enabled
             text: field.text
+            Accessible.role: Accessible.EditableText
+            Accessible.name: field.label
             clip: true
             selectByMouse: true
             activeFocusOnTab: true

@@ -50,6 +50,8 @@ Item {
                     readOnly: true
                     selectByMouse: true
                     text: row.content
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
                     color: Qt.rgba(1, 1, 1, 0.95)

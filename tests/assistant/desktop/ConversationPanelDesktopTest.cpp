@@ -1,6 +1,6 @@
-// The conversation panel's window on the test display (openbox): it takes the focus when
-// shown, typing lands in its input, Escape closes it and gives the focus back, and a drag and
-// a resize are remembered across managers.
+// The conversation panel's window on the test display (openbox): it shows without taking the
+// focus, a click on its input takes it and typing lands there, Escape closes it and gives the
+// focus back, and a drag and a resize are remembered across managers.
 #include "assistant/ConversationPanelManager.h"
 #include "assistant/ConversationPanelViewModel.h"
 #include "assistant/ConversationStore.h"
@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -43,6 +45,19 @@ bool xdotool(const QStringList &arguments)
     const bool ok = TestDesktop::xdotoolServingEvents(arguments);
     TestDesktop::settle(250);
     return ok;
+}
+
+// Clicks the panel's input, as the user does to type into the panel.
+bool clickInput(ConversationPanelManager &manager)
+{
+    const QList<QQuickItem *> views = manager.panel()->contentItem()->childItems();
+    auto *input
+        = views.isEmpty() ? nullptr : qobject_cast<QQuickItem *>(views.first()->property("input").value<QObject *>());
+    if (!input)
+        return false;
+    const QPointF centre = input->mapToGlobal(QPointF(input->width() / 2, input->height() / 2));
+    return xdotool({ "mousemove", QString::number(int(centre.x())), QString::number(int(centre.y())) })
+        && xdotool({ "click", "1" });
 }
 
 class ConversationPanelDesktopTest : public ::testing::Test {
@@ -80,7 +95,7 @@ protected:
     ConversationPanelViewModel viewModel { store.createConversation(), store, client, SystemClock::shared() };
 };
 
-TEST_F(ConversationPanelDesktopTest, TakesTheFocusTakesTypingAndGivesTheFocusBackOnEscape)
+TEST_F(ConversationPanelDesktopTest, LeavesTheFocusTakesItOnAClickTakesTypingAndGivesItBackOnEscape)
 {
     test::GtkFields fields;
     ASSERT_TRUE(fields.ready());
@@ -94,6 +109,9 @@ TEST_F(ConversationPanelDesktopTest, TakesTheFocusTakesTypingAndGivesTheFocusBac
     manager->showForConversationShortcut();
     ASSERT_TRUE(manager->panel());
     const WId id = manager->panel()->winId();
+    TestDesktop::settle(500);
+    EXPECT_EQ(focusedWindow(), *gtkWindow);
+    ASSERT_TRUE(clickInput(*manager));
     EXPECT_TRUE(TestDesktop::waitFor([&] { return focusedWindow() == id; }, 20000)) << focusedWindow();
 
     const QString states = TestDesktop::windowProperty(id, "_NET_WM_STATE");
@@ -159,8 +177,8 @@ TEST_F(ConversationPanelDesktopTest, ADragAndAResizeComeBackInANewManager)
 
 const char *const bareChildVariable = "PELKO_CONVERSATION_BARE_FOLDER";
 
-// On a display without a window manager or compositor: the focus goes by XSetInputFocus and
-// comes back, and a drag moves the window by hand. Runs as a child on that display.
+// On a display without a window manager or compositor: a click gives the focus by
+// XSetInputFocus, it comes back, and a drag moves the window by hand. Runs as a child on that display.
 void focusAndDragWithoutAWindowManager(const QString &folder)
 {
     QQmlEngine engine;
@@ -192,6 +210,9 @@ void focusAndDragWithoutAWindowManager(const QString &folder)
     manager.show();
     ASSERT_TRUE(manager.panel());
     const WId id = manager.panel()->winId();
+    TestDesktop::settle(500);
+    EXPECT_EQ(focusedWindow(), before);
+    ASSERT_TRUE(clickInput(manager));
     EXPECT_TRUE(TestDesktop::waitFor([&] { return focusedWindow() == id; }, 20000)) << focusedWindow();
     ASSERT_TRUE(xdotool({ "type", "--delay", "30", "bare" }));
     EXPECT_TRUE(TestDesktop::waitFor([&] { return viewModel.inputMessage() == QStringLiteral("bare"); }, 10000))
