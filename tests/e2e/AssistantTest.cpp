@@ -145,9 +145,7 @@ protected:
         ASSERT_FALSE(userID.isNull());
         completeOnboarding(*launcher);
         speech = launcher->profile() + QStringLiteral("/speech.wav");
-        QProcess espeak;
-        espeak.start(QStringLiteral("espeak-ng"), { QStringLiteral("-w"), speech, QStringLiteral("Plan lunch.") });
-        ASSERT_TRUE(espeak.waitForFinished(30'000) && espeak.exitCode() == 0);
+        ASSERT_TRUE(recordSpeech(speech, QStringLiteral("Plan lunch.")));
     }
 
     void TearDown() override
@@ -192,19 +190,8 @@ protected:
     // then lets go.
     void speak(bool assistant = true)
     {
-        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QString::number(rightAltKeycode) }));
-        if (assistant) {
-            ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QString::number(rightSuperKeycode) }));
-        }
-        TestDesktop::settle(300);
-        QProcess play;
-        play.start(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech });
-        ASSERT_TRUE(TestDesktop::waitFor([&] { return play.state() == QProcess::NotRunning; }, 30'000));
-        TestDesktop::settle(300);
-        if (assistant) {
-            ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QString::number(rightSuperKeycode) }));
-        }
-        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QString::number(rightAltKeycode) }));
+        ASSERT_TRUE(holdWhileSpeaking(
+            assistant ? QList<int> { rightAltKeycode, rightSuperKeycode } : QList<int> { rightAltKeycode }, speech));
     }
 
     // The conversation panel's window while it is shown; 0 otherwise.

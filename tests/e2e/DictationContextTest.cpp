@@ -40,23 +40,14 @@ protected:
         ASSERT_FALSE(userID.isNull());
         completeOnboarding(*launcher);
         speech = launcher->profile() + QStringLiteral("/speech.wav");
-        QProcess espeak;
-        espeak.start(
-            QStringLiteral("espeak-ng"), { QStringLiteral("-w"), speech, QStringLiteral("Hello from Pelko.") });
-        ASSERT_TRUE(espeak.waitForFinished(30'000) && espeak.exitCode() == 0);
+        ASSERT_TRUE(recordSpeech(speech, QStringLiteral("Hello from Pelko.")));
     }
 
     // Right Alt held while the sentence plays, then let go; waits for the dictation's end.
     void dictate(const std::function<bool()> &landed)
     {
         const qsizetype processedBefore = processedCount();
-        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QString::number(rightAltKeycode) }));
-        TestDesktop::settle(300);
-        QProcess play;
-        play.start(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech });
-        ASSERT_TRUE(TestDesktop::waitFor([&] { return play.state() == QProcess::NotRunning; }, 30'000));
-        TestDesktop::settle(300);
-        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QString::number(rightAltKeycode) }));
+        ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode }, speech));
         ASSERT_TRUE(TestDesktop::waitFor([&] { return processedCount() > processedBefore; }, 30'000))
             << launcher->messages().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(TestDesktop::waitFor(landed, 10'000));

@@ -15,7 +15,6 @@
 #include "support/ToolRun.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -112,21 +111,12 @@ TEST_P(DictationTest, TheTextLandsInTheFocusedFieldAndTheClipboardIsKept)
     ASSERT_TRUE(TestDesktop::waitFor([&] { return focusedWindow() == focusBefore; }));
 
     const QString speech = launcher->profile() + QStringLiteral("/speech.wav");
-    QProcess espeak;
-    espeak.start(QStringLiteral("espeak-ng"), { QStringLiteral("-w"), speech, QStringLiteral("Hello from Pelko.") });
-    ASSERT_TRUE(espeak.waitForFinished(30'000) && espeak.exitCode() == 0);
+    ASSERT_TRUE(recordSpeech(speech, QStringLiteral("Hello from Pelko.")));
 
     // Right Alt held while the sentence plays, then let go.
-    QElapsedTimer hold;
-    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QString::number(rightAltKeycode) }));
-    hold.start();
-    TestDesktop::settle(300);
-    QProcess play;
-    play.start(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech });
-    ASSERT_TRUE(TestDesktop::waitFor([&] { return play.state() == QProcess::NotRunning; }, 30'000));
-    TestDesktop::settle(300);
-    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QString::number(rightAltKeycode) }));
-    const double heldSeconds = double(hold.elapsed()) / 1000.0;
+    const std::optional<double> held = holdWhileSpeaking({ rightAltKeycode }, speech);
+    ASSERT_TRUE(held);
+    const double heldSeconds = *held;
 
     EXPECT_TRUE(TestDesktop::waitFor(
         [] { return TestDesktop::atspiFocus().value("text").toString() == QStringLiteral("Hello from Pelko."); },

@@ -13,10 +13,12 @@
 #include "support/ToolRun.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSize>
@@ -114,6 +116,44 @@ protected:
     {
         return { QStringLiteral(PELKO_PATH), {}, QUrl(backend.baseURL()), auth.url(),
             QString::fromLatin1(FakeAuthService::publishableKey), {}, {} };
+    }
+
+    // espeak-ng's reading of `sentence` as a WAV file at `path`; false when it failed.
+    static bool recordSpeech(const QString &path, const QString &sentence)
+    {
+        return QProcess::execute(QStringLiteral("espeak-ng"), { QStringLiteral("-w"), path, sentence }) == 0;
+    }
+
+    // The keys (X key codes) pressed in order and held while `speech` plays into the virtual
+    // microphone, then let go in reverse order; how long they were held in seconds, or none
+    // (with a failure added) when a key or the player failed.
+    static std::optional<double> holdWhileSpeaking(const QList<int> &keycodes, const QString &speech)
+    {
+        QElapsedTimer hold;
+        for (const int keycode : keycodes) {
+            if (!TestDesktop::xdotool({ QStringLiteral("keydown"), QString::number(keycode) })) {
+                ADD_FAILURE() << "keydown " << keycode;
+                return std::nullopt;
+            }
+            if (!hold.isValid())
+                hold.start();
+        }
+        TestDesktop::settle(300);
+        QProcess play;
+        play.start(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech });
+        const bool played = TestDesktop::waitFor([&] { return play.state() == QProcess::NotRunning; }, 30'000);
+        TestDesktop::settle(300);
+        for (auto keycode = keycodes.crbegin(); keycode != keycodes.crend(); ++keycode) {
+            if (!TestDesktop::xdotool({ QStringLiteral("keyup"), QString::number(*keycode) })) {
+                ADD_FAILURE() << "keyup " << *keycode;
+                return std::nullopt;
+            }
+        }
+        if (!played) {
+            ADD_FAILURE() << "paplay did not end";
+            return std::nullopt;
+        }
+        return double(hold.elapsed()) / 1000.0;
     }
 
     // The id of the one visible top-level window named exactly "Pelko", once there is one.

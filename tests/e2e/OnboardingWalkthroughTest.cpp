@@ -195,14 +195,8 @@ protected:
     void dictate(const QString &sentence)
     {
         const QString speech = pelko->profile() + QStringLiteral("/speech.wav");
-        ASSERT_EQ(QProcess::execute(QStringLiteral("espeak-ng"), { QStringLiteral("-w"), speech, sentence }), 0);
-        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QString::number(rightOptionKeycode) }));
-        TestDesktop::settle(300);
-        QProcess play;
-        play.start(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech });
-        EXPECT_TRUE(TestDesktop::waitFor([&] { return play.state() == QProcess::NotRunning; }, 30000));
-        TestDesktop::settle(300);
-        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QString::number(rightOptionKeycode) }));
+        ASSERT_TRUE(recordSpeech(speech, sentence));
+        ASSERT_TRUE(holdWhileSpeaking({ rightOptionKeycode }, speech));
     }
     // The backend's answer to the next dictation: `text` as the processed transcript.
     void answerDictationWith(const QString &text)
@@ -238,10 +232,12 @@ protected:
     // dictation lands in it.
     void clickThePracticeBoxAndDictate()
     {
+        // The field, not the tab of the same name.
+        const QString field = QStringLiteral("text");
         const QString message = QStringLiteral("Message");
         QJsonArray extents;
         ASSERT_TRUE(TestDesktop::waitFor([&] {
-            for (const QJsonValue &element : TestDesktop::atspiFind(app, QStringLiteral("*"), message))
+            for (const QJsonValue &element : TestDesktop::atspiFind(app, field, message))
                 extents = element.toObject().value(QStringLiteral("extents")).toArray();
             return extents.size() == 4 && extents[2].toInt() > 0;
         }));
@@ -249,13 +245,13 @@ protected:
         const int y = extents[1].toInt() + extents[3].toInt() / 2;
         ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("mousemove"), QString::number(x), QString::number(y),
             QStringLiteral("click"), QStringLiteral("1") }));
-        ASSERT_TRUE(TestDesktop::waitFor([&] { return hasFocus(QStringLiteral("*"), message); }, 5000))
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return hasFocus(field, message); }, 5000))
             << "the click at " << x << "," << y << " left the caret elsewhere";
         const QString said = QStringLiteral("Hello from Pelko.");
         answerDictationWith(said);
         dictate(said);
-        EXPECT_TRUE(TestDesktop::waitFor([&] { return textOf(QStringLiteral("*"), message) == said; }, 30000))
-            << textOf(QStringLiteral("*"), message).value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_TRUE(TestDesktop::waitFor([&] { return textOf(field, message) == said; }, 30000))
+            << textOf(field, message).value_or(QStringLiteral("(none)")).toStdString();
         ASSERT_TRUE(TestDesktop::waitFor([] { return !showing(QStringLiteral("Skip")); }));
     }
     static void tabTo(const QString &name)
