@@ -356,20 +356,27 @@ void DictionaryPageViewModel::importCSV()
     request.message = csvMessage;
     request.prompt = QStringLiteral("Import");
     request.nameFilters = { QStringLiteral("*.csv *.CSV") };
-    m_fileChooser.choose(request, [self = QPointer(this)](FileChoice choice) {
-        if (!self)
-            return;
-        if (choice.failure) {
-            self->presentAlert(importFailed, *choice.failure);
-            return;
-        }
-        if (!choice.path)
+    chooseForImport(request, [this](std::optional<QString> path) {
+        if (!path)
             return; // cancelled: nothing is shown
         try {
-            self->applyImportResult(readDictionaryCSV(*choice.path));
+            applyImportResult(readDictionaryCSV(*path));
         } catch (const std::exception &error) {
-            self->presentImportFailure(error);
+            presentImportFailure(error);
         }
+    });
+}
+
+void DictionaryPageViewModel::chooseForImport(
+    const FileChoiceRequest &request, std::function<void(std::optional<QString>)> chosen)
+{
+    m_fileChooser.choose(request, [self = QPointer(this), chosen = std::move(chosen)](FileChoice choice) {
+        if (!self)
+            return;
+        if (choice.failure)
+            self->presentAlert(importFailed, *choice.failure);
+        else
+            chosen(std::move(choice.path));
     });
 }
 
@@ -382,14 +389,7 @@ void DictionaryPageViewModel::importFromSuperwhisper()
     request.prompt = QStringLiteral("Import");
     request.choosesFolders = true;
     request.startFolder = ThirdPartyDictionaryImporter::defaultSuperwhisperFolder(m_homeFolder);
-    m_fileChooser.choose(request, [self = QPointer(this)](FileChoice choice) {
-        if (!self)
-            return;
-        if (choice.failure) {
-            self->presentAlert(importFailed, *choice.failure);
-            return;
-        }
-        const std::optional<QString> folder = choice.path;
+    chooseForImport(request, [self = this](std::optional<QString> folder) {
         if (!folder) {
             self->presentAlert(QStringLiteral("Import cancelled"),
                 QStringLiteral("Pelko needs access to the Superwhisper folder to import your dictionary."));

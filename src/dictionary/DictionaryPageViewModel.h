@@ -6,6 +6,7 @@
 #include "dictionary/DictionaryPageModal.h"
 #include "dictionary/DictionaryRowsModel.h"
 #include "dictionary/DictionarySortOrder.h"
+#include "platform/FileChooser.h"
 
 #include <QObject>
 #include <QPointer>
@@ -109,6 +110,9 @@ public:
     Q_INVOKABLE void importFromSource(int index);
     void importCSV();
     void importFromSuperwhisper();
+    // Opens the chooser; `chosen` gets the path, or none for a cancel, while this page lives.
+    // A chooser that could not open is reported in the alert instead.
+    void chooseForImport(const FileChoiceRequest &request, std::function<void(std::optional<QString>)> chosen);
     // Closes the sheet, then runs the loader after the current event.
     void importAutomatically(std::function<DictionaryImportResult()> loader);
     void applyImportResult(const DictionaryImportResult &result);
