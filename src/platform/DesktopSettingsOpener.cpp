@@ -27,16 +27,31 @@ std::optional<QStringList> DesktopSettingsOpener::command(const QString &current
     return std::nullopt;
 }
 
-bool DesktopSettingsOpener::open(SettingsPage page)
+std::optional<QStringList> DesktopSettingsOpener::resolvedCommand(SettingsPage page) const
 {
-    const auto argv = command(m_env.value(QStringLiteral("XDG_CURRENT_DESKTOP")).value_or(QString()), page);
+    auto argv = command(m_env.value(QStringLiteral("XDG_CURRENT_DESKTOP")).value_or(QString()), page);
     if (!argv)
-        return false;
+        return std::nullopt;
     const QStringList path
         = m_env.value(QStringLiteral("PATH")).value_or(QString()).split(QLatin1Char(':'), Qt::SkipEmptyParts);
     const QString program = QStandardPaths::findExecutable(argv->first(), path);
     if (program.isEmpty())
+        return std::nullopt;
+    argv->first() = program;
+    return argv;
+}
+
+bool DesktopSettingsOpener::canOpen(SettingsPage page) const
+{
+    return resolvedCommand(page).has_value();
+}
+
+bool DesktopSettingsOpener::open(SettingsPage page)
+{
+    const auto argv = resolvedCommand(page);
+    if (!argv)
         return false;
+    const QString &program = argv->first();
     const bool started = QProcess::startDetached(program, argv->mid(1));
     if (!started)
         Log::notice("open(_:)", QStringLiteral("Could not start the desktop settings"), QStringLiteral("system"),

@@ -18,11 +18,16 @@ public:
     explicit DesktopSettingsOpener(const Env &env);
 
     bool open(SettingsPage page) override;
+    // The page has a settings program here to open it (told before anything is started).
+    bool canOpen(SettingsPage page) const;
 
     // The program and its arguments for the desktop named in XDG_CURRENT_DESKTOP, or none.
     static std::optional<QStringList> command(const QString &currentDesktop, SettingsPage page);
 
 private:
+    // The found program and its arguments, or none.
+    std::optional<QStringList> resolvedCommand(SettingsPage page) const;
+
     const Env &m_env;
 };
 

@@ -54,14 +54,17 @@ TEST(DesktopSettingsOpenerTest, StartsTheProgramFoundOnThePathDetached)
     env.set(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
     env.set(QStringLiteral("PATH"), QStringLiteral("/nonexistent:") + bin.path());
     DesktopSettingsOpener opener(env);
+    EXPECT_TRUE(opener.canOpen(SettingsPage::Accessibility));
     EXPECT_TRUE(opener.open(SettingsPage::Accessibility));
     EXPECT_TRUE(waitUntil([&] { return readFile(marker) == "universal-access"; }, 10'000));
 
     // Not on the path, or no known desktop: nothing is started, and the caller is told.
     env.set(QStringLiteral("PATH"), QStringLiteral("/nonexistent"));
+    EXPECT_FALSE(opener.canOpen(SettingsPage::Sound));
     EXPECT_FALSE(opener.open(SettingsPage::Sound));
     env.set(QStringLiteral("PATH"), bin.path());
     env.set(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("XFCE"));
+    EXPECT_FALSE(opener.canOpen(SettingsPage::Sound));
     EXPECT_FALSE(opener.open(SettingsPage::Sound));
 }
 

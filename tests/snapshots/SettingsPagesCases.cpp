@@ -135,7 +135,9 @@ class SystemPageRig : public QObject {
 public:
     using Status = BrowserPermissions::Status;
 
-    SystemPageRig(QObject *parent, bool granted, QVariantMap bundle, QList<QPair<QString, Status>> browsers)
+    // `canOpenSettings`: the desktop has a settings page for the browsers' rows to open.
+    SystemPageRig(QObject *parent, bool granted, QVariantMap bundle, QList<QPair<QString, Status>> browsers,
+        bool canOpenSettings = true)
         : QObject(parent)
         , appInfo(std::move(bundle), env)
     {
@@ -147,21 +149,22 @@ public:
         model = new SystemSettingsViewModel({ login, menuBar, dock, updater, permissions, appInfo, opener,
                                                 [authorized]() -> QCoro::Task<bool> { co_return authorized; } },
             this);
-        website = new WebsiteDetectionSectionModel({ [browsers] {
-                                                        QList<BrowserURLService::BrowserApp> apps;
-                                                        for (const auto &[name, status] : browsers)
-                                                            apps.append({ name.toLower().remove(u' '), name });
-                                                        return apps;
-                                                    },
-                                                       [browsers](QString bundleId, bool) -> QCoro::Task<Status> {
-                                                           for (const auto &[name, status] : browsers) {
-                                                               if (name.toLower().remove(u' ') == bundleId)
-                                                                   co_return status;
-                                                           }
-                                                           co_return Status::unknown;
-                                                       },
-                                                       [](QString) -> QCoro::Task<bool> { co_return true; }, [] {} },
-            this);
+        website
+            = new WebsiteDetectionSectionModel({ [browsers] {
+                                                    QList<BrowserURLService::BrowserApp> apps;
+                                                    for (const auto &[name, status] : browsers)
+                                                        apps.append({ name.toLower().remove(u' '), name });
+                                                    return apps;
+                                                },
+                                                   [browsers](QString bundleId, bool) -> QCoro::Task<Status> {
+                                                       for (const auto &[name, status] : browsers) {
+                                                           if (name.toLower().remove(u' ') == bundleId)
+                                                               co_return status;
+                                                       }
+                                                       co_return Status::unknown;
+                                                   },
+                                                   [](QString) -> QCoro::Task<bool> { co_return true; }, [] {}, true },
+                this);
     }
     ~SystemPageRig() override
     {
@@ -186,11 +189,11 @@ public:
     WebsiteDetectionSectionModel *website = nullptr;
 };
 
-SnapshotCase systemCase(
-    const char *name, bool granted, QVariantMap bundle, QList<QPair<QString, SystemPageRig::Status>> browsers = {})
+SnapshotCase systemCase(const char *name, bool granted, QVariantMap bundle,
+    QList<QPair<QString, SystemPageRig::Status>> browsers = {}, bool canOpenSettings = true)
 {
     return { QString::fromLatin1(name), [=](SnapshotCaseContext &context) {
-                auto *rig = new SystemPageRig(context.owner, granted, bundle, browsers);
+                auto *rig = new SystemPageRig(context.owner, granted, bundle, browsers, canOpenSettings);
                 return QVariantMap { { QStringLiteral("model"), QVariant::fromValue(rig->model) },
                     { QStringLiteral("website"), QVariant::fromValue(rig->website) } };
             } };
@@ -232,7 +235,13 @@ void registerSettingsPagesCases(SnapshotCatalog &catalog)
             systemCase("websiteRows", true, {},
                 { { QStringLiteral("Firefox"), Status::authorized },
                     { QStringLiteral("Google Chrome"), Status::notDetermined },
-                    { QStringLiteral("Brave"), Status::denied }, { QStringLiteral("Vivaldi"), Status::unknown } }) } });
+                    { QStringLiteral("Brave"), Status::denied }, { QStringLiteral("Vivaldi"), Status::unknown } }),
+            // A desktop whose settings the program cannot open: only "Enable" is offered.
+            systemCase("websiteRowsNoSettings", true, {},
+                { { QStringLiteral("Firefox"), Status::authorized },
+                    { QStringLiteral("Google Chrome"), Status::notDetermined },
+                    { QStringLiteral("Brave"), Status::denied } },
+                false) } });
 }
 
 } // namespace lirwen::test
