@@ -149,22 +149,22 @@ public:
         model = new SystemSettingsViewModel({ login, menuBar, dock, updater, permissions, appInfo, opener,
                                                 [authorized]() -> QCoro::Task<bool> { co_return authorized; } },
             this);
-        website
-            = new WebsiteDetectionSectionModel({ [browsers] {
-                                                    QList<BrowserURLService::BrowserApp> apps;
-                                                    for (const auto &[name, status] : browsers)
-                                                        apps.append({ name.toLower().remove(u' '), name });
-                                                    return apps;
-                                                },
-                                                   [browsers](QString bundleId, bool) -> QCoro::Task<Status> {
-                                                       for (const auto &[name, status] : browsers) {
-                                                           if (name.toLower().remove(u' ') == bundleId)
-                                                               co_return status;
-                                                       }
-                                                       co_return Status::unknown;
-                                                   },
-                                                   [](QString) -> QCoro::Task<bool> { co_return true; }, [] {}, true },
-                this);
+        website = new WebsiteDetectionSectionModel(
+            { [browsers] {
+                 QList<BrowserURLService::BrowserApp> apps;
+                 for (const auto &[name, status] : browsers)
+                     apps.append({ name.toLower().remove(u' '), name });
+                 return apps;
+             },
+                [browsers](QString bundleId, bool) -> QCoro::Task<Status> {
+                    for (const auto &[name, status] : browsers) {
+                        if (name.toLower().remove(u' ') == bundleId)
+                            co_return status;
+                    }
+                    co_return Status::unknown;
+                },
+                [](QString) -> QCoro::Task<bool> { co_return true; }, [] {}, canOpenSettings },
+            this);
     }
     ~SystemPageRig() override
     {

@@ -11,6 +11,11 @@ namespace lirwen::test {
 
 PrivateSessionBus::PrivateSessionBus()
 {
+    // Without a display: the accessibility bus it starts would otherwise announce itself on
+    // the test display's root window, where every other test's toolkit would find it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    m_daemon.setProcessEnvironment(environment);
     m_daemon.start(QStringLiteral("dbus-daemon"),
         { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
     if (!m_daemon.waitForStarted(10000))
