@@ -101,6 +101,13 @@ bool PrivatePulseServer::start()
             { QStringLiteral("--playback"), QStringLiteral("-d"), QStringLiteral("virtmic_sink"),
                 QStringLiteral("--latency-msec=20"), QStringLiteral("/dev/zero") });
         m_feeder.waitForStarted(5000);
+        // One read warms the remap source: the first reader after a cold start loses audio.
+        QProcess warm;
+        warm.setProcessEnvironment(client);
+        warm.start(QStringLiteral("timeout"),
+            { QStringLiteral("3"), QStringLiteral("parecord"), QStringLiteral("-d"), QStringLiteral("virtmic"),
+                QStringLiteral("--latency-msec=20"), QStringLiteral("--raw"), QStringLiteral("/dev/null") });
+        warm.waitForFinished(10000);
     }
     if (!answers) {
         QFile log(m_dir.filePath(QStringLiteral("pulse.log")));

@@ -13,8 +13,11 @@ PrivateSessionBus::PrivateSessionBus()
 {
     // Without a display: the accessibility bus it starts would otherwise announce itself on
     // the test display's root window, where every other test's toolkit would find it.
+    // And in a runtime folder of its own: the accessibility bus puts its socket there, in the
+    // session's folder it would take the session's place.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     m_daemon.setProcessEnvironment(environment);
     m_daemon.start(QStringLiteral("dbus-daemon"),
         { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace lirwen::test {
 
@@ -27,6 +28,7 @@ private:
     QString call(const QStringList &arguments) const;
     qint64 ownerPid(const QString &name) const;
 
+    QTemporaryDir m_runtime;
     QProcess m_daemon;
     QString m_address;
 };
