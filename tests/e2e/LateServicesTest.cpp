@@ -3,11 +3,11 @@
 // own (display, window manager, session bus, sound server), so nothing of it outlives it.
 #include "E2eFixture.h"
 #include "support/FakeRealtimePeer.h"
+#include "support/PrivateDisplay.h"
 #include "support/PrivatePulseServer.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -80,28 +80,9 @@ protected:
 TEST_F(LateServicesTest, ShortcutsComeOnWhenTheServicesArriveAndADictationWorks)
 {
     ASSERT_TRUE(bus.isRunning());
-    const QString display = QStringLiteral(":%1").arg(500 + (QCoreApplication::applicationPid() % 400));
-    DesktopProgram xvfb(QStringLiteral("Xvfb"),
-        { display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
-            QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-    ASSERT_TRUE(xvfb.started());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return !TestDesktop::run(QStringLiteral("xdpyinfo"), { QStringLiteral("-display"), display }, 3000)
-                        .isEmpty();
-        },
-        20000));
-    DesktopProgram windowManager(QStringLiteral("openbox"), {}, display);
-    ASSERT_TRUE(windowManager.started());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return TestDesktop::run(QStringLiteral("xprop"),
-                { QStringLiteral("-display"), display, QStringLiteral("-root"),
-                    QStringLiteral("_NET_SUPPORTING_WM_CHECK") },
-                3000)
-                .contains("window id");
-        },
-        20000));
+    const PrivateDisplay desktop(QStringLiteral("openbox"));
+    ASSERT_TRUE(desktop.isReady());
+    const QString &display = desktop.display();
     auto focusedWindow = [&] {
         return QString::fromUtf8(
             TestDesktop::run(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }, 5000, display))

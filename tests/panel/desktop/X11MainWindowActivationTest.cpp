@@ -2,12 +2,12 @@
 // GNOME's and Xfce's do: another application has the focus, and the main window takes it.
 #include "panel/X11MainWindowActivation.h"
 
+#include "support/PrivateDisplay.h"
 #include "support/TestCase.h"
 #include "support/TestChild.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -68,29 +68,10 @@ TEST(X11MainWindowActivationTest, TheMainWindowTakesTheFocusPastFocusStealingPre
     for (const char *program : { "Xvfb", "metacity", "xterm", "xdotool" })
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
             GTEST_SKIP() << "needs " << program;
-    const QString display = QStringLiteral(":%1").arg(500 + (QCoreApplication::applicationPid() % 400));
-    test::DesktopProgram xvfb(QStringLiteral("Xvfb"),
-        { display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-            QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-    ASSERT_TRUE(xvfb.started());
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            return !TestDesktop::run(QStringLiteral("xdpyinfo"), { QStringLiteral("-display"), display }, 3000)
-                        .isEmpty();
-        },
-        20000));
     // metacity prevents focus stealing as GNOME's window manager does; openbox does not.
-    test::DesktopProgram windowManager(QStringLiteral("metacity"), { QStringLiteral("--compositor=none") }, display);
-    ASSERT_TRUE(windowManager.started());
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            return TestDesktop::run(QStringLiteral("xprop"),
-                { QStringLiteral("-display"), display, QStringLiteral("-root"),
-                    QStringLiteral("_NET_SUPPORTING_WM_CHECK") },
-                3000)
-                .contains("window id");
-        },
-        20000));
+    const test::PrivateDisplay desktop(QStringLiteral("metacity"), { QStringLiteral("--compositor=none") });
+    ASSERT_TRUE(desktop.isReady());
+    const QString &display = desktop.display();
     test::DesktopProgram other(QStringLiteral("xterm"), { QStringLiteral("-class"), QStringLiteral("xterm") }, display);
     ASSERT_TRUE(other.started());
     QTemporaryDir dir;
