@@ -1,10 +1,16 @@
 // The program's share of key release to text: stop to result on the live path, with the
 // recorder rig after 30 s of audio and a peer that answers at once (target: median under
-// 50 ms); and the inspection of a 300 s recording (target: under 5 ms).
+// 50 ms); and the inspection of a 300 s recording (target: under 5 ms). And key press to the
+// first frame at the recorder with the microphone access as the program asks it (the sound
+// server's answer, read without waiting) beside the former check, which opened a capture
+// stream on the default input first: the access adds nothing measurable to a start.
+#include "platform/PulseAudioMicrophoneAccess.h"
 #include "support/RecordingServiceRig.h"
 #include "support/TestEnvironment.h"
 
+#include <QAudioSource>
 #include <QCoreApplication>
+#include <QMediaDevices>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -66,5 +72,62 @@ void BM_InspectLongRecording(benchmark::State &state)
     state.counters["file_seconds"] = figures.fileDurationSeconds.value_or(-1.0);
 }
 BENCHMARK(BM_InspectLongRecording)->Unit(benchmark::kMillisecond);
+
+// The former check, for comparison: granted when the default input opened for capture.
+class CaptureStreamCheck final : public MicrophoneAccess {
+public:
+    AudioAuthorizationStatus authorizationStatus() const override
+    {
+        const QAudioDevice device = QMediaDevices::defaultAudioInput();
+        if (device.isNull())
+            return AudioAuthorizationStatus::Denied;
+        QAudioFormat format;
+        format.setSampleRate(48000);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Float);
+        QAudioSource source(device, format);
+        const bool opened = source.start() != nullptr && source.error() == QAudio::NoError;
+        source.stop();
+        return opened ? AudioAuthorizationStatus::Authorized : AudioAuthorizationStatus::Denied;
+    }
+    QCoro::Task<bool> requestAccess() override
+    {
+        co_return authorizationStatus() == AudioAuthorizationStatus::Authorized;
+    }
+};
+
+// Argument 0: the program's access; 1: the former capture-stream check.
+void BM_StartToFirstFrame(benchmark::State &state)
+{
+    if (!qEnvironmentVariableIsSet("PELKO_TEST_PULSE")) {
+        state.SkipWithError("needs the sound server of scripts/with-test-services.sh");
+        return;
+    }
+    PulseAudioMicrophoneAccess serverAnswer;
+    CaptureStreamCheck captureStream;
+    MicrophoneAccess &access = state.range(0) == 0 ? static_cast<MicrophoneAccess &>(serverAnswer) : captureStream;
+    for (auto _ : state) {
+        test::RecordingServiceRig r(APIHTTPClient::defaultTimeout, &access);
+        const auto pressed = std::chrono::steady_clock::now();
+        test::runTask(r.service->startRecording());
+        // The first block the capture unit gives reaches the recorder.
+        if (!r.rig.capture->play(512)) {
+            state.SkipWithError("the recorder did not start");
+            return;
+        }
+        const auto firstFrame = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(firstFrame - pressed).count());
+        r.service->cancelRecording();
+    }
+    state.SetLabel(state.range(0) == 0 ? "sound server's answer" : "capture stream opened first");
+}
+BENCHMARK(BM_StartToFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

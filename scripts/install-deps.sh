@@ -33,6 +33,7 @@ test_packages=(
   unicode-data
   openbox mousepad zenity xterm firefox-esr python3-gi gir1.2-gtk-3.0 python3-pyatspi gir1.2-atspi-2.0
   x11-xkb-utils wmctrl xcompmgr
+  metacity
   trayer desktop-file-utils xdg-utils openssl
   cmark-gfm
   dpkg-dev file lintian appstream

@@ -41,9 +41,9 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PulseAudioDeviceList.h"
+#include "platform/PulseAudioMicrophoneAccess.h"
 #include "platform/PulseAudioSystemVolume.h"
 #include "platform/QtCaptureUnit.h"
-#include "platform/QtMicrophoneAccess.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -330,7 +330,7 @@ QCoro::Task<int> run(QStringList arguments)
     NotificationCenter center;
     PulseAudioDeviceList devices(center);
     AudioInputDeviceManager manager(devices, center, defaults);
-    QtMicrophoneAccess microphone(devices);
+    PulseAudioMicrophoneAccess microphone;
     auto recorder = std::make_unique<AudioRecorder>(
         manager, RecordingFileLocator(folders, clock), [] { return std::make_unique<QtCaptureUnit>(); }, clock, center);
     auto audio = std::make_unique<AudioService>(std::move(recorder), microphone, clock);

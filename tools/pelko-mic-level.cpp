@@ -10,8 +10,8 @@
 #include "audio/MicrophoneInputLevelMonitor.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PulseAudioDeviceList.h"
+#include "platform/PulseAudioMicrophoneAccess.h"
 #include "platform/QtCaptureUnit.h"
-#include "platform/QtMicrophoneAccess.h"
 #include "platform/UserDefaults.h"
 
 #include <QCommandLineParser>
@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     }
     UserDefaults defaults; // the system default input, whatever the program's settings choose
     AudioInputDeviceManager manager(devices, center, defaults);
-    QtMicrophoneAccess access(devices);
+    PulseAudioMicrophoneAccess access;
     MicrophoneInputLevelMonitor monitor(
         manager, access, [] { return std::make_unique<QtCaptureUnit>(); }, SystemClock::shared(), center);
 

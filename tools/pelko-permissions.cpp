@@ -12,7 +12,7 @@
 #include "platform/Env.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PulseAudioDeviceList.h"
-#include "platform/QtMicrophoneAccess.h"
+#include "platform/PulseAudioMicrophoneAccess.h"
 #include "platform/X11AccessibilityTrust.h"
 
 #include <QCommandLineParser>
@@ -54,7 +54,7 @@ QCoro::Task<int> run(QCoreApplication &app)
     const Env &env = ProcessEnv::shared();
     NotificationCenter center;
     PulseAudioDeviceList devices(center);
-    QtMicrophoneAccess microphone(devices);
+    PulseAudioMicrophoneAccess microphone;
     X11AccessibilityTrust accessibility(X11AccessibilityTrust::optionsFrom(env));
     DesktopSettingsOpener settings(env);
     PermissionChecker checker(microphone, accessibility, settings, env);

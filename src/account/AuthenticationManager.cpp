@@ -217,6 +217,35 @@ QString AuthenticationManager::publishableKey(const Env &env)
         .value_or(QStringLiteral(PELKO_AUTH_PUBLISHABLE_KEY));
 }
 
+QStringList AuthenticationManager::missingServiceSettings(const QUrl &serviceURL, const QString &publishableKey)
+{
+    QStringList missing;
+    if (!serviceURL.isValid() || serviceURL.host().isEmpty())
+        missing << QStringLiteral("PELKO_AUTH_URL");
+    if (publishableKey.trimmed().isEmpty())
+        missing << QStringLiteral("PELKO_AUTH_PUBLISHABLE_KEY");
+    return missing;
+}
+
+QStringList AuthenticationManager::missingServiceSettings() const
+{
+    const HostedAuthClient::Options &options = m_supabase->options();
+    return missingServiceSettings(options.serviceURL, options.publishableKey);
+}
+
+QString AuthenticationManager::unconfiguredServiceNotice(const QStringList &missing)
+{
+    if (missing.isEmpty())
+        return {};
+    if (missing.size() == 1)
+        return QStringLiteral("This build has no sign-in service: %1 is not set (a build setting, or an environment "
+                              "variable of the same name; see the README).")
+            .arg(missing.first());
+    return QStringLiteral("This build has no sign-in service: %1 are not set (build settings, or environment "
+                          "variables of the same names; see the README).")
+        .arg(missing.join(QStringLiteral(" and ")));
+}
+
 QString AuthenticationManager::storageKey(const QUrl &serviceURL)
 {
     const QString projectReference = serviceURL.host().section(QLatin1Char('.'), 0, 0);

@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <chrono>
@@ -89,6 +90,14 @@ public:
     // environment variable of the same name when it is set and not empty.
     static QUrl hostedBackendURL(const Env &env);
     static QString publishableKey(const Env &env);
+    // The settings of the hosted authentication this build and environment lack, by name
+    // ("PELKO_AUTH_URL", "PELKO_AUTH_PUBLISHABLE_KEY"); empty when both are there.
+    static QStringList missingServiceSettings(const QUrl &serviceURL, const QString &publishableKey);
+    QStringList missingServiceSettings() const;
+    // The one line that tells a user of such a build what is missing and where it is set;
+    // empty when nothing is.
+    static QString unconfiguredServiceNotice(const QStringList &missing);
+    QString unconfiguredServiceNotice() const { return unconfiguredServiceNotice(missingServiceSettings()); }
     // "sb-" + the first label of the service's host name + "-auth-token".
     static QString storageKey(const QUrl &serviceURL);
     static HostedAuthClient::Options clientOptions(const QUrl &serviceURL, const QString &publishableKey,

@@ -38,6 +38,10 @@ AuthorizationManager::AuthorizationManager(AuthenticationManager &authentication
     , m_resetForSignOut(std::move(resetForSignOut))
     , m_shortcuts(shortcuts)
 {
+    connect(
+        &permissionChecker, &PermissionChecker::microphoneGrantedChanged, this, &AuthorizationManager::grantsChanged);
+    connect(&permissionChecker, &PermissionChecker::accessibilityGrantedChanged, this,
+        &AuthorizationManager::grantsChanged);
 }
 
 AuthorizationManager::~AuthorizationManager()
@@ -69,6 +73,26 @@ void AuthorizationManager::enableShortcuts()
         return;
     m_shortcuts->setShortcutsEnabled(true);
     m_shortcuts->installShortcutHandlers();
+}
+
+void AuthorizationManager::grantsChanged()
+{
+    if (!m_shortcuts)
+        return;
+    if (!m_permissionChecker.accessibilityGranted()) {
+        // Keys can be neither watched nor posted without it; the microphone coming and going
+        // (a sound server restarting) leaves them, the recorder tells of that itself.
+        if (m_shortcuts->shortcutsEnabled()) {
+            Log::notice(
+                "grantsChanged()", QStringLiteral("Accessibility access went away, disabling shortcuts"), category);
+            m_shortcuts->disableShortcuts();
+        }
+        return;
+    }
+    if (m_shortcuts->shortcutsEnabled() || !m_authentication.session() || !isOnboardingComplete())
+        return;
+    Log::info("grantsChanged()", QStringLiteral("Permissions granted after sign-in, enabling shortcuts"), category);
+    enableShortcuts();
 }
 
 QCoro::Task<void> AuthorizationManager::handleUserAuthenticated()

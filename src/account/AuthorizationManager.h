@@ -16,8 +16,10 @@ class UserDefaults;
 
 // Switches the per-user parts of the application when a user signs in or out and when
 // onboarding completes: the dictation history follows the account, and the global shortcuts
-// are on only once onboarding and both grants are complete. The history and the application
-// state stand above this library, so they come in as callables. Main thread only.
+// are on only once onboarding and both grants are complete. Grants that arrive later (a sound
+// server or accessibility bus started after the program) turn them on for a signed-in user;
+// losing Accessibility turns them off. The history and the application state stand above
+// this library, so they come in as callables. Main thread only.
 class AuthorizationManager final : public QObject, public AuthorizationHandling {
     Q_OBJECT
 public:
@@ -48,6 +50,7 @@ public:
 
 private:
     void enableShortcuts();
+    void grantsChanged();
 
     AuthenticationManager &m_authentication;
     PermissionChecker &m_permissionChecker;

@@ -39,6 +39,8 @@ public:
         int requestTimeoutMs = 30000;
     };
 
+    const Options &options() const { return m_options; }
+
     enum class Provider { Apple, Google };
     enum class SignOutScope { Local, Global, Others };
 

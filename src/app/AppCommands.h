@@ -11,7 +11,8 @@ namespace lirwen {
 class NotificationCenter;
 
 // The two commands a menu bar would hold, which Linux has no application menu for: "Settings…"
-// (the tray's entry) and "Check for Updates…" (the settings page's button). GUI thread.
+// (the tray's entry) and "Check for Updates…" (the tray's entry and the settings page's
+// button). GUI thread.
 class AppCommands final : public QObject {
     Q_OBJECT
 public:

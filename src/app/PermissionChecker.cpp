@@ -4,6 +4,9 @@
 #include "platform/MicrophoneAccess.h"
 #include "platform/SettingsOpener.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 namespace lirwen {
 
 namespace {
@@ -19,10 +22,27 @@ PermissionChecker::PermissionChecker(MicrophoneAccess &microphone, Accessibility
     , m_env(env)
 {
     refresh();
+    // The microphone's source reports from its own thread: the refresh runs here, later.
+    QPointer<PermissionChecker> self(this);
+    m_microphone.setStatusChangedHandler([self] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                if (self)
+                    self->refresh();
+            },
+            Qt::QueuedConnection);
+    });
+    m_accessibility.setTrustChangedHandler([self] {
+        if (self)
+            self->refresh();
+    });
 }
 
 PermissionChecker::~PermissionChecker()
 {
+    m_microphone.setStatusChangedHandler({});
+    m_accessibility.setTrustChangedHandler({});
     if (g_shared == this)
         g_shared = nullptr;
 }

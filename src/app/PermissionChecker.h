@@ -13,14 +13,16 @@ class MicrophoneAccess;
 class SettingsOpener;
 
 // The one place the program reads whether the microphone and Accessibility grants are
-// present, asks for them, or opens the desktop's settings page for them. Main thread only.
+// present, asks for them, or opens the desktop's settings page for them. Besides the reads at
+// creation and activation it follows its sources (the sound server, the accessibility bus),
+// so a grant that comes or goes later is published without the window. Main thread only.
 class PermissionChecker final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool microphoneGranted READ microphoneGranted NOTIFY microphoneGrantedChanged)
     Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted NOTIFY accessibilityGrantedChanged)
 
 public:
-    // Reads both grants once at creation.
+    // Reads both grants once at creation, then follows both sources.
     PermissionChecker(MicrophoneAccess &microphone, AccessibilityTrust &accessibility, SettingsOpener &settings,
         const Env &env, QObject *parent = nullptr);
     ~PermissionChecker() override;

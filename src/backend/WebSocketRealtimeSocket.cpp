@@ -16,7 +16,7 @@ qint64 urlCodeOf(QAbstractSocket::SocketError error)
     case QAbstractSocket::ConnectionRefusedError:
         return PlatformError::CannotConnectToHost;
     case QAbstractSocket::HostNotFoundError:
-        return PlatformError::CannotFindHost;
+        return PlatformError::NotConnectedToInternet; // no resolver reachable: offline
     case QAbstractSocket::RemoteHostClosedError:
         return PlatformError::NetworkConnectionLost;
     case QAbstractSocket::SocketTimeoutError:

@@ -91,6 +91,12 @@ void BrowserURLService::forget(const QString &bundleId)
     m_permissionCache.remove(bundleId);
 }
 
+void BrowserURLService::forgetCachedStatuses()
+{
+    std::lock_guard lock(m_cacheLock);
+    m_permissionCache.clear();
+}
+
 std::optional<RunningApplication> BrowserURLService::runningBrowser(const QString &bundleId)
 {
     // The frontmost window first: it is the one the user is dictating into.

@@ -52,6 +52,12 @@ public:
     QCoro::Task<bool> requestAutomationPermission(QString bundleId);
     QList<BrowserApp> installedBrowsers() const;
     void openAutomationSettings();
+    // Whether this desktop has a settings page to send the user to; without one the control
+    // that would open it is not shown.
+    bool canOpenAutomationSettings() const { return bool(m_openAutomationSettings); }
+    // A browser started, restarted or ended: what was read of every browser is read again at
+    // the next ask, so one that became readable is not kept as unreadable. Any thread.
+    void forgetCachedStatuses();
     QCoro::Task<bool> hasAuthorizedInstalledBrowser();
 
     std::optional<AutomationPermissionStatus> cachedStatus(const QString &bundleId) const;

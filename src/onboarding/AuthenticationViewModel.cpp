@@ -45,6 +45,7 @@ AuthenticationViewModel::AuthenticationViewModel(
     SignInContext context, bool isSheet, std::function<void()> onContinueWithoutAccount, QObject *parent)
     : QObject(parent)
     , m_context(context)
+    , m_serviceNotice(context.auth.unconfiguredServiceNotice())
     , m_isSheet(isSheet)
     , m_onContinueWithoutAccount(std::move(onContinueWithoutAccount))
     , m_activity(new AuthActivity(context.auth, this))
@@ -175,7 +176,7 @@ void AuthenticationViewModel::setFocusedField(int field)
 
 bool AuthenticationViewModel::emailButtonEnabled() const
 {
-    return !m_context.auth.isAuthActionInProgress() && isValidEmail(m_emailModel->email());
+    return canSignIn() && !m_context.auth.isAuthActionInProgress() && isValidEmail(m_emailModel->email());
 }
 
 QString AuthenticationViewModel::emailButtonTitle() const
@@ -185,6 +186,8 @@ QString AuthenticationViewModel::emailButtonTitle() const
 
 QString AuthenticationViewModel::emailButtonTooltip() const
 {
+    if (!canSignIn())
+        return m_serviceNotice;
     if (!m_context.auth.isAuthActionInProgress() && !isValidEmail(m_emailModel->email()))
         return QStringLiteral("Enter a valid email address to continue");
     return {};
@@ -224,16 +227,22 @@ void AuthenticationViewModel::setEmail(const QString &email)
 
 void AuthenticationViewModel::signInWithGoogle()
 {
+    if (!canSignIn())
+        return;
     m_context.auth.signInWithGoogle();
 }
 
 void AuthenticationViewModel::signInWithApple()
 {
+    if (!canSignIn())
+        return;
     m_context.auth.signInWithApple();
 }
 
 void AuthenticationViewModel::continueWithoutAccount()
 {
+    if (!canSignIn())
+        return;
     runGuestStart(this, &m_context.auth);
 }
 
@@ -254,6 +263,8 @@ void AuthenticationViewModel::openEmailEntry()
 
 void AuthenticationViewModel::submitEmail()
 {
+    if (!canSignIn())
+        return;
     setFocusedField(-1);
     runEmailCheck(this, &m_context.auth, m_emailModel);
 }

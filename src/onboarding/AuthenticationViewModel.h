@@ -37,6 +37,10 @@ class AuthenticationViewModel final : public QObject {
     Q_PROPERTY(QString emailButtonTitle READ emailButtonTitle NOTIFY emailButtonChanged)
     Q_PROPERTY(QString emailButtonTooltip READ emailButtonTooltip NOTIFY emailButtonChanged)
     Q_PROPERTY(bool hasLegalLinks READ hasLegalLinks CONSTANT)
+    // A build without the sign-in service's address or key: the one line that says what is
+    // missing and where it is set (empty otherwise); every way in stays disabled.
+    Q_PROPERTY(QString serviceNotice READ serviceNotice CONSTANT)
+    Q_PROPERTY(bool canSignIn READ canSignIn CONSTANT)
     Q_PROPERTY(lirwen::AuthActivity *activity READ activity CONSTANT)
     Q_PROPERTY(lirwen::EmailAuthFormController *emailForm READ emailForm NOTIFY emailFormChanged)
 public:
@@ -68,6 +72,8 @@ public:
     QString emailButtonTitle() const;
     QString emailButtonTooltip() const;
     bool hasLegalLinks() const { return m_termsURL.has_value() && m_privacyURL.has_value(); }
+    const QString &serviceNotice() const { return m_serviceNotice; }
+    bool canSignIn() const { return m_serviceNotice.isEmpty(); }
     AuthActivity *activity() const { return m_activity; }
     EmailAuthFormController *emailForm() const { return m_emailForm; }
     EmailAuthViewModel &emailModel() const { return *m_emailModel; }
@@ -114,6 +120,7 @@ private:
     void readLastLoginMethod();
 
     SignInContext m_context;
+    QString m_serviceNotice;
     bool m_isSheet;
     std::function<void()> m_onContinueWithoutAccount;
     AuthActivity *m_activity;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace lirwen {
 
 // Whether this process may read other applications' text elements and post keystrokes into
@@ -22,6 +24,9 @@ public:
     // Asks for what is missing that the program can ask for (the accessibility bus), without
     // waiting for it.
     virtual void requestTrust() = 0;
+    // Called on the thread that set it each time the checks may have changed (the
+    // accessibility bus came or went); none by default, for checks that never change.
+    virtual void setTrustChangedHandler(std::function<void()>) { }
 };
 
 } // namespace lirwen

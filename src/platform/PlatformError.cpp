@@ -64,7 +64,8 @@ PlatformError PlatformError::fromNetworkError(
         code = NetworkConnectionLost;
         break;
     case QNetworkReply::HostNotFoundError:
-        code = CannotFindHost;
+        // A machine without a network fails here first: its resolver cannot be reached.
+        code = NotConnectedToInternet;
         break;
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
@@ -82,6 +83,12 @@ PlatformError PlatformError::fromNetworkError(
         break;
     case QNetworkReply::ProxyTimeoutError:
         code = TimedOut;
+        break;
+    case QNetworkReply::UnknownNetworkError:
+        // Qt gives no code of its own for a socket's ENETUNREACH and EHOSTUNREACH, only
+        // "Network unreachable" and "Host unreachable".
+        code = errorString.contains(QLatin1String("unreachable"), Qt::CaseInsensitive) ? NotConnectedToInternet
+                                                                                       : Unknown;
         break;
     default:
         code = Unknown;

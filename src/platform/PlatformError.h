@@ -38,8 +38,9 @@ struct PlatformError {
     };
 
     static PlatformError url(qint64 code, QString description = {});
-    // A failed reply as a URL-loading error. `timedOut` and `cancelledByUs` tell the two
-    // meanings of Qt's OperationCanceledError apart, which only the caller knows.
+    // A failed reply as a URL-loading error. A failed name lookup and an unreachable network
+    // are "not connected", as a Linux machine without a network reports them. `timedOut` and `cancelledByUs` tell the
+    // two meanings of Qt's OperationCanceledError apart, which only the caller knows.
     static PlatformError fromNetworkError(QNetworkReply::NetworkError error, const QString &errorString,
         bool timedOut = false, bool cancelledByUs = false);
     static QString urlErrorDescription(qint64 code);

@@ -31,13 +31,11 @@ PulseAudioDeviceList::PulseAudioDeviceList(NotificationCenter &center, QObject *
     if (m_mainloop == nullptr)
         return;
     pa_threaded_mainloop_lock(m_mainloop);
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), "Pelko");
-    pa_context_set_state_callback(m_context, &PulseAudioDeviceList::onContextState, this);
-    const bool connecting = pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+    connectContext();
     pa_threaded_mainloop_start(m_mainloop);
     // Wait for the first device list, so the lists are current from the start.
     QDeadlineTimer deadline(3000);
-    while (connecting && !deadline.hasExpired()) {
+    while (!m_retryPending && m_context != nullptr && !deadline.hasExpired()) {
         const pa_context_state_t state = pa_context_get_state(m_context);
         if (!PA_CONTEXT_IS_GOOD(state))
             break;
@@ -48,7 +46,46 @@ PulseAudioDeviceList::PulseAudioDeviceList(NotificationCenter &center, QObject *
         }
         pa_threaded_mainloop_wait(m_mainloop);
     }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_announces = true;
+    }
     pa_threaded_mainloop_unlock(m_mainloop);
+}
+
+void PulseAudioDeviceList::connectContext()
+{
+    if (m_context != nullptr) {
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+    }
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), "Pelko");
+    if (m_context == nullptr)
+        return;
+    pa_context_set_state_callback(m_context, &PulseAudioDeviceList::onContextState, this);
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        scheduleRetry();
+}
+
+void PulseAudioDeviceList::scheduleRetry()
+{
+    if (m_retryPending)
+        return;
+    m_retryPending = true;
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_mainloop);
+    timeval when {};
+    pa_timeval_add(pa_gettimeofday(&when), PA_USEC_PER_SEC);
+    api->time_new(api, &when, &PulseAudioDeviceList::onRetry, this);
+}
+
+void PulseAudioDeviceList::onRetry(pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *self)
+{
+    auto *list = static_cast<PulseAudioDeviceList *>(self);
+    api->time_free(event);
+    list->m_retryPending = false;
+    list->connectContext();
 }
 
 PulseAudioDeviceList::~PulseAudioDeviceList()
@@ -87,8 +124,16 @@ void PulseAudioDeviceList::onContextState(pa_context *context, void *self)
     }
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED: {
-        QMutexLocker lock(&list->m_mutex);
-        list->m_connected = false;
+        bool hadDevices = false;
+        {
+            QMutexLocker lock(&list->m_mutex);
+            list->m_connected = false;
+            hadDevices = !list->m_devices.isEmpty() || !list->m_defaultName.isEmpty();
+        }
+        // The server went: so did its devices. It is asked for again until it is back.
+        if (hadDevices)
+            list->publish({}, {});
+        list->scheduleRetry();
         break;
     }
     default:
@@ -151,7 +196,7 @@ void PulseAudioDeviceList::publish(QList<Device> devices, QString defaultName)
     bool first = false;
     {
         QMutexLocker lock(&m_mutex);
-        first = !m_loaded;
+        first = !m_announces;
         auto defaultOf = [](const QList<Device> &list, const QString &name) -> std::optional<Device> {
             for (const auto &d : list)
                 if (d.uid == name)

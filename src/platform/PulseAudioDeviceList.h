@@ -6,7 +6,10 @@
 #include <QObject>
 
 struct pa_context;
+struct pa_mainloop_api;
 struct pa_threaded_mainloop;
+struct pa_time_event;
+struct timeval;
 
 namespace lirwen {
 
@@ -15,7 +18,8 @@ class NotificationCenter;
 // The input devices from libpulse (PulseAudio, or PipeWire's Pulse server): every source that
 // is not a sink's monitor, by source name (uid), description (name) and index (id), and the
 // server's default source. Source and server events refresh both; Qt 6.4 reports neither
-// reliably. Without a reachable server both stay empty.
+// reliably. Without a reachable server both stay empty, and the server is tried again every
+// second, so one that starts later (at login) or restarts fills them again.
 class PulseAudioDeviceList final : public QObject, public AudioDeviceList {
     Q_OBJECT
 public:
@@ -31,6 +35,10 @@ private:
     struct Query;
 
     static void onContextState(pa_context *context, void *self);
+    static void onRetry(pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *self);
+    // On the mainloop thread, with its lock held.
+    void connectContext();
+    void scheduleRetry();
     static void onSubscription(pa_context *context, int eventType, quint32 index, void *self);
     void refresh(); // on the mainloop thread, with its lock held
     void publish(QList<Device> devices, QString defaultName);
@@ -43,6 +51,8 @@ private:
     QString m_defaultName;
     bool m_connected = false;
     bool m_loaded = false;
+    bool m_announces = false; // changes are posted once the constructor is done
+    bool m_retryPending = false;
 };
 
 } // namespace lirwen

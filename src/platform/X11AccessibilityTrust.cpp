@@ -1,5 +1,6 @@
 #include "platform/X11AccessibilityTrust.h"
 
+#include "platform/AccessibilityBusWatcher.h"
 #include "platform/Env.h"
 
 #include <QDBusConnection>
@@ -116,6 +117,20 @@ X11AccessibilityTrust::X11AccessibilityTrust(Options options)
     , m_busProbe(std::make_shared<std::atomic_bool>(false))
     , m_request(std::make_shared<std::atomic_bool>(false))
 {
+    if (!m_options.sessionBusAddress.isEmpty())
+        m_watcher = std::make_unique<AccessibilityBusWatcher>(m_options.sessionBusAddress);
+}
+
+X11AccessibilityTrust::~X11AccessibilityTrust() = default;
+
+void X11AccessibilityTrust::setTrustChangedHandler(std::function<void()> handler)
+{
+    if (!m_watcher)
+        return;
+    QObject::disconnect(m_handlerConnection);
+    if (handler)
+        m_handlerConnection
+            = QObject::connect(m_watcher.get(), &AccessibilityBusWatcher::busChanged, std::move(handler));
 }
 
 X11AccessibilityTrust::Options X11AccessibilityTrust::optionsFrom(const Env &env)

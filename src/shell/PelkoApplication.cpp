@@ -25,7 +25,9 @@
 #include "panel/QtPanelWindow.h"
 #include "panel/X11DesktopEvents.h"
 #include "panel/X11FocusedWindowInspector.h"
+#include "panel/X11MainWindowActivation.h"
 #include "panel/XInput2GlobalPointerMonitor.h"
+#include "platform/AccessibilityBusWatcher.h"
 #include "platform/AppFolders.h"
 #include "platform/AtSpiAccessibilityClient.h"
 #include "platform/Clock.h"
@@ -41,9 +43,9 @@
 #include "platform/PasswdUserName.h"
 #include "platform/PostedKeyLedger.h"
 #include "platform/PulseAudioDeviceList.h"
+#include "platform/PulseAudioMicrophoneAccess.h"
 #include "platform/PulseAudioSystemVolume.h"
 #include "platform/QtCaptureUnit.h"
-#include "platform/QtMicrophoneAccess.h"
 #include "platform/QtNetworkPathMonitor.h"
 #include "platform/QtPasteboard.h"
 #include "platform/QtWavPlayer.h"
@@ -115,15 +117,22 @@ struct PelkoApplication::Parts {
         , keySource(&ledger)
         , keyPoster(ledger)
         , devices(center)
-        , microphone(devices)
         , locales(env)
         , accessibilityTrust(X11AccessibilityTrust::optionsFrom(env))
         , settingsOpener(env)
         , workspace(env.value(QStringLiteral("DISPLAY")).value_or(QString()), applications)
-        , browsers(accessibility, workspace, applications)
+        , browsers(accessibility, workspace, applications, websiteDetectionSettings())
         , contextCapture(workspace, accessibility, browsers, applications)
         , keyboardLayout(env.value(QStringLiteral("DISPLAY")).value_or(QString()).toLocal8Bit(), &center)
     {
+    }
+
+    // Browsers are made readable on the desktop's accessibility page; none: nothing to open.
+    std::function<void()> websiteDetectionSettings()
+    {
+        if (!settingsOpener.canOpen(SettingsPage::Accessibility))
+            return {};
+        return [this] { settingsOpener.open(SettingsPage::Accessibility); };
     }
 
     const Env &env;
@@ -138,7 +147,7 @@ struct PelkoApplication::Parts {
     QtPasteboard pasteboard;
     PulseAudioDeviceList devices;
     std::unique_ptr<AudioInputDeviceManager> inputDevices;
-    QtMicrophoneAccess microphone;
+    PulseAudioMicrophoneAccess microphone;
     PulseAudioSystemVolume volume;
     IcuLocaleServices locales;
     X11AccessibilityTrust accessibilityTrust;
@@ -158,6 +167,7 @@ struct PelkoApplication::Parts {
                                                   return checker && checker->accessibilityGranted();
                                               } };
     X11DesktopEvents desktopEvents;
+    X11MainWindowActivation mainWindowActivation;
     XInput2GlobalPointerMonitor pointerMonitor;
     X11KeyboardLayout keyboardLayout;
     PasswdUserName userName;
@@ -260,6 +270,12 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         },
     });
     AppState::setShared(p.appState.get());
+    // A browser restarted with accessibility on (or the bus itself restarted) is read afresh.
+    if (AccessibilityBusWatcher *bus = p.accessibilityTrust.busWatcher()) {
+        connect(bus, &AccessibilityBusWatcher::applicationsChanged, this,
+            [this] { m_parts->browsers.forgetCachedStatuses(); });
+        connect(bus, &AccessibilityBusWatcher::busChanged, this, [this] { m_parts->browsers.forgetCachedStatuses(); });
+    }
     step("appState");
 
     // 3. The authentication manager: its account operations reach back into the state.
@@ -310,9 +326,11 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
             TrayMenuModel::Hooks {
                 .showMainWindow = [this] { showMainWindow(); },
                 .openSettings = [this] { m_parts->commands->openSettings(); },
+                .checkForUpdates = [this] { m_parts->commands->checkForUpdates(); },
+                .canCheckForUpdates = [this] { return m_parts->softwareUpdater->isConfigured(); },
+                // The alert alone: the main window stays where it was, whatever the answer.
                 .confirmSignOut =
                     [this] {
-                        showMainWindow();
                         if (!m_parts->alerts.confirm(AlertPresenter::signOutAlert()))
                             return;
                         QPointer<AuthenticationManager> manager(&m_parts->appState->authenticationManager());
@@ -461,6 +479,9 @@ void PelkoApplication::finishLaunching()
 {
     Parts &p = *m_parts;
     p.delegate->applicationDidFinishLaunching();
+    // Said once: every sign-in fails in such a build, and not for want of a connection.
+    if (const QString notice = p.appState->authenticationManager().unconfiguredServiceNotice(); !notice.isEmpty())
+        Log::notice("finishLaunching()", notice, QStringLiteral("auth"));
     if (p.env.contains(AppDelegate::testHostVariable))
         return;
     // The global shortcuts need XTest, XInput2 and the accessibility bus; say which is missing.
@@ -481,10 +502,9 @@ void PelkoApplication::finishLaunching()
 
 void PelkoApplication::showMainWindow()
 {
-    QQuickView &window = *m_parts->window;
-    window.show();
-    window.raise();
-    window.requestActivate();
+    // As a pager asks, with the user's last input time: window managers that prevent focus
+    // stealing refuse Qt's own request, and the window would stay behind the application.
+    m_parts->mainWindowActivation.showMainWindow();
 }
 
 void PelkoApplication::quit()

@@ -47,6 +47,8 @@ public:
     ~SoftwareUpdater() override;
 
     bool isUpdateAvailable() const override { return m_updateAvailable; }
+    // A feed address is set: checks can run.
+    bool isConfigured() const { return m_feedURL.has_value(); }
     // Brings the main window to the front, then, after this turn of the event loop, shows the
     // update window and checks.
     void checkForUpdates() override;

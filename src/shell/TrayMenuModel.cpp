@@ -66,6 +66,9 @@ QList<TrayMenuModel::Entry> TrayMenuModel::entries() const
         { std::nullopt, {} },
         { Action::OpenMainWindow, QStringLiteral("Open Pelko") },
         { Action::Settings, QStringLiteral("Settings…") },
+        // Linux has no application menu to hold it: sign-in and onboarding reach it here too.
+        { Action::CheckForUpdates, QStringLiteral("Check for Updates…"), true,
+            m_hooks.canCheckForUpdates && m_hooks.canCheckForUpdates() },
         { std::nullopt, {} },
         { Action::Microphone, QStringLiteral("Microphone") },
         { std::nullopt, {} },
@@ -114,6 +117,10 @@ void TrayMenuModel::trigger(Action action)
         break;
     case Action::Settings:
         run(m_hooks.openSettings);
+        break;
+    case Action::CheckForUpdates:
+        if (m_hooks.canCheckForUpdates && m_hooks.canCheckForUpdates())
+            run(m_hooks.checkForUpdates);
         break;
     case Action::Microphone:
         break;

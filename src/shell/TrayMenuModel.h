@@ -23,7 +23,16 @@ struct DictationItem;
 class TrayMenuModel final : public QObject {
     Q_OBJECT
 public:
-    enum class Action { CopyLastDictation, ShowLastQuickFix, OpenMainWindow, Settings, Microphone, SignOut, Quit };
+    enum class Action {
+        CopyLastDictation,
+        ShowLastQuickFix,
+        OpenMainWindow,
+        Settings,
+        CheckForUpdates,
+        Microphone,
+        SignOut,
+        Quit
+    };
     struct Entry {
         std::optional<Action> action; // none: a separator
         QString title;
@@ -44,6 +53,10 @@ public:
     struct Hooks {
         std::function<void()> showMainWindow; // shows and activates the main window
         std::function<void()> openSettings; // the "Settings…" command
+        // The "Check for Updates…" command; the entry is there only while an updater is
+        // configured (none: never).
+        std::function<void()> checkForUpdates;
+        std::function<bool()> canCheckForUpdates;
         std::function<void()> confirmSignOut;
         std::function<void()> quit;
         // The quick-fix service's last fix and its showing; none: the entry stays disabled.

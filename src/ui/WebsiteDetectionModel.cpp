@@ -7,7 +7,7 @@ BrowserPermissions BrowserPermissions::of(BrowserURLService &service)
     return { [&service] { return service.installedBrowsers(); },
         [&service](QString bundleId, bool force) { return service.automationPermissionStatus(bundleId, force); },
         [&service](QString bundleId) { return service.requestAutomationPermission(bundleId); },
-        [&service] { service.openAutomationSettings(); } };
+        [&service] { service.openAutomationSettings(); }, service.canOpenAutomationSettings() };
 }
 
 WebsiteDetectionRowModel::WebsiteDetectionRowModel(

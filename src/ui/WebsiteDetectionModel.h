@@ -20,6 +20,7 @@ struct BrowserPermissions {
     std::function<QCoro::Task<Status>(QString bundleId, bool forceRefresh)> status;
     std::function<QCoro::Task<bool>(QString bundleId)> request;
     std::function<void()> openSettings;
+    bool canOpenSettings = false; // the desktop has a page openSettings opens
 
     static BrowserPermissions of(BrowserURLService &service);
 };
@@ -37,6 +38,8 @@ class WebsiteDetectionRowModel final : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     // "Enable", "Enable in desktop settings" or "See in desktop settings".
     Q_PROPERTY(QString actionText READ actionText NOTIFY changed)
+    // Whether the settings control is shown: only where it can open something.
+    Q_PROPERTY(bool canOpenSettings READ canOpenSettings CONSTANT)
 
 public:
     WebsiteDetectionRowModel(
@@ -48,6 +51,7 @@ public:
     QString statusWord() const;
     bool isLoading() const { return m_isLoading; }
     QString actionText() const;
+    bool canOpenSettings() const { return m_permissions.canOpenSettings; }
 
     // Reads the status again, past the service's cache.
     Q_INVOKABLE void refresh();

@@ -212,6 +212,34 @@ TEST(AuthenticationManagerSetupDeathTest, MissingRedirectURLStopsTheProgram)
         "Info.plist");
 }
 
+TEST(AuthenticationManagerSetupTest, AMissingServiceAddressOrKeyIsNamedInOneLine)
+{
+    const QUrl service(QStringLiteral("https://abc.example.co"));
+    const struct {
+        QUrl url;
+        QString key;
+        QStringList missing;
+        const char *notice;
+    } cases[] = {
+        { service, QStringLiteral("pk"), {}, "" },
+        { QUrl(), QStringLiteral("pk"), { QStringLiteral("PELKO_AUTH_URL") },
+            "This build has no sign-in service: PELKO_AUTH_URL is not set (a build setting, or an environment "
+            "variable of the same name; see the README)." },
+        { QUrl(QStringLiteral("not a url")), QStringLiteral("pk"), { QStringLiteral("PELKO_AUTH_URL") }, nullptr },
+        { service, QStringLiteral("  "), { QStringLiteral("PELKO_AUTH_PUBLISHABLE_KEY") }, nullptr },
+        { QUrl(), QString(), { QStringLiteral("PELKO_AUTH_URL"), QStringLiteral("PELKO_AUTH_PUBLISHABLE_KEY") },
+            "This build has no sign-in service: PELKO_AUTH_URL and PELKO_AUTH_PUBLISHABLE_KEY are not set (build "
+            "settings, or environment variables of the same names; see the README)." },
+    };
+    for (const auto &c : cases) {
+        const QStringList missing = AuthenticationManager::missingServiceSettings(c.url, c.key);
+        EXPECT_EQ(missing, c.missing) << c.url.toString().toStdString();
+        if (c.notice) {
+            EXPECT_EQ(AuthenticationManager::unconfiguredServiceNotice(missing), QString::fromUtf8(c.notice));
+        }
+    }
+}
+
 TEST(AuthenticationManagerSetupTest, LoginMethodNames)
 {
     EXPECT_EQ(AuthenticationManager::loginMethodNames(),

@@ -166,6 +166,54 @@ TEST_F(AuthorizationManagerTest, NotOnboardedLeavesTheShortcutsForLater)
     EXPECT_TRUE(shortcuts.shortcutsEnabled());
 }
 
+TEST_F(AuthorizationManagerTest, GrantsArrivingAfterTheSignInTurnTheShortcutsOnAndLosingAccessibilityOff)
+{
+    // Started at login before the sound server and the accessibility bus.
+    defaults.set(AuthorizationManager::onboardingCompletedKey, true);
+    setGrants(false, false);
+    signInLocally();
+    runTask(authorization->handleUserAuthenticated());
+    EXPECT_FALSE(shortcuts.shortcutsEnabled());
+
+    microphone.change(AudioAuthorizationStatus::Authorized);
+    EXPECT_TRUE(waitUntil([&] { return permissions->microphoneGranted(); }));
+    EXPECT_FALSE(shortcuts.shortcutsEnabled()) << "accessibility is still missing";
+    accessibility.change(true);
+    EXPECT_TRUE(shortcuts.shortcutsEnabled());
+    EXPECT_EQ(shortcuts.installs, 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Permissions granted after sign-in, enabling shortcuts")));
+
+    // A sound server restarting leaves them on.
+    microphone.change(AudioAuthorizationStatus::NotDetermined);
+    EXPECT_TRUE(waitUntil([&] { return !permissions->microphoneGranted(); }));
+    EXPECT_TRUE(shortcuts.shortcutsEnabled());
+    microphone.change(AudioAuthorizationStatus::Authorized);
+    EXPECT_TRUE(waitUntil([&] { return permissions->microphoneGranted(); }));
+    EXPECT_EQ(shortcuts.installs, 1);
+
+    // The accessibility bus gone: off, with a line in the log; back: on again.
+    accessibility.change(false);
+    EXPECT_FALSE(shortcuts.shortcutsEnabled());
+    EXPECT_TRUE(log.contains(QStringLiteral("Accessibility access went away, disabling shortcuts")));
+    accessibility.change(true);
+    EXPECT_TRUE(shortcuts.shortcutsEnabled());
+    EXPECT_EQ(shortcuts.installs, 2);
+}
+
+TEST_F(AuthorizationManagerTest, GrantsWithoutASessionOrOnboardingLeaveTheShortcutsOff)
+{
+    for (const bool signedIn : { false, true }) {
+        defaults.set(AuthorizationManager::onboardingCompletedKey, signedIn ? QVariant(false) : QVariant(true));
+        setGrants(false, false);
+        if (signedIn)
+            signInLocally();
+        accessibility.change(true);
+        microphone.change(AudioAuthorizationStatus::Authorized);
+        EXPECT_TRUE(waitUntil([&] { return permissions->microphoneGranted(); }));
+        EXPECT_FALSE(shortcuts.shortcutsEnabled()) << signedIn;
+    }
+}
+
 TEST_F(AuthorizationManagerTest, WithoutASessionControllerNothingIsSwitchedButTheHistory)
 {
     authorization->setShortcutControl(nullptr);

@@ -144,6 +144,36 @@ TEST_F(PermissionCheckerTest, AGrantGivenElsewhereShowsWhenTheApplicationBecomes
     EXPECT_TRUE(checker->accessibilityGranted());
 }
 
+TEST_F(PermissionCheckerTest, FollowsItsSourcesWithoutTheWindow)
+{
+    microphone.status = AudioAuthorizationStatus::NotDetermined;
+    accessibility.setTrusted(false);
+    auto checker = make();
+    QSignalSpy microphoneSpy(checker.get(), &PermissionChecker::microphoneGrantedChanged);
+    QSignalSpy accessibilitySpy(checker.get(), &PermissionChecker::accessibilityGrantedChanged);
+
+    // The sound server reports from its own thread: published on this one, a turn later.
+    microphone.change(AudioAuthorizationStatus::Authorized);
+    EXPECT_FALSE(checker->microphoneGranted());
+    EXPECT_TRUE(waitUntil([&] { return checker->microphoneGranted(); }));
+    EXPECT_EQ(microphoneSpy.count(), 1);
+
+    accessibility.change(true);
+    EXPECT_TRUE(checker->accessibilityGranted());
+    EXPECT_EQ(accessibilitySpy.count(), 1);
+
+    // Gone again: the bus went away, the server restarted.
+    accessibility.change(false);
+    microphone.change(AudioAuthorizationStatus::NotDetermined);
+    EXPECT_FALSE(checker->accessibilityGranted());
+    EXPECT_TRUE(waitUntil([&] { return !checker->microphoneGranted(); }));
+
+    // A checker gone leaves no handler behind.
+    checker.reset();
+    EXPECT_FALSE(microphone.handler);
+    EXPECT_FALSE(accessibility.handler);
+}
+
 TEST(PermissionTest, CasesInOrderWithTheirWords)
 {
     EXPECT_EQ(allPermissions(), (QList<Permission> { Permission::Microphone, Permission::Accessibility }));

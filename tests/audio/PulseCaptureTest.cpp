@@ -9,8 +9,8 @@
 #include "platform/Env.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PulseAudioDeviceList.h"
+#include "platform/PulseAudioMicrophoneAccess.h"
 #include "platform/QtCaptureUnit.h"
-#include "platform/QtMicrophoneAccess.h"
 #include "platform/UserDefaults.h"
 #include "platform/WavFile.h"
 #include "support/OggOpusFileCheck.h"
@@ -209,7 +209,7 @@ TEST_F(PulseCaptureTest, TheDeviceManagerFollowsASourceAddedAndRemoved)
 
 TEST_F(PulseCaptureTest, AccessIsGrantedWhenTheMicrophoneOpens)
 {
-    QtMicrophoneAccess access(*m_list);
+    PulseAudioMicrophoneAccess access;
     EXPECT_EQ(access.authorizationStatus(), AudioAuthorizationStatus::Authorized);
 }
 

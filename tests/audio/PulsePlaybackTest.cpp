@@ -9,8 +9,8 @@
 #include "audio/RecordingFiles.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PulseAudioDeviceList.h"
+#include "platform/PulseAudioMicrophoneAccess.h"
 #include "platform/QtCaptureUnit.h"
-#include "platform/QtMicrophoneAccess.h"
 #include "platform/QtWavPlayer.h"
 #include "platform/UserDefaults.h"
 #include "support/OggOpusFileCheck.h"
@@ -172,7 +172,7 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return defaultIs(micA); }, 5000));
         m_manager = std::make_unique<AudioInputDeviceManager>(*m_list, m_center, m_defaults);
         m_manager->useSystemDefault();
-        m_access = std::make_unique<QtMicrophoneAccess>(*m_list);
+        m_access = std::make_unique<PulseAudioMicrophoneAccess>();
         m_monitor = std::make_unique<MicrophoneInputLevelMonitor>(
             *m_manager, *m_access, [] { return std::make_unique<QtCaptureUnit>(); }, SystemClock::shared(), m_center);
         QObject::connect(m_monitor.get(), &MicrophoneInputLevelMonitor::powerLevelChanged,
@@ -226,7 +226,7 @@ protected:
     UserDefaults m_defaults;
     std::unique_ptr<PulseAudioDeviceList> m_list;
     std::unique_ptr<AudioInputDeviceManager> m_manager;
-    std::unique_ptr<QtMicrophoneAccess> m_access;
+    std::unique_ptr<PulseAudioMicrophoneAccess> m_access;
     std::unique_ptr<MicrophoneInputLevelMonitor> m_monitor;
     double m_loudest = 0.0;
 };

@@ -232,8 +232,12 @@ TEST(PlatformErrorMappingTest, UnknownHostIsOffline)
 {
     // Resolving a real unknown name would leave loopback; the mapping is what the client uses.
     const PlatformError e = PlatformError::fromNetworkError(QNetworkReply::HostNotFoundError, "Host not found");
-    EXPECT_TRUE(e.isURLError(PlatformError::CannotFindHost));
+    EXPECT_TRUE(e.isURLError(PlatformError::NotConnectedToInternet));
     EXPECT_TRUE(e.isOffline());
+    // Other unknown failures keep Qt's text and are not offline.
+    const PlatformError other = PlatformError::fromNetworkError(QNetworkReply::UnknownNetworkError, "Socket busy");
+    EXPECT_EQ(other.localizedDescription, "Socket busy");
+    EXPECT_FALSE(other.isOffline());
 }
 
 TEST_F(APIHTTPClientTest, DroppedAndTruncatedAnswersAreLostConnections)

@@ -180,8 +180,28 @@ TEST_F(BrowserFixture, InstalledBrowsersAreSortedByName)
     EXPECT_TRUE(runTask(withInstalled.hasAuthorizedInstalledBrowser()));
 }
 
+TEST_F(BrowserFixture, ABrowserJoiningOrLeavingTheBusDropsWhatWasCached)
+{
+    // "Enable", then the browser restarted with accessibility on: the cached "not determined"
+    // goes when it appears on the bus, and the next dictation reads its address.
+    startFirefox(QStringLiteral("https://example.com/"));
+    const auto registered = client.applications.take(600);
+    EXPECT_EQ(runTask(service.automationPermissionStatus(firefoxId, false)), Status::notDetermined);
+    client.applications.insert(600, registered);
+    service.forgetCachedStatuses();
+    EXPECT_FALSE(service.cachedStatus(firefoxId));
+    EXPECT_EQ(runTask(service.activeTabURL(firefoxId)), QStringLiteral("https://example.com/"));
+    EXPECT_EQ(service.cachedStatus(firefoxId), Status::authorized);
+}
+
 TEST_F(BrowserFixture, OpeningTheSettingsCallsTheGivenCallable)
 {
+    EXPECT_TRUE(service.canOpenAutomationSettings());
     service.openAutomationSettings();
+    EXPECT_EQ(settingsOpened, 1);
+    // Nothing to open on this desktop: the control is not offered, and a call does nothing.
+    BrowserURLService without(client, workspace, applications);
+    EXPECT_FALSE(without.canOpenAutomationSettings());
+    without.openAutomationSettings();
     EXPECT_EQ(settingsOpened, 1);
 }

@@ -81,12 +81,6 @@ INSTANTIATE_TEST_SUITE_P(Errors, ErrorMappingTest,
                 throw APIClientError::networkError(QStringLiteral("The INTERNET connection appears to be offline."));
             },
             RecordingServiceError::Kind::ProcessingFailed, offline },
-        MappingCase { "hostNotFound",
-            [] {
-                throw APIClientError::networkError(
-                    QStringLiteral("A server with the specified hostname could not be found; host could not be found"));
-            },
-            RecordingServiceError::Kind::ProcessingFailed, offline },
         MappingCase { "otherNetworkText",
             [] { throw APIClientError::networkError(QStringLiteral("TLS Handshake failed")); },
             RecordingServiceError::Kind::ProcessingFailed, "TLS Handshake failed" },

@@ -14,9 +14,9 @@
 #include "platform/Env.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PulseAudioDeviceList.h"
+#include "platform/PulseAudioMicrophoneAccess.h"
 #include "platform/PulseAudioSystemVolume.h"
 #include "platform/QtCaptureUnit.h"
-#include "platform/QtMicrophoneAccess.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeBackend.h"
 #include "support/FakeLocaleServices.h"
@@ -79,7 +79,7 @@ TEST(RecordingServicePulseTest, SpeechReachesThePeerAndCancelLeavesNothing)
     const auto mic = std::find_if(inputs.begin(), inputs.end(), [](const auto &d) { return d.uid == "virtmic"; });
     ASSERT_NE(mic, inputs.end());
     manager.selectDevice(*mic);
-    QtMicrophoneAccess microphone(devices);
+    PulseAudioMicrophoneAccess microphone;
     Clock &clock = SystemClock::shared();
     auto audio = std::make_unique<AudioService>(std::make_unique<AudioRecorder>(
                                                     manager, RecordingFileLocator(folders, clock),

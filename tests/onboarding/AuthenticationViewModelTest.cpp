@@ -293,4 +293,32 @@ TEST_F(SignInScreenTest, NoBrowserShowsTheFailureAndLeavesTheScreenUsable)
     EXPECT_TRUE(screen->emailButtonEnabled());
 }
 
+TEST_F(SignInScreenTest, ABuildWithoutTheServiceSaysSoAndOffersNoWayIn)
+{
+    EXPECT_EQ(makeScreen()->serviceNotice(), QString());
+    EXPECT_TRUE(makeScreen()->canSignIn());
+
+    SignInRig unconfigured(clock, nullptr, nullptr, false);
+    AuthenticationViewModel screen(unconfigured.context(), false, [this] { ++guestContinues; });
+    const QString notice = QStringLiteral("This build has no sign-in service: PELKO_AUTH_URL and "
+                                          "PELKO_AUTH_PUBLISHABLE_KEY are not set (build settings, or environment "
+                                          "variables of the same names; see the README).");
+    EXPECT_EQ(screen.serviceNotice(), notice);
+    EXPECT_FALSE(screen.canSignIn());
+
+    // Nothing starts: no browser, no guest account, no check of the address.
+    screen.signInWithGoogle();
+    screen.signInWithApple();
+    screen.continueWithoutAccount();
+    screen.openEmailEntry();
+    screen.setEmail(QStringLiteral("ada@example.com"));
+    EXPECT_FALSE(screen.emailButtonEnabled());
+    EXPECT_EQ(screen.emailButtonTooltip(), notice);
+    screen.submitEmail();
+    EXPECT_FALSE(screen.activity()->inProgress());
+    EXPECT_TRUE(unconfigured.opener.opened().isEmpty());
+    EXPECT_FALSE(unconfigured.auth->errorMessage());
+    EXPECT_EQ(guestContinues, 0);
+}
+
 } // namespace lirwen::test

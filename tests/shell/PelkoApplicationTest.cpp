@@ -1,6 +1,7 @@
 #include "shell/PelkoApplication.h"
 
 #include "account/AuthenticationManager.h"
+#include "app/AppInfo.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "dictation/RecordingPanelViewModel.h"
 #include "platform/Env.h"
@@ -16,9 +17,13 @@
 #include "support/TestEnvironment.h"
 #include "ui/DashboardViewModel.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -98,6 +103,63 @@ TEST_F(PelkoApplicationTest, MakesTheSharedObjectsInTheOrderOfTheStartUp)
     EXPECT_FALSE(AppState::shared());
     EXPECT_FALSE(AuthenticationManager::shared());
     EXPECT_FALSE(AudioInputDeviceManager::shared());
+}
+
+TEST_F(PelkoApplicationTest, TheTraysSignOutAsksWithoutShowingTheMainWindow)
+{
+    auto pelko = std::make_unique<PelkoApplication>(PelkoApplication::Options { .env = env, .onStep = {} });
+    QQuickView *window = pelko->mainWindow();
+    ASSERT_TRUE(window && !window->isVisible());
+    bool asked = false;
+    bool windowShownDuringTheAlert = true;
+    // The alert is modal: answered "Cancel" from inside its own loop.
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(waitUntil([] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        asked = box->text() == QStringLiteral("Sign out?");
+        windowShownDuringTheAlert = window->isVisible();
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == QStringLiteral("Cancel"))
+                button->click();
+    });
+    pelko->trayMenuModel().trigger(TrayMenuModel::Action::SignOut);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(windowShownDuringTheAlert);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PelkoApplicationTest, ABuildWithoutTheSignInServiceSaysSoOnceAtLaunch)
+{
+    env.set(QStringLiteral("PELKO_AUTH_URL"), QString());
+    env.set(QStringLiteral("PELKO_AUTH_PUBLISHABLE_KEY"), QString());
+    const QStringList missing = AuthenticationManager::missingServiceSettings(
+        AuthenticationManager::hostedBackendURL(env), AuthenticationManager::publishableKey(env));
+    if (missing.isEmpty())
+        GTEST_SKIP() << "this build has the sign-in service's address and key";
+    RecordingSystemLog log;
+    auto pelko = std::make_unique<PelkoApplication>(PelkoApplication::Options { .env = env, .onStep = {} });
+    pelko->finishLaunching();
+    const QString notice = AuthenticationManager::unconfiguredServiceNotice(missing);
+    int said = 0;
+    for (const RecordingSystemLog::Line &line : log.lines())
+        said += line.text.contains(notice) ? 1 : 0;
+    EXPECT_EQ(said, 1);
+}
+
+TEST_F(PelkoApplicationTest, TheTrayOffersCheckForUpdatesOnlyWithAFeed)
+{
+    const QString builtFeed
+        = AppInfo(AppInfo::mainBundle(), env).stringValue(AppInfo::Key::UpdateFeedURL).value_or(QString()).trimmed();
+    for (const QString &feed : { QString(), QStringLiteral("http://127.0.0.1:9/appcast.xml") }) {
+        env.set(QStringLiteral("PELKO_UPDATE_FEED_URL"), feed);
+        auto pelko = std::make_unique<PelkoApplication>(PelkoApplication::Options { .env = env, .onStep = {} });
+        const QList<TrayMenuModel::Entry> entries = pelko->trayMenuModel().entries();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+            [](const TrayMenuModel::Entry &e) { return e.action == TrayMenuModel::Action::CheckForUpdates; });
+        ASSERT_NE(entry, entries.end());
+        EXPECT_EQ(entry->title, QStringLiteral("Check for Updates…"));
+        EXPECT_EQ(entry->present, !builtFeed.isEmpty() || !feed.isEmpty()) << feed.toStdString();
+    }
 }
 
 // A user who set the program up: signed in, onboarding done. The main window's content is

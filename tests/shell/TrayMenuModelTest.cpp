@@ -72,6 +72,8 @@ protected:
             TrayMenuModel::Hooks {
                 .showMainWindow = [this] { calls << QStringLiteral("show"); },
                 .openSettings = [this] { calls << QStringLiteral("settings"); },
+                .checkForUpdates = [this] { calls << QStringLiteral("checkForUpdates"); },
+                .canCheckForUpdates = [this] { return updaterConfigured; },
                 .confirmSignOut = [this] { calls << QStringLiteral("confirmSignOut"); },
                 .quit = [this] { calls << QStringLiteral("quit"); },
                 .hasLastQuickFix = {},
@@ -103,6 +105,7 @@ protected:
     InMemoryPasteboard pasteboard;
     std::unique_ptr<TrayMenuModel> model;
     QStringList calls;
+    bool updaterConfigured = false;
 };
 
 TEST_F(TrayMenuModelTest, ListsTheEntriesInOrderWithoutShortcuts)
@@ -112,8 +115,9 @@ TEST_F(TrayMenuModelTest, ListsTheEntriesInOrderWithoutShortcuts)
         titles << (e.action ? e.title : QStringLiteral("-"));
     EXPECT_EQ(titles,
         QStringList({ QStringLiteral("Copy Last Dictation"), QStringLiteral("Show Last Quick Fix"), QStringLiteral("-"),
-            QStringLiteral("Open Pelko"), QStringLiteral("Settings…"), QStringLiteral("-"),
-            QStringLiteral("Microphone"), QStringLiteral("-"), QStringLiteral("Sign Out"), QStringLiteral("Quit") }));
+            QStringLiteral("Open Pelko"), QStringLiteral("Settings…"), QStringLiteral("Check for Updates…"),
+            QStringLiteral("-"), QStringLiteral("Microphone"), QStringLiteral("-"), QStringLiteral("Sign Out"),
+            QStringLiteral("Quit") }));
     // Nothing dictated and no quick fix: both disabled.
     EXPECT_FALSE(entry(Action::CopyLastDictation)->enabled);
     EXPECT_FALSE(entry(Action::ShowLastQuickFix)->enabled);
@@ -130,6 +134,18 @@ TEST_F(TrayMenuModelTest, SignOutIsThereOnlyForAnAccount)
     EXPECT_GE(changed.size(), 2);
     model->trigger(Action::SignOut);
     EXPECT_EQ(calls, QStringList { QStringLiteral("confirmSignOut") });
+}
+
+TEST_F(TrayMenuModelTest, CheckForUpdatesIsThereOnlyWithAConfiguredUpdater)
+{
+    EXPECT_FALSE(entry(Action::CheckForUpdates)->present);
+    model->trigger(Action::CheckForUpdates);
+    EXPECT_TRUE(calls.isEmpty());
+    updaterConfigured = true;
+    EXPECT_TRUE(entry(Action::CheckForUpdates)->present);
+    EXPECT_TRUE(entry(Action::CheckForUpdates)->enabled);
+    model->trigger(Action::CheckForUpdates);
+    EXPECT_EQ(calls, QStringList { QStringLiteral("checkForUpdates") });
 }
 
 TEST_F(TrayMenuModelTest, CopiesTheLastDictationUnchanged)

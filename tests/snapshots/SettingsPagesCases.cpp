@@ -135,6 +135,7 @@ class SystemPageRig : public QObject {
 public:
     using Status = BrowserPermissions::Status;
 
+    // `opensSettings`: the desktop has settings pages the program can open (the rows' buttons).
     SystemPageRig(
         QObject *parent, bool granted, QVariantMap bundle, QList<QPair<QString, Status>> browsers, bool opensSettings)
         : QObject(parent)
@@ -149,20 +150,21 @@ public:
         model = new SystemSettingsViewModel({ login, menuBar, dock, updater, permissions, appInfo, opener,
                                                 [authorized]() -> QCoro::Task<bool> { co_return authorized; } },
             this);
-        website = new WebsiteDetectionSectionModel({ [browsers] {
-                                                        QList<BrowserURLService::BrowserApp> apps;
-                                                        for (const auto &[name, status] : browsers)
-                                                            apps.append({ name.toLower().remove(u' '), name });
-                                                        return apps;
-                                                    },
-                                                       [browsers](QString bundleId, bool) -> QCoro::Task<Status> {
-                                                           for (const auto &[name, status] : browsers) {
-                                                               if (name.toLower().remove(u' ') == bundleId)
-                                                                   co_return status;
-                                                           }
-                                                           co_return Status::unknown;
-                                                       },
-                                                       [](QString) -> QCoro::Task<bool> { co_return true; }, [] {} },
+        website = new WebsiteDetectionSectionModel(
+            { [browsers] {
+                 QList<BrowserURLService::BrowserApp> apps;
+                 for (const auto &[name, status] : browsers)
+                     apps.append({ name.toLower().remove(u' '), name });
+                 return apps;
+             },
+                [browsers](QString bundleId, bool) -> QCoro::Task<Status> {
+                    for (const auto &[name, status] : browsers) {
+                        if (name.toLower().remove(u' ') == bundleId)
+                            co_return status;
+                    }
+                    co_return Status::unknown;
+                },
+                [](QString) -> QCoro::Task<bool> { co_return true; }, [] {}, opensSettings },
             this);
     }
     ~SystemPageRig() override
@@ -236,7 +238,13 @@ void registerSettingsPagesCases(SnapshotCatalog &catalog)
             systemCase("websiteRows", true, {},
                 { { QStringLiteral("Firefox"), Status::authorized },
                     { QStringLiteral("Google Chrome"), Status::notDetermined },
-                    { QStringLiteral("Brave"), Status::denied }, { QStringLiteral("Vivaldi"), Status::unknown } }) } });
+                    { QStringLiteral("Brave"), Status::denied }, { QStringLiteral("Vivaldi"), Status::unknown } }),
+            // A desktop whose settings the program cannot open: only "Enable" is offered.
+            systemCase("websiteRowsNoSettings", true, {},
+                { { QStringLiteral("Firefox"), Status::authorized },
+                    { QStringLiteral("Google Chrome"), Status::notDetermined },
+                    { QStringLiteral("Brave"), Status::denied } },
+                false) } });
 }
 
 } // namespace lirwen::test

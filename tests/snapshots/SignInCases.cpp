@@ -16,10 +16,10 @@ QVariantMap signInProperties(AuthenticationViewModel *viewModel)
 
 // The sign-in screen on a rig that lives as long as the view.
 SnapshotCase signInCase(const char *name, bool isSheet, std::function<void(SignInRig &)> before,
-    std::function<void(SignInRig &, AuthenticationViewModel &)> after = {})
+    std::function<void(SignInRig &, AuthenticationViewModel &)> after = {}, bool configured = true)
 {
-    return { QString::fromLatin1(name), [isSheet, before, after](SnapshotCaseContext &context) {
-                auto *rig = new SignInRig(context.clock, nullptr, context.owner);
+    return { QString::fromLatin1(name), [isSheet, before, after, configured](SnapshotCaseContext &context) {
+                auto *rig = new SignInRig(context.clock, nullptr, context.owner, configured);
                 if (before)
                     before(*rig);
                 auto *viewModel = new AuthenticationViewModel(
@@ -138,6 +138,7 @@ void registerSignInCases(SnapshotCatalog &catalog)
                     rig.auth->setErrorMessage(longError);
                 }),
             signInCase("sheet", true, {}),
+            signInCase("no-service", false, {}, {}, false),
         },
     });
     catalog.add({

@@ -28,20 +28,28 @@ namespace lirwen::test {
 // (over the fake service when one is given, else over a closed loopback port), in-memory
 // defaults and Keychain, the recording browser, a dictionary that never saves, the permission
 // checker over fakes, and the real authorization manager over a recorded shortcut switch.
+// Not `configured`: a build without the sign-in service's address and key.
 class SignInRig : public QObject {
 public:
     static inline const QString closedPort = QStringLiteral("http://127.0.0.1:9");
 
-    explicit SignInRig(Clock &clock, FakeAuthService *service = nullptr, QObject *parent = nullptr)
+    explicit SignInRig(
+        Clock &clock, FakeAuthService *service = nullptr, QObject *parent = nullptr, bool configured = true)
         : QObject(parent)
         , info(bundle(), env)
         , folders(env)
         , dictionary(folders, clock, false)
         , permissions(microphone, accessibility, settingsOpener, env)
     {
-        const QUrl serviceURL = service ? service->url() : QUrl(closedPort);
-        auth = std::make_unique<AuthenticationManager>(
-            makeFakeAuthClient(serviceURL, clock, keychain, network, QStringLiteral("app.lirwen.test"), 1000),
+        const QUrl serviceURL = !configured ? QUrl() : service ? service->url() : QUrl(closedPort);
+        std::unique_ptr<HostedAuthClient> client
+            = makeFakeAuthClient(serviceURL, clock, keychain, network, QStringLiteral("app.lirwen.test"), 1000);
+        if (!configured) {
+            HostedAuthClient::Options options = client->options();
+            options.publishableKey.clear();
+            client = std::make_unique<HostedAuthClient>(options, clock);
+        }
+        auth = std::make_unique<AuthenticationManager>(std::move(client),
             AppAPIClient(APIHTTPClient(serviceURL.toString(), &network, std::chrono::seconds(2))), defaults, clock,
             QUrl(QStringLiteral("pelko://auth/callback")));
         AuthenticationManager::SignInServices services;

@@ -24,6 +24,16 @@ public:
             checks = { true, true, true };
     }
     void setTrusted(bool trusted) { checks = { trusted, trusted, trusted }; }
+    void setTrustChangedHandler(std::function<void()> h) override { handler = std::move(h); }
+    // The accessibility bus coming or going.
+    void change(bool trusted)
+    {
+        setTrusted(trusted);
+        if (handler)
+            handler();
+    }
+
+    std::function<void()> handler;
 };
 
 } // namespace lirwen::test

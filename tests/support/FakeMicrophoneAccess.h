@@ -11,7 +11,17 @@ public:
     bool answer = true;
     int requests = 0;
 
+    std::function<void()> handler;
+
     AudioAuthorizationStatus authorizationStatus() const override { return status; }
+    void setStatusChangedHandler(std::function<void()> h) override { handler = std::move(h); }
+    // The source reporting a change, as a sound server coming or going does.
+    void change(AudioAuthorizationStatus to)
+    {
+        status = to;
+        if (handler)
+            handler();
+    }
     QCoro::Task<bool> requestAccess() override
     {
         ++requests;

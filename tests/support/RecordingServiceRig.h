@@ -49,13 +49,15 @@ struct FixedAppDisplayNames final : AppDisplayNameProvider {
 struct RecordingServiceRig {
     static inline const QString speakers = QStringLiteral("speakers");
 
-    explicit RecordingServiceRig(std::chrono::milliseconds requestTimeout = APIHTTPClient::defaultTimeout)
+    // `access`: the microphone access the recorder asks (none: the fake `microphone`).
+    explicit RecordingServiceRig(
+        std::chrono::milliseconds requestTimeout = APIHTTPClient::defaultTimeout, MicrophoneAccess *access = nullptr)
     {
         volume.addSink(speakers, { { 0.5, 0.5 }, false });
         volume.defaultSink = speakers;
         auto recorderOwned = std::move(rig.recorder);
         recorder = recorderOwned.get();
-        auto audio = std::make_unique<AudioService>(std::move(recorderOwned), microphone, rig.clock);
+        auto audio = std::make_unique<AudioService>(std::move(recorderOwned), access ? *access : microphone, rig.clock);
         service = std::make_unique<RecordingService>(
             std::move(audio), RecordingAPIClient(APIHTTPClient(backend.baseURL(), &network, requestTimeout), &tokens),
             [this](const RecordingAPIClient &client) {

@@ -193,8 +193,10 @@ protected:
                 co_await qCoro(requestDone.get(), &OneShotSignal::fired);
                 co_return true;
             },
-            [this] { ++settingsOpened; } };
+            [this] { ++settingsOpened; }, canOpenSettings };
     }
+
+    bool canOpenSettings = true;
 
     QList<BrowserURLService::BrowserApp> browsers { { QStringLiteral("org.mozilla.firefox"),
                                                         QStringLiteral("Firefox") },
@@ -228,6 +230,18 @@ TEST_F(WebsiteDetectionTest, EachStatusOffersItsStep)
     browsers.clear();
     section.appeared();
     EXPECT_TRUE(section.rowModels().isEmpty());
+}
+
+TEST_F(WebsiteDetectionTest, TheSettingsControlIsOfferedOnlyWhereSomethingOpens)
+{
+    statuses = { { QStringLiteral("org.mozilla.firefox"), Status::denied } };
+    for (const bool opens : { true, false }) {
+        canOpenSettings = opens;
+        WebsiteDetectionSectionModel section(permissions());
+        section.appeared();
+        ASSERT_FALSE(section.rowModels().isEmpty());
+        EXPECT_EQ(section.rowModels().first()->canOpenSettings(), opens);
+    }
 }
 
 TEST_F(WebsiteDetectionTest, EnableSendsOneRequestAndReadsTheAnswerAfterIt)

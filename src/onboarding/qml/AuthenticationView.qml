@@ -124,7 +124,33 @@ Item {
                     width: 320
                     sourceComponent: screen.viewModel.step === "welcomeBackProvider" ? welcomeBackStep
                         : screen.viewModel.step === "email" ? emailStep : initialStep
+                    // A disabled button takes no hover: the area around the buttons tells why.
+                    HoverTooltip.text: screen.viewModel.serviceNotice
                     Component.onCompleted: screen.viewModel.restoreLastEmail()
+                }
+            }
+
+            // What this build lacks to sign in at all.
+            Item {
+                visible: screen.viewModel.serviceNotice !== ""
+                width: parent.width
+                height: visible ? serviceNoticeText.implicitHeight + 24 : 0
+
+                Text {
+                    id: serviceNoticeText
+
+                    objectName: "serviceNotice"
+                    x: 40
+                    y: 24
+                    width: parent.width - 80
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: screen.viewModel.serviceNotice
+                    textFormat: Text.PlainText
+                    font: Typography.callout
+                    color: Palette.labelSecondary
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
 
@@ -174,7 +200,8 @@ Item {
                         text: "Continue with Google"
                         googleMark: true
                         loading: screen.activity.googleLoading
-                        enabled: !screen.activity.inProgress
+                        enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
+                        Accessible.description: screen.viewModel.serviceNotice
                         showsBadge: screen.viewModel.lastLoginMethod === "google"
                         onClicked: screen.viewModel.signInWithGoogle()
                     }
@@ -184,7 +211,8 @@ Item {
                         text: "Continue with Apple"
                         symbol: "apple.logo"
                         loading: screen.activity.appleLoading
-                        enabled: !screen.activity.inProgress
+                        enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
+                        Accessible.description: screen.viewModel.serviceNotice
                         showsBadge: screen.viewModel.lastLoginMethod === "apple"
                         onClicked: screen.viewModel.signInWithApple()
                     }
@@ -194,7 +222,8 @@ Item {
                         width: parent.width
                         text: "Continue with Email"
                         symbol: "envelope"
-                        enabled: !screen.activity.inProgress
+                        enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
+                        Accessible.description: screen.viewModel.serviceNotice
                         showsBadge: screen.viewModel.lastLoginMethod === "email"
                         onClicked: screen.viewModel.openEmailEntry()
                     }
@@ -289,7 +318,8 @@ Item {
                         text: "Continue without an account"
                         symbol: "person.crop.circle"
                         loading: screen.activity.guestLoading
-                        enabled: !screen.activity.inProgress
+                        enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
+                        Accessible.description: screen.viewModel.serviceNotice
                         onClicked: screen.viewModel.continueWithoutAccount()
                     }
                 }
@@ -361,7 +391,8 @@ Item {
                     googleMark: true
                     hoverFill: false
                     loading: screen.activity.googleLoading
-                    enabled: !screen.activity.inProgress
+                    enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
+                    Accessible.description: screen.viewModel.serviceNotice
                     onClicked: screen.viewModel.signInWithGoogle()
                 }
                 AuthOptionButton {
@@ -372,7 +403,8 @@ Item {
                     symbol: "apple.logo"
                     hoverFill: false
                     loading: screen.activity.appleLoading
-                    enabled: !screen.activity.inProgress
+                    enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
+                    Accessible.description: screen.viewModel.serviceNotice
                     onClicked: screen.viewModel.signInWithApple()
                 }
                 AuthTextLink {

@@ -88,7 +88,7 @@ ColumnLayout {
             }
             OpenSettingsButton {
                 objectName: "settingsButton"
-                visible: row.modelData.status !== "notDetermined"
+                visible: row.modelData.status !== "notDetermined" && row.modelData.canOpenSettings
                 text: row.modelData.actionText
                 enabled: !row.modelData.isLoading
                 onClicked: row.modelData.performAction()

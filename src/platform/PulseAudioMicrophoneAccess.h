@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/MicrophoneAccess.h"
+
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+struct pa_context;
+struct pa_mainloop_api;
+struct pa_threaded_mainloop;
+struct pa_time_event;
+struct timeval;
+
+namespace lirwen {
+
+// The sound server's answer to this program as a client, over a libpulse context of its own
+// on libpulse's own thread: authorized while connected, denied when the server refused the
+// connection, not determined while there is no server. A missing or vanished server is tried
+// again every `retryInterval`, so one that starts later (at login) or restarts is followed.
+// It never opens a capture stream; the status is read without waiting.
+class PulseAudioMicrophoneAccess final : public MicrophoneAccess {
+public:
+    struct Options {
+        QString server; // empty: the default server of the environment
+        std::chrono::milliseconds retryInterval { 1000 };
+        std::chrono::milliseconds firstAnswerBound { 500 };
+    };
+
+    PulseAudioMicrophoneAccess();
+    explicit PulseAudioMicrophoneAccess(Options options);
+    ~PulseAudioMicrophoneAccess() override;
+    PulseAudioMicrophoneAccess(const PulseAudioMicrophoneAccess &) = delete;
+    PulseAudioMicrophoneAccess &operator=(const PulseAudioMicrophoneAccess &) = delete;
+
+    AudioAuthorizationStatus authorizationStatus() const override;
+    // Nothing to ask on this desktop: true unless the server refused this program.
+    QCoro::Task<bool> requestAccess() override;
+    void setStatusChangedHandler(std::function<void()> handler) override;
+
+private:
+    // On libpulse's thread, with its lock held.
+    void connectContext();
+    void scheduleRetry();
+    void setStatus(AudioAuthorizationStatus status);
+    static void onContextState(pa_context *context, void *self);
+    static void onRetry(pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *self);
+
+    Options m_options;
+    pa_threaded_mainloop *m_mainloop = nullptr;
+    pa_context *m_context = nullptr;
+    bool m_retryPending = false;
+    std::atomic<AudioAuthorizationStatus> m_status { AudioAuthorizationStatus::NotDetermined };
+    std::mutex m_handlerLock;
+    std::function<void()> m_handler;
+};
+
+} // namespace lirwen
