@@ -17,6 +17,8 @@ Item {
     function scrollToEnd() {
         if (messageList.count === 0)
             return;
+        // The column places a new row only at the next frame: its height must count already.
+        messageColumn.forceLayout();
         scrollAnimation.to = Math.max(0, flick.contentHeight - flick.height);
         scrollAnimation.restart();
     }
