@@ -97,12 +97,12 @@ struct Unsettled {
 
 QString describeObject(const QObject *object)
 {
-    QString text = QString::fromLatin1(object->metaObject()->className());
-    for (const QObject *at = object; at; at = at->parent()) {
+    const QString text = QString::fromLatin1(object->metaObject()->className());
+    for (const QObject *at = object; at;) {
         if (!at->objectName().isEmpty())
             return text + QStringLiteral(" in ") + at->objectName();
-        if (auto *item = qobject_cast<const QQuickItem *>(at); item && !at->parent() && item->parentItem())
-            at = item->parentItem();
+        const auto *item = qobject_cast<const QQuickItem *>(at);
+        at = at->parent() ? at->parent() : (item ? item->parentItem() : nullptr);
     }
     return text;
 }
@@ -404,7 +404,7 @@ bool ViewSnapshot::settle(int timeoutMs)
     // Something that never ends (a spinner, a repeating timer) leaves the rest this long to end.
     constexpr int endlessGraceMs = 2000;
     QImage previous;
-    int sameFor = -1;
+    int stillFor = -1; // how long the picture has not changed; -1: it just did
     Unsettled state;
     for (int waited = 0; waited <= timeoutMs; waited += frameMs) {
         state = {};
@@ -412,16 +412,16 @@ bool ViewSnapshot::settle(int timeoutMs)
             collectUnsettled(m_window->contentItem(), state);
         if (state.finite.isEmpty() && state.loading.isEmpty()) {
             const QImage image = grab();
-            sameFor = image == previous ? sameFor + frameMs : (previous.isNull() ? -1 : 0);
+            stillFor = !previous.isNull() && image == previous ? (stillFor < 0 ? 0 : stillFor + frameMs) : -1;
             // Qt stops the animation driver once no animation, Behavior or Timer is left.
-            if (sameFor >= 0 && !animationDriver().isRunning())
+            if (stillFor >= 0 && !animationDriver().isRunning())
                 return true;
-            if (sameFor >= stillMs || (!state.endless.isEmpty() && waited >= endlessGraceMs))
+            if (stillFor >= stillMs || (!state.endless.isEmpty() && waited >= endlessGraceMs))
                 return true;
             previous = image;
         } else {
             previous = {};
-            sameFor = -1;
+            stillFor = -1;
         }
         advance(frameMs);
     }
