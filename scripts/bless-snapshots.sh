@@ -23,7 +23,7 @@ else
 fi
 
 command -v optipng >/dev/null || { echo "optipng is missing: bash scripts/install-deps.sh --tests" >&2; exit 1; }
-cmake --build --preset "$preset" --target pelko-snapshot >/dev/null
+cmake --build --preset "$preset" -j "$jobs" --target pelko-snapshot >/dev/null
 tool="$(find "build/$preset" -name pelko-snapshot -type f -perm -u+x | head -n 1)"
 [ -n "$tool" ] || { echo "pelko-snapshot was not built" >&2; exit 1; }
 

@@ -183,33 +183,36 @@ bool chosen(const QStringList &only, const QString &stem, const QString &caseSte
     return only.isEmpty() || only.contains(stem) || only.contains(caseStem);
 }
 
+// Two positive numbers with a separator between them ("640x480", "2/8").
+std::optional<std::pair<int, int>> parsePair(const QString &text, QLatin1Char separator)
+{
+    const QStringList parts = text.split(separator);
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool okFirst = false;
+    bool okSecond = false;
+    const int first = parts[0].toInt(&okFirst);
+    const int second = parts[1].toInt(&okSecond);
+    if (!okFirst || !okSecond || first <= 0 || second <= 0)
+        return std::nullopt;
+    return std::pair { first, second };
+}
+
 // "I/N": the I-th of N interleaved shares of the cases (1-based).
 std::optional<std::pair<int, int>> parseShard(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char('/'));
-    bool okI = false;
-    bool okN = false;
-    if (parts.size() != 2)
+    const auto shard = parsePair(text, QLatin1Char('/'));
+    if (!shard || shard->first > shard->second)
         return std::nullopt;
-    const int i = parts[0].toInt(&okI);
-    const int n = parts[1].toInt(&okN);
-    if (!okI || !okN || n < 1 || i < 1 || i > n)
-        return std::nullopt;
-    return std::pair { i, n };
+    return shard;
 }
 
 std::optional<QSize> parseSize(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char('x'));
-    bool okW = false;
-    bool okH = false;
-    if (parts.size() != 2)
+    const auto size = parsePair(text, QLatin1Char('x'));
+    if (!size || size->first > 8192 || size->second > 8192)
         return std::nullopt;
-    const int w = parts[0].toInt(&okW);
-    const int h = parts[1].toInt(&okH);
-    if (!okW || !okH || w <= 0 || h <= 0 || w > 8192 || h > 8192)
-        return std::nullopt;
-    return QSize(w, h);
+    return QSize(size->first, size->second);
 }
 
 } // namespace
