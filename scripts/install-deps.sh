@@ -29,7 +29,7 @@ test_packages=(
   xvfb xauth x11-utils xdotool xclip libgl1-mesa-dri imagemagick
   pulseaudio pulseaudio-utils
   dbus-daemon dbus-x11 gnome-keyring libsecret-tools
-  espeak-ng sox opus-tools sqlite3 jq fonts-dejavu-core python3 clang-format
+  espeak-ng sox opus-tools sqlite3 jq fonts-dejavu-core python3 clang-format optipng
   unicode-data
   openbox mousepad zenity xterm firefox-esr python3-gi gir1.2-gtk-3.0 python3-pyatspi gir1.2-atspi-2.0
   x11-xkb-utils wmctrl xcompmgr

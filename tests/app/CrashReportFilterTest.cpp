@@ -1,5 +1,6 @@
 #include "app/CrashReportFilter.h"
 
+#include "dictation/RecordingServiceError.h"
 #include "support/TestCase.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,15 @@ CrashEvent withError(QString domain, qint64 code, QString description)
 {
     CrashEvent event;
     event.error = PlatformError { std::move(domain), code, std::move(description), nullptr, {} };
+    return event;
+}
+
+// The dictation's own errors, as the session reports them, so the filter is held to the
+// codes the error really carries.
+CrashEvent withError(const RecordingServiceError &error)
+{
+    CrashEvent event;
+    event.error = error.platformError();
     return event;
 }
 
@@ -83,13 +93,15 @@ std::vector<FilterCase> filterCases()
             return e;
         }(),
         false, false });
-    cases.push_back({ "RecordingTooShortIsDropped",
-        withError(QStringLiteral("lirwen.RecordingServiceError"), CrashReportFilter::recordingTooShortCode,
-            QStringLiteral("You need to hold down, not just tap.")),
-        false, true });
-    cases.push_back({ "NoSpeechDetectedIsSent",
-        withError(QStringLiteral("lirwen.RecordingServiceError"), 5, QStringLiteral("No speech was detected.")), false,
-        false });
+    cases.push_back(
+        { "RecordingTooShortIsDropped", withError(RecordingServiceError::recordingTooShort(0.2)), false, true });
+    cases.push_back({ "NoAudioCapturedIsSent", withError(RecordingServiceError::noAudioCaptured()), false, false });
+    cases.push_back({ "ProcessingFailedIsSent",
+        withError(RecordingServiceError::processingFailed(QStringLiteral("Bad gateway"))), false, false });
+    cases.push_back({ "RecordingFailedIsSent", withError(RecordingServiceError::recordingFailed()), false, false });
+    cases.push_back({ "NoAudioFileIsSent", withError(RecordingServiceError::noAudioFile()), false, false });
+    cases.push_back({ "NoSpeechDetectedIsSent", withError(RecordingServiceError::noSpeechDetected()), false, false });
+    cases.push_back({ "ServerUnavailableIsSent", withError(RecordingServiceError::serverUnavailable()), false, false });
     cases.push_back({ "TooShortCodeInAnotherDomainIsSent",
         withError(QStringLiteral("lirwen.APIClientError"), CrashReportFilter::recordingTooShortCode,
             QStringLiteral("Bad request")),

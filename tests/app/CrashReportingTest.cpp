@@ -1,8 +1,8 @@
 #include "app/AppInfo.h"
-#include "app/CrashReportFilter.h"
 #include "app/EnvelopeCrashReportClient.h"
 #include "app/FatalSignalHandler.h"
 #include "app/StartCrashReporting.h"
+#include "dictation/RecordingServiceError.h"
 #include "platform/Env.h"
 #include "platform/StoredFile.h"
 #include "support/RecordingHttpServer.h"
@@ -216,9 +216,7 @@ TEST(CrashReportingTest, FilteredEventsNeverLeaveAndOthersKeepTheirOrder)
     CrashReporting::captureError(
         PlatformError { QStringLiteral("lirwen.Test"), 1, QStringLiteral("first"), nullptr, {} });
     CrashReporting::captureError(PlatformError::url(PlatformError::NotConnectedToInternet));
-    CrashReporting::captureError(
-        PlatformError { QStringLiteral("lirwen.RecordingServiceError"), CrashReportFilter::recordingTooShortCode,
-            QStringLiteral("You need to hold down, not just tap."), nullptr, {} });
+    CrashReporting::captureError(RecordingServiceError::recordingTooShort(0.2).platformError());
     CrashReporting::captureError(PlatformError::url(PlatformError::TimedOut));
     ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_FALSE(server.waitForRequests(3, 300));

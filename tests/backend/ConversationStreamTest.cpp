@@ -189,12 +189,14 @@ TEST_F(ConversationStreamTest, CompletedEventDoesNotEndAHeldStream)
 
 TEST_F(ConversationStreamTest, ConsumerStoppingAbortsTheRequestWithoutAReport)
 {
-    const Read read = stream(EventStreamScript { 200,
-                                 { { 0ms, "event: message.delta\ndata: {\"text\":\"a\"}\n" },
-                                     { 2000ms, "event: message.delta\ndata: {\"text\":\"b\"}\n" } },
-                                 EventStreamScript::End::Hold },
-        1);
+    const EventStreamScript script { 200,
+        { { 0ms, "event: message.delta\ndata: {\"text\":\"a\"}\n" },
+            { 2000ms, "event: message.delta\ndata: {\"text\":\"b\"}\n" } },
+        EventStreamScript::End::Hold };
+    const Read read = stream(script, 1);
     EXPECT_EQ(read.events.size(), 1);
+    // The server, which would hold the stream open, sees the request closed.
+    EXPECT_TRUE(waitUntil([&] { return *script.closedByClient == 1; }, 1000));
     EXPECT_TRUE(reporter.events().isEmpty());
 }
 

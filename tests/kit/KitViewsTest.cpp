@@ -326,9 +326,9 @@ TEST(KitGallery, LooksLikeItsReference)
     const SnapshotView *gallery = catalog.view(QStringLiteral("kit.gallery"));
     ASSERT_TRUE(gallery);
     auto v = SnapshotCatalog::open(*gallery, gallery->cases.first(), {});
-    ASSERT_TRUE(v->ok()) << v->problemText().toStdString();
-    EXPECT_TRUE(
-        looksLike(v->grab(), QStringLiteral(PELKO_SOURCE_DIR "/tests/snapshots/reference/kit.gallery-light.png")));
+    ASSERT_TRUE(v->settle()) << v->problemText().toStdString();
+    EXPECT_TRUE(looksLike(
+        v->grab(), QStringLiteral(PELKO_SOURCE_DIR "/tests/snapshots/reference/kit.gallery-default-light.png")));
 }
 
 } // namespace

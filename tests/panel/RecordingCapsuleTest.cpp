@@ -65,12 +65,29 @@ TEST(WaveformBarTest, FullLevelReachesTheCapInTheMiddleAndSwingsAtTheEdges)
     EXPECT_EQ(WaveformBar::height(7.0, 0, 6, 2.0, 22), WaveformBar::height(1.0, 0, 6, 2.0, 22));
 }
 
-TEST(WaveformBarTest, OneBarUsesAFullEnvelope)
+TEST(WaveformBarTest, HeightsOfTheFormula)
 {
-    // sin a1 = sin a2 = 0 at t = 0: wobble 0.5, envelope 1.
-    const double expected = 0.5 * 1.0 * (0.75 + 0.35 * 0.5) * 10 * 1.25;
-    EXPECT_DOUBLE_EQ(WaveformBar::height(0.5, 0, 1, 0, 10), expected);
-    EXPECT_DOUBLE_EQ(WaveformBar::height(0.5, 0, 0, 0, 10), expected);
+    struct Case {
+        double power;
+        int index;
+        int barCount;
+        double time;
+        double available;
+        double expected;
+    };
+    const Case cases[] = {
+        // Bar 1 of 6 at t = 0: the phase runs back along the bars (sin of -0.55 and -0.7425),
+        // so a slip of its sign draws 10.9 instead.
+        { 0.5, 1, 6, 0.0, 22, 8.763 },
+        // One bar, or none: sin a1 = sin a2 = 0 at t = 0, wobble 0.5, envelope 1.
+        { 0.5, 0, 1, 0.0, 10, 0.5 * 1.0 * (0.75 + 0.35 * 0.5) * 10 * 1.25 },
+        { 0.5, 0, 0, 0.0, 10, 0.5 * 1.0 * (0.75 + 0.35 * 0.5) * 10 * 1.25 },
+        // A loud middle bar is held to the cap.
+        { 1.0, 2, 6, 0.0, 22, 16 },
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(WaveformBar::height(c.power, c.index, c.barCount, c.time, c.available), c.expected, 0.0005)
+            << "power " << c.power << ", bar " << c.index << " of " << c.barCount << ", t " << c.time;
 }
 
 TEST(CapsuleDismissFadeTest, FadesTwentyFiveMillisecondsIntoTheDismissalAndResetsAtOnce)

@@ -68,13 +68,30 @@ protected:
 TEST_F(PelkoApplicationTest, MakesTheSharedObjectsInTheOrderOfTheStartUp)
 {
     RecordingSystemLog log;
+    // At each step, which of the shared objects exist: the order in which they are made, not
+    // only the names the steps are given.
     QStringList steps;
-    auto pelko = std::make_unique<PelkoApplication>(
-        PelkoApplication::Options { .env = env, .onStep = [&steps](const QString &step) { steps << step; } });
+    const auto made = [] {
+        QStringList names;
+        if (AppState::shared())
+            names << QStringLiteral("AppState");
+        if (AuthenticationManager::shared())
+            names << QStringLiteral("AuthenticationManager");
+        if (AudioInputDeviceManager::shared())
+            names << QStringLiteral("AudioInputDeviceManager");
+        return names.join(QLatin1Char(','));
+    };
+    auto pelko = std::make_unique<PelkoApplication>(PelkoApplication::Options {
+        .env = env, .onStep = [&](const QString &step) { steps << step + QLatin1Char(':') + made(); } });
+    // The recorder of the application state needs the input devices, so they come first of all
+    // (the "audioInputDeviceManager" step only takes them); the authentication manager comes
+    // with the state.
+    const QString all = QStringLiteral("AppState,AuthenticationManager,AudioInputDeviceManager");
     EXPECT_EQ(steps,
-        QStringList({ QStringLiteral("appDelegate"), QStringLiteral("appState"), QStringLiteral("authManager"),
-            QStringLiteral("softwareUpdater"), QStringLiteral("audioInputDeviceManager"),
-            QStringLiteral("menuBarManager"), QStringLiteral("startCrashReporting") }));
+        QStringList(
+            { QStringLiteral("appDelegate:"), QStringLiteral("appState:") + all, QStringLiteral("authManager:") + all,
+                QStringLiteral("softwareUpdater:") + all, QStringLiteral("audioInputDeviceManager:") + all,
+                QStringLiteral("menuBarManager:") + all, QStringLiteral("startCrashReporting:") + all }));
     EXPECT_EQ(AppState::shared(), &pelko->appState());
     EXPECT_EQ(AuthenticationManager::shared(), &pelko->appState().authenticationManager());
     ASSERT_TRUE(AudioInputDeviceManager::shared());

@@ -134,7 +134,9 @@ void registerDictionaryCases(SnapshotCatalog &catalog)
             pageCase("importSheet", false, true, [](DictionaryPageFixture &f) { f.page.openImportSheet(); }),
             pageCase("alertComplete", false, false,
                 [](DictionaryPageFixture &f) {
-                    f.page.applyImportResult({ { QStringLiteral("Pelko"), QStringLiteral("teh") },
+                    // Imported rows share one moment; A to Z lists them in one order on every run.
+                    f.page.selectSortOrder(int(DictionarySortOrder::AlphabeticalAZ));
+                    f.page.applyImportResult({ { QStringLiteral("Pelko"), QStringLiteral("Zettel") },
                         { { QStringLiteral("teh"), QStringLiteral("the") } } });
                 }),
             pageCase("alertFailed", false, false,

@@ -11,6 +11,11 @@ FakeBackend::Handler eventStreamHandler(EventStreamScript script)
 {
     return [script](const RecordedRequest &, QHttpServerResponder &&responder) {
         QTcpSocket *socket = responder.socket();
+        auto endedHere = std::make_shared<bool>(false);
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [endedHere, closed = script.closedByClient] {
+            if (!*endedHere)
+                ++*closed;
+        });
         // No chunking: without a length the body runs until the server closes the connection.
         responder.writeStatusLine(QHttpServerResponder::StatusCode(script.status));
         responder.writeHeader("Content-Type", "text/event-stream");
@@ -27,12 +32,18 @@ FakeBackend::Handler eventStreamHandler(EventStreamScript script)
         }
         switch (script.end) {
         case EventStreamScript::End::Close:
-            QTimer::singleShot(at, socket, [socket] { socket->disconnectFromHost(); });
+            QTimer::singleShot(at, socket, [socket, endedHere] {
+                *endedHere = true;
+                socket->disconnectFromHost();
+            });
             break;
         case EventStreamScript::End::Abort:
             // A close before the announced length is reached: the data arrives, then the cut (a
             // reset could discard data the client had not read yet).
-            QTimer::singleShot(at, socket, [socket] { socket->disconnectFromHost(); });
+            QTimer::singleShot(at, socket, [socket, endedHere] {
+                *endedHere = true;
+                socket->disconnectFromHost();
+            });
             break;
         case EventStreamScript::End::Hold:
             break;

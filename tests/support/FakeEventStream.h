@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QList>
 #include <chrono>
+#include <memory>
 
 namespace lirwen::test {
 
@@ -25,6 +26,8 @@ struct EventStreamScript {
     int status = 200;
     QList<Step> steps;
     End end = End::Close;
+    // Counts the connections the client closed before the script ended them itself.
+    std::shared_ptr<int> closedByClient = std::make_shared<int>(0);
 
     EventStreamScript &then(QByteArray bytes, std::chrono::milliseconds delay = std::chrono::milliseconds(0))
     {

@@ -1,4 +1,6 @@
 #include "../snapshots/HistoryViewsFixture.h"
+#include "audio/DictationAudioPlayer.h"
+#include "audio/OggOpusDecoder.h"
 #include "dictation/DictationInsertionFormatting.h"
 #include "support/FakeWavPlayer.h"
 #include "support/RecordingAnalyticsClient.h"
@@ -396,6 +398,47 @@ TEST(ConnectedRuns, FormattedAndOriginal)
     EXPECT_EQ(connectedStyledRuns(item, DictationDisplayMode::Original),
         (HistoryText { { QStringLiteral("Before after"), Style::Secondary },
             { QStringLiteral(" + "), Style::PlusMarker }, { QStringLiteral("and then"), Style::Plain } }));
+}
+
+// The hover rule, over a player that loaded a real recording: leaving the row lets a playing
+// recording play on, and stops and rewinds a paused one.
+TEST_F(RowTest, LeavingTheRowKeepsAPlayingRecordingAndRewindsAPausedOne)
+{
+    auto script = std::make_shared<FakeWavPlayerScript>();
+    DictationRowServices services = fixture.services;
+    services.players = FakeWavPlayer::factory(script);
+    DictationItem item = make(QStringLiteral("with audio"), {}, false);
+    const QString name = item.id.toString(QUuid::WithoutBraces) + QStringLiteral(".wav");
+    QFile file(QDir(fixture.recordingsFolder).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(OggOpusDecoder::makeWAVData(std::vector<float>(48000, 0.25f), 1, 48000.0)); // one second
+    file.close();
+    item.audioFileURL = QUrl::fromLocalFile(QStringLiteral("/elsewhere/") + name);
+    DictationRowState row(item, services);
+    DictationAudioPlayer *player = row.player();
+    ASSERT_NE(player, nullptr);
+
+    row.togglePlayback();
+    ASSERT_TRUE(waitUntil([&] { return player->isPlaying() || player->loadFailed(); }));
+    ASSERT_FALSE(player->loadFailed());
+    ASSERT_TRUE(script->last());
+    EXPECT_DOUBLE_EQ(player->duration(), 1.0);
+    script->last()->advance(0.4);
+    row.hoverChanged(false);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_TRUE(script->last()->isPlaying());
+    EXPECT_FALSE(script->events().contains(QStringLiteral("stop")));
+
+    row.togglePlayback();
+    ASSERT_TRUE(waitUntil([&] { return !player->isPlaying(); }));
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.4); // paused where it was
+    row.hoverChanged(true);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.4);
+    row.hoverChanged(false);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.0);
+    EXPECT_DOUBLE_EQ(script->last()->currentTime(), 0.0);
+    EXPECT_TRUE(script->events().contains(QStringLiteral("stop")));
 }
 
 TEST_F(RowTest, PlayerOnlyWithARecordingAndAGoneRecordingFailsToLoad)

@@ -21,6 +21,8 @@ Item {
         if (messageList.count === 0)
             return;
         followsEnd = true;
+        // The column places a new row only at the next frame: its height must count already.
+        messageColumn.forceLayout();
         scrollAnimation.to = Math.max(0, flick.contentHeight - flick.height);
         scrollAnimation.restart();
     }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickItem>
+#include <algorithm>
 #include <cstdlib>
 
 namespace lirwen::test {
@@ -41,33 +42,71 @@ QColor composited(const QColor &over, const QColor &under)
                                          << describe(expected).toStdString();
 }
 
+ImageDifference compareImages(const QImage &actualImage, const QImage &referenceImage, const ReferenceBounds &bounds)
+{
+    ImageDifference result;
+    const QImage actual = actualImage.convertToFormat(QImage::Format_ARGB32);
+    const QImage reference = referenceImage.convertToFormat(QImage::Format_ARGB32);
+    result.sameSize = actual.size() == reference.size();
+    if (!result.sameSize)
+        return result;
+    const int tile = std::max(1, bounds.tile);
+    const int columns = (actual.width() + tile - 1) / tile;
+    QList<int> perTile(columns * ((actual.height() + tile - 1) / tile), 0);
+    result.difference = QImage(actual.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < actual.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
+        const auto *r = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
+        auto *d = reinterpret_cast<QRgb *>(result.difference.scanLine(y));
+        for (int x = 0; x < actual.width(); ++x) {
+            if (channelDistance(a[x], r[x]) > bounds.tolerance) {
+                ++result.differentPixels;
+                ++perTile[(y / tile) * columns + x / tile];
+                d[x] = qRgb(255, 0, 0);
+            } else {
+                const int grey = 255 - (255 - qGray(r[x])) / 4;
+                d[x] = qRgb(grey, grey, grey);
+            }
+        }
+    }
+    result.changedTiles = int(std::count_if(
+        perTile.cbegin(), perTile.cend(), [&bounds](int different) { return different > bounds.speckles; }));
+    return result;
+}
+
 ::testing::AssertionResult looksLike(
-    const QImage &image, const QString &referencePath, double maxDifferentFraction, int tolerance)
+    const QImage &image, const QString &referencePath, const ReferenceBounds &bounds, const QString &failureDirectory)
 {
     if (qEnvironmentVariable("PELKO_UPDATE_REFERENCES") == QLatin1String("1")) {
         QDir().mkpath(QFileInfo(referencePath).absolutePath());
         image.save(referencePath);
         return ::testing::AssertionSuccess();
     }
-    const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_ARGB32);
+    const QImage reference(referencePath);
     if (reference.isNull())
         return ::testing::AssertionFailure() << "no reference image " << referencePath.toStdString();
-    const QImage actual = image.convertToFormat(QImage::Format_ARGB32);
-    if (actual.size() != reference.size())
-        return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << ", reference "
-                                             << reference.width() << "x" << reference.height();
-    qint64 different = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
-        const auto *r = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
-        for (int x = 0; x < actual.width(); ++x)
-            different += channelDistance(a[x], r[x]) > tolerance;
-    }
-    const double fraction = double(different) / double(qint64(actual.width()) * actual.height());
-    if (fraction <= maxDifferentFraction)
+    const ImageDifference difference = compareImages(image, reference, bounds);
+    if (difference.sameSize && difference.changedTiles <= bounds.changedTiles)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << fraction * 100 << " % of the pixels differ from "
-                                         << referencePath.toStdString();
+    const QDir out(failureDirectory.isEmpty() ? QDir::currentPath() : failureDirectory);
+    out.mkpath(QStringLiteral("."));
+    const QString name = QFileInfo(referencePath).completeBaseName();
+    const QString actualPath = out.absoluteFilePath(name + QStringLiteral(".actual.png"));
+    image.save(actualPath);
+    auto failure = ::testing::AssertionFailure();
+    if (!difference.sameSize) {
+        failure << "size " << image.width() << "x" << image.height() << ", reference " << reference.width() << "x"
+                << reference.height() << " (" << referencePath.toStdString() << "); actual image "
+                << actualPath.toStdString();
+        return failure;
+    }
+    const QString differencePath = out.absoluteFilePath(name + QStringLiteral(".diff.png"));
+    difference.difference.save(differencePath);
+    failure << difference.differentPixels << " pixels in " << difference.changedTiles << " tiles of " << bounds.tile
+            << " px differ from " << referencePath.toStdString() << " (at most " << bounds.changedTiles
+            << " tiles may); actual image " << actualPath.toStdString() << ", difference "
+            << differencePath.toStdString();
+    return failure;
 }
 
 ::testing::AssertionResult caretInSight(const QQuickItem *field, const QQuickItem *scroller)

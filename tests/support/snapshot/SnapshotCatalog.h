@@ -25,6 +25,8 @@ struct SnapshotCase {
     QString name;
     // Returns the view's initial properties (its required view models).
     std::function<QVariantMap(SnapshotCaseContext &)> build;
+    // How long (in the view's time) it may take to settle before it is drawn.
+    int settleTimeoutMs = 10000;
 };
 
 struct SnapshotView {

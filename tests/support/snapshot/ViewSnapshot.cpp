@@ -86,6 +86,63 @@ QStringList loadFontsOnce(const QStringList &paths)
     return failed;
 }
 
+// What still moves or loads in the view, described for a failure; empty when nothing does.
+// Objects are reached through the tree of visible items and each item's own non-visual
+// children (an animation in a Behavior or a Transition), as delegates have no object parent.
+struct Unsettled {
+    QStringList finite;
+    QStringList endless; // infinite animations and repeating timers: never done
+    QStringList loading;
+};
+
+QString describeObject(const QObject *object)
+{
+    const QString text = QString::fromLatin1(object->metaObject()->className());
+    for (const QObject *at = object; at;) {
+        if (!at->objectName().isEmpty())
+            return text + QStringLiteral(" in ") + at->objectName();
+        const auto *item = qobject_cast<const QQuickItem *>(at);
+        at = at->parent() ? at->parent() : (item ? item->parentItem() : nullptr);
+    }
+    return text;
+}
+
+void collectUnsettled(QObject *object, Unsettled &out)
+{
+    // What a hidden item runs does not reach the picture.
+    if (auto *item = qobject_cast<QQuickItem *>(object); item && !item->isVisible())
+        return;
+    const bool running = object->property("running").toBool();
+    if (running && (object->inherits("QQuickAbstractAnimation") || object->inherits("QQuickTransition"))) {
+        // Animation.Infinite is negative.
+        const QVariant loops = object->property("loops");
+        if (loops.isValid() && loops.toInt() < 0)
+            out.endless << describeObject(object);
+        else
+            out.finite << describeObject(object);
+    } else if (running && object->inherits("QQuickFrameAnimation")) {
+        out.endless << describeObject(object);
+    } else if (running && object->inherits("QQmlTimer")) {
+        if (object->property("repeat").toBool())
+            out.endless << describeObject(object);
+        else
+            out.finite << describeObject(object);
+    }
+    if (object->inherits("QQuickLoader") || object->inherits("QQuickImageBase")) {
+        // Loader.Loading and Image.Loading are both 2.
+        if (object->property("status").toInt() == 2)
+            out.loading << describeObject(object);
+    }
+    for (QObject *child : object->children()) {
+        if (!qobject_cast<QQuickItem *>(child))
+            collectUnsettled(child, out);
+    }
+    if (auto *item = qobject_cast<QQuickItem *>(object)) {
+        for (QQuickItem *child : item->childItems())
+            collectUnsettled(child, out);
+    }
+}
+
 void collectNamed(QQuickItem *item, QList<QQuickItem *> &out)
 {
     if (!item->objectName().isEmpty())
@@ -337,6 +394,48 @@ bool ViewSnapshot::click(const QString &name)
         return false;
     click(geometry(name).center());
     return true;
+}
+
+bool ViewSnapshot::settle(int timeoutMs)
+{
+    constexpr int frameMs = 16;
+    // A view whose picture stays the same this long is still, whatever timer runs behind it.
+    constexpr int stillMs = 320;
+    // Something that never ends (a spinner, a repeating timer) leaves the rest this long to end.
+    constexpr int endlessGraceMs = 2000;
+    QImage previous;
+    int stillFor = -1; // how long the picture has not changed; -1: it just did
+    Unsettled state;
+    for (int waited = 0; waited <= timeoutMs; waited += frameMs) {
+        state = {};
+        if (m_window)
+            collectUnsettled(m_window->contentItem(), state);
+        if (state.finite.isEmpty() && state.loading.isEmpty()) {
+            const QImage image = grab();
+            stillFor = !previous.isNull() && image == previous ? (stillFor < 0 ? 0 : stillFor + frameMs) : -1;
+            // Qt stops the animation driver once no animation, Behavior or Timer is left.
+            if (stillFor >= 0 && !animationDriver().isRunning())
+                return true;
+            if (stillFor >= stillMs || (!state.endless.isEmpty() && waited >= endlessGraceMs))
+                return true;
+            previous = image;
+        } else {
+            previous = {};
+            stillFor = -1;
+        }
+        advance(frameMs);
+    }
+    QStringList reasons;
+    if (!state.finite.isEmpty())
+        reasons << QStringLiteral("animations or timers running: ") + state.finite.join(QStringLiteral(", "));
+    if (!state.loading.isEmpty())
+        reasons << QStringLiteral("still loading: ") + state.loading.join(QStringLiteral(", "));
+    if (reasons.isEmpty())
+        reasons << QStringLiteral("the picture still changes from frame to frame");
+    record(QStringLiteral("The view did not settle within %1 ms: %2")
+               .arg(timeoutMs)
+               .arg(reasons.join(QStringLiteral("; "))));
+    return false;
 }
 
 QImage ViewSnapshot::grab()

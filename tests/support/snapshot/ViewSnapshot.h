@@ -78,6 +78,12 @@ public:
     void release(QPointF point);
     void click(QPointF point);
 
+    // Moves time on frame by frame until the view is still: no finite animation or transition
+    // running, no loader or image loading, and two frames in a row drawn alike (what is left
+    // of a layout shows as a change). A view that never stops (a spinner) is settled once the
+    // rest is. False, with the reason recorded as a problem, when it is not within timeoutMs.
+    bool settle(int timeoutMs = 10000);
+
     QImage grab();
 
     // Called for each message while this snapshot exists.
