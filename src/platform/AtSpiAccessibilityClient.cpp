@@ -196,6 +196,13 @@ bool AtSpiAccessibilityClient::isAvailable()
     return true;
 }
 
+void AtSpiAccessibilityClient::busChanged()
+{
+    if (m_bus == BusState::Unavailable)
+        m_bus = BusState::Unknown;
+    isAvailable();
+}
+
 void AtSpiAccessibilityClient::listenForFocusEvents()
 {
     if (m_focusListener)

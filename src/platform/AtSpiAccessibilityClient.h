@@ -26,6 +26,9 @@ public:
     static QString accessibilityBusAddress(int timeoutMs = 500);
 
     bool isAvailable() override;
+    // The accessibility bus came or went: an absent bus is asked about again at once, and
+    // focus events are followed from then on.
+    void busChanged();
     ApplicationFocus focus(const RunningApplication &application, const std::optional<QString> &windowTitle) override;
     std::optional<AccessibilityElement> applicationElement(
         const RunningApplication &application, const std::optional<QString> &windowTitle) override;

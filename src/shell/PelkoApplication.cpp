@@ -274,7 +274,10 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     if (AccessibilityBusWatcher *bus = p.accessibilityTrust.busWatcher()) {
         connect(bus, &AccessibilityBusWatcher::applicationsChanged, this,
             [this] { m_parts->browsers.forgetCachedStatuses(); });
-        connect(bus, &AccessibilityBusWatcher::busChanged, this, [this] { m_parts->browsers.forgetCachedStatuses(); });
+        connect(bus, &AccessibilityBusWatcher::busChanged, this, [this] {
+            m_parts->browsers.forgetCachedStatuses();
+            m_parts->accessibility.busChanged();
+        });
     }
     step("appState");
 
