@@ -5,6 +5,8 @@
 #include "platform/UserDefaults.h"
 #include "shortcuts/ShortcutDecodingError.h"
 
+#include <utility>
+
 namespace lirwen {
 
 ShortcutStore::ShortcutStore(UserDefaults &defaults, NotificationCenter &notifications, const KeyboardLayout &layout)
@@ -12,10 +14,18 @@ ShortcutStore::ShortcutStore(UserDefaults &defaults, NotificationCenter &notific
     , m_notifications(notifications)
     , m_layout(layout)
 {
+    m_defaultFollowsAltGr = m_layout.rightAltIsAltGr();
     m_layoutWatch = QObject::connect(&notifications, &NotificationCenter::posted, [this](const QString &name) {
-        // Only a dictation shortcut that comes from the default moves with the layout; a stored
-        // one that loaded is in the cache.
-        if (name == Notifications::keyboardLayoutDidChange && !m_cache.contains(ShortcutName::dictation().rawValue))
+        if (name != Notifications::keyboardLayoutDidChange)
+            return;
+        // Only a dictation shortcut that comes from the default moves with the layout (a stored
+        // one that loaded is in the cache), and only when the default itself moves: the server
+        // announces a new keyboard when keys start coming from another device, and a shortcut
+        // announced anew while it is held loses its release.
+        const bool altGr = m_layout.rightAltIsAltGr();
+        if (altGr == std::exchange(m_defaultFollowsAltGr, altGr))
+            return;
+        if (!m_cache.contains(ShortcutName::dictation().rawValue))
             postShortcutDidChange(ShortcutName::dictation().rawValue);
     });
 }

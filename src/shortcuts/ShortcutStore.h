@@ -50,6 +50,7 @@ private:
     NotificationCenter &m_notifications;
     const KeyboardLayout &m_layout;
     QMetaObject::Connection m_layoutWatch;
+    bool m_defaultFollowsAltGr = false; // the layout's answer when the default was last announced
     QHash<QString, Shortcut> m_cache;
     QHash<QString, QByteArray> m_reportedBadData; // logged once each, not on every key event
 };
