@@ -110,8 +110,9 @@ Rectangle {
 
         objectName: "settingsCardSlot"
         anchors.centerIn: parent
-        width: 780
-        height: 620
+        // A window smaller than the card (a small or scaled screen) keeps it whole; its pages scroll.
+        width: Math.min(780, root.width - 16)
+        height: Math.min(620, root.height - 16)
         z: 11
         active: root.dashboard.showSettingsOverlay
         focus: active
@@ -137,8 +138,8 @@ Rectangle {
             property real enter: 0
 
             objectName: "settingsCard"
-            width: 780
-            height: 620
+            width: card.width
+            height: card.height
             focus: true
             opacity: enter
             scale: 0.94 + 0.06 * enter
