@@ -75,7 +75,6 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
-#include <QShortcut>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -435,9 +434,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
             { { QStringLiteral("error"), error.toString() } });
     p.window->resize(minimumWidth, minimumHeight);
     MainWindowFit::follow(*p.window, QSize(minimumWidth, minimumHeight));
-    // The desktop's own keys: quit the whole program in order, or close the window into the tray.
-    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), p.window.get(), this, &PelkoApplication::quit);
-    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), p.window.get(), p.window.get(), &QWindow::close);
+    connect(p.appViewModel.get(), &AppViewModel::quitRequested, this, &PelkoApplication::quit);
     // The taskbar entry follows "settings.showInDock" from the window's first mapping on.
     p.activationPolicy.setMainWindow(p.window.get());
 

@@ -203,6 +203,23 @@ TEST_F(MainWindowTest, SettingsOpenAtGeneralAndCloseByEscapeOrTheBackdrop)
     EXPECT_TRUE(shows(button, QStringLiteral("Settings")));
 }
 
+// The desktop's own keys: Ctrl+W closes the window into the tray, Ctrl+Q quits in order.
+TEST_F(MainWindowTest, CtrlWClosesTheWindowAndCtrlQQuitsInOrder)
+{
+    launch();
+    keys({ QStringLiteral("ctrl+w") });
+    EXPECT_TRUE(TestDesktop::waitFor([] { return visibleMainWindows().isEmpty(); }));
+    EXPECT_EQ(pelko->process().state(), QProcess::Running) << "the program stays in the tray";
+
+    EXPECT_EQ(pelko->runAgain({}), 0);
+    window = waitForMainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window }));
+    keys({ QStringLiteral("ctrl+q") });
+    EXPECT_TRUE(pelko->waitForLog(QStringLiteral("Quitting")));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return pelko->process().state() == QProcess::NotRunning; }));
+}
+
 TEST_F(MainWindowTest, AccountSavesATypedFirstName)
 {
     launch();

@@ -16,6 +16,17 @@ Rectangle {
     implicitHeight: 750
     color: Palette.windowBackground
 
+    // The desktop's own keys: quit the whole program in order, or close the window into the
+    // tray (the program runs on).
+    Shortcut {
+        sequence: "Ctrl+Q"
+        onActivated: root.viewModel.quitRequested()
+    }
+    Shortcut {
+        sequence: "Ctrl+W"
+        onActivated: root.Window.window.close()
+    }
+
     // Below the designed size (a small or scaled screen) the screen keeps its layout and
     // scrolls, and the item that takes the keyboard focus is scrolled into view.
     Flickable {
