@@ -95,6 +95,30 @@ TEST_F(MainWindowViewTest, TabToSettingsAndReturnOpensTheCardAtGeneralAndEscapeC
     EXPECT_FALSE(view.item(QStringLiteral("settingsCard")));
 }
 
+// Opened from elsewhere (the tray's "Settings…"), the card takes the keyboard all the same.
+TEST_F(MainWindowViewTest, EscapeClosesTheCardOpenedFromOutsideAndTabReturnsToTheSidebar)
+{
+    open();
+    ASSERT_TRUE(tabTo(QStringLiteral("sidebarRow-history")));
+    dashboard().presentSettings(QString());
+    view.advance(600);
+    ASSERT_TRUE(view.item(QStringLiteral("settingsCard")));
+    QQuickItem *focused = view.window()->activeFocusItem();
+    ASSERT_TRUE(focused);
+    QQuickItem *card = view.item(QStringLiteral("settingsCard"));
+    EXPECT_TRUE(focused == card || card->isAncestorOf(focused)) << focused->objectName().toStdString();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(dashboard().showSettingsOverlay());
+    EXPECT_TRUE(view.item(QStringLiteral("sidebarRow-history"))->hasActiveFocus()) << "back where the keyboard was";
+
+    ASSERT_TRUE(tabTo(QStringLiteral("sidebarSettings")));
+    key(Qt::Key_Space);
+    view.advance(600);
+    ASSERT_TRUE(view.item(QStringLiteral("settingsCard")));
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(view.item(QStringLiteral("sidebarSettings"))->hasActiveFocus()) << "back on what opened it";
+}
+
 TEST_F(MainWindowViewTest, AClickOnTheBackdropClosesTheCardAtOnce)
 {
     open();

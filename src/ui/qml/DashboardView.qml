@@ -16,9 +16,22 @@ Rectangle {
     // What the window must keep at least.
     readonly property size minimumSize: Qt.size(700, 450)
 
+    // The last control under the card that had the keyboard: it gets it back when the card
+    // closes, however the card was opened.
+    property Item focusBeforeCard: null
+    readonly property Item windowFocus: Window.activeFocusItem
+
     implicitWidth: 1060
     implicitHeight: 750
     color: Palette.appPageBackground
+    onWindowFocusChanged: {
+        for (let item = windowFocus; item; item = item.parent) {
+            if (item === content) {
+                focusBeforeCard = windowFocus;
+                return;
+            }
+        }
+    }
 
     Item {
         id: content
@@ -147,7 +160,17 @@ Rectangle {
                 y: 10 * (1 - cardScope.enter)
             }
             Keys.onEscapePressed: root.dashboard.closeSettings()
-            Component.onCompleted: enterAnimation.start()
+            Component.onCompleted: {
+                enterAnimation.start();
+                forceActiveFocus();
+            }
+            Component.onDestruction: {
+                if (root.focusBeforeCard && root.focusBeforeCard.visible)
+                    Qt.callLater(() => {
+                        if (root.focusBeforeCard)
+                            root.focusBeforeCard.forceActiveFocus(Qt.TabFocusReason);
+                    });
+            }
 
             NumberAnimation {
                 id: enterAnimation
