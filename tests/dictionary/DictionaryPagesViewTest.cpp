@@ -100,7 +100,8 @@ TEST_F(DictionaryPageViewTest, ReturnPressesTheEnabledPrimaryButtonOnly)
     EXPECT_EQ(store.vocabularyTerms().first().term, QStringLiteral("Pelko"));
 }
 
-TEST_F(DictionaryPageViewTest, EscapeCancelsTheDeleteSheetAndReturnConfirmsIt)
+// A destructive choice needs its own button's press: Return alone deletes nothing.
+TEST_F(DictionaryPageViewTest, EscapeCancelsTheDeleteSheetAndOnlyItsOwnButtonConfirmsIt)
 {
     store.addTerm(QStringLiteral("Kubernetes"), false);
     open();
@@ -114,6 +115,14 @@ TEST_F(DictionaryPageViewTest, EscapeCancelsTheDeleteSheetAndReturnConfirmsIt)
     page.openDeleteSheet(page.allRows().first().id());
     view->advance(300);
     key(Qt::Key_Return);
+    key(Qt::Key_Enter);
+    EXPECT_TRUE(page.modal());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.vocabularyTerms().size(), 1);
+    for (int i = 0; i < 4 && !view->item(QStringLiteral("primaryButton"))->hasActiveFocus(); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(view->item(QStringLiteral("primaryButton"))->hasActiveFocus());
+    key(Qt::Key_Space);
     EXPECT_FALSE(page.modal());
     QCoreApplication::processEvents();
     EXPECT_TRUE(store.vocabularyTerms().isEmpty());
