@@ -353,9 +353,7 @@ TEST_F(MainWindowTest, TheMicrophonePopoverFollowsTheSoundServerAndStoresTheChoi
         return stored(QStringLiteral("audio.input.selectionMode")).toString() == u"specific"
             && stored(QStringLiteral("audio.input.selectedDeviceUID")).toString() == u"pods";
     }));
-    // A choice leaves the popover open.
-    EXPECT_FALSE(showing(button, virtmic).isEmpty());
-    keys({ QStringLiteral("Escape") });
+    // A choice closes the popover.
     EXPECT_TRUE(gone(button, virtmic));
 }
 

@@ -119,6 +119,41 @@ TEST_F(MainWindowViewTest, EscapeClosesTheCardOpenedFromOutsideAndTabReturnsToTh
     EXPECT_TRUE(view.item(QStringLiteral("sidebarSettings"))->hasActiveFocus()) << "back on what opened it";
 }
 
+// Return in the language search ticks its single match; a choice closes either popover and
+// gives the keyboard back to its button.
+TEST_F(MainWindowViewTest, APickerPopoverClosesAfterAChoiceAndReturnPicksTheSingleMatch)
+{
+    open();
+    dashboard().presentSettings(QStringLiteral("Dictation"));
+    view.advance(600);
+    QQuickItem *languages = view.item(QStringLiteral("languagesButton"));
+    ASSERT_TRUE(languages);
+    const QString before = languages->property("text").toString();
+    ASSERT_TRUE(tabTo(QStringLiteral("languagesButton")));
+    key(Qt::Key_Space);
+    view.advance(300);
+    QQuickItem *search = view.item(QStringLiteral("languageSearch"));
+    ASSERT_TRUE(search && search->isVisible());
+    ASSERT_TRUE(search->hasActiveFocus());
+    type(QStringLiteral("ukrain"));
+    view.advance(50);
+    key(Qt::Key_Return);
+    view.advance(300);
+    EXPECT_FALSE(view.item(QStringLiteral("languageSearch")) && search->isVisible());
+    EXPECT_NE(languages->property("text").toString(), before);
+    EXPECT_TRUE(languages->hasActiveFocus());
+
+    ASSERT_TRUE(tabTo(QStringLiteral("microphoneButton")));
+    key(Qt::Key_Space);
+    view.advance(300);
+    QQuickItem *marked = view.window()->activeFocusItem();
+    ASSERT_TRUE(marked && marked->property("selected").toBool()) << "the keyboard starts on the marked row";
+    key(Qt::Key_Space);
+    view.advance(300);
+    EXPECT_FALSE(marked->isVisible());
+    EXPECT_TRUE(view.item(QStringLiteral("microphoneButton"))->hasActiveFocus());
+}
+
 TEST_F(MainWindowViewTest, AClickOnTheBackdropClosesTheCardAtOnce)
 {
     open();
