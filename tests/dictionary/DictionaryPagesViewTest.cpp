@@ -167,6 +167,15 @@ TEST(KnowledgePageViewTest, TypingKeepsTheFieldAndItsFocus)
     EXPECT_TRUE(field) << "the row was not made again";
     EXPECT_TRUE(field && field->hasActiveFocus());
 
+    // Tab leaves the multi-line value: the stored value never gains a tab from it.
+    ASSERT_TRUE(view.click(QStringLiteral("valueField")));
+    typeText(view.window(), QStringLiteral("https://a.example"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(view.window(), Qt::Key_Tab);
+    view.advance(50);
+    EXPECT_EQ(store.entries().first().value, QStringLiteral("https://a.example"));
+    EXPECT_FALSE(view.item(QStringLiteral("valueField"))->hasActiveFocus());
+
     ASSERT_TRUE(view.click(QStringLiteral("deleteEntryButton")));
     view.advance(100);
     EXPECT_TRUE(store.entries().isEmpty());

@@ -73,6 +73,7 @@ Item {
                 id: valueField
 
                 objectName: "valueField"
+                FieldKeys.tabMovesFocus: true
                 readonly property real lineHeight: fontMetrics.lineSpacing
 
                 Layout.fillWidth: true

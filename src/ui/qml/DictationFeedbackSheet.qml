@@ -55,6 +55,7 @@ Dialog {
                 id: field
 
                 objectName: "feedbackField"
+                FieldKeys.tabMovesFocus: true
                 width: parent.width
                 readonly property real lineHeight: fontMetrics.lineSpacing
                 height: Math.min(Math.max(implicitHeight, lineHeight * 3 + topPadding + bottomPadding),

@@ -60,6 +60,7 @@ Dialog {
                 id: field
 
                 objectName: "feedbackMessageField"
+                FieldKeys.tabMovesFocus: true
                 readonly property real lineHeight: fontMetrics.lineSpacing
 
                 width: parent.width
