@@ -154,6 +154,35 @@ TEST_F(MainWindowViewTest, APickerPopoverClosesAfterAChoiceAndReturnPicksTheSing
     EXPECT_TRUE(view.item(QStringLiteral("microphoneButton"))->hasActiveFocus());
 }
 
+// The history's filter and sort are reached by Tab, open with Space and close after a choice,
+// the keyboard back on the pill.
+TEST_F(MainWindowViewTest, TheHistoryMenusOpenByKeysAndCloseAfterAChoice)
+{
+    open();
+    dashboard().select(QStringLiteral("history"));
+    view.advance(100);
+    for (const char *name : { "sortMenu", "filterMenu" }) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(name)));
+        QQuickItem *pill = view.item(QString::fromLatin1(name));
+        auto *menu = pill->property("menu").value<QObject *>();
+        ASSERT_TRUE(menu);
+        key(Qt::Key_Space);
+        view.advance(300);
+        ASSERT_TRUE(menu->property("opened").toBool());
+        const QString label = pill->property("label").toString();
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        view.advance(300);
+        EXPECT_FALSE(menu->property("visible").toBool());
+        EXPECT_TRUE(pill->hasActiveFocus());
+        if (QByteArray(name) == "sortMenu") {
+            EXPECT_NE(pill->property("label").toString(), label) << "the second entry was chosen";
+        }
+    }
+}
+
 TEST_F(MainWindowViewTest, AClickOnTheBackdropClosesTheCardAtOnce)
 {
     open();
