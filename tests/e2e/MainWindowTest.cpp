@@ -220,6 +220,28 @@ TEST_F(MainWindowTest, CtrlWClosesTheWindowAndCtrlQQuitsInOrder)
     EXPECT_TRUE(TestDesktop::waitFor([&] { return pelko->process().state() == QProcess::NotRunning; }));
 }
 
+// Without a pointer: the dictation shortcut is changed from the settings' picker.
+TEST_F(MainWindowTest, TheDictationShortcutChangesByKeysAlone)
+{
+    launch();
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Settings")));
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(shows(button, QStringLiteral("Account")));
+    const QVariant before = stored(QStringLiteral("shortcut.dictation"));
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Dictation shortcut")));
+    keys({ QStringLiteral("space") });
+    ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Customize...")));
+    keys({ QStringLiteral("Down"), QStringLiteral("space") });
+    // The new key offers the related shortcuts first: Escape declines.
+    TestDesktop::settle(500);
+    if (!showing(button, QStringLiteral("Not Now")).isEmpty())
+        keys({ QStringLiteral("Escape") });
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return stored(QStringLiteral("shortcut.dictation")) != before; }));
+    EXPECT_TRUE(gone(QStringLiteral("*"), QStringLiteral("Customize...")));
+    EXPECT_TRUE(TestDesktop::waitFor([] { return focused().endsWith(u":Dictation shortcut"); }, 5000))
+        << focused().toStdString();
+}
+
 TEST_F(MainWindowTest, AccountSavesATypedFirstName)
 {
     launch();

@@ -49,7 +49,7 @@ Item {
             readonly property bool visualFocus: activeFocus
             activeFocusOnTab: true
             Accessible.role: Accessible.ButtonMenu
-            Accessible.name: row.title
+            Accessible.name: row.title + " shortcut"
             Accessible.description: row.subtitle
             Accessible.onPressAction: row.model.showingShortcutPicker = true
             Keys.onSpacePressed: row.model.showingShortcutPicker = true
