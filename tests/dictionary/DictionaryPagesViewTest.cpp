@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<test::ViewSnapshot> view;
 };
 
-TEST_F(DictionaryPageViewTest, RowButtonsTakeClicksOnlyWhileTheRowIsHovered)
+TEST_F(DictionaryPageViewTest, RowButtonsShowWhileTheRowIsHoveredOrFocused)
 {
     store.addTerm(QStringLiteral("Kubernetes"), false);
     open();
@@ -71,12 +71,22 @@ TEST_F(DictionaryPageViewTest, RowButtonsTakeClicksOnlyWhileTheRowIsHovered)
     view->advance(300);
     QQuickItem *actions = view->item(QStringLiteral("rowActions"));
     ASSERT_TRUE(actions);
-    EXPECT_FALSE(actions->isEnabled());
     EXPECT_EQ(actions->opacity(), 0.0);
+    // Tab reaches them, shows them and Space presses them.
+    QQuickItem *deleteButton = view->item(QStringLiteral("deleteButton"));
+    for (int i = 0; i < 30 && !deleteButton->hasActiveFocus(); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(deleteButton->hasActiveFocus());
+    view->advance(300);
+    EXPECT_EQ(actions->opacity(), 1.0);
+    key(Qt::Key_Space);
+    ASSERT_TRUE(page.modal());
+    EXPECT_EQ(page.modal()->kind, DictionaryPageModal::Kind::DeleteVocabulary);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(page.modal());
 
     view->hover(QStringLiteral("row0"));
     view->advance(300);
-    EXPECT_TRUE(actions->isEnabled());
     EXPECT_EQ(actions->opacity(), 1.0);
     ASSERT_TRUE(view->click(QStringLiteral("editButton")));
     view->advance(50);
