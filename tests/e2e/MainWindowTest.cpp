@@ -441,6 +441,36 @@ TEST_F(MainWindowTest, ConnectingGmailOpensTheServersAddressInTheBrowser)
 
 // Both choosers open in the running program (their QML comes from the installed modules) and
 // take a path typed into their location field (Ctrl+L), as a keyboard user picks one.
+// Without a pointer: a word added, then edited from its row's Edit button.
+TEST_F(MainWindowTest, ADictionaryEntryIsEditedByKeysAlone)
+{
+    launch(fullAccess());
+    const QDir home(pelko->profile());
+    const auto dictionaryHolds = [&](const QByteArray &term) {
+        return TestDesktop::waitFor([&] {
+            QFile file(home.filePath(QStringLiteral(".local/share/Pelko/dictionary.json")));
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains(term);
+        });
+    };
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Dictionary")));
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Add New")));
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(shows(button, QStringLiteral("Cancel")));
+    type(QStringLiteral("Kubernetes"));
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(dictionaryHolds("Kubernetes"));
+
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Edit Kubernetes")));
+    keys({ QStringLiteral("space") });
+    ASSERT_TRUE(shows(button, QStringLiteral("Save changes")));
+    keys({ QStringLiteral("ctrl+a") });
+    type(QStringLiteral("Kubectl"));
+    keys({ QStringLiteral("Return") });
+    EXPECT_TRUE(dictionaryHolds("Kubectl"));
+    EXPECT_TRUE(gone(button, QStringLiteral("Save changes")));
+}
+
 TEST_F(MainWindowTest, TheDictionaryImportsAFileAndAFolderChosenByKeys)
 {
     launch(fullAccess());
