@@ -160,6 +160,16 @@ protected:
         return values.contains(key) ? lirwen::JsonFileUserDefaults::decodeValue(values.value(key)) : QVariant();
     }
 
+    // Whether the program's dictionary file comes to hold the term.
+    bool dictionaryHolds(const QByteArray &term) const
+    {
+        const QDir home(pelko->profile());
+        return TestDesktop::waitFor([&] {
+            QFile file(home.filePath(QStringLiteral(".local/share/Pelko/dictionary.json")));
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains(term);
+        });
+    }
+
     // The description of the sound server's source of that name, as `pactl list sources` shows it.
     static QString sourceDescription(const QString &name)
     {
@@ -445,13 +455,6 @@ TEST_F(MainWindowTest, ConnectingGmailOpensTheServersAddressInTheBrowser)
 TEST_F(MainWindowTest, ADictionaryEntryIsEditedByKeysAlone)
 {
     launch(fullAccess());
-    const QDir home(pelko->profile());
-    const auto dictionaryHolds = [&](const QByteArray &term) {
-        return TestDesktop::waitFor([&] {
-            QFile file(home.filePath(QStringLiteral(".local/share/Pelko/dictionary.json")));
-            return file.open(QIODevice::ReadOnly) && file.readAll().contains(term);
-        });
-    };
     ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Dictionary")));
     keys({ QStringLiteral("Return") });
     ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Add New")));
@@ -487,12 +490,6 @@ TEST_F(MainWindowTest, TheDictionaryImportsAFileAndAFolderChosenByKeys)
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(R"({"vocabulary":["Pelko"],"replacements":[]})");
     }
-    const auto dictionaryHolds = [&](const QByteArray &term) {
-        return TestDesktop::waitFor([&] {
-            QFile file(home.filePath(QStringLiteral(".local/share/Pelko/dictionary.json")));
-            return file.open(QIODevice::ReadOnly) && file.readAll().contains(term);
-        });
-    };
 
     ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Dictionary")));
     keys({ QStringLiteral("Return") });
