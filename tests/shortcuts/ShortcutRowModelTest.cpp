@@ -300,8 +300,11 @@ TEST_F(RowTest, ThePickerIsWorkedByKeysAlone)
     for (int i = 0; i < 5 && !control->hasActiveFocus(); ++i)
         press(Qt::Key_Tab);
     ASSERT_TRUE(control->hasActiveFocus());
-    const QVariant before = dictation->property("selectionShortcut");
+    if (const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR"); !folder.isEmpty())
+        view.grab().save(folder + QStringLiteral("/ShortcutRow-focused.png"));
     press(Qt::Key_Space);
+    if (const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR"); !folder.isEmpty())
+        view.grab().save(folder + QStringLiteral("/ShortcutRow-picker.png"));
     ASSERT_TRUE(dictation->showingShortcutPicker());
     QQuickItem *focused = view.window()->activeFocusItem();
     ASSERT_TRUE(focused);

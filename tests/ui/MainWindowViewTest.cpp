@@ -167,6 +167,8 @@ TEST_F(MainWindowViewTest, TheHistoryMenusOpenByKeysAndCloseAfterAChoice)
         QQuickItem *pill = view.item(QString::fromLatin1(name));
         auto *menu = pill->property("menu").value<QObject *>();
         ASSERT_TRUE(menu);
+        if (const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR"); !folder.isEmpty())
+            view.grab().save(folder + QStringLiteral("/History-%1-focused.png").arg(QString::fromLatin1(name)));
         key(Qt::Key_Space);
         view.advance(300);
         ASSERT_TRUE(menu->property("opened").toBool());
