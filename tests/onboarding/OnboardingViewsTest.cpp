@@ -236,3 +236,28 @@ TEST(LearnStepLayout, TheHeadingWrapsAndTheRightColumnKeepsItsWidth)
 }
 
 } // namespace
+
+namespace {
+
+// Typing a search filters the list under the field; the field itself stays where it is.
+TEST(LanguageStepLayout, TheSearchFieldStaysPutWhileTheResultsFilter)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    const SnapshotView *view = catalog.view(QStringLiteral("onboarding.languages"));
+    ASSERT_TRUE(view);
+    const SnapshotCase *found = SnapshotCatalog::findCase(*view, QStringLiteral("english"));
+    ASSERT_TRUE(found);
+    auto snapshot = SnapshotCatalog::open(*view, *found, {});
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    snapshot->advance(400);
+    auto *model = qobject_cast<LanguageSettingsViewModel *>(snapshot->root()->property("viewModel").value<QObject *>());
+    ASSERT_TRUE(model);
+    const QRectF before = snapshot->geometry(QStringLiteral("languageSearch"));
+    for (const char *text : { "fr", "fren", "klingon", "" }) {
+        model->setSearchText(QString::fromLatin1(text));
+        snapshot->advance(100);
+        EXPECT_EQ(snapshot->geometry(QStringLiteral("languageSearch")), before) << text;
+    }
+}
+
+} // namespace
