@@ -28,6 +28,9 @@ QCoro::Task<void> runSignIn(QPointer<EmailAuthFormController> form, QPointer<Aut
     if (!auth)
         co_return;
     co_await auth->signInWithEmail(model->email(), model->password());
+    // A failed sign-in puts the caret back in the password, so the next try is typed at once.
+    if (form && auth && !auth->session() && model->step() == EmailAuthStep::SignIn)
+        form->setFocusedField(passwordField);
 }
 
 QCoro::Task<void> runCreateAccount(QPointer<EmailAuthFormController> form, QPointer<AuthenticationManager> auth,

@@ -64,6 +64,8 @@ public:
 signals:
     void screenChanged();
     void dashboardChanged();
+    // The desktop's quit key in the window: the program quits as its tray menu's Quit does.
+    void quitRequested();
 
 private:
     void update();

@@ -62,6 +62,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppState.h"
 #include "shell/AppViewModel.h"
+#include "shell/MainWindowFit.h"
 #include "shell/MainWindowPages.h"
 #include "shell/SoftwareUpdateWindow.h"
 #include "shell/SoftwareUpdater.h"
@@ -437,13 +438,14 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     p.window->setObjectName(QStringLiteral("main"));
     p.window->setTitle(QStringLiteral("Pelko"));
     p.window->setResizeMode(QQuickView::SizeRootObjectToView);
-    p.window->setMinimumSize(QSize(minimumWidth, minimumHeight));
     p.window->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(p.appViewModel.get()) } });
     p.window->setSource(QUrl(QStringLiteral("qrc:/Lirwen/Shell/AppView.qml")));
     for (const QQmlError &error : p.window->errors())
         Log::error("init()", QStringLiteral("Main window failed to load"), QStringLiteral("ui"),
             { { QStringLiteral("error"), error.toString() } });
     p.window->resize(minimumWidth, minimumHeight);
+    MainWindowFit::follow(*p.window, QSize(minimumWidth, minimumHeight));
+    connect(p.appViewModel.get(), &AppViewModel::quitRequested, this, &PelkoApplication::quit);
     // The taskbar entry follows "settings.showInDock" from the window's first mapping on.
     p.activationPolicy.setMainWindow(p.window.get());
 

@@ -135,7 +135,9 @@ void ShortcutRecorder::store(const Shortcut &shortcut)
 void ShortcutRecorder::record(const ShortcutKeyEvent &event)
 {
     using Kind = ShortcutKeyEvent::Kind;
-    if (m_errorMessage)
+    // The message lasts until the next press: the refused key's own release must not take it
+    // away before it could be read.
+    if (m_errorMessage && event.kind != Kind::KeyUp && event.kind != Kind::ModifierUp)
         setErrorMessage(std::nullopt);
     switch (event.kind) {
     case Kind::KeyUp:

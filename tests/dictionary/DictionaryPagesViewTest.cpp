@@ -64,7 +64,7 @@ protected:
     std::unique_ptr<test::ViewSnapshot> view;
 };
 
-TEST_F(DictionaryPageViewTest, RowButtonsTakeClicksOnlyWhileTheRowIsHovered)
+TEST_F(DictionaryPageViewTest, RowButtonsShowWhileTheRowIsHoveredOrFocused)
 {
     store.addTerm(QStringLiteral("Kubernetes"), false);
     open();
@@ -72,12 +72,22 @@ TEST_F(DictionaryPageViewTest, RowButtonsTakeClicksOnlyWhileTheRowIsHovered)
     view->advance(300);
     QQuickItem *actions = view->item(QStringLiteral("rowActions"));
     ASSERT_TRUE(actions);
-    EXPECT_FALSE(actions->isEnabled());
     EXPECT_EQ(actions->opacity(), 0.0);
+    // Tab reaches them, shows them and Space presses them.
+    QQuickItem *deleteButton = view->item(QStringLiteral("deleteButton"));
+    for (int i = 0; i < 30 && !deleteButton->hasActiveFocus(); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(deleteButton->hasActiveFocus());
+    view->advance(300);
+    EXPECT_EQ(actions->opacity(), 1.0);
+    key(Qt::Key_Space);
+    ASSERT_TRUE(page.modal());
+    EXPECT_EQ(page.modal()->kind, DictionaryPageModal::Kind::DeleteVocabulary);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(page.modal());
 
     view->hover(QStringLiteral("row0"));
     view->advance(300);
-    EXPECT_TRUE(actions->isEnabled());
     EXPECT_EQ(actions->opacity(), 1.0);
     ASSERT_TRUE(view->click(QStringLiteral("editButton")));
     view->advance(50);
@@ -101,7 +111,8 @@ TEST_F(DictionaryPageViewTest, ReturnPressesTheEnabledPrimaryButtonOnly)
     EXPECT_EQ(store.vocabularyTerms().first().term, QStringLiteral("Pelko"));
 }
 
-TEST_F(DictionaryPageViewTest, EscapeCancelsTheDeleteSheetAndReturnConfirmsIt)
+// A destructive choice needs its own button's press: Return alone deletes nothing.
+TEST_F(DictionaryPageViewTest, EscapeCancelsTheDeleteSheetAndOnlyItsOwnButtonConfirmsIt)
 {
     store.addTerm(QStringLiteral("Kubernetes"), false);
     open();
@@ -115,6 +126,14 @@ TEST_F(DictionaryPageViewTest, EscapeCancelsTheDeleteSheetAndReturnConfirmsIt)
     page.openDeleteSheet(page.allRows().first().id());
     view->advance(300);
     key(Qt::Key_Return);
+    key(Qt::Key_Enter);
+    EXPECT_TRUE(page.modal());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.vocabularyTerms().size(), 1);
+    for (int i = 0; i < 4 && !view->item(QStringLiteral("primaryButton"))->hasActiveFocus(); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(view->item(QStringLiteral("primaryButton"))->hasActiveFocus());
+    key(Qt::Key_Space);
     EXPECT_FALSE(page.modal());
     QCoreApplication::processEvents();
     EXPECT_TRUE(store.vocabularyTerms().isEmpty());
@@ -159,8 +178,17 @@ TEST(KnowledgePageViewTest, TypingKeepsTheFieldAndItsFocus)
     EXPECT_TRUE(field) << "the row was not made again";
     EXPECT_TRUE(field && field->hasActiveFocus());
 
+    // Tab leaves the multi-line value: the stored value never gains a tab from it.
+    ASSERT_TRUE(view.click(QStringLiteral("valueField")));
+    typeText(view.window(), QStringLiteral("https://a.example"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(view.window(), Qt::Key_Tab);
+    view.advance(50);
+    EXPECT_EQ(store.entries().first().value, QStringLiteral("https://a.example"));
+    EXPECT_FALSE(view.item(QStringLiteral("valueField"))->hasActiveFocus());
     // Past its sixth line the value scrolls, keeping the caret in sight.
     ASSERT_TRUE(view.click(QStringLiteral("valueField")));
+    QTest::keyClick(view.window(), Qt::Key_A, Qt::ControlModifier);
     view.advance(50);
     for (int line = 1; line <= 10; ++line) {
         typeText(view.window(), QStringLiteral("value line %1").arg(line));

@@ -188,6 +188,16 @@ protected:
         return values.contains(key) ? lirwen::JsonFileUserDefaults::decodeValue(values.value(key)) : QVariant();
     }
 
+    // Whether the program's dictionary file comes to hold the term.
+    bool dictionaryHolds(const QByteArray &term) const
+    {
+        const QDir home(pelko->profile());
+        return TestDesktop::waitFor([&] {
+            QFile file(home.filePath(QStringLiteral(".local/share/Pelko/dictionary.json")));
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains(term);
+        });
+    }
+
     // The description of the sound server's source of that name, as `pactl list sources` shows it.
     static QString sourceDescription(const QString &name)
     {
@@ -249,6 +259,45 @@ TEST_F(MainWindowTest, SettingsOpenAtGeneralAndCloseByEscapeOrTheBackdrop)
         QStringLiteral("30"), QStringLiteral("30"), QStringLiteral("click"), QStringLiteral("1") }));
     EXPECT_TRUE(gone(button, QStringLiteral("Account")));
     EXPECT_TRUE(shows(button, QStringLiteral("Settings")));
+}
+
+// The desktop's own keys: Ctrl+W closes the window into the tray, Ctrl+Q quits in order.
+TEST_F(MainWindowTest, CtrlWClosesTheWindowAndCtrlQQuitsInOrder)
+{
+    launch();
+    keys({ QStringLiteral("ctrl+w") });
+    EXPECT_TRUE(TestDesktop::waitFor([] { return visibleMainWindows().isEmpty(); }));
+    EXPECT_EQ(pelko->process().state(), QProcess::Running) << "the program stays in the tray";
+
+    EXPECT_EQ(pelko->runAgain({}), 0);
+    window = waitForMainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window }));
+    keys({ QStringLiteral("ctrl+q") });
+    EXPECT_TRUE(pelko->waitForLog(QStringLiteral("Quitting")));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return pelko->process().state() == QProcess::NotRunning; }));
+}
+
+// Without a pointer: the dictation shortcut is changed from the settings' picker.
+TEST_F(MainWindowTest, TheDictationShortcutChangesByKeysAlone)
+{
+    launch();
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Settings")));
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(shows(button, QStringLiteral("Account")));
+    const QVariant before = stored(QStringLiteral("shortcut.dictation"));
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Dictation shortcut")));
+    keys({ QStringLiteral("space") });
+    ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Customize...")));
+    keys({ QStringLiteral("Down"), QStringLiteral("space") });
+    // The new key offers the related shortcuts first: Escape declines.
+    TestDesktop::settle(500);
+    if (!showing(button, QStringLiteral("Not Now")).isEmpty())
+        keys({ QStringLiteral("Escape") });
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return stored(QStringLiteral("shortcut.dictation")) != before; }));
+    EXPECT_TRUE(gone(QStringLiteral("*"), QStringLiteral("Customize...")));
+    EXPECT_TRUE(TestDesktop::waitFor([] { return focused().endsWith(u":Dictation shortcut"); }, 5000))
+        << focused().toStdString();
 }
 
 TEST_F(MainWindowTest, AccountSavesATypedFirstName)
@@ -384,9 +433,7 @@ TEST_F(MainWindowTest, TheMicrophonePopoverFollowsTheSoundServerAndStoresTheChoi
         return stored(QStringLiteral("audio.input.selectionMode")).toString() == u"specific"
             && stored(QStringLiteral("audio.input.selectedDeviceUID")).toString() == u"pods";
     }));
-    // A choice leaves the popover open.
-    EXPECT_FALSE(showing(button, virtmic).isEmpty());
-    keys({ QStringLiteral("Escape") });
+    // A choice closes the popover.
     EXPECT_TRUE(gone(button, virtmic));
 }
 
@@ -452,6 +499,29 @@ TEST_F(MainWindowTest, ConnectingGmailOpensTheServersAddressInTheBrowser)
 
 // Both choosers open in the running program (their QML comes from the installed modules) and
 // take a path typed into their location field (Ctrl+L), as a keyboard user picks one.
+// Without a pointer: a word added, then edited from its row's Edit button.
+TEST_F(MainWindowTest, ADictionaryEntryIsEditedByKeysAlone)
+{
+    launch(fullAccess());
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Dictionary")));
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Add New")));
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(shows(button, QStringLiteral("Cancel")));
+    type(QStringLiteral("Kubernetes"));
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(dictionaryHolds("Kubernetes"));
+
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Edit Kubernetes")));
+    keys({ QStringLiteral("space") });
+    ASSERT_TRUE(shows(button, QStringLiteral("Save changes")));
+    keys({ QStringLiteral("ctrl+a") });
+    type(QStringLiteral("Kubectl"));
+    keys({ QStringLiteral("Return") });
+    EXPECT_TRUE(dictionaryHolds("Kubectl"));
+    EXPECT_TRUE(gone(button, QStringLiteral("Save changes")));
+}
+
 TEST_F(MainWindowTest, TheDictionaryImportsAFileAndAFolderChosenByKeys)
 {
     launch(fullAccess());
@@ -468,12 +538,6 @@ TEST_F(MainWindowTest, TheDictionaryImportsAFileAndAFolderChosenByKeys)
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(R"({"vocabulary":["Pelko"],"replacements":[]})");
     }
-    const auto dictionaryHolds = [&](const QByteArray &term) {
-        return TestDesktop::waitFor([&] {
-            QFile file(home.filePath(QStringLiteral(".local/share/Pelko/dictionary.json")));
-            return file.open(QIODevice::ReadOnly) && file.readAll().contains(term);
-        });
-    };
 
     ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Dictionary")));
     keys({ QStringLiteral("Return") });

@@ -378,3 +378,38 @@ TEST(Buttons, TabReachesEachButtonInTurn)
 }
 
 } // namespace
+
+namespace {
+
+// Tab and Shift+Tab leave a multi-line field with its text unchanged; Ctrl+Tab types a tab.
+TEST(FieldKeys, TabLeavesAMultiLineFieldAndCtrlTabTypesATab)
+{
+    auto snapshot = view(R"(
+Column {
+    TextEdit { objectName: "before"; width: 200; height: 20; activeFocusOnTab: true }
+    TextEdit {
+        objectName: "field"; width: 200; height: 60; activeFocusOnTab: true; text: "https://example.org"
+        FieldKeys.tabMovesFocus: true
+    }
+    TextEdit { objectName: "after"; width: 200; height: 20; activeFocusOnTab: true }
+}
+)");
+    QQuickItem *field = snapshot->item(QStringLiteral("field"));
+    ASSERT_TRUE(field);
+    snapshot->window()->requestActivate();
+    field->forceActiveFocus();
+    QTest::keyClick(snapshot->window(), Qt::Key_Tab);
+    EXPECT_TRUE(snapshot->item(QStringLiteral("after"))->hasActiveFocus());
+    field->forceActiveFocus();
+    QTest::keyClick(snapshot->window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(snapshot->item(QStringLiteral("before"))->hasActiveFocus());
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("https://example.org"));
+
+    field->forceActiveFocus();
+    field->setProperty("cursorPosition", 0);
+    QTest::keyClick(snapshot->window(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("\thttps://example.org"));
+}
+
+} // namespace

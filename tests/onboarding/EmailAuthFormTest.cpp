@@ -167,7 +167,9 @@ TEST_P(FormFailureTest, KeepsTheStepAndShowsTheManagersWords)
     EXPECT_TRUE(rig.auth->errorMessageText().startsWith(QString::fromLatin1(c.error)))
         << rig.auth->errorMessageText().toStdString();
     EXPECT_EQ(form.password(), QStringLiteral("wrong-password"));
-    EXPECT_EQ(form.focusedField(), EmailAuthFormController::noField);
+    // A failed sign-in puts the caret back in the password for the next try.
+    EXPECT_EQ(form.focusedField(),
+        c.step == EmailAuthStep::SignIn ? int(AuthFormField::Password) : EmailAuthFormController::noField);
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FormFailureTest,

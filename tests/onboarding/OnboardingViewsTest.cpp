@@ -240,3 +240,63 @@ TEST(StepViews, AClickAnywhereOnThePracticeBoxPutsTheCaretInIt)
         EXPECT_TRUE(field->hasActiveFocus()) << where;
     }
 }
+
+namespace {
+
+// A long heading wraps in the left column: the right one keeps at least 360 and every button
+// of the step stays inside the screen.
+TEST(LearnStepLayout, TheHeadingWrapsAndTheRightColumnKeepsItsWidth)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    const SnapshotView *view = catalog.view(QStringLiteral("onboarding.learn"));
+    ASSERT_TRUE(view);
+    // The step's area in a window at its designed width, and in a narrower one.
+    for (const int width : { 1000, 820 })
+        for (const char *name : { "message", "email", "list" }) {
+            SCOPED_TRACE(name);
+            SCOPED_TRACE(width);
+            const SnapshotCase *found = SnapshotCatalog::findCase(*view, QString::fromLatin1(name));
+            ASSERT_TRUE(found);
+            ViewSnapshot::Options options;
+            options.size = QSize(width, 720);
+            auto snapshot = SnapshotCatalog::open(*view, *found, options);
+            ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+            snapshot->advance(400);
+            const QRectF screen(QPointF(0, 0), snapshot->window()->size());
+            const QRectF heading = snapshot->geometry(QStringLiteral("learnHeading"));
+            EXPECT_LE(heading.right() + 28 + 360, screen.right()) << "heading " << heading.width();
+            for (const char *button : { "skipButton", "continueButton" }) {
+                const QQuickItem *item = snapshot->item(QString::fromLatin1(button));
+                if (item && shown(item)) {
+                    EXPECT_TRUE(screen.contains(snapshot->geometry(QString::fromLatin1(button)))) << button;
+                }
+            }
+        }
+}
+
+} // namespace
+
+namespace {
+
+// Typing a search filters the list under the field; the field itself stays where it is.
+TEST(LanguageStepLayout, TheSearchFieldStaysPutWhileTheResultsFilter)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    const SnapshotView *view = catalog.view(QStringLiteral("onboarding.languages"));
+    ASSERT_TRUE(view);
+    const SnapshotCase *found = SnapshotCatalog::findCase(*view, QStringLiteral("english"));
+    ASSERT_TRUE(found);
+    auto snapshot = SnapshotCatalog::open(*view, *found, {});
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    snapshot->advance(400);
+    auto *model = qobject_cast<LanguageSettingsViewModel *>(snapshot->root()->property("viewModel").value<QObject *>());
+    ASSERT_TRUE(model);
+    const QRectF before = snapshot->geometry(QStringLiteral("languageSearch"));
+    for (const char *text : { "fr", "fren", "klingon", "" }) {
+        model->setSearchText(QString::fromLatin1(text));
+        snapshot->advance(100);
+        EXPECT_EQ(snapshot->geometry(QStringLiteral("languageSearch")), before) << text;
+    }
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "platform/Env.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppViewModel.h"
+#include "shell/MainWindowFit.h"
 #include "snapshots/MainWindowFixture.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
@@ -272,3 +273,65 @@ INSTANTIATE_TEST_SUITE_P(Screens, AppViewScreenTest,
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// On a laptop screen or at a large scale the window is smaller than its designed size: every
+// control of every page is still reached with Tab and scrolled inside the window.
+TEST_F(AppViewTest, OnASmallOrScaledScreenEveryControlIsReachedInsideTheWindow)
+{
+    auth->setInitializingSession(false);
+    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    setSignedIn(true);
+    AppViewModel model(*auth, defaults, dashboards());
+    const struct {
+        const char *screen;
+        QRect workArea;
+    } screens[] = {
+        { "1366x768", QRect(0, 32, 1366, 736) },
+        { "1280x800 at 1.25", QRect(0, 26, 1024, 614) },
+        { "1920x1080 at 1.5", QRect(0, 21, 1280, 699) },
+    };
+    for (const auto &s : screens) {
+        SCOPED_TRACE(s.screen);
+        const MainWindowFit fit = MainWindowFit::compute(QSize(1060, 750), s.workArea, QMargins(0, 30, 0, 0));
+        ViewSnapshot view(ViewSnapshot::Options { fit.size, Appearance::Light, {}, {} });
+        ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Shell"), QStringLiteral("AppView"),
+            { { QStringLiteral("viewModel"), QVariant::fromValue(&model) } }))
+            << view.problemText().toStdString();
+        view.window()->requestActivate();
+        view.advance(100);
+        const QRectF window(QPointF(0, 0), QSizeF(fit.size));
+        // Every item Tab reaches, on each page and in the settings card, lies inside the window.
+        auto walk = [&](const QString &where) {
+            QSet<QQuickItem *> seen;
+            for (int i = 0; i < 80; ++i) {
+                QTest::keyClick(view.window(), Qt::Key_Tab);
+                view.advance(16);
+                QQuickItem *focused = view.window()->activeFocusItem();
+                if (!focused || seen.contains(focused))
+                    break;
+                seen.insert(focused);
+                const QRectF r = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+                EXPECT_TRUE(window.adjusted(-1, -1, 1, 1).contains(r))
+                    << where.toStdString() << ": " << focused->objectName().toStdString() << " at " << r.x() << ","
+                    << r.y() << " " << r.width() << "x" << r.height();
+            }
+            EXPECT_GT(seen.size(), 3) << where.toStdString();
+        };
+        for (const char *page : { "home", "history", "dictionary" }) {
+            model.dashboard()->select(QString::fromLatin1(page));
+            view.advance(100);
+            walk(QString::fromLatin1(page));
+        }
+        model.dashboard()->presentSettings(QStringLiteral("General"));
+        view.advance(600);
+        EXPECT_TRUE(window.contains(view.geometry(QStringLiteral("settingsCard")))) << "the card is whole";
+        walk(QStringLiteral("settings"));
+        const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR");
+        if (!folder.isEmpty())
+            view.grab().save(
+                QDir(folder).filePath(QStringLiteral("AppView-%1.png").arg(QString::fromLatin1(s.screen))));
+        model.dashboard()->closeSettings();
+        view.advance(100);
+        EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
+    }
+}

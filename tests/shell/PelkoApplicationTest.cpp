@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -105,7 +106,11 @@ TEST_F(PelkoApplicationTest, MakesTheSharedObjectsInTheOrderOfTheStartUp)
     ASSERT_TRUE(window);
     EXPECT_EQ(window->objectName(), QStringLiteral("main"));
     EXPECT_EQ(window->title(), QStringLiteral("Pelko"));
-    EXPECT_EQ(window->minimumSize(), QSize(1060, 750));
+    // The designed size, bounded by the work area of the window's screen.
+    const QRect workArea = window->screen()->availableGeometry();
+    EXPECT_LE(window->minimumSize().width(), std::min(1060, workArea.width()));
+    EXPECT_LE(window->minimumSize().height(), std::min(750, workArea.height()));
+    EXPECT_EQ(window->minimumSize().width(), std::min(1060, workArea.width()));
     EXPECT_TRUE(window->errors().isEmpty());
     ASSERT_TRUE(window->rootObject());
     // No tray host here: said once, and the program goes on.

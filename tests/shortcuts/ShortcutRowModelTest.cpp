@@ -4,6 +4,7 @@
 #include "support/snapshot/ViewSnapshot.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -342,6 +343,53 @@ TEST_F(RowTest, TheRowViewGoesFromPickerToRecorderAndBack)
     view.click(QPointF(20, 280));
     view.advance(300);
     EXPECT_FALSE(dictation->showingShortcutPicker());
+    EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
+}
+
+// Without a pointer: Tab reaches the control, Space opens the picker on the checked line,
+// Down and Space choose another, and the keyboard is back on the control; Customize... by
+// Return starts the recorder.
+TEST_F(RowTest, ThePickerIsWorkedByKeysAlone)
+{
+    auto dictation = std::make_unique<ShortcutRowModel>(D::dictation(), rig.views.services());
+    ViewSnapshot view(ViewSnapshot::Options { QSize(560, 300) });
+    ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Snapshots"), QStringLiteral("ShortcutRowStage"),
+        { { "model", QVariant::fromValue(dictation.get()) }, { "title", "Dictation" }, { "subtitle", "" } }))
+        << view.problemText().toStdString();
+    view.window()->requestActivate();
+    auto press = [&](Qt::Key key) {
+        QTest::keyClick(view.window(), key);
+        view.advance(300);
+    };
+    QQuickItem *control = view.item("pickerControl");
+    for (int i = 0; i < 5 && !control->hasActiveFocus(); ++i)
+        press(Qt::Key_Tab);
+    ASSERT_TRUE(control->hasActiveFocus());
+    if (const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR"); !folder.isEmpty())
+        view.grab().save(folder + QStringLiteral("/ShortcutRow-focused.png"));
+    press(Qt::Key_Space);
+    if (const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR"); !folder.isEmpty())
+        view.grab().save(folder + QStringLiteral("/ShortcutRow-picker.png"));
+    ASSERT_TRUE(dictation->showingShortcutPicker());
+    QQuickItem *focused = view.window()->activeFocusItem();
+    ASSERT_TRUE(focused);
+    EXPECT_TRUE(focused->objectName().startsWith(QStringLiteral("pickerLine_"))) << focused->objectName().toStdString();
+    press(Qt::Key_Down);
+    press(Qt::Key_Space);
+    EXPECT_FALSE(dictation->showingShortcutPicker());
+    // A new dictation key offers the related shortcuts first; Escape declines.
+    if (dictation->showingRecommendedPairingAlert())
+        press(Qt::Key_Escape);
+    EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+    EXPECT_TRUE(control->hasActiveFocus());
+    EXPECT_NE(stored(ShortcutName::dictation()), std::nullopt);
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(dictation->showingShortcutPicker());
+    for (int i = 0; i < 6 && !view.item("customize")->hasActiveFocus(); ++i)
+        press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(dictation->isRecordingCustom());
     EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
 }
 

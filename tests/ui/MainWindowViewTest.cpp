@@ -188,6 +188,96 @@ TEST_F(MainWindowViewTest, TabToSettingsAndReturnOpensTheCardAtGeneralAndEscapeC
     EXPECT_FALSE(view.item(QStringLiteral("settingsCard")));
 }
 
+// Opened from elsewhere (the tray's "Settings…"), the card takes the keyboard all the same.
+TEST_F(MainWindowViewTest, EscapeClosesTheCardOpenedFromOutsideAndTabReturnsToTheSidebar)
+{
+    open();
+    ASSERT_TRUE(tabTo(QStringLiteral("sidebarRow-history")));
+    dashboard().presentSettings(QString());
+    view.advance(600);
+    ASSERT_TRUE(view.item(QStringLiteral("settingsCard")));
+    QQuickItem *focused = view.window()->activeFocusItem();
+    ASSERT_TRUE(focused);
+    QQuickItem *card = view.item(QStringLiteral("settingsCard"));
+    EXPECT_TRUE(focused == card || card->isAncestorOf(focused)) << focused->objectName().toStdString();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(dashboard().showSettingsOverlay());
+    EXPECT_TRUE(view.item(QStringLiteral("sidebarRow-history"))->hasActiveFocus()) << "back where the keyboard was";
+
+    ASSERT_TRUE(tabTo(QStringLiteral("sidebarSettings")));
+    key(Qt::Key_Space);
+    view.advance(600);
+    ASSERT_TRUE(view.item(QStringLiteral("settingsCard")));
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(view.item(QStringLiteral("sidebarSettings"))->hasActiveFocus()) << "back on what opened it";
+}
+
+// Return in the language search ticks its single match; a choice closes either popover and
+// gives the keyboard back to its button.
+TEST_F(MainWindowViewTest, APickerPopoverClosesAfterAChoiceAndReturnPicksTheSingleMatch)
+{
+    open();
+    dashboard().presentSettings(QStringLiteral("Dictation"));
+    view.advance(600);
+    QQuickItem *languages = view.item(QStringLiteral("languagesButton"));
+    ASSERT_TRUE(languages);
+    const QString before = languages->property("text").toString();
+    ASSERT_TRUE(tabTo(QStringLiteral("languagesButton")));
+    key(Qt::Key_Space);
+    view.advance(300);
+    QQuickItem *search = view.item(QStringLiteral("languageSearch"));
+    ASSERT_TRUE(search && search->isVisible());
+    ASSERT_TRUE(search->hasActiveFocus());
+    type(QStringLiteral("ukrain"));
+    view.advance(50);
+    key(Qt::Key_Return);
+    view.advance(300);
+    EXPECT_FALSE(view.item(QStringLiteral("languageSearch")) && search->isVisible());
+    EXPECT_NE(languages->property("text").toString(), before);
+    EXPECT_TRUE(languages->hasActiveFocus());
+
+    ASSERT_TRUE(tabTo(QStringLiteral("microphoneButton")));
+    key(Qt::Key_Space);
+    view.advance(300);
+    QQuickItem *marked = view.window()->activeFocusItem();
+    ASSERT_TRUE(marked && marked->property("selected").toBool()) << "the keyboard starts on the marked row";
+    key(Qt::Key_Space);
+    view.advance(300);
+    EXPECT_FALSE(marked->isVisible());
+    EXPECT_TRUE(view.item(QStringLiteral("microphoneButton"))->hasActiveFocus());
+}
+
+// The history's filter and sort are reached by Tab, open with Space and close after a choice,
+// the keyboard back on the pill.
+TEST_F(MainWindowViewTest, TheHistoryMenusOpenByKeysAndCloseAfterAChoice)
+{
+    open();
+    dashboard().select(QStringLiteral("history"));
+    view.advance(100);
+    for (const char *name : { "sortMenu", "filterMenu" }) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(name)));
+        QQuickItem *pill = view.item(QString::fromLatin1(name));
+        auto *menu = pill->property("menu").value<QObject *>();
+        ASSERT_TRUE(menu);
+        if (const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR"); !folder.isEmpty())
+            view.grab().save(folder + QStringLiteral("/History-%1-focused.png").arg(QString::fromLatin1(name)));
+        key(Qt::Key_Space);
+        view.advance(300);
+        ASSERT_TRUE(menu->property("opened").toBool());
+        const QString label = pill->property("label").toString();
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        view.advance(300);
+        EXPECT_FALSE(menu->property("visible").toBool());
+        EXPECT_TRUE(pill->hasActiveFocus());
+        if (QByteArray(name) == "sortMenu") {
+            EXPECT_NE(pill->property("label").toString(), label) << "the second entry was chosen";
+        }
+    }
+}
+
 TEST_F(MainWindowViewTest, AClickOnTheBackdropClosesTheCardAtOnce)
 {
     open();

@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Controls
 
 // The page's entry sheet: the content for the sheet's kind in a modal dialog. Return presses
-// the enabled primary button; Escape cancels.
+// the enabled primary button, except a delete's; Escape cancels.
 Dialog {
     id: dialog
 
@@ -51,8 +51,9 @@ Dialog {
                 : dialog.sheet.kind === DictionaryEntrySheet.EditVocabulary ? editTerm
                 : dialog.sheet.kind === DictionaryEntrySheet.EditReplacement ? editRule : deleteSheet
 
-            Keys.onReturnPressed: dialog.sheet.primary()
-            Keys.onEnterPressed: dialog.sheet.primary()
+            // A delete is confirmed by its own button only: Return alone does nothing there.
+            Keys.onReturnPressed: if (!dialog.deleting) dialog.sheet.primary()
+            Keys.onEnterPressed: if (!dialog.deleting) dialog.sheet.primary()
         }
     }
 

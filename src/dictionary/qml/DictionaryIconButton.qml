@@ -24,4 +24,7 @@ T.Button {
     background: null
 
     HoverCursor {}
+    FocusRing {
+        cornerRadius: 4
+    }
 }

@@ -3,7 +3,8 @@ import QtQuick
 import QtQuick.Layouts
 
 // One line of the dictionary list: the term (with the learned badge) or the rule, and the
-// Edit and Delete buttons that appear, and take clicks, only while the row is hovered.
+// Edit and Delete buttons that appear while the row is hovered or one of them has the
+// keyboard (Tab reaches them always, and the accessibility bus lists them).
 Rectangle {
     id: row
 
@@ -14,6 +15,9 @@ Rectangle {
     required property string to
     required property bool learnedAutomatically
     readonly property bool hovered: hover.hovered
+    readonly property bool actionsShown: hovered || editButton.activeFocus || deleteButton.activeFocus
+    // What the buttons act on, in their accessible names.
+    readonly property string entryName: isVocabulary ? term : from + " to " + to
 
     signal editRequested(string rowId)
     signal deleteRequested(string rowId)
@@ -118,10 +122,11 @@ Rectangle {
         }
 
         Row {
+            id: actions
+
             objectName: "rowActions"
             spacing: 20
-            opacity: row.hovered ? 1 : 0
-            enabled: row.hovered
+            opacity: row.actionsShown ? 1 : 0
 
             Behavior on opacity {
                 NumberAnimation {
@@ -131,15 +136,21 @@ Rectangle {
             }
 
             DictionaryIconButton {
+                id: editButton
+
                 objectName: "editButton"
                 symbol: "pencil"
                 tooltip: "Edit"
+                Accessible.name: "Edit " + row.entryName
                 onClicked: row.editRequested(row.rowId)
             }
             DictionaryIconButton {
+                id: deleteButton
+
                 objectName: "deleteButton"
                 symbol: "trash"
                 tooltip: "Delete"
+                Accessible.name: "Delete " + row.entryName
                 onClicked: row.deleteRequested(row.rowId)
             }
         }

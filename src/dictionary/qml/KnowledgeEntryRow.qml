@@ -82,6 +82,7 @@ Item {
                     id: valueField
 
                     objectName: "valueField"
+                    FieldKeys.tabMovesFocus: true
                     readonly property real lineHeight: fontMetrics.lineSpacing
 
                     placeholderText: "Value"

@@ -37,6 +37,8 @@ Item {
     implicitHeight: input.implicitHeight
     onTextChanged: syncFromModel()
     Component.onCompleted: syncFromModel()
+    // Locking the field during a submit takes its caret away; a failed submit gives it back.
+    onLockedChanged: if (!locked && isFocused) takeFocus()
 
     Rectangle {
         objectName: root.objectName + "Outline"

@@ -47,9 +47,15 @@ OnboardingTwoColumnLayout {
         spacing: 20
 
         Rectangle {
+            // The card keeps the tallest height it had: shrinking as the results filter would
+            // re-centre the column and move the search field being typed in.
+            readonly property real wantedHeight: Math.min(380, list.contentHeight + 8)
+            property real keptHeight: 0
+
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(380, list.contentHeight + 8)
+            Layout.preferredHeight: Math.max(keptHeight, wantedHeight)
             Layout.minimumHeight: 140
+            onWantedHeightChanged: Qt.callLater(() => keptHeight = Math.max(keptHeight, wantedHeight))
             radius: 16
             color: Palette.textBackground
             border.width: 1

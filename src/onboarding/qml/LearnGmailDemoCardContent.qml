@@ -80,6 +80,7 @@ ColumnLayout {
             id: body
 
             objectName: "emailBody"
+            FieldKeys.tabMovesFocus: true
             Layout.fillWidth: true
             Layout.fillHeight: true
             wrapMode: TextEdit.Wrap

@@ -56,6 +56,7 @@ Rectangle {
                 id: area
 
                 objectName: "composeField"
+                FieldKeys.tabMovesFocus: true
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 placeholderText: field.placeholder

@@ -14,6 +14,7 @@ OnboardingTwoColumnLayout {
     columnSpacing: 28
     leftVerticalPadding: 140
     leftMinWidth: 268
+    rightMinWidth: 360
     Component.onCompleted: viewModel.appeared()
     Component.onDestruction: if (viewModel) viewModel.disappeared()
 

@@ -9,10 +9,13 @@ Item {
     property real columnSpacing: 64
     property real leftVerticalPadding: 140
     property real leftMinWidth: 300
+    // The right column never gets narrower than this, however long the left's texts.
+    property real rightMinWidth: 0
+    readonly property real rightWidthNeeded: Math.max(rightLoader.implicitWidth, rightMinWidth)
     property Component leftContent
     property Component rightContent
 
-    implicitWidth: leftLoader.implicitWidth + columnSpacing + rightLoader.implicitWidth
+    implicitWidth: leftLoader.implicitWidth + columnSpacing + rightWidthNeeded
     implicitHeight: Math.max(leftLoader.implicitHeight + 2 * leftVerticalPadding, rightLoader.implicitHeight)
 
     RowLayout {
@@ -28,7 +31,7 @@ Item {
             // Narrower than its content when the window is, down to leftMinWidth.
             Layout.minimumWidth: layout.leftMinWidth
             Layout.preferredWidth: Math.max(layout.leftMinWidth,
-                Math.min(implicitWidth, layout.width - layout.columnSpacing - rightLoader.implicitWidth))
+                Math.min(implicitWidth, layout.width - layout.columnSpacing - layout.rightWidthNeeded))
             Layout.maximumWidth: Layout.preferredWidth
             sourceComponent: layout.leftContent
         }
@@ -36,7 +39,7 @@ Item {
             id: rightLoader
 
             Layout.fillWidth: true
-            Layout.minimumWidth: implicitWidth
+            Layout.minimumWidth: layout.rightWidthNeeded
             Layout.alignment: Qt.AlignVCenter
             Layout.preferredHeight: implicitHeight
             sourceComponent: layout.rightContent

@@ -3,6 +3,7 @@ import Lirwen.Onboarding
 import Lirwen.Shell
 import Lirwen.Ui
 import QtQuick
+import QtQuick.Controls
 
 // The main window's content: the screen the view model chooses; a screen without its model
 // shows a titled stand-in.
@@ -15,20 +16,83 @@ Rectangle {
     implicitHeight: 750
     color: Palette.windowBackground
 
-    Loader {
-        id: screenLoader
+    // The desktop's own keys: quit the whole program in order, or close the window into the
+    // tray (the program runs on).
+    Shortcut {
+        sequence: "Ctrl+Q"
+        onActivated: root.viewModel.quitRequested()
+    }
+    Shortcut {
+        sequence: "Ctrl+W"
+        onActivated: root.Window.window.close()
+    }
 
+    // Below the designed size (a small or scaled screen) the screen keeps its layout and
+    // scrolls, and the item that takes the keyboard focus is scrolled into view.
+    Flickable {
+        id: scroller
+
+        readonly property bool overflows: contentWidth > width || contentHeight > height
+        property Item focusedItem: root.Window.activeFocusItem
+
+        objectName: "windowScroller"
         anchors.fill: parent
-        sourceComponent: {
-            switch (root.viewModel.screen) {
-            case AppViewModel.Loading:
-                return loadingScreen;
-            case AppViewModel.Onboarding:
-                return onboardingScreen;
-            case AppViewModel.SignIn:
-                return signInScreen;
-            default:
-                return root.viewModel.dashboard ? dashboardScreen : dashboardStandIn;
+        // The dashboard lays itself out down to its own minimum; the other screens keep the
+        // designed size.
+        readonly property size screenMinimum: screenLoader.item && screenLoader.item.minimumSize !== undefined
+            ? screenLoader.item.minimumSize : Qt.size(root.implicitWidth, root.implicitHeight)
+
+        contentWidth: Math.max(width, screenMinimum.width)
+        contentHeight: Math.max(height, screenMinimum.height)
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: overflows
+        clip: overflows
+        onFocusedItemChanged: reveal(focusedItem)
+        ScrollBar.vertical: ScrollBar {
+            objectName: "windowScrollBarVertical"
+            policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+        ScrollBar.horizontal: ScrollBar {
+            objectName: "windowScrollBarHorizontal"
+            policy: scroller.contentWidth > scroller.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
+        function reveal(item) {
+            if (!overflows || !item)
+                return;
+            let ancestor = item;
+            while (ancestor && ancestor !== screenLoader)
+                ancestor = ancestor.parent;
+            if (!ancestor)
+                return;
+            const r = item.mapToItem(screenLoader, 0, 0, item.width, item.height);
+            const margin = 8;
+            if (r.x + r.width + margin > contentX + width)
+                contentX = Math.min(contentWidth - width, r.x + r.width + margin - width);
+            if (r.x - margin < contentX)
+                contentX = Math.max(0, r.x - margin);
+            if (r.y + r.height + margin > contentY + height)
+                contentY = Math.min(contentHeight - height, r.y + r.height + margin - height);
+            if (r.y - margin < contentY)
+                contentY = Math.max(0, r.y - margin);
+        }
+
+        Loader {
+            id: screenLoader
+
+            width: scroller.contentWidth
+            height: scroller.contentHeight
+            sourceComponent: {
+                switch (root.viewModel.screen) {
+                case AppViewModel.Loading:
+                    return loadingScreen;
+                case AppViewModel.Onboarding:
+                    return onboardingScreen;
+                case AppViewModel.SignIn:
+                    return signInScreen;
+                default:
+                    return root.viewModel.dashboard ? dashboardScreen : dashboardStandIn;
+                }
             }
         }
     }

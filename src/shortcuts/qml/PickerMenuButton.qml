@@ -17,10 +17,21 @@ Rectangle {
         return height;
     }
 
+    // Reached by Tab, Up and Down; Space or Return choose it.
+    readonly property bool visualFocus: activeFocus
+
     implicitHeight: contentHeight + 16
     radius: 6
-    color: hover.hovered ? Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.08)
-                         : "transparent"
+    color: hover.hovered || activeFocus
+        ? Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.08) : "transparent"
+    activeFocusOnTab: true
+    Accessible.role: Accessible.MenuItem
+    Accessible.onPressAction: button.clicked()
+    Keys.onSpacePressed: button.clicked()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+    Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+    Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
 
     Item {
         id: holder
@@ -37,5 +48,8 @@ Rectangle {
     }
     TapHandler {
         onTapped: button.clicked()
+    }
+    FocusRing {
+        cornerRadius: button.radius
     }
 }

@@ -16,7 +16,39 @@ Popup {
     // The list is at most 340 wide.
     width: 300
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    focus: true
     onClosed: model.showingShortcutPicker = false
+    // The keyboard starts on the checked line, else on the first.
+    onOpened: {
+        let first = null;
+        for (let i = 0; i < lines.children.length; ++i) {
+            const line = lines.children[i];
+            if (!line.visible || !line.activeFocusOnTab)
+                continue;
+            if (!first)
+                first = line;
+            if (line.modelData !== undefined && line.modelData.checked) {
+                first = line;
+                break;
+            }
+        }
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    function holds(item) {
+        for (let i = item; i; i = i.parent) {
+            if (i === lines)
+                return true;
+        }
+        return false;
+    }
+
+    // The line's shortcut in words, for the accessibility bus.
+    function spoken(line) {
+        const caps = line.shortcut ? line.shortcut.caps.map(cap => cap.label).join(" + ") : "";
+        return line.doubleTap ? "Double tap " + caps : caps;
+    }
 
     background: Rectangle {
         radius: 8
@@ -40,6 +72,9 @@ Popup {
                 objectName: "pickerLine_" + modelData.optionName
                 width: lines.width
                 visible: modelData.option !== 2
+                Accessible.name: picker.spoken(modelData)
+                Accessible.checkable: true
+                Accessible.checked: modelData.checked
                 onClicked: picker.model.select(modelData.option)
 
                 Column {
@@ -93,6 +128,9 @@ Popup {
                 objectName: "pickerLine_currentCustom"
                 width: lines.width
                 visible: modelData.option === 2
+                Accessible.name: picker.spoken(modelData)
+                Accessible.checkable: true
+                Accessible.checked: modelData.checked
                 onClicked: picker.model.select(2)
 
                 ShortcutLabel {
@@ -114,6 +152,7 @@ Popup {
         PickerMenuButton {
             objectName: "customize"
             width: lines.width
+            Accessible.name: "Customize..."
             onClicked: picker.model.select(3)
 
             Text {

@@ -61,6 +61,17 @@ Item {
             height: implicitHeight
             radius: 6
             color: Palette.controlBackground
+            // Reached by Tab; Space, Return or Down open the picker.
+            readonly property bool visualFocus: activeFocus
+            activeFocusOnTab: true
+            Accessible.role: Accessible.ButtonMenu
+            Accessible.name: row.title + " shortcut"
+            Accessible.description: row.subtitle
+            Accessible.onPressAction: row.model.showingShortcutPicker = true
+            Keys.onSpacePressed: row.model.showingShortcutPicker = true
+            Keys.onReturnPressed: row.model.showingShortcutPicker = true
+            Keys.onEnterPressed: row.model.showingShortcutPicker = true
+            Keys.onDownPressed: row.model.showingShortcutPicker = true
 
             Row {
                 id: controlContent
@@ -85,10 +96,21 @@ Item {
             TapHandler {
                 onTapped: row.model.showingShortcutPicker = true
             }
+            FocusRing {
+                cornerRadius: 6
+            }
             ShortcutPicker {
+                id: picker
+
                 y: control.height + 4
                 x: control.width - width
                 model: row.model
+                // The keyboard goes back to the control, not to the window.
+                onClosed: {
+                    const now = control.Window.activeFocusItem;
+                    if (control.visible && (!now || !now.activeFocusOnTab || picker.holds(now)))
+                        control.forceActiveFocus(Qt.OtherFocusReason);
+                }
             }
         }
         Loader {
@@ -108,5 +130,10 @@ Item {
     }
     RecommendedPairingAlert {
         model: row.model
+        onClosed: {
+            const now = control.Window.activeFocusItem;
+            if (control.visible && (!now || !now.activeFocusOnTab))
+                control.forceActiveFocus(Qt.OtherFocusReason);
+        }
     }
 }

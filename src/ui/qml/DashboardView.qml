@@ -16,9 +16,22 @@ Rectangle {
     // What the window must keep at least.
     readonly property size minimumSize: Qt.size(700, 450)
 
+    // The last control under the card that had the keyboard: it gets it back when the card
+    // closes, however the card was opened.
+    property Item focusBeforeCard: null
+    readonly property Item windowFocus: Window.activeFocusItem
+
     implicitWidth: 1060
     implicitHeight: 750
     color: Palette.appPageBackground
+    onWindowFocusChanged: {
+        for (let item = windowFocus; item; item = item.parent) {
+            if (item === content) {
+                focusBeforeCard = windowFocus;
+                return;
+            }
+        }
+    }
 
     Item {
         id: content
@@ -110,8 +123,9 @@ Rectangle {
 
         objectName: "settingsCardSlot"
         anchors.centerIn: parent
-        width: 780
-        height: 620
+        // A window smaller than the card (a small or scaled screen) keeps it whole; its pages scroll.
+        width: Math.min(780, root.width - 16)
+        height: Math.min(620, root.height - 16)
         z: 11
         active: root.dashboard.showSettingsOverlay
         focus: active
@@ -137,8 +151,8 @@ Rectangle {
             property real enter: 0
 
             objectName: "settingsCard"
-            width: 780
-            height: 620
+            width: card.width
+            height: card.height
             focus: true
             opacity: enter
             scale: 0.94 + 0.06 * enter
@@ -146,7 +160,17 @@ Rectangle {
                 y: 10 * (1 - cardScope.enter)
             }
             Keys.onEscapePressed: root.dashboard.closeSettings()
-            Component.onCompleted: enterAnimation.start()
+            Component.onCompleted: {
+                enterAnimation.start();
+                forceActiveFocus();
+            }
+            Component.onDestruction: {
+                if (root.focusBeforeCard && root.focusBeforeCard.visible)
+                    Qt.callLater(() => {
+                        if (root.focusBeforeCard)
+                            root.focusBeforeCard.forceActiveFocus(Qt.TabFocusReason);
+                    });
+            }
 
             NumberAnimation {
                 id: enterAnimation

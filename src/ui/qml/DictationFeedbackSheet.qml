@@ -64,6 +64,7 @@ Dialog {
                     id: field
 
                     objectName: "feedbackField"
+                    FieldKeys.tabMovesFocus: true
                     readonly property real lineHeight: fontMetrics.lineSpacing
 
                     padding: 6

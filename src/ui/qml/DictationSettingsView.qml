@@ -66,6 +66,7 @@ Item {
                                 LanguagePickerList {
                                     width: 260
                                     model: page.languages
+                                    onChosen: languagePopover.close()
                                 }
                             }
                         }
@@ -93,6 +94,7 @@ Item {
                                 MicrophonePickerList {
                                     width: 360
                                     model: page.microphones
+                                    onChosen: microphonePopover.close()
                                 }
                             }
                         }

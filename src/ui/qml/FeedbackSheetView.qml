@@ -69,6 +69,7 @@ Dialog {
                     id: field
 
                     objectName: "feedbackMessageField"
+                    FieldKeys.tabMovesFocus: true
                     readonly property real lineHeight: fontMetrics.lineSpacing
 
                     padding: 6

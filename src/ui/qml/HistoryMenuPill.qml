@@ -15,10 +15,23 @@ Item {
     property alias menu: menu
     signal chosen(string key)
 
+    // Reached by Tab; Space, Return or Down open the menu.
+    readonly property bool visualFocus: activeFocus
+
+    function openMenu() {
+        menu.popup(pill, 0, pill.height + 4);
+    }
+
     implicitWidth: row.implicitWidth + 20
     implicitHeight: 36
+    activeFocusOnTab: true
     Accessible.role: Accessible.ButtonMenu
+    Accessible.onPressAction: openMenu()
     HoverTooltip.text: tooltip
+    Keys.onSpacePressed: openMenu()
+    Keys.onReturnPressed: openMenu()
+    Keys.onEnterPressed: openMenu()
+    Keys.onDownPressed: openMenu()
 
     Loader {
         anchors.fill: parent
@@ -45,14 +58,23 @@ Item {
         }
     }
     TapHandler {
-        onTapped: menu.popup(pill, 0, pill.height + 4)
+        onTapped: pill.openMenu()
     }
     HoverCursor {}
+    FocusRing {
+        cornerRadius: pill.height / 2
+    }
 
     Menu {
         id: menu
 
         width: 300
+        // The keyboard goes back to the pill, not to the window.
+        onClosed: {
+            const now = pill.Window.activeFocusItem;
+            if (!now || !now.activeFocusOnTab)
+                pill.forceActiveFocus(Qt.OtherFocusReason);
+        }
 
         Repeater {
             model: pill.entries
@@ -63,7 +85,12 @@ Item {
                 enabled: modelData.divider !== true
                 height: modelData.divider === true ? 9 : implicitHeight
                 text: modelData.divider === true ? "" : modelData.title
-                onTriggered: pill.chosen(modelData.key)
+                // Closed first: the choice may rebuild the entries, this one too.
+                onTriggered: {
+                    const key = modelData.key;
+                    menu.close();
+                    pill.chosen(key);
+                }
 
                 Rectangle {
                     visible: parent.modelData.divider === true

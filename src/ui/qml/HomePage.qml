@@ -51,8 +51,15 @@ Flickable {
                     x: 16
                     y: 12
                     width: parent.width - 32
-                    horizontalSpacing: 2
+                    // One space of the hint's font between its words ("to go", not "togo").
+                    horizontalSpacing: hintMetrics.advanceWidth(" ")
                     verticalSpacing: 1
+
+                    FontMetrics {
+                        id: hintMetrics
+
+                        font: Typography.subheadline
+                    }
 
                     Text {
                         text: "Hold down"

@@ -6,11 +6,19 @@ import QtQuick.Templates as T
 import Lirwen.Ui
 
 // The language popover: a search field over the languages it finds, each ticked when chosen.
-// Up and Down move through the list, Space ticks.
+// Up and Down move through the list, Space ticks; Return in the field ticks a single match.
 ColumnLayout {
     id: picker
 
     required property LanguagePickerModel model
+
+    // A row was ticked or unticked: the popover's holder closes it.
+    signal chosen()
+
+    function toggle(code) {
+        picker.model.toggleLanguage(code);
+        picker.chosen();
+    }
 
     spacing: 0
 
@@ -33,6 +41,8 @@ ColumnLayout {
         Accessible.name: "Search languages"
         onTextEdited: picker.model.searchText = text
         Keys.onDownPressed: languageList.forceActiveFocus()
+        Keys.onReturnPressed: if (picker.model.rows.length === 1) picker.toggle(picker.model.rows[0].code)
+        Keys.onEnterPressed: if (picker.model.rows.length === 1) picker.toggle(picker.model.rows[0].code)
 
         background: Rectangle {
             radius: 5
@@ -60,7 +70,7 @@ ColumnLayout {
         boundsBehavior: Flickable.StopAtBounds
         model: picker.model.rows
         ScrollBar.vertical: ScrollBar {}
-        Keys.onSpacePressed: if (currentIndex >= 0) picker.model.toggleLanguage(model[currentIndex].code)
+        Keys.onSpacePressed: if (currentIndex >= 0) picker.toggle(model[currentIndex].code)
 
         delegate: T.ItemDelegate {
             id: row
@@ -74,7 +84,7 @@ ColumnLayout {
             focusPolicy: Qt.NoFocus
             Accessible.name: modelData.title
             Accessible.checked: modelData.enabled
-            onClicked: picker.model.toggleLanguage(modelData.code)
+            onClicked: picker.toggle(modelData.code)
 
             background: Rectangle {
                 color: row.ListView.isCurrentItem && languageList.activeFocus ? Palette.color("#000000", 0.1)

@@ -15,6 +15,9 @@ ScrollView {
     // goes, and that row takes the keyboard back, so Up and Down keep their place.
     property string focusedRow
 
+    // A row was chosen: the popover's holder closes it.
+    signal chosen()
+
     // The popover's first keyboard stop: the marked row. False when no row is marked.
     function takeFocus() {
         for (let i = 0; i < rowRepeater.count; ++i) {
@@ -89,7 +92,13 @@ ScrollView {
                         title: entry.modelData.title
                         subtitle: entry.modelData.subtitle
                         selected: entry.modelData.isSelected
-                        onClicked: list.model.choose(entry.index)
+                        // The choice rebuilds the rows, this one too: the popover is told first.
+                        onClicked: {
+                            const model = list.model;
+                            const index = entry.index;
+                            list.chosen();
+                            model.choose(index);
+                        }
                         onActiveFocusChanged: if (activeFocus) list.focusedRow = key
                         Component.onCompleted: {
                             const now = Window.activeFocusItem;

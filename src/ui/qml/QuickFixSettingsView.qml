@@ -117,6 +117,7 @@ Item {
                             id: editor
 
                             objectName: "promptEditor"
+                            FieldKeys.tabMovesFocus: true
                             anchors.fill: parent
                             padding: 8
                             text: page.model.prompt

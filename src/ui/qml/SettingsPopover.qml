@@ -2,8 +2,8 @@ import Lirwen.Kit
 import QtQuick
 import QtQuick.Templates as T
 
-// A picker's popover: below its button, closed by a press outside or Escape, never by a
-// choice inside it.
+// A picker's popover: below its button, closed by a press outside, Escape or (its content's
+// holder closes it) a choice inside it.
 T.Popup {
     id: popover
 

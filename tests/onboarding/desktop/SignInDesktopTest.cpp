@@ -144,6 +144,14 @@ TEST_F(SignInDesktopTest, EmailSignInByKeyboardMovesTheFlowOn)
     keys({ "key", "Return" });
     TestDesktop::settle(300);
     EXPECT_TRUE(fake.requests(QStringLiteral("token")).isEmpty());
+    // A wrong password fails, and the caret stays in the field for the next try.
+    keys({ "type", "x" });
+    keys({ "key", "Return" });
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return fake.requests(QStringLiteral("token")).size() == 1; }));
+    TestDesktop::settle(500);
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return focusedName() == u"signInPasswordInput"; }, 5000))
+        << focusedName().toStdString();
+    keys({ "key", "BackSpace" });
     keys({ "type", "t" });
     keys({ "key", "Return" });
     ASSERT_TRUE(TestDesktop::waitFor([&] { return flowModel->currentStep() == OnboardingStep::Permissions; }));
