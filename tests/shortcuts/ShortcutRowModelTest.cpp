@@ -351,10 +351,11 @@ TEST_F(RowTest, TheRowViewGoesFromPickerToRecorderAndBack)
 // Return starts the recorder.
 TEST_F(RowTest, ThePickerIsWorkedByKeysAlone)
 {
-    auto dictation = std::make_unique<ShortcutRowModel>(D::dictation(), rig.views.services());
+    // The open-chat row: two presets to move between (the dictation row keeps one on Linux).
+    auto row = std::make_unique<ShortcutRowModel>(D::conversation(), rig.views.services());
     ViewSnapshot view(ViewSnapshot::Options { QSize(560, 300) });
     ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Snapshots"), QStringLiteral("ShortcutRowStage"),
-        { { "model", QVariant::fromValue(dictation.get()) }, { "title", "Dictation" }, { "subtitle", "" } }))
+        { { "model", QVariant::fromValue(row.get()) }, { "title", "Open chat" }, { "subtitle", "" } }))
         << view.problemText().toStdString();
     view.window()->requestActivate();
     auto press = [&](Qt::Key key) {
@@ -370,26 +371,26 @@ TEST_F(RowTest, ThePickerIsWorkedByKeysAlone)
     press(Qt::Key_Space);
     if (const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR"); !folder.isEmpty())
         view.grab().save(folder + QStringLiteral("/ShortcutRow-picker.png"));
-    ASSERT_TRUE(dictation->showingShortcutPicker());
+    ASSERT_TRUE(row->showingShortcutPicker());
     QQuickItem *focused = view.window()->activeFocusItem();
     ASSERT_TRUE(focused);
     EXPECT_TRUE(focused->objectName().startsWith(QStringLiteral("pickerLine_"))) << focused->objectName().toStdString();
     press(Qt::Key_Down);
     press(Qt::Key_Space);
-    EXPECT_FALSE(dictation->showingShortcutPicker());
-    // A new dictation key offers the related shortcuts first; Escape declines.
-    if (dictation->showingRecommendedPairingAlert())
+    EXPECT_FALSE(row->showingShortcutPicker());
+    // A key that pairs with others would offer them first; Escape declines.
+    if (row->showingRecommendedPairingAlert())
         press(Qt::Key_Escape);
-    EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+    EXPECT_FALSE(row->showingRecommendedPairingAlert());
     EXPECT_TRUE(control->hasActiveFocus());
-    EXPECT_NE(stored(ShortcutName::dictation()), std::nullopt);
+    EXPECT_NE(stored(ShortcutName::openChat()), std::nullopt);
 
     press(Qt::Key_Return);
-    ASSERT_TRUE(dictation->showingShortcutPicker());
+    ASSERT_TRUE(row->showingShortcutPicker());
     for (int i = 0; i < 6 && !view.item("customize")->hasActiveFocus(); ++i)
         press(Qt::Key_Down);
     press(Qt::Key_Return);
-    EXPECT_TRUE(dictation->isRecordingCustom());
+    EXPECT_TRUE(row->isRecordingCustom());
     EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
 }
 
