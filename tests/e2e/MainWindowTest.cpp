@@ -289,7 +289,11 @@ TEST_F(MainWindowTest, TheDictationShortcutChangesByKeysAlone)
     ASSERT_TRUE(moveFocusTo(button, QStringLiteral("Dictation shortcut")));
     keys({ QStringLiteral("space") });
     ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Customize...")));
-    keys({ QStringLiteral("Down"), QStringLiteral("space") });
+    // One preset on Linux: "Customize..." records the new key, Right Ctrl held and let go.
+    ASSERT_TRUE(moveFocusTo(QStringLiteral("menu item"), QStringLiteral("Customize..."), QStringLiteral("Down")));
+    keys({ QStringLiteral("space") });
+    TestDesktop::settle(500);
+    keys({ QStringLiteral("Control_R") });
     // The new key offers the related shortcuts first: Escape declines.
     TestDesktop::settle(500);
     if (!showing(button, QStringLiteral("Not Now")).isEmpty())
