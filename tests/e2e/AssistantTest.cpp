@@ -29,14 +29,6 @@ const QString selectionPreamble = QStringLiteral(
     "without naming it explicitly.\n\nSELECTED TEXT:\n");
 const QString requestHeader = QStringLiteral("\n\nUSER MESSAGE (spoken or typed instruction):\n");
 
-// How long a stream pauses mid-answer while the test reads what the panel shows meanwhile. A
-// sanitizer build shows the panel and lays out its rows later.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::chrono::milliseconds streamPause { 8000 };
-#else
-constexpr std::chrono::milliseconds streamPause { 3000 };
-#endif
-
 QByteArray compact(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -274,16 +266,19 @@ TEST_F(AssistantTest, ASpokenRequestStreamsBesideTheFieldAndItsApprovalsSendWhat
     EventStreamScript plan;
     delta(plan, QStringLiteral("Here is **the plan**:\n\n"));
     delta(plan, QStringLiteral("- lunch with *Ada*\n"), 200ms);
-    // The rest comes later: meanwhile the panel shows what arrived.
-    delta(plan, QStringLiteral("- at noon\n"), streamPause);
+    // The rest comes once the test has read what the panel shows meanwhile.
+    const auto planRest = std::make_shared<EventStreamGate>();
+    delta(plan.waitFor(planRest), QStringLiteral("- at noon\n"));
     plan.event("message.completed", "{}");
     const QJsonObject draft = emailInput(
         QStringLiteral("ada@example.com"), QStringLiteral("Lunch"), QStringLiteral("Call me at 5551234 before noon."));
     EventStreamScript write;
     delta(write, QStringLiteral("I drafted the e-mail."));
     approval(write, QStringLiteral("ap-1"), draft);
-    // The stream runs on after the approval arrived: the card waits for its end.
-    write.event("message.completed", "{}", streamPause);
+    // The stream runs on after the approval arrived, until the test has tried the card: it waits
+    // for the end.
+    const auto writeEnd = std::make_shared<EventStreamGate>();
+    write.waitFor(writeEnd).event("message.completed", "{}");
     EventStreamScript sent;
     delta(sent, QStringLiteral("Sent. Shall I tell Bob?"));
     approval(sent, QStringLiteral("ap-2"),
@@ -342,6 +337,7 @@ TEST_F(AssistantTest, ASpokenRequestStreamsBesideTheFieldAndItsApprovalsSendWhat
     EXPECT_EQ(TestDesktop::focusedWindow(), fieldsWindow);
     EXPECT_EQ(TestDesktop::atspiFocus().value("name").toString(), QStringLiteral("first"));
     // Then the rest.
+    planRest->open();
     EXPECT_TRUE(TestDesktop::waitFor([] {
         const Shown now;
         return now.textWith(QStringLiteral("lunch with Ada")).contains(QStringLiteral("at noon")) && now.idle();
@@ -379,6 +375,7 @@ TEST_F(AssistantTest, ASpokenRequestStreamsBesideTheFieldAndItsApprovalsSendWhat
     TestDesktop::settle(500);
     EXPECT_TRUE(Shown().shows(QStringLiteral("Review required")));
     EXPECT_EQ(backend.requestCount(streamPath), 2);
+    writeEnd->open();
     ASSERT_TRUE(TestDesktop::waitFor([] { return Shown().idle(); }));
     screenshot(QStringLiteral("assistant-approval-card"));
 

@@ -1,11 +1,44 @@
 #include "support/FakeEventStream.h"
 
 #include <QHttpServerResponder>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
 
 namespace lirwen::test {
+
+namespace {
+
+    // Plays the script's steps from `index` on, one after the other, then ends it.
+    void playFrom(QTcpSocket *socket, std::shared_ptr<const EventStreamScript> script, qsizetype index,
+        std::shared_ptr<bool> endedHere)
+    {
+        if (index == script->steps.size()) {
+            if (script->end == EventStreamScript::End::Hold)
+                return;
+            // For an abort the data arrives, then the close before the announced length (a reset
+            // could discard data the client had not read yet).
+            *endedHere = true;
+            socket->disconnectFromHost();
+            return;
+        }
+        const EventStreamScript::Step &step = script->steps[index];
+        auto play = [socket = QPointer(socket), script, index, endedHere, delay = step.delay] {
+            if (!socket)
+                return;
+            QTimer::singleShot(delay, socket, [socket, script, index, endedHere] {
+                socket->write(script->steps[index].bytes);
+                playFrom(socket, script, index + 1, endedHere);
+            });
+        };
+        if (step.gate)
+            step.gate->whenOpen(play);
+        else
+            play();
+    }
+
+} // namespace
 
 FakeBackend::Handler eventStreamHandler(EventStreamScript script)
 {
@@ -25,29 +58,7 @@ FakeBackend::Handler eventStreamHandler(EventStreamScript script)
             responder.writeHeader("Content-Length", "1000000");
         responder.writeBody(QByteArray()); // ends the head
         // The socket is every timer's context, so a write is dropped once the client is gone.
-        std::chrono::milliseconds at { 0 };
-        for (const auto &step : script.steps) {
-            at += step.delay;
-            QTimer::singleShot(at, socket, [socket, bytes = step.bytes] { socket->write(bytes); });
-        }
-        switch (script.end) {
-        case EventStreamScript::End::Close:
-            QTimer::singleShot(at, socket, [socket, endedHere] {
-                *endedHere = true;
-                socket->disconnectFromHost();
-            });
-            break;
-        case EventStreamScript::End::Abort:
-            // A close before the announced length is reached: the data arrives, then the cut (a
-            // reset could discard data the client had not read yet).
-            QTimer::singleShot(at, socket, [socket, endedHere] {
-                *endedHere = true;
-                socket->disconnectFromHost();
-            });
-            break;
-        case EventStreamScript::End::Hold:
-            break;
-        }
+        playFrom(socket, std::make_shared<const EventStreamScript>(script), 0, endedHere);
     };
 }
 

@@ -6,9 +6,36 @@
 #include <QJsonArray>
 #include <QList>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace lirwen::test {
+
+// Held shut by the test until it has read what the client shows meanwhile: a script's steps
+// behind it play once it opens, however long the reading took.
+class EventStreamGate {
+public:
+    void open()
+    {
+        m_open = true;
+        for (const auto &resume : std::exchange(m_waiting, {}))
+            resume();
+    }
+    bool isOpen() const { return m_open; }
+    void whenOpen(std::function<void()> resume)
+    {
+        if (m_open)
+            resume();
+        else
+            m_waiting.push_back(std::move(resume));
+    }
+
+private:
+    bool m_open = false;
+    std::vector<std::function<void()>> m_waiting;
+};
 
 // A scripted server-sent-event answer: the status and headers at once, then each piece of the
 // body after its own delay, then the end the test chose.
@@ -21,6 +48,7 @@ struct EventStreamScript {
     struct Step {
         std::chrono::milliseconds delay;
         QByteArray bytes;
+        std::shared_ptr<EventStreamGate> gate = nullptr; // waited for before the delay, when set
     };
 
     int status = 200;
@@ -31,7 +59,13 @@ struct EventStreamScript {
 
     EventStreamScript &then(QByteArray bytes, std::chrono::milliseconds delay = std::chrono::milliseconds(0))
     {
-        steps.append({ delay, std::move(bytes) });
+        steps.append({ delay, std::move(bytes), std::exchange(pendingGate, nullptr) });
+        return *this;
+    }
+    // The next step, and so every later one, waits for the gate to open.
+    EventStreamScript &waitFor(std::shared_ptr<EventStreamGate> gate)
+    {
+        pendingGate = std::move(gate);
         return *this;
     }
     // One event with its name and data lines, ended by an empty line.
@@ -40,6 +74,9 @@ struct EventStreamScript {
     {
         return then("event: " + name + "\ndata: " + data + "\n\n", delay);
     }
+
+    // Set by waitFor, taken by the next step.
+    std::shared_ptr<EventStreamGate> pendingGate = nullptr;
 };
 
 // A handler for FakeBackend::setHandler that plays the script.
