@@ -58,8 +58,6 @@ Item {
                 onClicked: panel.confirmed()
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
-
-                FocusRing {}
             }
             AppPrimaryButton {
                 id: cancel
@@ -71,8 +69,6 @@ Item {
                 onClicked: panel.cancelled()
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
-
-                FocusRing {}
             }
         }
     }
