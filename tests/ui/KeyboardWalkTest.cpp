@@ -70,11 +70,8 @@ TEST_P(KeyboardWalkTest, EveryItemTabReachesIsShownInsideTheWindowWithItsFocus)
 {
     const WalkCase &c = GetParam();
     const SnapshotCatalog catalog = snapshotCatalog();
-    const SnapshotView *view = catalog.view(QString::fromLatin1(c.view));
-    ASSERT_TRUE(view);
-    const SnapshotCase *found = SnapshotCatalog::findCase(*view, QString::fromLatin1(c.snapshotCase));
-    ASSERT_TRUE(found);
-    auto snapshot = SnapshotCatalog::open(*view, *found, {});
+    auto snapshot = catalog.open(QString::fromLatin1(c.view), QString::fromLatin1(c.snapshotCase));
+    ASSERT_TRUE(snapshot) << "no such case";
     ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
     QQuickWindow *window = snapshot->window();
     window->requestActivate();

@@ -49,6 +49,8 @@ OnboardingTwoColumnLayout {
         spacing: 20
 
         Rectangle {
+            id: card
+
             // The card keeps the tallest height it had: shrinking as the results filter would
             // re-centre the column and move the search field being typed in.
             readonly property real wantedHeight: Math.min(380, list.contentHeight + 8)
@@ -57,7 +59,10 @@ OnboardingTwoColumnLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.max(keptHeight, wantedHeight)
             Layout.minimumHeight: 140
-            onWantedHeightChanged: Qt.callLater(() => keptHeight = Math.max(keptHeight, wantedHeight))
+            onWantedHeightChanged: Qt.callLater(() => {
+                if (card)
+                    card.keptHeight = Math.max(card.keptHeight, card.wantedHeight);
+            })
             radius: 16
             color: Palette.textBackground
             border.width: 1
@@ -79,9 +84,9 @@ OnboardingTwoColumnLayout {
                     highlighted = Math.max(0, Math.min(count - 1, highlighted + step));
                     positionViewAtIndex(highlighted, ListView.Contain);
                 }
-                // From a row with the keyboard: the focus goes along with the highlight.
-                // The new row takes the focus first: the old one stops being a Tab stop only
-                // once it has let go of the keyboard.
+                // From a row with the keyboard the focus goes along with the highlight: the
+                // new row takes it first, as the old one stops being a Tab stop only once it
+                // has let go of the keyboard.
                 function moveFocus(step) {
                     const next = Math.max(0, Math.min(count - 1, highlighted + step));
                     positionViewAtIndex(next, ListView.Contain);
@@ -189,12 +194,11 @@ OnboardingTwoColumnLayout {
                     required property string label
                     required property bool ticked
                     required property int index
+                    readonly property bool current: index === list.highlighted
 
                     objectName: "language_" + code
                     x: 8
                     width: ListView.view.width - 16
-                    readonly property bool current: index === list.highlighted
-
                     implicitHeight: rowContent.implicitHeight + 24
                     // Only the highlighted row is a Tab stop, so Tab passes the list in one step.
                     focusPolicy: current ? Qt.TabFocus : Qt.NoFocus
