@@ -177,7 +177,7 @@ struct PelkoApplication::Parts {
     std::unique_ptr<AppState> appState;
     std::unique_ptr<AuthenticatedUserEmail> userEmail;
     std::unique_ptr<AppCommands> commands;
-    AlertPresenter alerts;
+    AlertPresenter alerts { engine, [this] { return static_cast<QWindow *>(window.get()); } };
     std::unique_ptr<TrayMenuModel> trayModel;
     std::unique_ptr<TrayMenu> tray;
     std::unique_ptr<MainWindowPages> pages; // outlives the dashboards made over it
@@ -311,7 +311,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
                 if (!parts.updateWindow)
                     parts.updateWindow
                         = std::make_unique<SoftwareUpdateWindow>(parts.engine, parts.softwareUpdater->windowModel());
-                parts.updateWindow->show();
+                parts.updateWindow->show(parts.window.get());
             },
     });
     step("softwareUpdater");

@@ -4,15 +4,16 @@
 #include <memory>
 
 class QQmlEngine;
-class QQuickItem;
-class QQuickWindow;
+class QWindow;
 
 namespace lirwen {
 
+class DialogWindow;
 class SoftwareUpdateWindowModel;
 
 // The desktop window of the update view: made with its content once, shown and raised on
-// every check the user asks for, hidden by its buttons.
+// every check the user asks for (over the main window when that is shown), hidden by its
+// buttons.
 class SoftwareUpdateWindow final : public QObject {
     Q_OBJECT
 public:
@@ -22,12 +23,12 @@ public:
     SoftwareUpdateWindow(QQmlEngine &engine, SoftwareUpdateWindowModel &model, QObject *parent = nullptr);
     ~SoftwareUpdateWindow() override;
 
-    void show();
+    void show(QWindow *mainWindow = nullptr);
     bool isVisible() const;
+    DialogWindow &dialog() { return *m_dialog; }
 
 private:
-    std::unique_ptr<QQuickWindow> m_window;
-    QQuickItem *m_content = nullptr;
+    std::unique_ptr<DialogWindow> m_dialog;
 };
 
 } // namespace lirwen

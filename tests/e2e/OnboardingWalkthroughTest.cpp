@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 
 using namespace lirwen::test;
@@ -326,13 +327,17 @@ protected:
         play.waitForFinished(20000);
         EXPECT_TRUE(lit) << description.toStdString();
     }
-    // Right Alt held lights its cap (a checked box over AT-SPI), Left Alt nothing; the
-    // change modal opens from its button and Escape closes it.
+    // Right Alt held lights its cap (static text described "Pressed" over AT-SPI), Left Alt
+    // nothing; the change modal opens from its button and Escape closes it.
     static void capLightsAndTheModalCloses()
     {
+        EXPECT_TRUE(TestDesktop::atspiFind(app, QStringLiteral("check box"), QStringLiteral("Right Alt")).isEmpty())
+            << "a key cap is no check box";
         auto lit = [] {
-            return anyHasState(TestDesktop::atspiFind(app, QStringLiteral("check box"), QStringLiteral("Right Alt")),
-                QStringLiteral("checked"));
+            const QJsonArray caps = TestDesktop::atspiFind(app, QStringLiteral("label"), QStringLiteral("Right Alt"));
+            return std::any_of(caps.begin(), caps.end(), [](const QJsonValue &cap) {
+                return cap.toObject().value(QStringLiteral("description")).toString() == QStringLiteral("Pressed");
+            });
         };
         ASSERT_FALSE(lit());
         ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QStringLiteral("108") }));

@@ -97,6 +97,34 @@ TEST_F(FlowAndSignInViewsTest, ThePasswordFieldMasksOneField)
     EXPECT_TRUE(input->property("inputMethodHints").toInt() & Qt::ImhSensitiveData);
 }
 
+// The sign-up fields' focused outline goes with the caret: Tab from the name lights the
+// password's, and Tab on to its eye button puts it out.
+TEST_F(FlowAndSignInViewsTest, TheSignUpOutlineFollowsTheCaret)
+{
+    AuthenticationViewModel screen(rig.context(), false, [] {});
+    screen.openEmailEntry();
+    screen.setEmail(QStringLiteral("new@example.com"));
+    screen.submitEmail();
+    ASSERT_TRUE(waitUntil([&] { return screen.emailForm() != nullptr; }));
+    open(QStringLiteral("AuthenticationView"), &screen, QSize(720, 860));
+    auto outline = [&](const char *field) {
+        QQuickItem *item = view->item(QString::fromLatin1(field) + QStringLiteral("Outline"));
+        EXPECT_TRUE(item) << field;
+        return item ? item->property("border").value<QObject *>()->property("color").value<QColor>() : QColor();
+    };
+    ASSERT_EQ(focused(), view->item(QStringLiteral("fullNameFieldInput")));
+    const QColor lit = outline("fullNameField");
+    const QColor plain = outline("signUpPassword");
+    ASSERT_NE(lit, plain);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), view->item(QStringLiteral("signUpPasswordInput")));
+    EXPECT_EQ(outline("signUpPassword"), lit);
+    EXPECT_EQ(outline("fullNameField"), plain);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), view->item(QStringLiteral("signUpPasswordEye")));
+    EXPECT_EQ(outline("signUpPassword"), plain) << "the outline stayed after the caret left";
+}
+
 TEST_F(FlowAndSignInViewsTest, TypedCapitalsAndBlanksShowNormalisedAndFiveCharactersDoNotSubmit)
 {
     fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("secret"), recordedPlatform());

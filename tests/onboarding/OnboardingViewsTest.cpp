@@ -6,8 +6,10 @@
 #include "shortcuts/ShortcutRowModel.h"
 #include "support/snapshot/SnapshotCatalog.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -160,6 +162,59 @@ TEST(StepViews, LanguageSearchTakesSpacesAndReturnTicks)
     EXPECT_EQ(model->searchText(), query);
 }
 
+// Tab goes from the search to the highlighted row and on to "Continue": the row takes the
+// kit's ring and is the selected one on the accessibility tree; Up and Down move the focus
+// with the highlight; Space and Return tick the focused row.
+TEST(StepViews, LanguageRowsAreReachedByTabAndTheCurrentOneIsMarked)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, "onboarding.languages", "english");
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    auto *model = snapshot->root()->property("viewModel").value<LanguageSettingsViewModel *>();
+    ASSERT_TRUE(model);
+    const QString first = model->shownLanguages().at(0).code();
+    const QString second = model->shownLanguages().at(1).code();
+    auto focused = [&] { return snapshot->window()->activeFocusItem(); };
+    auto ringShown = [](QQuickItem *row) {
+        const auto children = row->childItems();
+        return std::any_of(children.begin(), children.end(),
+            [](QQuickItem *c) { return c->objectName() == QStringLiteral("focusRing") && c->isVisible(); });
+    };
+    auto selected = [](QQuickItem *row) {
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(row);
+        return node && node->state().selected;
+    };
+    ASSERT_EQ(focused(), snapshot->item(QStringLiteral("languageSearch")));
+    QQuickItem *firstRow = snapshot->item(QStringLiteral("language_") + first);
+    ASSERT_TRUE(firstRow);
+    EXPECT_TRUE(selected(firstRow)) << "the highlighted row is marked while typing";
+
+    key(*snapshot, Qt::Key_Tab);
+    ASSERT_EQ(focused(), firstRow);
+    EXPECT_TRUE(ringShown(firstRow));
+    key(*snapshot, Qt::Key_Down);
+    QQuickItem *secondRow = snapshot->item(QStringLiteral("language_") + second);
+    ASSERT_EQ(focused(), secondRow);
+    EXPECT_TRUE(ringShown(secondRow));
+    EXPECT_FALSE(ringShown(firstRow));
+    EXPECT_TRUE(selected(secondRow));
+    EXPECT_FALSE(selected(firstRow));
+    const bool before = model->isTicked(second);
+    key(*snapshot, Qt::Key_Space);
+    EXPECT_NE(model->isTicked(second), before);
+    key(*snapshot, Qt::Key_Return);
+    EXPECT_EQ(model->isTicked(second), before);
+
+    // One stop for the whole list: the next Tab is "Continue", Shift+Tab comes back.
+    key(*snapshot, Qt::Key_Tab);
+    EXPECT_EQ(focused(), snapshot->item(QStringLiteral("continueButton")));
+    key(*snapshot, Qt::Key_Backtab);
+    EXPECT_EQ(focused(), secondRow);
+    key(*snapshot, Qt::Key_Backtab);
+    EXPECT_EQ(focused(), snapshot->item(QStringLiteral("languageSearch")))
+        << focused()->objectName().toStdString() << " " << focused()->metaObject()->className();
+}
+
 // Over a disabled button the window shows the not-allowed cursor; once enabled, the hand.
 TEST(StepViews, ADisabledContinueShowsTheNotAllowedCursor)
 {
@@ -277,6 +332,26 @@ TEST(LearnStepLayout, TheHeadingWrapsAndTheRightColumnKeepsItsWidth)
 } // namespace
 
 namespace {
+
+// The dictated e-mail body starts where its sample did, not a few pixels to the right.
+TEST(LearnStepLayout, TheDictatedBodyStartsWhereItsSampleDid)
+{
+    const SnapshotCatalog catalog = snapshotCatalog();
+    for (const char *name : { "email", "emailDictated" }) {
+        SCOPED_TRACE(name);
+        auto snapshot = openCase(catalog, "onboarding.learn", name);
+        ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+        QQuickItem *body = snapshot->item(QStringLiteral("emailBody"));
+        QQuickItem *sample = snapshot->item(QStringLiteral("emailPlaceholder"));
+        ASSERT_TRUE(body && sample);
+        QRectF first;
+        QMetaObject::invokeMethod(body, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+        EXPECT_EQ(body->mapToScene(first.topLeft()).x(), sample->mapToScene(QPointF()).x());
+        EXPECT_EQ(body->width() - body->property("leftPadding").toReal() - body->property("rightPadding").toReal(),
+            sample->width())
+            << "both wrap at one width";
+    }
+}
 
 // Typing a search filters the list under the field; the field itself stays where it is.
 TEST(LanguageStepLayout, TheSearchFieldStaysPutWhileTheResultsFilter)

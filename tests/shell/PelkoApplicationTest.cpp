@@ -17,11 +17,10 @@
 #include "support/TestEnvironment.h"
 #include "ui/DashboardViewModel.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -134,15 +133,26 @@ TEST_F(PelkoApplicationTest, TheTraysSignOutAsksWithoutShowingTheMainWindow)
     ASSERT_TRUE(window && !window->isVisible());
     bool asked = false;
     bool windowShownDuringTheAlert = true;
-    // The alert is modal: answered "Cancel" from inside its own loop.
+    // The alert is the program's own modal window: answered "Cancel" from inside its loop.
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(waitUntil([] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }));
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        asked = box->text() == QStringLiteral("Sign out?");
+        ASSERT_TRUE(waitUntil([] { return qobject_cast<QQuickWindow *>(QGuiApplication::modalWindow()); }));
+        auto *alert = qobject_cast<QQuickWindow *>(QGuiApplication::modalWindow());
+        QQuickItem *title = nullptr;
+        QQuickItem *cancel = nullptr;
+        for (QQuickItem *view : alert->contentItem()->childItems()) {
+            for (QQuickItem *item : view->findChildren<QQuickItem *>()) {
+                if (item->objectName() == QStringLiteral("confirmationTitle"))
+                    title = item;
+                if (item->objectName() == QStringLiteral("confirmationCancel"))
+                    cancel = item;
+            }
+        }
+        asked = title && title->property("text").toString() == QStringLiteral("Sign out?");
         windowShownDuringTheAlert = window->isVisible();
-        for (QAbstractButton *button : box->buttons())
-            if (button->text() == QStringLiteral("Cancel"))
-                button->click();
+        if (cancel)
+            QMetaObject::invokeMethod(cancel, "clicked");
+        else
+            alert->close();
     });
     pelko->trayMenuModel().trigger(TrayMenuModel::Action::SignOut);
     EXPECT_TRUE(asked);

@@ -9,7 +9,6 @@
 #include "platform/Env.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "shell/AlertPresenter.h"
 #include "shell/TrayMenu.h"
 #include "support/FakeAudioDeviceList.h"
 #include "support/InMemoryKeychain.h"
@@ -17,10 +16,8 @@
 #include "support/ManualClock.h"
 #include "support/TestEnvironment.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QMenu>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -236,25 +233,6 @@ TEST_F(TrayMenuModelTest, TheTrayMenuFollowsTheModel)
         microphones->adjustSize();
         microphones->grab().save(QDir(folder).filePath(QStringLiteral("TrayMenu-microphones.png")));
         TrayMenu::trayIcon().pixmap(48).save(QDir(folder).filePath(QStringLiteral("TrayIcon-48.png")));
-    }
-}
-
-TEST(AlertPresenterTest, SignOutIsTheDestructiveChoice)
-{
-    const std::unique_ptr<QMessageBox> box = AlertPresenter::makeBox(AlertPresenter::signOutAlert());
-    EXPECT_EQ(box->text(), QStringLiteral("Sign out?"));
-    EXPECT_EQ(box->informativeText(),
-        QStringLiteral("Your dictation history stays on this device and you'll need to sign in again to see it."));
-    ASSERT_EQ(box->buttons().size(), 2);
-    QAbstractButton *confirm = box->findChild<QAbstractButton *>(QStringLiteral("confirm"));
-    ASSERT_TRUE(confirm);
-    EXPECT_EQ(confirm->text(), QStringLiteral("Sign Out"));
-    EXPECT_EQ(box->buttonRole(confirm), QMessageBox::DestructiveRole);
-    EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("Cancel"));
-    const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR");
-    if (!folder.isEmpty()) {
-        box->adjustSize();
-        box->grab().save(QDir(folder).filePath(QStringLiteral("SignOutAlert.png")));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -534,6 +535,10 @@ TEST_F(MainWindowViewTest, ShownTextsAreOnTheAccessibilityTreeAndHiddenOnesAreNo
     EXPECT_TRUE(tree.contains(entry(QAccessible::Heading, QStringLiteral("Recent dictations"))))
         << tree.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(tree.contains(entry(QAccessible::StaticText, QStringLiteral("Hold down"))));
+    // The hint's key cap is text, not a check box.
+    EXPECT_TRUE(
+        tree.filter(QRegularExpression(QStringLiteral("^%1:").arg(int(QAccessible::CheckBox), 0, 16))).isEmpty())
+        << tree.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(tree.contains(entry(QAccessible::ListItem, newest)));
     EXPECT_TRUE(tree.contains(entry(QAccessible::StaticText, newest)));
     EXPECT_TRUE(tree.contains(entry(QAccessible::StaticText, QStringLiteral("total words"))));

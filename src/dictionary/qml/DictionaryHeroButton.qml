@@ -52,4 +52,7 @@ T.Button {
     }
 
     HoverCursor {}
+    FocusRing {
+        cornerRadius: 10
+    }
 }

@@ -102,13 +102,13 @@ RowLayout {
         }
         HoverCursor {}
 
-        Menu {
+        PopupMenu {
             id: sortMenu
 
             Repeater {
                 model: toolbar.viewModel.sortMenuItems
 
-                MenuItem {
+                PopupMenuItem {
                     required property string modelData
                     required property int index
 

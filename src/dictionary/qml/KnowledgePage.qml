@@ -48,6 +48,10 @@ Item {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
+        // Tab scrolls the field or button it reaches into sight.
+        FocusReveal {
+            flickable: scroller
+        }
         ColumnLayout {
             id: form
 
@@ -198,6 +202,7 @@ Item {
                             }
                         }
                         HoverCursor {}
+                        FocusRing {}
                     }
                 }
             }

@@ -88,4 +88,7 @@ T.Button {
     }
 
     HoverCursor {}
+    FocusRing {
+        cornerRadius: 10
+    }
 }

@@ -31,4 +31,5 @@ T.Button {
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }
+    FocusRing {}
 }

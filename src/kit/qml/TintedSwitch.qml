@@ -48,4 +48,8 @@ T.Switch {
     }
 
     HoverCursor {}
+    FocusRing {
+        anchors.fill: control.indicator
+        cornerRadius: control.trackHeight / 2
+    }
 }

@@ -46,7 +46,9 @@ Item {
         radius: 10
         color: "transparent"
         border.width: 1
-        border.color: root.isFocused ? Palette.appAccent
+        // The screen's focus, shown while the caret is really here: Tab on to a button takes
+        // the outline along (an inactive window keeps it, as its caret comes back).
+        border.color: root.isFocused && (input.activeFocus || !root.Window.active) ? Palette.appAccent
             : Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.3)
     }
     TextField {

@@ -5,6 +5,7 @@ import QtQuick
 Rectangle {
     property real cornerRadius: 10
 
+    objectName: "focusRing"
     anchors.fill: parent
     anchors.margins: -3
     radius: cornerRadius + 3

@@ -1,4 +1,5 @@
 import Lirwen.Kit
+import Lirwen.Kit as Kit
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -6,7 +7,8 @@ import Lirwen.Onboarding
 
 // The language step: a searchable list of the speech languages to tick, and "Continue".
 // Typing searches (spaces included); Up and Down move through the list, Return ticks the
-// highlighted row.
+// highlighted row. Tab goes from the search to the highlighted row (one stop for the list),
+// where Up and Down move the focus and Space or Return ticks.
 OnboardingTwoColumnLayout {
     id: view
 
@@ -47,6 +49,8 @@ OnboardingTwoColumnLayout {
         spacing: 20
 
         Rectangle {
+            id: card
+
             // The card keeps the tallest height it had: shrinking as the results filter would
             // re-centre the column and move the search field being typed in.
             readonly property real wantedHeight: Math.min(380, list.contentHeight + 8)
@@ -55,7 +59,10 @@ OnboardingTwoColumnLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.max(keptHeight, wantedHeight)
             Layout.minimumHeight: 140
-            onWantedHeightChanged: Qt.callLater(() => keptHeight = Math.max(keptHeight, wantedHeight))
+            onWantedHeightChanged: Qt.callLater(() => {
+                if (card)
+                    card.keptHeight = Math.max(card.keptHeight, card.wantedHeight);
+            })
             radius: 16
             color: Palette.textBackground
             border.width: 1
@@ -76,6 +83,16 @@ OnboardingTwoColumnLayout {
                 function moveHighlight(step) {
                     highlighted = Math.max(0, Math.min(count - 1, highlighted + step));
                     positionViewAtIndex(highlighted, ListView.Contain);
+                }
+                // From a row with the keyboard the focus goes along with the highlight: the
+                // new row takes it first, as the old one stops being a Tab stop only once it
+                // has let go of the keyboard.
+                function moveFocus(step) {
+                    const next = Math.max(0, Math.min(count - 1, highlighted + step));
+                    positionViewAtIndex(next, ListView.Contain);
+                    const row = itemAtIndex(next);
+                    if (row)
+                        row.forceActiveFocus(Qt.TabFocusReason);
                 }
 
                 objectName: "languageList"
@@ -177,18 +194,31 @@ OnboardingTwoColumnLayout {
                     required property string label
                     required property bool ticked
                     required property int index
+                    readonly property bool current: index === list.highlighted
 
                     objectName: "language_" + code
                     x: 8
                     width: ListView.view.width - 16
                     implicitHeight: rowContent.implicitHeight + 24
-                    focusPolicy: Qt.NoFocus
+                    // Only the highlighted row is a Tab stop, so Tab passes the list in one step.
+                    focusPolicy: current ? Qt.TabFocus : Qt.NoFocus
                     hoverEnabled: true
                     Accessible.role: Accessible.CheckBox
                     Accessible.name: label
                     Accessible.checkable: true
                     Accessible.checked: ticked
+                    Accessible.selectable: true
+                    Accessible.selected: current
                     onClicked: view.viewModel.toggle(code)
+                    onActiveFocusChanged: if (activeFocus) list.highlighted = index
+                    Keys.onUpPressed: list.moveFocus(-1)
+                    Keys.onDownPressed: list.moveFocus(1)
+                    Keys.onReturnPressed: view.viewModel.toggle(code)
+                    Keys.onEnterPressed: view.viewModel.toggle(code)
+
+                    Kit.FocusRing {
+                        cornerRadius: 8
+                    }
 
                     background: Rectangle {
                         radius: 8

@@ -91,6 +91,8 @@ ColumnLayout {
             font.family: Typography.family
             font.pixelSize: 14
             padding: 0
+            // The style adds 4 on the left; the sample laid over the body has none.
+            leftPadding: 0
             background: null
             Accessible.name: "Email body"
             // Tab and Shift+Tab move on, as everywhere else, instead of typing a tab.

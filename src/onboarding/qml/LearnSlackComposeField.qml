@@ -1,4 +1,5 @@
 import Lirwen.Kit
+import Lirwen.Kit as Kit
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -20,6 +21,10 @@ Rectangle {
     border.width: 1
     border.color: Qt.rgba(Palette.separator.r, Palette.separator.g, Palette.separator.b, 0.55)
 
+    Kit.FocusRing {
+        control: area
+        cornerRadius: field.radius
+    }
     FontMetrics {
         id: fontInfo
 

@@ -33,7 +33,6 @@ Rectangle {
         id: scroller
 
         readonly property bool overflows: contentWidth > width || contentHeight > height
-        property Item focusedItem: root.Window.activeFocusItem
 
         objectName: "windowScroller"
         anchors.fill: parent
@@ -47,7 +46,6 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         interactive: overflows
         clip: overflows
-        onFocusedItemChanged: reveal(focusedItem)
         ScrollBar.vertical: ScrollBar {
             objectName: "windowScrollBarVertical"
             policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
@@ -57,26 +55,9 @@ Rectangle {
             policy: scroller.contentWidth > scroller.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
-        function reveal(item) {
-            if (!overflows || !item)
-                return;
-            let ancestor = item;
-            while (ancestor && ancestor !== screenLoader)
-                ancestor = ancestor.parent;
-            if (!ancestor)
-                return;
-            const r = item.mapToItem(screenLoader, 0, 0, item.width, item.height);
-            const margin = 8;
-            if (r.x + r.width + margin > contentX + width)
-                contentX = Math.min(contentWidth - width, r.x + r.width + margin - width);
-            if (r.x - margin < contentX)
-                contentX = Math.max(0, r.x - margin);
-            if (r.y + r.height + margin > contentY + height)
-                contentY = Math.min(contentHeight - height, r.y + r.height + margin - height);
-            if (r.y - margin < contentY)
-                contentY = Math.max(0, r.y - margin);
+        FocusReveal {
+            flickable: scroller
         }
-
         Loader {
             id: screenLoader
 

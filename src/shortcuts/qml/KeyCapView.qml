@@ -30,11 +30,11 @@ Item {
 
     implicitWidth: body.width
     implicitHeight: body.height
-    // A lit cap reads as checked to assistive technologies.
-    Accessible.role: Accessible.CheckBox
-    Accessible.name: label
-    Accessible.checkable: true
-    Accessible.checked: isActive
+    // A cap is text to assistive technologies, not a control; a lit (held) cap says so in
+    // its description.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label !== "" ? label : symbol
+    Accessible.description: isActive ? "Pressed" : ""
     baselineOffset: body.y + (isModifier ? modifierContent.y + nameText.y + nameText.baselineOffset
                                          : keyLabel.y + keyLabel.baselineOffset)
 

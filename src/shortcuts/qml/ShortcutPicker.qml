@@ -50,12 +50,7 @@ Popup {
         return line.doubleTap ? "Double tap " + caps : caps;
     }
 
-    background: Rectangle {
-        radius: 8
-        color: Palette.windowBackground
-        border.width: 1
-        border.color: Palette.appBorder
-    }
+    background: PopupChrome {}
     contentItem: Column {
         id: lines
 

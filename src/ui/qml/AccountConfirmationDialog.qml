@@ -3,8 +3,8 @@ import Lirwen.Ui
 import QtQuick
 import QtQuick.Controls
 
-// A confirmation of a step that cannot be taken back. "Cancel" is the default and the
-// Escape button, so a stray Return never confirms; Tab reaches the destructive button.
+// A confirmation of a step that cannot be taken back, over the page. "Cancel" is the default
+// and the Escape button.
 Dialog {
     id: dialog
 
@@ -22,7 +22,7 @@ Dialog {
     padding: 20
     closePolicy: Popup.CloseOnEscape
     onAboutToShow: returnFocus = parent ? parent.Window.activeFocusItem : null
-    onOpened: cancel.forceActiveFocus()
+    onOpened: contentItem.cancelButton.forceActiveFocus()
     onClosed: if (returnFocus) returnFocus.forceActiveFocus()
 
     background: Rectangle {
@@ -35,61 +35,14 @@ Dialog {
         color: Palette.appScrim
     }
     header: null
-    contentItem: Column {
-        spacing: 12
-
-        Text {
-            objectName: "confirmationTitle"
-            width: parent.width
-            text: dialog.title
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Palette.labelPrimary
-            font: Typography.headline
+    contentItem: ConfirmationPanel {
+        title: dialog.title
+        message: dialog.message
+        confirmText: dialog.confirmText
+        onConfirmed: {
+            dialog.close();
+            dialog.confirmed();
         }
-        Text {
-            objectName: "confirmationMessage"
-            width: parent.width
-            text: dialog.message
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Palette.labelSecondary
-            font: Typography.subheadline
-        }
-        Row {
-            anchors.right: parent.right
-            spacing: 10
-            topPadding: 6
-
-            AppSecondaryButton {
-                id: confirm
-
-                objectName: "confirmationConfirm"
-                text: dialog.confirmText
-                bordered: true
-                KeyNavigation.tab: cancel
-                onClicked: {
-                    dialog.close();
-                    dialog.confirmed();
-                }
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-
-                FocusRing {}
-            }
-            AppPrimaryButton {
-                id: cancel
-
-                objectName: "confirmationCancel"
-                text: "Cancel"
-                tint: Palette.appAccent
-                KeyNavigation.tab: confirm
-                onClicked: dialog.reject()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-
-                FocusRing {}
-            }
-        }
+        onCancelled: dialog.reject()
     }
 }

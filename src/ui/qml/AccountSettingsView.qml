@@ -101,8 +101,6 @@ Item {
                 onClicked: page.viewModel.signIn()
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
-
-                FocusRing {}
             }
         }
     }
@@ -192,8 +190,6 @@ Item {
                         onClicked: page.viewModel.showingSignOutConfirmation = true
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
-
-                        FocusRing {}
                     }
                     T.Button {
                         id: deleteButton
@@ -260,7 +256,6 @@ Item {
                         height: 16
                         visible: page.viewModel.isSavingProfile
                     }
-                    FocusRing {}
                 }
             }
         }

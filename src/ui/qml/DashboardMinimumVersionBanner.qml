@@ -61,7 +61,5 @@ Rectangle {
         onClicked: banner.update()
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
-
-        FocusRing {}
     }
 }

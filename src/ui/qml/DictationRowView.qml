@@ -296,12 +296,12 @@ Rectangle {
                             tooltip: "More options"
                             onClicked: moreMenu.popup(more, 0, more.height + 4)
 
-                            Menu {
+                            PopupMenu {
                                 id: moreMenu
 
                                 objectName: "moreMenu"
 
-                                MenuItem {
+                                PopupMenuItem {
                                     text: "Retry"
                                     enabled: card.row.audioAvailable && !card.row.viewModel.isRetrying
                                     ToolTip.visible: hovered
@@ -310,7 +310,7 @@ Rectangle {
                                         : "Not possible because audio file has been deleted"
                                     onTriggered: card.row.viewModel.retryDictation()
                                 }
-                                MenuItem {
+                                PopupMenuItem {
                                     text: "Open audio file"
                                     visible: card.row.audioAvailable
                                     height: visible ? implicitHeight : 0
@@ -321,9 +321,9 @@ Rectangle {
                                         : "Not possible because audio file has been deleted"
                                     onTriggered: card.row.revealAudioFile()
                                 }
-                                MenuItem {
+                                PopupMenuItem {
                                     text: "Delete"
-                                    palette.windowText: Palette.systemRed
+                                    tint: Palette.systemRed
                                     onTriggered: card.row.deleteDictation()
                                 }
                             }

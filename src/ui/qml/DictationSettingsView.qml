@@ -224,8 +224,13 @@ Item {
             height: 18
             radius: 9
             color: "#ffffff"
-            border.width: slider.visualFocus ? 2 : 0.5
-            border.color: slider.visualFocus ? Palette.appAccent : Palette.appBorder
+            border.width: 0.5
+            border.color: Palette.appBorder
+
+            FocusRing {
+                control: slider
+                cornerRadius: 9
+            }
         }
     }
 }

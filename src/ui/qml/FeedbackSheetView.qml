@@ -138,8 +138,6 @@ Dialog {
                     onClicked: dialog.sheet.cancel()
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
-
-                    FocusRing {}
                 }
                 AppPrimaryButton {
                     id: send
@@ -151,8 +149,6 @@ Dialog {
                     onClicked: dialog.sheet.send()
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
-
-                    FocusRing {}
                 }
             }
         }

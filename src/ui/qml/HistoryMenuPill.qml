@@ -65,7 +65,7 @@ Item {
         cornerRadius: pill.height / 2
     }
 
-    Menu {
+    PopupMenu {
         id: menu
 
         width: 300
@@ -79,7 +79,7 @@ Item {
         Repeater {
             model: pill.entries
 
-            MenuItem {
+            PopupMenuItem {
                 required property var modelData
 
                 enabled: modelData.divider !== true

@@ -125,6 +125,11 @@ ColumnLayout {
             HoverHandler {
                 cursorShape: Qt.PointingHandCursor
             }
+            // Inside the row: the list clips what lies beyond it.
+            FocusRing {
+                anchors.margins: 2
+                cornerRadius: 1
+            }
         }
     }
 }

@@ -187,5 +187,10 @@ ScrollView {
         HoverHandler {
             cursorShape: Qt.PointingHandCursor
         }
+        // Inside the row: the list clips what lies beyond it.
+        FocusRing {
+            anchors.margins: 2
+            cornerRadius: 6
+        }
     }
 }

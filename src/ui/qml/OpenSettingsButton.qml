@@ -36,4 +36,7 @@ T.Button {
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }
+    FocusRing {
+        cornerRadius: 6
+    }
 }

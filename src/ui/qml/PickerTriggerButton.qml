@@ -47,4 +47,7 @@ T.Button {
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }
+    FocusRing {
+        cornerRadius: 6
+    }
 }

@@ -36,12 +36,7 @@ T.Popup {
             parent.forceActiveFocus(Qt.OtherFocusReason);
     }
 
-    background: Rectangle {
-        radius: 10
-        color: Palette.windowBackground
-        border.width: 1
-        border.color: Palette.color("#000000", 0.12)
-    }
+    background: PopupChrome {}
     contentItem: Item {
         id: holder
 

@@ -204,8 +204,16 @@ Item {
 
                         objectName: "flow"
                         width: 200
-                        horizontalSpacing: 2
+                        // One space of the words' font between them, as in the home hint.
+                        horizontalSpacing: flowMetrics.advanceWidth(" ")
                         verticalSpacing: 1
+
+                        FontMetrics {
+                            id: flowMetrics
+
+                            font.family: Typography.family
+                            font.pixelSize: 15
+                        }
 
                         Repeater {
                             model: ["Hold", "the", "shortcut", "key", "and", "speak,", "then", "press"]

@@ -25,6 +25,13 @@ const SnapshotCase *SnapshotCatalog::findCase(const SnapshotView &view, const QS
     return nullptr;
 }
 
+std::unique_ptr<ViewSnapshot> SnapshotCatalog::open(const QString &viewName, const QString &caseName) const
+{
+    const SnapshotView *found = view(viewName);
+    const SnapshotCase *snapshotCase = found ? findCase(*found, caseName) : nullptr;
+    return snapshotCase ? open(*found, *snapshotCase, {}) : nullptr;
+}
+
 std::unique_ptr<ViewSnapshot> SnapshotCatalog::open(const SnapshotView &view, const SnapshotCase &snapshotCase,
     ViewSnapshot::Options options, std::optional<QByteArray> data)
 {

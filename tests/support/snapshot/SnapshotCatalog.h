@@ -52,6 +52,9 @@ public:
     static std::unique_ptr<ViewSnapshot> open(const SnapshotView &view, const SnapshotCase &snapshotCase,
         ViewSnapshot::Options options, std::optional<QByteArray> data = std::nullopt);
 
+    // The case named "VIEW" / "CASE" at its view's size; null when the catalogue has no such case.
+    std::unique_ptr<ViewSnapshot> open(const QString &viewName, const QString &caseName) const;
+
 private:
     QList<SnapshotView> m_views;
 };
