@@ -187,11 +187,9 @@ Item {
             Layout.bottomMargin: 8
             spacing: 8
 
-            BusyIndicator {
-                running: parent.visible
-                Layout.preferredWidth: 20
-                Layout.preferredHeight: 20
-                Accessible.ignored: true
+            CircularLoadingView {
+                size: 14
+                color: Palette.labelSecondary
             }
             Text {
                 Layout.fillWidth: true
