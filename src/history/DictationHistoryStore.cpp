@@ -3,6 +3,7 @@
 #include "app/CrashReporting.h"
 #include "history/DictationHistoryStorage.h"
 #include "history/DictationItemCodingError.h"
+#include "history/SharedTexts.h"
 #include "history/UserDefaultsHistoryStorage.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -256,6 +257,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
         break;
     }
     DecodedItems decoded = decodeEntries(read.entries, m_services.clock.now());
+    shareRepeatedTexts(decoded.items);
     if (!decoded.complete)
         reportFailure("decodeItems(_:source:)",
             QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed,
@@ -276,6 +278,22 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
         }
     }
     return decoded;
+}
+
+void DictationHistoryStore::shareRepeatedTexts(QList<DictationItem> &items)
+{
+    // A long history names a few applications and sites, and nearly every seam is one space:
+    // each text decoded on its own would be a copy of its own in memory.
+    QSet<QString> texts;
+    auto share = [&texts](std::optional<QString> &text) {
+        if (text)
+            shareText(texts, *text);
+    };
+    for (DictationItem &item : items) {
+        share(item.sourceAppBundleId);
+        share(item.sourceURL);
+        share(item.connectedSeamText);
+    }
 }
 
 DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItems(

@@ -74,6 +74,8 @@ public:
     static QByteArray encodeItem(const DictationItem &item);
     static QList<DictationItem> uniqueByID(const QList<DictationItem> &items, QSet<QUuid> &seen);
     static void sortNewestFirst(QList<DictationItem> &items);
+    // Equal application ids, addresses and seams become one shared text.
+    static void shareRepeatedTexts(QList<DictationItem> &items);
 
 private:
     struct Loaded {
