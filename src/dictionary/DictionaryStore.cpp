@@ -155,24 +155,28 @@ DictionaryStore::LoadOutcome DictionaryStore::readFile(const QString &path)
     return outcome;
 }
 
-void DictionaryStore::load()
+std::optional<QString> DictionaryStore::fileToLoad() const
 {
     if (!m_shouldPersist || isLoading())
-        return;
+        return std::nullopt;
     const QString path = fileURL();
     if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    takeLoaded(readFile(path));
+        return std::nullopt;
+    return path;
+}
+
+void DictionaryStore::load()
+{
+    if (const std::optional<QString> path = fileToLoad())
+        takeLoaded(readFile(*path));
 }
 
 void DictionaryStore::loadInBackground()
 {
-    if (!m_shouldPersist || isLoading())
+    const std::optional<QString> file = fileToLoad();
+    if (!file)
         return;
-    const QString path = fileURL();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    m_loader.reset(QThread::create([this, path] {
+    m_loader.reset(QThread::create([this, path = *file] {
         auto outcome = std::make_shared<LoadOutcome>(readFile(path));
         // Dropped with the store if it goes first; its destructor waits for this thread.
         QMetaObject::invokeMethod(

@@ -79,6 +79,8 @@ signals:
 
 private:
     struct LoadOutcome;
+    // The file, when there is one to load now.
+    std::optional<QString> fileToLoad() const;
     static LoadOutcome readFile(const QString &path);
     void takeLoaded(LoadOutcome outcome);
     void mergeLoaded(QList<VocabularyTerm> terms, QList<ReplacementRule> rules);
