@@ -44,6 +44,13 @@ DictionaryPageViewModel::DictionaryPageViewModel(DictionaryStore &store, UserDef
 {
     connect(&store, &DictionaryStore::vocabularyTermsChanged, this, &DictionaryPageViewModel::scheduleReload);
     connect(&store, &DictionaryStore::replacementRulesChanged, this, &DictionaryPageViewModel::scheduleReload);
+    // The loaded entries show at once, never the hero card for a turn before them.
+    connect(&store, &DictionaryStore::loadingChanged, this, [this] {
+        if (m_reloadScheduled)
+            reload();
+        else
+            emit stateChanged();
+    });
     connect(&defaults, &UserDefaults::valueChanged, this, &DictionaryPageViewModel::onDefaultsChanged);
     featureFlags.observeFeatureFlags(this, [this] { emit featureFlagsChanged(); });
     reload();
@@ -56,8 +63,15 @@ const QList<DictionaryListRow> &DictionaryPageViewModel::visibleRows() const
     return m_rowsModel->rows();
 }
 
+bool DictionaryPageViewModel::loading() const
+{
+    return m_store.isLoading();
+}
+
 DictionaryPageViewModel::State DictionaryPageViewModel::state() const
 {
+    if (m_allRows.isEmpty() && loading())
+        return State::Loading;
     if (m_allRows.isEmpty())
         return State::HeroCard;
     return m_rowsModel->count() == 0 ? State::NoMatch : State::List;

@@ -32,6 +32,7 @@ class DictionaryPageViewModel : public QObject {
     QML_UNCREATABLE("Created by the main window and passed in as a required property")
     Q_PROPERTY(lirwen::DictionaryRowsModel *rows READ rows CONSTANT)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(bool showsClearSearch READ showsClearSearch NOTIFY searchTextChanged)
     Q_PROPERTY(QString sortOrderTitle READ sortOrderTitle NOTIFY sortOrderChanged)
@@ -46,8 +47,9 @@ class DictionaryPageViewModel : public QObject {
     Q_PROPERTY(QString alertMessage READ alertMessage NOTIFY alertChanged)
 public:
     // Below the header: the hero card (no entries at all), the toolbar with "No words match
-    // your search", or the toolbar with the list.
-    enum class State { HeroCard, NoMatch, List };
+    // your search", the toolbar with the list, or the loading line while the stored
+    // dictionary is still being read and nothing is in it yet.
+    enum class State { HeroCard, NoMatch, List, Loading };
     Q_ENUM(State)
 
     static inline const QString sortOrderKey = QStringLiteral("dictionary.sortOrder");
@@ -65,6 +67,8 @@ public:
     const QList<DictionaryListRow> &allRows() const { return m_allRows; }
     const QList<DictionaryListRow> &visibleRows() const;
     State state() const;
+    // The stored dictionary is still being read.
+    bool loading() const;
 
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
 #include <algorithm>
 
 namespace lirwen {
@@ -77,7 +78,28 @@ template <typename Record> qsizetype removeById(QList<Record> &records, const QU
     return records.removeIf([&id](const Record &record) { return record.id == id; });
 }
 
+template <typename Record, typename Key>
+QList<Record> loadedThenKept(QList<Record> loaded, const QList<Record> &kept, Key key)
+{
+    if (kept.isEmpty())
+        return loaded;
+    QSet<QString> keys;
+    for (const Record &record : std::as_const(loaded))
+        keys.insert(key(record));
+    for (const Record &record : kept)
+        if (!keys.contains(key(record)))
+            loaded.append(record);
+    return loaded;
+}
+
 } // namespace
+
+struct DictionaryStore::LoadOutcome {
+    std::optional<DictionarySnapshot> snapshot;
+    std::optional<DictionaryError> error;
+    // The file's bytes when they could not be decoded, to keep aside.
+    std::optional<QByteArray> unreadBytes;
+};
 
 DictionaryStore::DictionaryStore(const AppFolders &folders, Clock &clock, bool shouldPersist, QObject *parent)
     : QObject(parent)
@@ -85,6 +107,12 @@ DictionaryStore::DictionaryStore(const AppFolders &folders, Clock &clock, bool s
     , m_folders(folders)
     , m_clock(clock)
 {
+}
+
+DictionaryStore::~DictionaryStore()
+{
+    if (m_loader)
+        m_loader->wait();
 }
 
 void DictionaryStore::setVocabularyTerms(const QList<VocabularyTerm> &terms)
@@ -109,30 +137,85 @@ QString DictionaryStore::fileURL() const
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/dictionary.json");
 }
 
-void DictionaryStore::load()
+DictionaryStore::LoadOutcome DictionaryStore::readFile(const QString &path)
 {
-    if (!m_shouldPersist)
-        return;
-    const QString path = fileURL();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    std::optional<QByteArray> bytes;
+    LoadOutcome outcome;
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw DictionaryError(DictionaryError::Kind::FileUnreadable, file.errorString());
-        bytes = file.readAll();
+        outcome.unreadBytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             throw DictionaryError(DictionaryError::Kind::FileUnreadable, file.errorString());
-        DictionarySnapshot snapshot = decodeSnapshot(*bytes);
-        setVocabularyTerms(snapshot.vocabularyTerms);
-        setReplacementRules(snapshot.replacementRules);
+        outcome.snapshot = decodeSnapshot(*outcome.unreadBytes);
+        outcome.unreadBytes.reset();
     } catch (const DictionaryError &error) {
-        Log::error("load()", QStringLiteral("Failed to decode dictionary"), systemCategory,
-            { { QStringLiteral("error"), error.message() } });
-        CrashReporting::captureError(error.platformError());
-        keepUnreadableFileAside(path, bytes);
+        outcome.error = error;
     }
+    return outcome;
+}
+
+std::optional<QString> DictionaryStore::fileToLoad() const
+{
+    if (!m_shouldPersist || isLoading())
+        return std::nullopt;
+    const QString path = fileURL();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return std::nullopt;
+    return path;
+}
+
+void DictionaryStore::load()
+{
+    if (const std::optional<QString> path = fileToLoad())
+        takeLoaded(readFile(*path));
+}
+
+void DictionaryStore::loadInBackground()
+{
+    const std::optional<QString> file = fileToLoad();
+    if (!file)
+        return;
+    m_loader.reset(QThread::create([this, path = *file] {
+        auto outcome = std::make_shared<LoadOutcome>(readFile(path));
+        // Dropped with the store if it goes first; its destructor waits for this thread.
+        QMetaObject::invokeMethod(
+            this,
+            [this, outcome] {
+                m_loader->wait();
+                m_loader.reset();
+                takeLoaded(std::move(*outcome));
+                emit loadingChanged();
+                if (std::exchange(m_savePending, false))
+                    save();
+            },
+            Qt::QueuedConnection);
+    }));
+    m_loader->setObjectName(QStringLiteral("lirwen.DictionaryStore.load"));
+    m_loader->start();
+    emit loadingChanged();
+}
+
+void DictionaryStore::takeLoaded(LoadOutcome outcome)
+{
+    if (outcome.snapshot) {
+        mergeLoaded(std::move(outcome.snapshot->vocabularyTerms), std::move(outcome.snapshot->replacementRules));
+        return;
+    }
+    const DictionaryError &error = *outcome.error;
+    Log::error("load()", QStringLiteral("Failed to decode dictionary"), systemCategory,
+        { { QStringLiteral("error"), error.message() } });
+    CrashReporting::captureError(error.platformError());
+    keepUnreadableFileAside(fileURL(), outcome.unreadBytes);
+}
+
+void DictionaryStore::mergeLoaded(QList<VocabularyTerm> terms, QList<ReplacementRule> rules)
+{
+    // What is in memory was added while the file was read; an entry the file has wins.
+    setVocabularyTerms(loadedThenKept(std::move(terms), m_vocabularyTerms,
+        [](const VocabularyTerm &term) { return UnicodeText::lowercasedKey(term.term); }));
+    setReplacementRules(loadedThenKept(std::move(rules), m_replacementRules,
+        [](const ReplacementRule &rule) { return UnicodeText::lowercasedKey(rule.from); }));
 }
 
 void DictionaryStore::keepUnreadableFileAside(const QString &path, const std::optional<QByteArray> &bytes)
@@ -157,6 +240,10 @@ void DictionaryStore::save()
     const QString path = fileURL();
     if (path.isEmpty())
         return;
+    if (isLoading()) {
+        m_savePending = true;
+        return;
+    }
     if (m_saveBlocked) {
         Log::error("save()", QStringLiteral("Dictionary not saved: the unreadable file could not be kept aside"),
             systemCategory, { { QStringLiteral("path"), path } });

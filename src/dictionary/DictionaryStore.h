@@ -9,7 +9,10 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <memory>
 #include <optional>
+
+class QThread;
 
 namespace lirwen {
 
@@ -24,12 +27,14 @@ class DictionaryStore : public QObject {
             vocabularyTermsChanged)
     Q_PROPERTY(QList<lirwen::ReplacementRule> replacementRules READ replacementRules WRITE setReplacementRules NOTIFY
             replacementRulesChanged)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
 public:
     static constexpr qsizetype maxTermCharacters = 60;
     static constexpr int importBudget = 200;
 
     // A store made with `shouldPersist` false never touches the file (previews and tests).
     DictionaryStore(const AppFolders &folders, Clock &clock, bool shouldPersist = true, QObject *parent = nullptr);
+    ~DictionaryStore() override; // waits for a background load still reading
 
     const QList<VocabularyTerm> &vocabularyTerms() const { return m_vocabularyTerms; }
     const QList<ReplacementRule> &replacementRules() const { return m_replacementRules; }
@@ -45,6 +50,11 @@ public:
     QString keptAsidePath() const { return m_keptAsidePath; }
 
     void load();
+    // Reads and decodes the file on a thread of its own and takes the result in on this one.
+    // Until then the store is loading: edits work on what is in memory, saves wait, and the
+    // entries added meanwhile are kept after the loaded ones (those the file already has go).
+    void loadInBackground();
+    bool isLoading() const { return m_loader != nullptr; }
     void save();
 
     // Trimmed of white space and line breaks and cut to 60 user-perceived characters;
@@ -65,8 +75,15 @@ public:
 signals:
     void vocabularyTermsChanged();
     void replacementRulesChanged();
+    void loadingChanged();
 
 private:
+    struct LoadOutcome;
+    // The file, when there is one to load now.
+    std::optional<QString> fileToLoad() const;
+    static LoadOutcome readFile(const QString &path);
+    void takeLoaded(LoadOutcome outcome);
+    void mergeLoaded(QList<VocabularyTerm> terms, QList<ReplacementRule> rules);
     bool hasTermKey(const QString &key, std::optional<QUuid> except = std::nullopt) const;
     bool hasRuleKey(const QString &key, std::optional<QUuid> except = std::nullopt) const;
     void keepUnreadableFileAside(const QString &path, const std::optional<QByteArray> &bytes);
@@ -79,6 +96,9 @@ private:
     QString m_keptAsidePath;
     // Set when an unreadable file could not be kept aside: it is then never written over.
     bool m_saveBlocked = false;
+    std::unique_ptr<QThread> m_loader;
+    // A save asked for while loading, made once the file is in.
+    bool m_savePending = false;
 };
 
 } // namespace lirwen

@@ -1,6 +1,7 @@
 #include "history/DictationFiguresCache.h"
 
 #include "history/DictationStatistics.h"
+#include "history/SharedTexts.h"
 
 #include <QHash>
 #include <optional>
@@ -53,7 +54,9 @@ const QList<DictationFigures> &DictationFiguresCache::figuresOf(const QList<Dict
             figures.append(std::move(m_figures[known]));
             next = known + 1;
         } else {
-            figures.append(DictationStatistics::figuresOf(items[i]));
+            DictationFigures worked = DictationStatistics::figuresOf(items[i]);
+            shareText(m_sourceKeys, worked.sourceKey);
+            figures.append(std::move(worked));
             if (known >= next)
                 next = known + 1; // replaced
         }

@@ -4,6 +4,7 @@
 #include "history/DictationItem.h"
 
 #include <QList>
+#include <QSet>
 
 namespace lirwen {
 
@@ -21,6 +22,7 @@ public:
 private:
     QList<DictationItem> m_items; // the last list (shared with its owner, not copied)
     QList<DictationFigures> m_figures; // of m_items
+    QSet<QString> m_sourceKeys; // each row's key once, shared by its entries' figures
 };
 
 } // namespace lirwen

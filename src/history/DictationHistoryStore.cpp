@@ -3,6 +3,7 @@
 #include "app/CrashReporting.h"
 #include "history/DictationHistoryStorage.h"
 #include "history/DictationItemCodingError.h"
+#include "history/SharedTexts.h"
 #include "history/UserDefaultsHistoryStorage.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -108,7 +109,7 @@ QCoro::Task<DictationHistoryProjection> DictationHistoryStore::adoptGuestHistory
 QCoro::Task<DictationHistoryProjection> DictationHistoryStore::addItem(DictationItem item)
 {
     auto work = [this, item = std::move(item)] {
-        m_items.prepend(item);
+        changeItems({ Change::InsertFirst, item.id, item });
         saveChange(Change::InsertFirst, item.id, &item);
         return isolatedMakeProjection();
     };
@@ -118,7 +119,7 @@ QCoro::Task<DictationHistoryProjection> DictationHistoryStore::addItem(Dictation
 QCoro::Task<DictationHistoryProjection> DictationHistoryStore::removeItem(QUuid id)
 {
     auto work = [this, id] {
-        m_items.removeIf([&id](const DictationItem &item) { return item.id == id; });
+        changeItems({ Change::RemoveAll, id, std::nullopt });
         saveChange(Change::RemoveAll, id, nullptr);
         return isolatedMakeProjection();
     };
@@ -129,6 +130,7 @@ QCoro::Task<DictationHistoryProjection> DictationHistoryStore::clearAll()
 {
     auto work = [this] {
         m_items.clear();
+        dropSpareItems();
         saveHistory(m_items);
         return isolatedMakeProjection();
     };
@@ -168,6 +170,7 @@ void DictationHistoryStore::loadCurrentUser()
     // What is stored is what was read; a rewrite on the way that fails says otherwise.
     m_storedMatchesItems = true;
     m_items = m_userID ? loadItems(historyKey(*m_userID)).items : QList<DictationItem>();
+    dropSpareItems();
 }
 
 DictationHistoryStore::Loaded DictationHistoryStore::loadItems(const QString &key)
@@ -254,6 +257,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
         break;
     }
     DecodedItems decoded = decodeEntries(read.entries, m_services.clock.now());
+    shareRepeatedTexts(decoded.items);
     if (!decoded.complete)
         reportFailure("decodeItems(_:source:)",
             QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed,
@@ -274,6 +278,22 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
         }
     }
     return decoded;
+}
+
+void DictationHistoryStore::shareRepeatedTexts(QList<DictationItem> &items)
+{
+    // A long history names a few applications and sites, and nearly every seam is one space:
+    // each text decoded on its own would be a copy of its own in memory.
+    QSet<QString> texts;
+    auto share = [&texts](std::optional<QString> &text) {
+        if (text)
+            shareText(texts, *text);
+    };
+    for (DictationItem &item : items) {
+        share(item.sourceAppBundleId);
+        share(item.sourceURL);
+        share(item.connectedSeamText);
+    }
 }
 
 DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItems(
@@ -468,6 +488,51 @@ void DictationHistoryStore::saveChange(Change change, const QUuid &id, const Dic
     }
 }
 
+void DictationHistoryStore::applyChange(QList<DictationItem> &items, const ItemChange &change)
+{
+    switch (change.kind) {
+    case Change::InsertFirst:
+        items.prepend(*change.item);
+        break;
+    case Change::ReplaceFirst: {
+        const auto it
+            = std::find_if(items.begin(), items.end(), [&change](const DictationItem &e) { return e.id == change.id; });
+        if (it != items.end())
+            *it = *change.item;
+        break;
+    }
+    case Change::RemoveAll:
+        items.removeIf([&change](const DictationItem &e) { return e.id == change.id; });
+        break;
+    }
+}
+
+void DictationHistoryStore::changeItems(const ItemChange &change)
+{
+    QList<DictationItem> next;
+    if (m_spareLacks && m_spareItems.isDetached()) {
+        next = std::move(m_spareItems);
+        applyChange(next, *m_spareLacks);
+        // Caught up, it holds m_items' entries in their order; anything else is a fault here,
+        // and the list is then copied as it would be without a spare.
+        const bool caughtUp = std::equal(next.cbegin(), next.cend(), m_items.cbegin(), m_items.cend(),
+            [](const DictationItem &a, const DictationItem &b) { return a.id == b.id; });
+        if (!caughtUp)
+            next = m_items;
+    } else {
+        next = m_items;
+    }
+    applyChange(next, change);
+    m_spareItems = std::exchange(m_items, std::move(next));
+    m_spareLacks = change;
+}
+
+void DictationHistoryStore::dropSpareItems()
+{
+    m_spareItems = {};
+    m_spareLacks.reset();
+}
+
 DictationHistoryProjection DictationHistoryStore::isolatedMarkInterruptedItemsFailed()
 {
     bool changed = false;
@@ -477,16 +542,17 @@ DictationHistoryProjection DictationHistoryStore::isolatedMarkInterruptedItemsFa
             changed = true;
         }
     }
-    if (changed)
+    if (changed) {
+        dropSpareItems();
         saveHistory(m_items);
+    }
     return isolatedMakeProjection();
 }
 
 DictationHistoryProjection DictationHistoryStore::isolatedReplaceItem(const QUuid &id, const DictationItem &item)
 {
-    const auto it = std::find_if(m_items.begin(), m_items.end(), [&id](const DictationItem &e) { return e.id == id; });
-    if (it != m_items.end()) {
-        *it = item;
+    if (std::any_of(m_items.cbegin(), m_items.cend(), [&id](const DictationItem &e) { return e.id == id; })) {
+        changeItems({ Change::ReplaceFirst, id, item });
         saveChange(Change::ReplaceFirst, id, &item);
     }
     return isolatedMakeProjection();
@@ -528,6 +594,7 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
     m_services.histories->remove(guestKey);
     if (m_userID == accountID) {
         m_items = merged;
+        dropSpareItems();
         m_storedMatchesItems = true;
     }
     return isolatedMakeProjection();

@@ -74,6 +74,8 @@ public:
     static QByteArray encodeItem(const DictationItem &item);
     static QList<DictationItem> uniqueByID(const QList<DictationItem> &items, QSet<QUuid> &seen);
     static void sortNewestFirst(QList<DictationItem> &items);
+    // Equal application ids, addresses and seams become one shared text.
+    static void shareRepeatedTexts(QList<DictationItem> &items);
 
 private:
     struct Loaded {
@@ -100,6 +102,18 @@ private:
     // the whole list when an earlier save failed.
     enum class Change { InsertFirst, ReplaceFirst, RemoveAll };
     void saveChange(Change change, const QUuid &id, const DictationItem *item);
+    // One change of m_items. The caller keeps the projection it was handed last, which shares
+    // m_items: changed in place, the whole list would be copied. So the list before the change
+    // is kept aside, and the next change, once nobody else holds that one, catches it up (the
+    // one change it lacks) and takes it instead.
+    struct ItemChange {
+        Change kind;
+        QUuid id;
+        std::optional<DictationItem> item;
+    };
+    static void applyChange(QList<DictationItem> &items, const ItemChange &change);
+    void changeItems(const ItemChange &change);
+    void dropSpareItems(); // after any other change of m_items
     bool canSave(const QString &key);
     void removeLegacyKeys(const std::optional<QByteArray> &unscoped, bool unscopedComplete,
         const std::optional<QByteArray> &group, bool groupComplete);
@@ -109,6 +123,8 @@ private:
     std::optional<QUuid> m_userID;
     bool m_canAdoptUnscopedHistory = false;
     QList<DictationItem> m_items;
+    QList<DictationItem> m_spareItems; // m_items before its last change
+    std::optional<ItemChange> m_spareLacks; // that change
     QSet<QUuid> m_loadedUserIDs;
     QSet<QString> m_protectedKeys; // unreadable data nobody could keep a copy of
     // False once a save of the current user's list failed: the stored list may then differ

@@ -1,6 +1,7 @@
 #include "platform/PulseAudioDeviceList.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/PulseAudioMainLoop.h"
 
 #include <QDeadlineTimer>
 #include <pulse/pulseaudio.h>
@@ -27,12 +28,12 @@ PulseAudioDeviceList::PulseAudioDeviceList(NotificationCenter &center, QObject *
     : QObject(parent)
     , m_center(center)
 {
-    m_mainloop = pa_threaded_mainloop_new();
-    if (m_mainloop == nullptr)
+    m_loop = PulseAudioMainLoop::shared();
+    if (m_loop == nullptr)
         return;
+    m_mainloop = m_loop->loop();
     pa_threaded_mainloop_lock(m_mainloop);
     connectContext();
-    pa_threaded_mainloop_start(m_mainloop);
     // Wait for the first device list, so the lists are current from the start.
     QDeadlineTimer deadline(3000);
     while (!m_retryPending && m_context != nullptr && !deadline.hasExpired()) {
@@ -77,13 +78,14 @@ void PulseAudioDeviceList::scheduleRetry()
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_mainloop);
     timeval when {};
     pa_timeval_add(pa_gettimeofday(&when), PA_USEC_PER_SEC);
-    api->time_new(api, &when, &PulseAudioDeviceList::onRetry, this);
+    m_retry = api->time_new(api, &when, &PulseAudioDeviceList::onRetry, this);
 }
 
 void PulseAudioDeviceList::onRetry(pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *self)
 {
     auto *list = static_cast<PulseAudioDeviceList *>(self);
     api->time_free(event);
+    list->m_retry = nullptr;
     list->m_retryPending = false;
     list->connectContext();
 }
@@ -92,12 +94,17 @@ PulseAudioDeviceList::~PulseAudioDeviceList()
 {
     if (m_mainloop == nullptr)
         return;
-    pa_threaded_mainloop_stop(m_mainloop); // no callback runs after this
+    // The loop runs on for its other clients: nothing of this list may stay on it.
+    pa_threaded_mainloop_lock(m_mainloop);
+    if (m_retry != nullptr)
+        m_loop->api()->time_free(m_retry);
     if (m_context != nullptr) {
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
         pa_context_disconnect(m_context);
         pa_context_unref(m_context);
     }
-    pa_threaded_mainloop_free(m_mainloop);
+    pa_threaded_mainloop_unlock(m_mainloop);
 }
 
 void PulseAudioDeviceList::onContextState(pa_context *context, void *self)

@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <memory>
 
 struct pa_context;
 struct pa_mainloop_api;
@@ -14,12 +15,14 @@ struct timeval;
 namespace lirwen {
 
 class NotificationCenter;
+class PulseAudioMainLoop;
 
 // The input devices from libpulse (PulseAudio, or PipeWire's Pulse server): every source that
 // is not a sink's monitor, by source name (uid), description (name) and index (id), and the
 // server's default source. Source and server events refresh both; Qt 6.4 reports neither
 // reliably. Without a reachable server both stay empty, and the server is tried again every
-// second, so one that starts later (at login) or restarts fills them again.
+// second, so one that starts later (at login) or restarts fills them again. Its context lives
+// on the process's one libpulse main loop.
 class PulseAudioDeviceList final : public QObject, public AudioDeviceList {
     Q_OBJECT
 public:
@@ -44,7 +47,9 @@ private:
     void publish(QList<Device> devices, QString defaultName);
 
     NotificationCenter &m_center;
-    pa_threaded_mainloop *m_mainloop = nullptr;
+    std::shared_ptr<PulseAudioMainLoop> m_loop;
+    pa_threaded_mainloop *m_mainloop = nullptr; // m_loop's
+    pa_time_event *m_retry = nullptr;
     pa_context *m_context = nullptr;
     mutable QMutex m_mutex;
     QList<Device> m_devices;

@@ -1,5 +1,7 @@
 #include "platform/PulseAudioMicrophoneAccess.h"
 
+#include "platform/PulseAudioMainLoop.h"
+
 #include <QDeadlineTimer>
 #include <pulse/pulseaudio.h>
 
@@ -13,13 +15,12 @@ PulseAudioMicrophoneAccess::PulseAudioMicrophoneAccess()
 PulseAudioMicrophoneAccess::PulseAudioMicrophoneAccess(Options options)
     : m_options(std::move(options))
 {
-    m_mainloop = pa_threaded_mainloop_new();
-    if (m_mainloop == nullptr)
+    m_loop = PulseAudioMainLoop::shared();
+    if (m_loop == nullptr)
         return;
-    pa_threaded_mainloop_set_name(m_mainloop, "lirwen.MicrophoneAccess");
+    m_mainloop = m_loop->loop();
     pa_threaded_mainloop_lock(m_mainloop);
     connectContext();
-    pa_threaded_mainloop_start(m_mainloop);
     // The first answer of a running server takes a few milliseconds: waited for (bounded), so
     // the status is current from the start. No server fails at once and is not waited for.
     QDeadlineTimer deadline(m_options.firstAnswerBound.count());
@@ -43,13 +44,16 @@ PulseAudioMicrophoneAccess::~PulseAudioMicrophoneAccess()
 {
     if (m_mainloop == nullptr)
         return;
-    pa_threaded_mainloop_stop(m_mainloop); // no callback runs after this
+    // The loop runs on for its other clients: nothing of this one may stay on it.
+    pa_threaded_mainloop_lock(m_mainloop);
+    if (m_retry != nullptr)
+        m_loop->api()->time_free(m_retry);
     if (m_context != nullptr) {
         pa_context_set_state_callback(m_context, nullptr, nullptr);
         pa_context_disconnect(m_context);
         pa_context_unref(m_context);
     }
-    pa_threaded_mainloop_free(m_mainloop); // frees a pending retry with it
+    pa_threaded_mainloop_unlock(m_mainloop);
 }
 
 AudioAuthorizationStatus PulseAudioMicrophoneAccess::authorizationStatus() const
@@ -106,13 +110,14 @@ void PulseAudioMicrophoneAccess::scheduleRetry()
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_mainloop);
     timeval when {};
     pa_timeval_add(pa_gettimeofday(&when), pa_usec_t(m_options.retryInterval.count()) * PA_USEC_PER_MSEC);
-    api->time_new(api, &when, &PulseAudioMicrophoneAccess::onRetry, this);
+    m_retry = api->time_new(api, &when, &PulseAudioMicrophoneAccess::onRetry, this);
 }
 
 void PulseAudioMicrophoneAccess::onRetry(pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *self)
 {
     auto *access = static_cast<PulseAudioMicrophoneAccess *>(self);
     api->time_free(event);
+    access->m_retry = nullptr;
     access->m_retryPending = false;
     access->connectContext();
 }

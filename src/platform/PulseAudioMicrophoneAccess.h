@@ -5,6 +5,7 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 
 struct pa_context;
@@ -15,8 +16,10 @@ struct timeval;
 
 namespace lirwen {
 
+class PulseAudioMainLoop;
+
 // The sound server's answer to this program as a client, over a libpulse context of its own
-// on libpulse's own thread: authorized while connected, denied when the server refused the
+// on the process's one libpulse main loop: authorized while connected, denied when the server refused the
 // connection, not determined while there is no server. A missing or vanished server is tried
 // again every `retryInterval`, so one that starts later (at login) or restarts is followed.
 // It never opens a capture stream; the status is read without waiting.
@@ -48,7 +51,9 @@ private:
     static void onRetry(pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *self);
 
     Options m_options;
-    pa_threaded_mainloop *m_mainloop = nullptr;
+    std::shared_ptr<PulseAudioMainLoop> m_loop;
+    pa_threaded_mainloop *m_mainloop = nullptr; // m_loop's
+    pa_time_event *m_retry = nullptr;
     pa_context *m_context = nullptr;
     bool m_retryPending = false;
     std::atomic<AudioAuthorizationStatus> m_status { AudioAuthorizationStatus::NotDetermined };

@@ -1,5 +1,7 @@
 #include "platform/PulseAudioSystemVolume.h"
 
+#include "platform/PulseAudioMainLoop.h"
+
 #include <QDeadlineTimer>
 #include <cmath>
 #include <pulse/pulseaudio.h>
@@ -77,10 +79,10 @@ PulseAudioSystemVolume::PulseAudioSystemVolume(QObject *parent)
         if (connected)
             m_reconnect.stop();
     });
-    m_mainloop = pa_threaded_mainloop_new();
-    if (m_mainloop == nullptr)
+    m_loop = PulseAudioMainLoop::shared();
+    if (m_loop == nullptr)
         return;
-    pa_threaded_mainloop_start(m_mainloop);
+    m_mainloop = m_loop->loop();
     LoopLock lock(m_mainloop);
     if (!ensureConnected())
         m_reconnect.start();
@@ -90,9 +92,9 @@ PulseAudioSystemVolume::~PulseAudioSystemVolume()
 {
     if (m_mainloop == nullptr)
         return;
-    pa_threaded_mainloop_stop(m_mainloop); // no callback runs after this
+    // The loop runs on for its other clients: nothing of this one may stay on it.
+    LoopLock lock(m_mainloop);
     dropContext();
-    pa_threaded_mainloop_free(m_mainloop);
 }
 
 void PulseAudioSystemVolume::dropContext()

@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 struct pa_context;
 struct pa_operation;
@@ -11,9 +12,12 @@ struct pa_threaded_mainloop;
 
 namespace lirwen {
 
-// The output volume through libpulse (PulseAudio, or PipeWire's Pulse server) on a threaded
-// main loop. Each call waits at most callTimeout for the server; a lost server is reconnected
-// to in the background, and a change of the server's default sink name is signalled.
+class PulseAudioMainLoop;
+
+// The output volume through libpulse (PulseAudio, or PipeWire's Pulse server) on the
+// process's one libpulse main loop. Each call waits at most callTimeout for the server; a
+// lost server is reconnected to in the background, and a change of the server's default sink
+// name is signalled.
 class PulseAudioSystemVolume final : public SystemVolume {
     Q_OBJECT
 public:
@@ -44,7 +48,8 @@ private:
 
     static void onContextState(pa_context *context, void *self);
 
-    pa_threaded_mainloop *m_mainloop = nullptr;
+    std::shared_ptr<PulseAudioMainLoop> m_loop;
+    pa_threaded_mainloop *m_mainloop = nullptr; // m_loop's
     pa_context *m_context = nullptr;
     QString m_defaultSink; // the last name seen; touched with the lock held
     bool m_knowsDefault = false;

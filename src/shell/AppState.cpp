@@ -128,9 +128,10 @@ AppState::AppState(Services services)
     m_dictationHistory = std::make_unique<DictationHistory>(
         DictationHistoryStore::Services { &s.defaults, nullptr, m_historyStorage.get(), s.clock, m_appNames.get() });
 
-    // 3-4. The dictionary and the knowledge, each loaded at once.
+    // 3-4. The dictionary, read off this thread (a large one would hold the window back),
+    // and the knowledge, loaded at once.
     m_dictionaryStore = std::make_unique<DictionaryStore>(s.folders, s.clock);
-    m_dictionaryStore->load();
+    m_dictionaryStore->loadInBackground();
     m_knowledgeStore = std::make_unique<KnowledgeStore>(s.defaults);
     m_knowledgeStore->loadEntries();
 

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -165,6 +166,41 @@ TEST_F(DictionaryPageTest, SearchesIgnoringCaseAndAccentsWithATrimmedQuery)
     page().clearSearch();
     EXPECT_FALSE(page().showsClearSearch());
     EXPECT_EQ(page().state(), DictionaryPageViewModel::State::List);
+}
+
+TEST_F(DictionaryPageTest, ShowsItsLoadingStateUntilTheStoredDictionaryIsInThenTheListAtOnce)
+{
+    QByteArray bytes = R"({"replacementRules": [], "vocabularyTerms": [)";
+    for (int i = 0; i < 5000; ++i)
+        bytes += QStringLiteral(R"(%1{"id": "%2", "term": "word%3", "addedAt": 0})")
+                     .arg(i ? QStringLiteral(",") : QString(), QUuid::createUuid().toString(QUuid::WithoutBraces))
+                     .arg(i)
+                     .toUtf8();
+    bytes += "]}";
+    QDir().mkpath(dir.filePath("data/Pelko"));
+    QFile file(dir.filePath("data/Pelko/dictionary.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    store.loadInBackground();
+    EXPECT_TRUE(page().loading());
+    EXPECT_EQ(page().state(), DictionaryPageViewModel::State::Loading) << "not the hero card of an empty dictionary";
+    QList<DictionaryPageViewModel::State> seen;
+    QObject::connect(&page(), &DictionaryPageViewModel::stateChanged, [&] { seen << page().state(); });
+
+    store.addTerm("typed while loading", false);
+    settle();
+    EXPECT_TRUE(page().loading());
+    EXPECT_EQ(visibleTexts(), QStringList { "typed while loading" }) << "an edit shows while the rest loads";
+
+    QSignalSpy loaded(&store, &DictionaryStore::loadingChanged);
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_FALSE(page().loading());
+    EXPECT_EQ(page().state(), DictionaryPageViewModel::State::List);
+    EXPECT_EQ(visibleTexts().size(), 5001) << "at the same event as the end of the load";
+    EXPECT_EQ(visibleTexts().first(), "typed while loading");
+    EXPECT_FALSE(seen.contains(DictionaryPageViewModel::State::HeroCard));
 }
 
 TEST_F(DictionaryPageTest, ASearchSurvivesAnEmptyDictionary)

@@ -11,6 +11,7 @@
 #include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -321,6 +322,93 @@ TEST_F(DictionaryStoreTest, TermsWithoutIdsLoadWithNewIds)
     EXPECT_TRUE(first->vocabularyTerms()[1].learnedAutomatically);
     EXPECT_NE(first->vocabularyTerms()[0].id, second->vocabularyTerms()[0].id);
     EXPECT_TRUE(crashReporter.events().isEmpty());
+}
+
+// A file large enough that reading it takes a while; the store only takes it in at an event
+// of its own thread, so what a test does before it spins the loop always happens mid-load.
+QByteArray largeDictionary(int count)
+{
+    QByteArray bytes = R"({"replacementRules": [{"id": "6F1C2B9E-0A4D-4C1E-9B7A-000000000001", "from": "teh",
+        "to": "the", "addedAt": 0}], "vocabularyTerms": [)";
+    for (int i = 0; i < count; ++i)
+        bytes += QStringLiteral(R"(%1{"id": "%2", "term": "term%3", "learnedAutomatically": false, "addedAt": 0})")
+                     .arg(i ? QStringLiteral(",") : QString(), QUuid::createUuid().toString(QUuid::WithoutBraces))
+                     .arg(i)
+                     .toUtf8();
+    return bytes + "]}";
+}
+
+bool waitForLoad(DictionaryStore &store)
+{
+    QSignalSpy loaded(&store, &DictionaryStore::loadingChanged);
+    return !store.isLoading() || loaded.wait(30000);
+}
+
+TEST_F(DictionaryStoreTest, ALoadInTheBackgroundTakesTheFileInOnItsOwnThread)
+{
+    writeDictionary(largeDictionary(20000));
+    DictionaryStore store(folders, clock);
+    QSignalSpy changed(&store, &DictionaryStore::vocabularyTermsChanged);
+    store.loadInBackground();
+    EXPECT_TRUE(store.isLoading());
+    EXPECT_TRUE(store.vocabularyTerms().isEmpty());
+    ASSERT_TRUE(waitForLoad(store));
+    EXPECT_FALSE(store.isLoading());
+    ASSERT_EQ(store.vocabularyTerms().size(), 20000);
+    EXPECT_EQ(store.vocabularyTerms().last().term, QStringLiteral("term19999"));
+    EXPECT_EQ(store.replacementRules().size(), 1);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(DictionaryStoreTest, EditsMadeWhileLoadingAreKeptAfterTheLoadedEntriesAndSaved)
+{
+    const QByteArray original = largeDictionary(20000);
+    writeDictionary(original);
+    DictionaryStore store(folders, clock);
+    store.loadInBackground();
+    ASSERT_TRUE(store.addTerm(QStringLiteral("fresh"), false));
+    ASSERT_TRUE(store.addTerm(QStringLiteral("TERM7"), true)) << "the file's entries are not in memory yet";
+    ASSERT_TRUE(store.addTerm(QStringLiteral("gone"), false));
+    store.deleteTerm(store.vocabularyTerms().last().id);
+    ASSERT_TRUE(store.addRule(QStringLiteral("gonna"), QStringLiteral("going to")));
+    EXPECT_EQ(fileBytes(), original) << "nothing is written over the file before it is read";
+
+    ASSERT_TRUE(waitForLoad(store));
+    ASSERT_EQ(store.vocabularyTerms().size(), 20001);
+    EXPECT_EQ(store.vocabularyTerms()[7].term, QStringLiteral("term7")) << "the stored entry wins";
+    EXPECT_EQ(store.vocabularyTerms().last().term, QStringLiteral("fresh"));
+    ASSERT_EQ(store.replacementRules().size(), 2);
+    EXPECT_EQ(store.replacementRules().last().from, QStringLiteral("gonna"));
+
+    DictionaryStore reread(folders, clock);
+    reread.load();
+    EXPECT_EQ(reread.vocabularyTerms(), store.vocabularyTerms());
+    EXPECT_EQ(reread.replacementRules(), store.replacementRules());
+}
+
+TEST_F(DictionaryStoreTest, AnUnreadableFileLoadedInTheBackgroundIsKeptAsideAndEditsMeanwhileAreSaved)
+{
+    const QByteArray bytes = "{\"vocabularyTerms\": [";
+    writeDictionary(bytes);
+    DictionaryStore store(folders, clock);
+    store.loadInBackground();
+    ASSERT_TRUE(store.addTerm(QStringLiteral("fresh"), false));
+    ASSERT_TRUE(waitForLoad(store));
+    EXPECT_EQ(test::readFile(filePath() + StoredFile::asideSuffix(bytes)), bytes);
+    EXPECT_EQ(terms(store), QStringList { "fresh" });
+    EXPECT_TRUE(fileBytes().contains("fresh"));
+}
+
+TEST_F(DictionaryStoreTest, AStoreGoneBeforeItsBackgroundLoadEndsLosesNothing)
+{
+    const QByteArray original = largeDictionary(20000);
+    writeDictionary(original);
+    {
+        DictionaryStore store(folders, clock);
+        store.loadInBackground();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fileBytes(), original);
 }
 
 struct SaveFailureCase {

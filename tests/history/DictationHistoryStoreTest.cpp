@@ -381,3 +381,39 @@ TEST_F(DictationHistoryStoreTest, WorkRunsOnTheStoresOwnThread)
     QMutexLocker lock(&noting.mutex);
     EXPECT_EQ(noting.threadName, QStringLiteral("lirwen.DictationHistoryStore"));
 }
+
+// Changes reuse the list of the change before once the caller no longer holds it; held or
+// not, each projection is the list the changes make, in memory and as stored.
+TEST_F(DictationHistoryStoreTest, EveryChangeGivesTheListItMakesWhetherTheCallerKeepsTheLastOneOrNot)
+{
+    runTask(store.setUser(accountA, false));
+    QList<DictationItem> expected;
+    std::optional<DictationHistoryProjection> held;
+    auto check = [&](DictationHistoryProjection projection, bool keep, int step) {
+        EXPECT_EQ(projection.items, expected) << "step " << step;
+        held.reset();
+        if (keep)
+            held = std::move(projection);
+    };
+    for (int step = 0; step < 24; ++step) {
+        const bool keep = step % 3 != 1;
+        if (step % 5 == 3 && expected.size() > 1) {
+            DictationItem replaced = expected.at(1);
+            replaced.enhancedText = QStringLiteral("replaced at %1").arg(step);
+            expected[1] = replaced;
+            check(runTask(store.replaceItem(replaced.id, replaced)), keep, step);
+        } else if (step % 7 == 6) {
+            const QUuid id = expected.takeLast().id;
+            check(runTask(store.removeItem(id)), keep, step);
+        } else if (step == 15) {
+            expected.clear();
+            check(runTask(store.clearAll()), keep, step);
+        } else {
+            const DictationItem item = makeItem(words(step + 1), at(100 - step));
+            expected.prepend(item);
+            check(runTask(store.addItem(item)), keep, step);
+        }
+    }
+    EXPECT_EQ(storedList(accountA), expected);
+    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, expected);
+}

@@ -178,8 +178,31 @@ Item {
             onAddWord: word => page.viewModel.openAddSheet(word.length > 0 ? word : undefined)
         }
 
+        RowLayout {
+            objectName: "loading"
+            visible: page.viewModel.loading
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.bottomMargin: 8
+            spacing: 8
+
+            CircularLoadingView {
+                size: 14
+                color: Palette.labelSecondary
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "Loading your dictionary…"
+                textFormat: Text.PlainText
+                color: Palette.labelSecondary
+                font: Typography.subheadline
+            }
+        }
+
         DictionaryToolbar {
             visible: page.viewModel.state !== DictionaryPageViewModel.HeroCard
+                && page.viewModel.state !== DictionaryPageViewModel.Loading
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
