@@ -1059,7 +1059,8 @@ void RecordingPanelViewModel::showTranscriptFallback(const QString &text)
 
 void RecordingPanelViewModel::showVocabularyLearned(const QList<VocabularyTerm> &terms)
 {
-    setSessionState(RecordingSessionState::vocabularyLearned(terms));
+    // The learner's card comes in with its slide and fade.
+    setSessionState(RecordingSessionState::vocabularyLearned(terms), SessionStateAnimation::EaseInOut);
 }
 
 void RecordingPanelViewModel::undoVocabularyLearned(const QList<VocabularyTerm> &terms)

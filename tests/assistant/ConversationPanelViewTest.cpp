@@ -128,7 +128,7 @@ TEST_F(ConversationPanelViewTest, CopyWritesTheMessageAsPlainTextWhenHovered)
     view->advance(50);
     EXPECT_EQ(copy->opacity(), 0);
     ASSERT_TRUE(view->click(QStringLiteral("userBubble")));
-    view->advance(50);
+    view->advance(150); // it fades in with the row's hover
     EXPECT_EQ(copy->opacity(), 1);
     ASSERT_TRUE(view->click(QStringLiteral("copyButton")));
     EXPECT_EQ(rig.pasteboard.itemTypes(), (QList<QStringList> { { PasteboardType::string } }));

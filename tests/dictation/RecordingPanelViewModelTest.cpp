@@ -676,6 +676,7 @@ TEST_F(RecordingPanelViewModelTest, UndoRemovesEachTermAndSavesOncePerTerm)
     const VocabularyTerm second = *dictionary.addTerm(QStringLiteral("Lirwen"), true);
     vm->showVocabularyLearned({ first, second });
     EXPECT_EQ(vm->sessionState(), RecordingSessionState::vocabularyLearned({ first, second }));
+    EXPECT_EQ(vm->sessionStateAnimation(), Animation::EaseInOut) << "the card slides in";
 
     vm->undoVocabularyLearned({});
     EXPECT_EQ(vm->sessionState(), RecordingSessionState::vocabularyLearned({ first, second }));

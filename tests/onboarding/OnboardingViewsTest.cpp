@@ -1,7 +1,9 @@
 // The step views as rendered: each case loads without a QML problem and shows or hides what
 // its state says.
+#include "onboarding/AuthenticationViewModel.h"
 #include "onboarding/LanguageSettingsViewModel.h"
 #include "onboarding/MicrophoneSetupViewModel.h"
+#include "onboarding/OnboardingViewModel.h"
 #include "onboarding/ShortcutSetupViewModel.h"
 #include "shortcuts/ShortcutRowModel.h"
 #include "support/snapshot/SnapshotCatalog.h"
@@ -215,18 +217,62 @@ TEST(StepViews, LanguageRowsAreReachedByTabAndTheCurrentOneIsMarked)
         << focused()->objectName().toStdString() << " " << focused()->metaObject()->className();
 }
 
-// Over a disabled button the window shows the not-allowed cursor; once enabled, the hand.
-TEST(StepViews, ADisabledContinueShowsTheNotAllowedCursor)
+namespace {
+
+struct CursorCase {
+    const char *view;
+    const char *snapshotCase;
+    const char *button;
+};
+
+std::ostream &operator<<(std::ostream &out, const CursorCase &c)
+{
+    return out << c.view << '/' << c.snapshotCase << '/' << c.button;
+}
+
+class DisabledButtons : public ::testing::TestWithParam<CursorCase> { };
+
+// Over a disabled button the window shows the not-allowed cursor (a disabled item's own
+// handlers are left out when Qt picks the cursor).
+TEST_P(DisabledButtons, ShowTheNotAllowedCursor)
+{
+    const CursorCase &c = GetParam();
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, c.view, c.snapshotCase);
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    QQuickItem *button = snapshot->item(QString::fromLatin1(c.button));
+    ASSERT_TRUE(button);
+    ASSERT_FALSE(button->isEnabled());
+    ASSERT_TRUE(snapshot->hover(QString::fromLatin1(c.button)));
+    snapshot->advance(32);
+    EXPECT_EQ(snapshot->window()->cursor().shape(), Qt::ForbiddenCursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DisabledButtons,
+    ::testing::Values(CursorCase { "onboarding.languages", "noneTicked", "continueButton" },
+        CursorCase { "onboarding.learn", "message", "continueButton" },
+        // Without the sign-in service every way in is disabled.
+        CursorCase { "onboarding.signIn", "no-service", "googleOption" },
+        CursorCase { "onboarding.signIn", "no-service", "appleOption" },
+        CursorCase { "onboarding.signIn", "no-service", "emailOption" },
+        CursorCase { "onboarding.signIn", "no-service", "guestOption" },
+        // While the address is checked, the rest waits.
+        CursorCase { "onboarding.signIn", "checking", "emailContinueButton" },
+        CursorCase { "onboarding.signIn", "checking", "appleOption" },
+        CursorCase { "onboarding.emailForms", "sending", "resendButton" },
+        CursorCase { "onboarding.emailForms", "sign-in", "signInButton" },
+        CursorCase { "onboarding.emailForms", "sign-up", "createAccountButton" }));
+
+// Once enabled, the same button shows the hand.
+TEST(StepViews, AnEnabledContinueShowsThePointingHand)
 {
     const SnapshotCatalog catalog = snapshotCatalog();
     auto snapshot = openCase(catalog, "onboarding.languages", "noneTicked");
     ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
     auto *model = snapshot->root()->property("viewModel").value<LanguageSettingsViewModel *>();
     ASSERT_TRUE(model);
-    ASSERT_FALSE(snapshot->item(QStringLiteral("continueButton"))->isEnabled());
     ASSERT_TRUE(snapshot->hover(QStringLiteral("continueButton")));
     snapshot->advance(32);
-    EXPECT_EQ(snapshot->window()->cursor().shape(), Qt::ForbiddenCursor);
     model->toggle(QStringLiteral("en"));
     snapshot->advance(32);
     snapshot->moveTo(snapshot->geometry(QStringLiteral("continueButton")).center() + QPointF(1, 0));
@@ -234,17 +280,67 @@ TEST(StepViews, ADisabledContinueShowsTheNotAllowedCursor)
     EXPECT_EQ(snapshot->window()->cursor().shape(), Qt::PointingHandCursor);
 }
 
-// The learn step's Continue before the example was tried: the not-allowed cursor.
-TEST(StepViews, TheLearnStepsDisabledContinueShowsTheNotAllowedCursor)
+struct TooltipCase {
+    const char *view;
+    const char *snapshotCase;
+    const char *item;
+    const char *text;
+    void (*prepare)(QQuickItem *root) = nullptr;
+};
+
+std::ostream &operator<<(std::ostream &out, const TooltipCase &c)
 {
-    const SnapshotCatalog catalog = snapshotCatalog();
-    auto snapshot = openCase(catalog, "onboarding.learn", "message");
-    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
-    ASSERT_FALSE(snapshot->item(QStringLiteral("continueButton"))->isEnabled());
-    ASSERT_TRUE(snapshot->hover(QStringLiteral("continueButton")));
-    snapshot->advance(32);
-    EXPECT_EQ(snapshot->window()->cursor().shape(), Qt::ForbiddenCursor);
+    return out << c.view << '/' << c.snapshotCase << '/' << c.item;
 }
+
+class HoverHelp : public ::testing::TestWithParam<TooltipCase> { };
+
+// The help of a button shows when the pointer rests on it, also while the button is disabled
+// (that is when it says why).
+TEST_P(HoverHelp, ShowsOverTheButton)
+{
+    const TooltipCase &c = GetParam();
+    const SnapshotCatalog catalog = snapshotCatalog();
+    auto snapshot = openCase(catalog, c.view, c.snapshotCase);
+    ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+    if (c.prepare) {
+        c.prepare(snapshot->root());
+        snapshot->advance(300);
+    }
+    QQuickItem *bubble = snapshot->item(QStringLiteral("tooltipBubble"));
+    ASSERT_TRUE(bubble);
+    ASSERT_TRUE(snapshot->hover(QString::fromLatin1(c.item)));
+    // A Timer alone runs on the wall clock (Qt times a lone pause apart from the animations).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            snapshot->advance(16);
+            return bubble->isVisible();
+        },
+        2000));
+    EXPECT_EQ(snapshot->item(QStringLiteral("tooltipText"))->property("text").toString(), QString::fromUtf8(c.text));
+    snapshot->moveTo(QPointF(2, 2));
+    snapshot->advance(32);
+    EXPECT_FALSE(bubble->isVisible());
+}
+
+// The flow's sign-in screen with the e-mail entry open on an address that is not one yet.
+void typeAHalfAddress(QQuickItem *root)
+{
+    auto *flow = root->property("viewModel").value<OnboardingViewModel *>();
+    ASSERT_TRUE(flow && flow->authentication());
+    flow->authentication()->openEmailEntry();
+    flow->authentication()->setFocusedField(-1);
+    flow->authentication()->setEmail(QStringLiteral("ada@"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, HoverHelp,
+    ::testing::Values(TooltipCase { "onboarding.flow", "learn-message", "continueButton",
+                          "Dictate the example with the shortcut to continue." },
+        TooltipCase { "onboarding.flow", "learn-message", "skipButton", "Skip this example." },
+        TooltipCase { "onboarding.flow", "sign-in", "emailContinueButton", "Enter a valid email address to continue",
+            typeAHalfAddress }));
+
+} // namespace
 
 TEST(StepViews, ModalEscapeClosesIt)
 {

@@ -2,7 +2,9 @@
 
 #include "support/FakePanelPlatform.h"
 #include "support/ManualClock.h"
+#include "support/snapshot/ViewSnapshot.h"
 
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -167,6 +169,39 @@ TEST(QuickFixStatusModelTest, ChangesAreEscapedSpansPerSegment)
     EXPECT_TRUE(html.contains(QStringLiteral("&amp;")));
     EXPECT_TRUE(html.contains(QStringLiteral("line-through\">x</span>"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("#73de8c\">z</span>")));
+}
+
+// A pill on screen morphing from busy to the tappable success: the old message fades out under
+// the new one and the spinner gives way to the hint; once settled only the new pill is left.
+TEST(QuickFixPillView, AMorphCrossFadesTheMessageAndSwapsTheSpinnerForTheHint)
+{
+    test::ViewSnapshot view({ QSize(400, 100), test::Appearance::Dark, Qt::transparent });
+    ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Panel"), QStringLiteral("QuickFixStatusView"),
+        { { QStringLiteral("message"), QStringLiteral("Quick fixing...") }, { QStringLiteral("isBusy"), true } }))
+        << view.problemText().toStdString();
+    view.advance(16);
+    QQuickItem *pill = view.root();
+    pill->setProperty("animated", true);
+    pill->setProperty("isBusy", false);
+    pill->setProperty("showsChangesHint", true);
+    pill->setProperty("message", QStringLiteral("Quick fixed"));
+    view.advance(32);
+    QQuickItem *leaving = view.item(QStringLiteral("pillLeavingMessage"));
+    QQuickItem *spinner = view.item(QStringLiteral("pillSpinner"));
+    QQuickItem *hint = view.item(QStringLiteral("showChangesHint"));
+    QQuickItem *message = view.item(QStringLiteral("pillMessage"));
+    ASSERT_TRUE(leaving && spinner && hint && message);
+    EXPECT_TRUE(leaving->isVisible());
+    EXPECT_EQ(leaving->property("text").toString(), QStringLiteral("Quick fixing..."));
+    EXPECT_TRUE(spinner->isVisible());
+    view.advance(800);
+    EXPECT_FALSE(leaving->isVisible());
+    EXPECT_FALSE(spinner->isVisible());
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->opacity(), 1);
+    EXPECT_EQ(message->opacity(), 1);
+    EXPECT_EQ(message->property("text").toString(), QStringLiteral("Quick fixed"));
+    EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "audio/RecordingLimitState.h"
 #include "panel/PanelSession.h"
 #include "panel/RecordingPanelRootModel.h"
 #include "platform/NotificationCenter.h"
@@ -65,6 +66,36 @@ TEST_F(RecordingPanelViewTest, CapsuleSizesPerPhaseRestTwentyPointsAboveTheBotto
         EXPECT_NEAR(capsule.center().x(), 200, 0.5);
         EXPECT_EQ(capsule.bottom(), 220);
     }
+}
+
+// Leaving recording, the limit warning slides away with its last count and is then gone; the
+// spinner goes the same way when the dismissal starts.
+TEST_F(RecordingPanelViewTest, TheLimitWarningAndTheSpinnerLeaveAndAreThenGone)
+{
+    open();
+    session.setAudio({ 0.4 }, RecordingLimitState::approachingLimit(12));
+    session.setSessionState(State::recording());
+    view->advance(16);
+    QQuickItem *warning = view->item(QStringLiteral("limitWarning"));
+    ASSERT_TRUE(warning);
+    ASSERT_TRUE(warning->isVisible()) << "it comes at once";
+
+    session.assign(State::processing(), ManualPanelSession::Animation::CapsuleSpring);
+    view->advance(16);
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->property("secondsRemaining").toInt(), 12);
+    QQuickItem *spinner = view->item(QStringLiteral("processingSpinner"));
+    ASSERT_TRUE(spinner);
+    view->advance(400);
+    EXPECT_FALSE(warning->isVisible());
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_EQ(spinner->opacity(), 1);
+
+    session.setCapsuleDismissing(true);
+    view->advance(16);
+    EXPECT_TRUE(spinner->isVisible()) << "it fades";
+    view->advance(400);
+    EXPECT_FALSE(spinner->isVisible());
 }
 
 TEST_F(RecordingPanelViewTest, HoverPausesTheCardAndTheRingDismissesAtOnce)

@@ -8,6 +8,8 @@ Rectangle {
 
     required property string text
     readonly property bool hovered: hover.hovered
+    // 0 showing two lines, 1 the whole text: the hover opens and closes it (ease-in-out, 0.2 s).
+    property real openness: hovered ? 1 : 0
 
     implicitWidth: Math.min(measure.implicitWidth + 16 + 20, 330)
     implicitHeight: row.implicitHeight + 12
@@ -15,6 +17,14 @@ Rectangle {
     color: Qt.rgba(1, 1, 1, 0.08)
     border.width: 1
     border.color: Qt.rgba(1, 1, 1, 0.10)
+
+    Behavior on openness {
+        NumberAnimation {
+            duration: 200
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Motion.easeInOut
+        }
+    }
 
     HoverHandler {
         id: hover
@@ -48,7 +58,7 @@ Rectangle {
         TextEdit {
             objectName: "contextPreviewText"
             width: row.width - 16
-            height: preview.hovered ? implicitHeight : Math.min(implicitHeight, 2 * 15)
+            height: Math.min(implicitHeight, 2 * 15) + preview.openness * Math.max(0, implicitHeight - 2 * 15)
             clip: true
             readOnly: true
             selectByMouse: true

@@ -28,7 +28,8 @@ Item {
         Behavior on color {
             ColorAnimation {
                 duration: 120
-                easing.type: Easing.OutQuad
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Motion.easeOut
             }
         }
     }
@@ -37,6 +38,14 @@ Item {
         name: button.systemName
         pixelSize: 12
         color: Qt.rgba(1, 1, 1, button.hovered ? 0.86 : 0.48)
+
+        Behavior on color {
+            ColorAnimation {
+                duration: 120
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Motion.easeOut
+            }
+        }
     }
     HoverHandler {
         id: hover

@@ -28,29 +28,34 @@ AuthOutlinedTextField {
         Accessible.focusable: true
         Accessible.focused: root.input.activeFocus
     }
-    PressableButton {
-        id: eye
-
-        objectName: root.objectName + "Eye"
+    // The eye is locked with the field while a sign-in runs: the wrapper shows why.
+    DisabledCursorArea {
         anchors.right: parent.right
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         width: 28
         height: 28
-        focusRadius: 6
-        enabled: !root.locked
-        text: root.isPasswordVisible ? "Hide password" : "Show password"
-        onClicked: root.isPasswordVisible = !root.isPasswordVisible
-        ToolTip.visible: hovered
-        ToolTip.delay: 150
-        ToolTip.text: text
 
-        contentItem: Item {
-            SymbolIcon {
-                anchors.centerIn: parent
-                name: root.isPasswordVisible ? "eye.slash" : "eye"
-                pixelSize: 12
-                color: Palette.labelSecondary
+        PressableButton {
+            id: eye
+
+            objectName: root.objectName + "Eye"
+            anchors.fill: parent
+            focusRadius: 6
+            enabled: !root.locked
+            text: root.isPasswordVisible ? "Hide password" : "Show password"
+            onClicked: root.isPasswordVisible = !root.isPasswordVisible
+            ToolTip.visible: hovered
+            ToolTip.delay: 150
+            ToolTip.text: text
+
+            contentItem: Item {
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: root.isPasswordVisible ? "eye.slash" : "eye"
+                    pixelSize: 12
+                    color: Palette.labelSecondary
+                }
             }
         }
     }

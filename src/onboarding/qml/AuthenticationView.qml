@@ -194,38 +194,50 @@ Item {
                     width: parent.width
                     spacing: 8
 
-                    AuthOptionButton {
-                        objectName: "googleOption"
+                    DisabledCursorArea {
                         width: parent.width
-                        text: "Continue with Google"
-                        googleMark: true
-                        loading: screen.activity.googleLoading
-                        enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
-                        Accessible.description: screen.viewModel.serviceNotice
-                        showsBadge: screen.viewModel.lastLoginMethod === "google"
-                        onClicked: screen.viewModel.signInWithGoogle()
+
+                        AuthOptionButton {
+                            objectName: "googleOption"
+                            anchors.fill: parent
+                            text: "Continue with Google"
+                            googleMark: true
+                            loading: screen.activity.googleLoading
+                            enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
+                            Accessible.description: screen.viewModel.serviceNotice
+                            showsBadge: screen.viewModel.lastLoginMethod === "google"
+                            onClicked: screen.viewModel.signInWithGoogle()
+                        }
                     }
-                    AuthOptionButton {
-                        objectName: "appleOption"
+                    DisabledCursorArea {
                         width: parent.width
-                        text: "Continue with Apple"
-                        symbol: "apple.logo"
-                        loading: screen.activity.appleLoading
-                        enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
-                        Accessible.description: screen.viewModel.serviceNotice
-                        showsBadge: screen.viewModel.lastLoginMethod === "apple"
-                        onClicked: screen.viewModel.signInWithApple()
+
+                        AuthOptionButton {
+                            objectName: "appleOption"
+                            anchors.fill: parent
+                            text: "Continue with Apple"
+                            symbol: "apple.logo"
+                            loading: screen.activity.appleLoading
+                            enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
+                            Accessible.description: screen.viewModel.serviceNotice
+                            showsBadge: screen.viewModel.lastLoginMethod === "apple"
+                            onClicked: screen.viewModel.signInWithApple()
+                        }
                     }
-                    AuthOptionButton {
-                        objectName: "emailOption"
+                    DisabledCursorArea {
                         visible: !screen.viewModel.isEmailEntryExpanded
                         width: parent.width
-                        text: "Continue with Email"
-                        symbol: "envelope"
-                        enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
-                        Accessible.description: screen.viewModel.serviceNotice
-                        showsBadge: screen.viewModel.lastLoginMethod === "email"
-                        onClicked: screen.viewModel.openEmailEntry()
+
+                        AuthOptionButton {
+                            objectName: "emailOption"
+                            anchors.fill: parent
+                            text: "Continue with Email"
+                            symbol: "envelope"
+                            enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
+                            Accessible.description: screen.viewModel.serviceNotice
+                            showsBadge: screen.viewModel.lastLoginMethod === "email"
+                            onClicked: screen.viewModel.openEmailEntry()
+                        }
                     }
                     Column {
                         visible: screen.viewModel.isEmailEntryExpanded
@@ -262,16 +274,21 @@ Item {
                                 }
                             }
                         }
-                        AuthOptionButton {
-                            objectName: "emailContinueButton"
+                        // Its help says why it waits, so the wrapper, which takes hover while the
+                        // button is disabled, carries it.
+                        DisabledCursorArea {
                             width: parent.width
-                            text: screen.viewModel.emailButtonTitle
-                            loading: screen.activity.emailLoading
-                            enabled: screen.viewModel.emailButtonEnabled
-                            showsBadge: screen.viewModel.lastLoginMethod === "email"
-                            onClicked: screen.viewModel.submitEmail()
-                            ToolTip.visible: hovered && screen.viewModel.emailButtonTooltip !== ""
-                            ToolTip.text: screen.viewModel.emailButtonTooltip
+                            HoverTooltip.text: screen.viewModel.emailButtonTooltip
+
+                            AuthOptionButton {
+                                objectName: "emailContinueButton"
+                                anchors.fill: parent
+                                text: screen.viewModel.emailButtonTitle
+                                loading: screen.activity.emailLoading
+                                enabled: screen.viewModel.emailButtonEnabled
+                                showsBadge: screen.viewModel.lastLoginMethod === "email"
+                                onClicked: screen.viewModel.submitEmail()
+                            }
                         }
                     }
                 }
@@ -312,15 +329,19 @@ Item {
                                 Palette.labelSecondary.b, 0.2)
                         }
                     }
-                    AuthOptionButton {
-                        objectName: "guestOption"
+                    DisabledCursorArea {
                         width: parent.width
-                        text: "Continue without an account"
-                        symbol: "person.crop.circle"
-                        loading: screen.activity.guestLoading
-                        enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
-                        Accessible.description: screen.viewModel.serviceNotice
-                        onClicked: screen.viewModel.continueWithoutAccount()
+
+                        AuthOptionButton {
+                            objectName: "guestOption"
+                            anchors.fill: parent
+                            text: "Continue without an account"
+                            symbol: "person.crop.circle"
+                            loading: screen.activity.guestLoading
+                            enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
+                            Accessible.description: screen.viewModel.serviceNotice
+                            onClicked: screen.viewModel.continueWithoutAccount()
+                        }
                     }
                 }
             }
@@ -383,36 +404,48 @@ Item {
                 width: parent.width
                 spacing: 16
 
-                AuthOptionButton {
-                    objectName: "welcomeBackGoogle"
+                DisabledCursorArea {
                     visible: screen.viewModel.detectedProvider === "google"
                     width: parent.width
-                    text: "Continue with Google"
-                    googleMark: true
-                    hoverFill: false
-                    loading: screen.activity.googleLoading
-                    enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
-                    Accessible.description: screen.viewModel.serviceNotice
-                    onClicked: screen.viewModel.signInWithGoogle()
+
+                    AuthOptionButton {
+                        objectName: "welcomeBackGoogle"
+                        anchors.fill: parent
+                        text: "Continue with Google"
+                        googleMark: true
+                        hoverFill: false
+                        loading: screen.activity.googleLoading
+                        enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
+                        Accessible.description: screen.viewModel.serviceNotice
+                        onClicked: screen.viewModel.signInWithGoogle()
+                    }
                 }
-                AuthOptionButton {
-                    objectName: "welcomeBackApple"
+                DisabledCursorArea {
                     visible: screen.viewModel.detectedProvider === "apple"
                     width: parent.width
-                    text: "Continue with Apple"
-                    symbol: "apple.logo"
-                    hoverFill: false
-                    loading: screen.activity.appleLoading
-                    enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
-                    Accessible.description: screen.viewModel.serviceNotice
-                    onClicked: screen.viewModel.signInWithApple()
+
+                    AuthOptionButton {
+                        objectName: "welcomeBackApple"
+                        anchors.fill: parent
+                        text: "Continue with Apple"
+                        symbol: "apple.logo"
+                        hoverFill: false
+                        loading: screen.activity.appleLoading
+                        enabled: !screen.activity.inProgress && screen.viewModel.canSignIn
+                        Accessible.description: screen.viewModel.serviceNotice
+                        onClicked: screen.viewModel.signInWithApple()
+                    }
                 }
-                AuthTextLink {
-                    objectName: "welcomeBackDifferent"
+                DisabledCursorArea {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Try a different email or login method"
-                    enabled: !screen.activity.inProgress
-                    onClicked: screen.viewModel.returnToInitialStep()
+
+                    AuthTextLink {
+                        objectName: "welcomeBackDifferent"
+                        anchors.fill: parent
+                        text: "Try a different email or login method"
+                        enabled: !screen.activity.inProgress
+                        onClicked: screen.viewModel.returnToInitialStep()
+                    }
                 }
             }
         }

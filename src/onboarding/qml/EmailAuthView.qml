@@ -78,13 +78,17 @@ Item {
                         color: Palette.labelSecondary
                     }
                 }
-                AuthEmailPrimaryButton {
-                    objectName: "resendButton"
+                DisabledCursorArea {
                     width: parent.width
-                    title: "Resend Confirmation Email"
-                    loadingTitle: "Sending..."
-                    activity: view.activity
-                    onClicked: view.form.resendConfirmation()
+
+                    AuthEmailPrimaryButton {
+                        objectName: "resendButton"
+                        anchors.fill: parent
+                        title: "Resend Confirmation Email"
+                        loadingTitle: "Sending..."
+                        activity: view.activity
+                        onClicked: view.form.resendConfirmation()
+                    }
                 }
                 BackLink {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -126,13 +130,17 @@ Item {
                         index: 1
                     }
                 }
-                AuthEmailPrimaryButton {
-                    objectName: "signInButton"
+                DisabledCursorArea {
                     width: parent.width
-                    title: "Sign In"
-                    isEnabled: view.form.signInEnabled
-                    activity: view.activity
-                    onClicked: view.form.signIn()
+
+                    AuthEmailPrimaryButton {
+                        objectName: "signInButton"
+                        anchors.fill: parent
+                        title: "Sign In"
+                        isEnabled: view.form.signInEnabled
+                        activity: view.activity
+                        onClicked: view.form.signIn()
+                    }
                 }
                 Item {
                     width: parent.width
@@ -219,13 +227,17 @@ Item {
                     }
                 }
             }
-            AuthEmailPrimaryButton {
-                objectName: "createAccountButton"
+            DisabledCursorArea {
                 width: parent.width
-                title: "Create Account"
-                isEnabled: view.form.createAccountEnabled
-                activity: view.activity
-                onClicked: view.form.createAccount()
+
+                AuthEmailPrimaryButton {
+                    objectName: "createAccountButton"
+                    anchors.fill: parent
+                    title: "Create Account"
+                    isEnabled: view.form.createAccountEnabled
+                    activity: view.activity
+                    onClicked: view.form.createAccount()
+                }
             }
             BackLink {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -259,13 +271,17 @@ Item {
                     index: 0
                 }
             }
-            AuthEmailPrimaryButton {
-                objectName: "sendResetButton"
+            DisabledCursorArea {
                 width: parent.width
-                title: "Send Reset Link"
-                isEnabled: view.form.resetEnabled
-                activity: view.activity
-                onClicked: view.form.sendResetLink()
+
+                AuthEmailPrimaryButton {
+                    objectName: "sendResetButton"
+                    anchors.fill: parent
+                    title: "Send Reset Link"
+                    isEnabled: view.form.resetEnabled
+                    activity: view.activity
+                    onClicked: view.form.sendResetLink()
+                }
             }
             AuthTextLink {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -298,12 +314,16 @@ Item {
                 font: Typography.body
                 color: Palette.labelSecondary
             }
-            AuthEmailPrimaryButton {
-                objectName: "backToSignInButton"
+            DisabledCursorArea {
                 width: parent.width
-                title: "Back to Sign In"
-                activity: view.activity
-                onClicked: view.form.backToInitial()
+
+                AuthEmailPrimaryButton {
+                    objectName: "backToSignInButton"
+                    anchors.fill: parent
+                    title: "Back to Sign In"
+                    activity: view.activity
+                    onClicked: view.form.backToInitial()
+                }
             }
         }
     }

@@ -95,6 +95,8 @@ Item {
     AccountSheetView {
         viewModel: flow.viewModel.accountSheet
     }
+    // Draws the steps' hover tooltips ("Skip this example.", why Continue waits), above the sheet.
+    TooltipHost {}
 
     Component {
         id: signInScreen

@@ -24,6 +24,8 @@ Item {
     readonly property real rowWidth: messageWidth + (showsHint ? spacing + hint.implicitWidth : 0)
         + (showsSpinner ? spacing + 13 : 0)
     readonly property int springDuration: Motion.spring(isDismissing ? 0.1 : 0.4, 0.85).duration
+    // The message shown before, which a morph cross-fades into the new one.
+    property string lastMessage
 
     signal tapped
     signal hoverChanged(bool hovering)
@@ -33,6 +35,14 @@ Item {
     width: implicitWidth
     height: implicitHeight
     opacity: dismissOpacity
+    Component.onCompleted: lastMessage = message
+    onMessageChanged: {
+        if (animated && lastMessage !== "" && lastMessage !== message) {
+            leavingMessage.text = lastMessage;
+            messageFade.restart();
+        }
+        lastMessage = message;
+    }
 
     Behavior on implicitWidth {
         enabled: pill.animated
@@ -67,24 +77,34 @@ Item {
         height: 22
         clip: true
 
-        Text {
+        // The message before the latest change, fading out over the new one.
+        PillMessage {
+            id: leavingMessage
+
+            objectName: "pillLeavingMessage"
+            width: implicitWidth
+            opacity: 0
+            visible: opacity > 0
+            Accessible.ignored: true
+        }
+        PillMessage {
             id: messageText
+
+            // How far the message has faded in since it changed.
+            property real fadedIn: 1
 
             objectName: "pillMessage"
             // The pill's one line is all the user is told: screen readers read it too.
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-            anchors.verticalCenter: parent.verticalCenter
             width: pill.messageWidth
             text: pill.message
-            textFormat: Text.PlainText
-            maximumLineCount: 1
-            elide: Text.ElideRight
-            opacity: pill.isDismissing ? 0 : 1
-            color: Qt.rgba(1, 1, 1, 0.92)
-            font.family: Typography.family
-            font.pixelSize: Typography.calloutSize
-            font.weight: Font.Medium
+            opacity: (pill.isDismissing ? 0 : 1) * fadedIn
+
+            Behavior on opacity {
+                enabled: pill.animated && !messageFade.running
+                NumberAnimation { duration: pill.springDuration; easing.type: Easing.OutCubic }
+            }
         }
         Text {
             id: hint
@@ -92,19 +112,28 @@ Item {
             objectName: "showChangesHint"
             anchors.verticalCenter: parent.verticalCenter
             x: pill.messageWidth + pill.spacing
-            visible: pill.showsHint
+            opacity: pill.showsHint ? 1 : 0
+            visible: opacity > 0
             text: qsTr("Show changes")
             textFormat: Text.PlainText
             maximumLineCount: 1
             color: Qt.rgba(1, 1, 1, 0.55)
             font.family: Typography.family
             font.pixelSize: Typography.calloutSize
+
+            Behavior on opacity {
+                enabled: pill.animated
+                NumberAnimation { duration: pill.springDuration; easing.type: Easing.OutCubic }
+            }
         }
+        // Comes and goes fading and scaling from 0.6.
         CircularLoadingView {
             objectName: "pillSpinner"
             anchors.verticalCenter: parent.verticalCenter
             x: pill.messageWidth + pill.spacing
-            visible: pill.showsSpinner
+            opacity: pill.showsSpinner ? 1 : 0
+            scale: 0.6 + 0.4 * opacity
+            visible: opacity > 0
             size: 13
             lineWidth: 2.5
             color: "white"
@@ -113,7 +142,44 @@ Item {
             accessibilityLabel: "Fixing"
             cycleDuration: 1.0
             arcLength: 0.3
+
+            Behavior on opacity {
+                enabled: pill.animated
+                NumberAnimation { duration: pill.springDuration; easing.type: Easing.OutCubic }
+            }
         }
+    }
+
+    ParallelAnimation {
+        id: messageFade
+
+        NumberAnimation {
+            target: leavingMessage
+            property: "opacity"
+            from: 1
+            to: 0
+            duration: pill.springDuration
+            easing.type: Easing.OutCubic
+        }
+        NumberAnimation {
+            target: messageText
+            property: "fadedIn"
+            from: 0
+            to: 1
+            duration: pill.springDuration
+            easing.type: Easing.OutCubic
+        }
+    }
+
+    component PillMessage: Text {
+        anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.PlainText
+        maximumLineCount: 1
+        elide: Text.ElideRight
+        color: Qt.rgba(1, 1, 1, 0.92)
+        font.family: Typography.family
+        font.pixelSize: Typography.calloutSize
+        font.weight: Font.Medium
     }
 
     HoverHandler {

@@ -101,10 +101,13 @@ Item {
                     barColor: capsule.barColor
                 }
             }
+            // Comes and goes fading and scaling from 0.6.
             CircularLoadingView {
                 objectName: "processingSpinner"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: capsule.processing
+                opacity: capsule.processing ? 1 : 0
+                scale: 0.6 + 0.4 * opacity
+                visible: opacity > 0
                 size: 13
                 lineWidth: 2.5
                 color: "white"
@@ -113,6 +116,10 @@ Item {
                 accessibilityLabel: "Processing"
                 cycleDuration: 1.0
                 arcLength: 0.3
+
+                Behavior on opacity {
+                    NumberAnimation { duration: capsule.springDuration; easing.type: Easing.OutCubic }
+                }
             }
             Item {
                 visible: capsule.showsLock

@@ -11,11 +11,44 @@ Column {
 
     spacing: 8
 
+    // Shows at once; leaves with the capsule's spring, sliding down to the stack's bottom edge
+    // (behind the capsule) as it fades, with the last count it showed.
     RecordingLimitWarningView {
+        id: warning
+
+        readonly property bool shown: view.model.hasCapsule && view.model.limitSecondsRemaining >= 0
+        // 0 while shown, 1 once it has left.
+        property real gone: 0
+
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: view.model.hasCapsule && view.model.limitSecondsRemaining >= 0
+        visible: shown || leaving.running
         width: implicitWidth
-        secondsRemaining: Math.max(view.model.limitSecondsRemaining, 0)
+        opacity: 1 - gone
+        transform: Translate {
+            y: warning.gone * (view.height - warning.y)
+        }
+        onShownChanged: {
+            leaving.stop();
+            gone = 0;
+            if (!shown)
+                leaving.start();
+        }
+
+        Binding on secondsRemaining {
+            when: warning.shown
+            value: view.model.limitSecondsRemaining
+            restoreMode: Binding.RestoreNone
+        }
+        NumberAnimation {
+            id: leaving
+
+            target: warning
+            property: "gone"
+            from: 0
+            to: 1
+            duration: Motion.spring(0.1, 0.85).duration
+            easing.type: Easing.OutCubic
+        }
     }
     RecordingCapsuleView {
         anchors.horizontalCenter: parent.horizontalCenter

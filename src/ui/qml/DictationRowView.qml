@@ -34,8 +34,11 @@ Rectangle {
             hoverControlsMade = true
         row.hoverChanged(isHovering)
     }
-    // A reused card gets another row: its styled text is filled again.
-    onRowChanged: styled.refill()
+    // A reused card gets another row: its styled text is filled again, its text area shown at once.
+    onRowChanged: {
+        textArea.showRow()
+        styled.refill()
+    }
     Component.onDestruction: if (row && row.player) row.player.stop()
     Component.onCompleted: if (isHovering) hoverControlsMade = true
 
@@ -115,12 +118,68 @@ Rectangle {
             }
         }
 
-        // The text area.
+        // The text area. Within one row a change of what it shows, and of the display mode,
+        // fades the old out and the new in (ease-in-out, 0.35 s); the interrupted-processing
+        // message comes and goes at once.
         Item {
             id: textArea
 
+            // What is shown: the variant, the text with its mode; and what is fading out.
+            property string shownKey
+            property string leavingKey
+            property DictationRowState shownRow: null
+            property bool entersFading: false
+            property real faded: 1
+            // The text shown, kept for its fade when it is replaced.
+            property string shownPlainText
+            property bool heldStyled: false
+
+            function keyOf(row) {
+                if (row.textArea === "text")
+                    return "text-" + row.displayMode
+                if (row.textArea === "message" && !row.showsCopy)
+                    return "interrupted" // only a failed item offers no copy
+                return row.textArea === "noSpeech" ? "message" : row.textArea
+            }
+            // Before a change the card makes itself: the styled text as it is, for its fade.
+            function holdLeaving() {
+                if (shownKey.startsWith("text-") && card.row.hasConnectedContext) {
+                    card.row.applyStyledText(leavingText.textDocument, card.primaryText, card.secondaryText)
+                    heldStyled = true
+                }
+            }
+            function showRow() {
+                const key = keyOf(card.row)
+                if (card.row === shownRow && key === shownKey)
+                    return
+                const sameRow = card.row === shownRow
+                let leaving = sameRow && shownKey !== "interrupted" ? shownKey : ""
+                if (leaving.startsWith("text-")) {
+                    if (!card.row.hasConnectedContext)
+                        leavingText.text = shownPlainText
+                    else if (!heldStyled)
+                        leaving = ""
+                }
+                fade.stop()
+                leavingKey = leaving
+                shownKey = key
+                shownRow = card.row
+                shownPlainText = key.startsWith("text-") && !card.row.hasConnectedContext ? card.row.text : ""
+                entersFading = sameRow && key !== "interrupted"
+                faded = entersFading || leaving !== "" ? 0 : 1
+                if (faded === 0)
+                    fade.start()
+            }
+            function opacityOf(keys) {
+                if (keys.indexOf(shownKey) >= 0)
+                    return entersFading ? faded : 1
+                return keys.indexOf(leavingKey) >= 0 ? 1 - faded : 0
+            }
+
             objectName: "textArea"
             width: parent.width
+            clip: fade.running
+            Component.onCompleted: showRow()
             implicitHeight: {
                 switch (card.row.textArea) {
                 case "progress": return progress.implicitHeight
@@ -133,7 +192,8 @@ Rectangle {
                 id: progress
 
                 objectName: "progressLine"
-                visible: card.row.textArea === "progress"
+                opacity: textArea.opacityOf(["progress"])
+                visible: opacity > 0
                 spacing: 8
 
                 CircularLoadingView {
@@ -154,7 +214,8 @@ Rectangle {
                 id: messageLine
 
                 objectName: "messageLine"
-                visible: card.row.textArea === "message" || card.row.textArea === "noSpeech"
+                opacity: textArea.opacityOf(["message", "interrupted"])
+                visible: opacity > 0
                 width: parent.width
 
                 Text {
@@ -185,7 +246,8 @@ Rectangle {
                 id: plain
 
                 objectName: "dictationText"
-                visible: card.row.textArea === "text" && !card.row.hasConnectedContext
+                visible: card.row.textArea === "text" && !card.row.hasConnectedContext && opacity > 0
+                opacity: textArea.shownKey.startsWith("text-") ? (textArea.entersFading ? textArea.faded : 1) : 0
                 width: parent.width
                 text: visible ? card.row.text : ""
                 textFormat: TextEdit.PlainText
@@ -201,7 +263,8 @@ Rectangle {
                 id: styled
 
                 objectName: "styledText"
-                visible: card.row.textArea === "text" && card.row.hasConnectedContext
+                visible: card.row.textArea === "text" && card.row.hasConnectedContext && opacity > 0
+                opacity: textArea.shownKey.startsWith("text-") ? (textArea.entersFading ? textArea.faded : 1) : 0
                 width: parent.width
                 textFormat: TextEdit.PlainText
                 readOnly: true
@@ -220,12 +283,46 @@ Rectangle {
                 onVisibleChanged: refill()
                 Connections {
                     target: card.row
-                    function onPresentationChanged() { styled.refill() }
+                    function onPresentationChanged() {
+                        textArea.showRow()
+                        styled.refill()
+                    }
                 }
                 Connections {
                     target: Theme
                     function onDarkChanged() { styled.refill() }
                     ignoreUnknownSignals: true
+                }
+            }
+            // The text being replaced, fading out.
+            TextEdit {
+                id: leavingText
+
+                objectName: "leavingText"
+                width: parent.width
+                opacity: textArea.leavingKey.startsWith("text-") ? 1 - textArea.faded : 0
+                visible: opacity > 0
+                Accessible.ignored: true
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                wrapMode: TextEdit.Wrap
+                font: Typography.body
+                color: card.primaryText
+            }
+            NumberAnimation {
+                id: fade
+
+                target: textArea
+                property: "faded"
+                from: 0
+                to: 1
+                duration: 350
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Motion.easeInOut
+                onFinished: {
+                    textArea.leavingKey = ""
+                    textArea.heldStyled = false
+                    leavingText.text = ""
                 }
             }
         }
@@ -247,7 +344,10 @@ Rectangle {
                         mode: card.row.displayMode
                         opacity: card.isHovering ? 1 : 0
                         enabled: card.isHovering
-                        onSelected: mode => card.row.selectDisplayMode(mode)
+                        onSelected: mode => {
+                            textArea.holdLeaving()
+                            card.row.selectDisplayMode(mode)
+                        }
 
                         Behavior on opacity {
                             NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
@@ -308,7 +408,10 @@ Rectangle {
                                     ToolTip.text: card.row.audioAvailable
                                         ? "Retry dictation from the saved audio"
                                         : "Not possible because audio file has been deleted"
-                                    onTriggered: card.row.viewModel.retryDictation()
+                                    onTriggered: {
+                                        textArea.holdLeaving()
+                                        card.row.viewModel.retryDictation()
+                                    }
                                 }
                                 PopupMenuItem {
                                     text: "Open audio file"
