@@ -1,6 +1,6 @@
 // Bringing the main window forward under a window manager that prevents focus stealing, as
 // GNOME's and Xfce's do: another application has the focus, and the main window takes it.
-#include "panel/X11MainWindowActivation.h"
+#include "platform/x11/X11MainWindowActivation.h"
 
 #include "support/PrivateDisplay.h"
 #include "support/TestCase.h"
