@@ -4,9 +4,9 @@
 // 150 ms median.
 #include "dictation/AppContextCaptureService.h"
 #include "dictation/BrowserURLService.h"
-#include "platform/AtSpiAccessibilityClient.h"
-#include "platform/DesktopApplications.h"
-#include "platform/X11Workspace.h"
+#include "platform/atspi/AtSpiAccessibilityClient.h"
+#include "platform/x11/X11Workspace.h"
+#include "platform/xdg/DesktopApplications.h"
 #include "support/BenchFields.h"
 
 #include <QCoroTask>

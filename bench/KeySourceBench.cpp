@@ -4,7 +4,7 @@
 // PELKO_TEST_DISPLAY); run it under scripts/with-test-services.sh.
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "platform/X11KeyEventSource.h"
+#include "platform/x11/X11KeyEventSource.h"
 #include "shortcuts/CharacterPaletteTerminator.h"
 #include "shortcuts/ShortcutCoordinator.h"
 #include "shortcuts/ShortcutEventMonitor.h"

@@ -6,11 +6,11 @@
 #include "dictation/AssistantHandoff.h"
 #include "dictation/BrowserURLService.h"
 #include "dictation/RecordingActionHandler.h"
-#include "platform/AtSpiAccessibilityClient.h"
-#include "platform/DesktopApplications.h"
-#include "platform/QtPasteboard.h"
-#include "platform/X11Workspace.h"
-#include "platform/XTestKeyEventPoster.h"
+#include "platform/atspi/AtSpiAccessibilityClient.h"
+#include "platform/x11/QtPasteboard.h"
+#include "platform/x11/X11Workspace.h"
+#include "platform/x11/XTestKeyEventPoster.h"
+#include "platform/xdg/DesktopApplications.h"
 #include "support/BenchFields.h"
 
 #include <QCoroTask>

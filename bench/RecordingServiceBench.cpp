@@ -4,7 +4,7 @@
 // first frame at the recorder with the microphone access as the program asks it (the sound
 // server's answer, read without waiting) beside the former check, which opened a capture
 // stream on the default input first: the access adds nothing measurable to a start.
-#include "platform/PulseAudioMicrophoneAccess.h"
+#include "platform/pulse/PulseAudioMicrophoneAccess.h"
 #include "support/RecordingServiceRig.h"
 #include "support/TestEnvironment.h"
 

@@ -21,9 +21,9 @@
 #include "app/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/JsonFileUserDefaults.h"
-#include "platform/SecretServiceKeychain.h"
 #include "platform/UserDefaults.h"
 #include "platform/UuidText.h"
+#include "platform/secret/SecretServiceKeychain.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -14,9 +14,9 @@
 #include "dictation/AppContextCaptureService.h"
 #include "dictation/BrowserURLService.h"
 #include "insertion/RetroactiveEditSelection.h"
-#include "platform/AtSpiAccessibilityClient.h"
-#include "platform/DesktopApplications.h"
-#include "platform/X11Workspace.h"
+#include "platform/atspi/AtSpiAccessibilityClient.h"
+#include "platform/x11/X11Workspace.h"
+#include "platform/xdg/DesktopApplications.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

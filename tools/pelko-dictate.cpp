@@ -40,10 +40,10 @@
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
-#include "platform/PulseAudioDeviceList.h"
-#include "platform/PulseAudioMicrophoneAccess.h"
-#include "platform/PulseAudioSystemVolume.h"
-#include "platform/QtCaptureUnit.h"
+#include "platform/pulse/PulseAudioDeviceList.h"
+#include "platform/pulse/PulseAudioMicrophoneAccess.h"
+#include "platform/pulse/PulseAudioSystemVolume.h"
+#include "platform/qt/QtCaptureUnit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

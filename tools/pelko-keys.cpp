@@ -15,7 +15,7 @@
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PostedKeyLedger.h"
-#include "platform/X11KeyEventSource.h"
+#include "platform/x11/X11KeyEventSource.h"
 #include "shortcuts/CharacterPaletteTerminator.h"
 #include "shortcuts/EscapeKeyMonitor.h"
 #include "shortcuts/ShortcutCoordinator.h"

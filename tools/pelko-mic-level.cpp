@@ -9,10 +9,10 @@
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/MicrophoneInputLevelMonitor.h"
 #include "platform/NotificationCenter.h"
-#include "platform/PulseAudioDeviceList.h"
-#include "platform/PulseAudioMicrophoneAccess.h"
-#include "platform/QtCaptureUnit.h"
 #include "platform/UserDefaults.h"
+#include "platform/pulse/PulseAudioDeviceList.h"
+#include "platform/pulse/PulseAudioMicrophoneAccess.h"
+#include "platform/qt/QtCaptureUnit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

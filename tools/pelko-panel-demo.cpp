@@ -10,13 +10,13 @@
 #include "panel/QtPanelWindow.h"
 #include "panel/RecordingPanelManager.h"
 #include "panel/RecordingPanelRootModel.h"
-#include "panel/X11DesktopEvents.h"
-#include "panel/X11FocusedWindowInspector.h"
-#include "panel/XInput2GlobalPointerMonitor.h"
 #include "platform/Clock.h"
-#include "platform/DesktopApplications.h"
 #include "platform/NotificationCenter.h"
-#include "platform/X11Workspace.h"
+#include "platform/x11/X11DesktopEvents.h"
+#include "platform/x11/X11FocusedWindowInspector.h"
+#include "platform/x11/X11Workspace.h"
+#include "platform/x11/XInput2GlobalPointerMonitor.h"
+#include "platform/xdg/DesktopApplications.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>

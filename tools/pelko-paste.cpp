@@ -13,8 +13,8 @@
 #include "ToolDesktop.h"
 #include "ToolSupport.h"
 #include "insertion/PasteEngine.h"
-#include "platform/QtPasteboard.h"
-#include "platform/XTestKeyEventPoster.h"
+#include "platform/x11/QtPasteboard.h"
+#include "platform/x11/XTestKeyEventPoster.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>

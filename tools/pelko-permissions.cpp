@@ -8,12 +8,12 @@
 
 #include "app/Permission.h"
 #include "app/PermissionChecker.h"
-#include "platform/DesktopSettingsOpener.h"
 #include "platform/Env.h"
 #include "platform/NotificationCenter.h"
-#include "platform/PulseAudioDeviceList.h"
-#include "platform/PulseAudioMicrophoneAccess.h"
-#include "platform/X11AccessibilityTrust.h"
+#include "platform/pulse/PulseAudioDeviceList.h"
+#include "platform/pulse/PulseAudioMicrophoneAccess.h"
+#include "platform/x11/X11AccessibilityTrust.h"
+#include "platform/xdg/DesktopSettingsOpener.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -8,9 +8,9 @@
 
 #include "ToolSupport.h"
 #include "audio/DictationAudioPlayer.h"
-#include "platform/PulseAudioSystemVolume.h"
-#include "platform/QtWavPlayer.h"
 #include "platform/StoredFile.h"
+#include "platform/pulse/PulseAudioSystemVolume.h"
+#include "platform/qt/QtWavPlayer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

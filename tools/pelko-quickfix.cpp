@@ -25,16 +25,16 @@
 #include "insertion/QuickFixService.h"
 #include "insertion/QuickFixStatusDisplay.h"
 #include "insertion/SelectionHelper.h"
-#include "platform/AtSpiAccessibilityClient.h"
-#include "platform/DesktopApplications.h"
 #include "platform/Env.h"
 #include "platform/IcuLocaleServices.h"
 #include "platform/PostedKeyLedger.h"
-#include "platform/QtPasteboard.h"
-#include "platform/SecretServiceKeychain.h"
 #include "platform/UserDefaults.h"
-#include "platform/X11Workspace.h"
-#include "platform/XTestKeyEventPoster.h"
+#include "platform/atspi/AtSpiAccessibilityClient.h"
+#include "platform/secret/SecretServiceKeychain.h"
+#include "platform/x11/QtPasteboard.h"
+#include "platform/x11/X11Workspace.h"
+#include "platform/x11/XTestKeyEventPoster.h"
+#include "platform/xdg/DesktopApplications.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>

@@ -11,7 +11,7 @@
 #include "platform/AppFolders.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/NotificationCenter.h"
-#include "platform/X11KeyEventSource.h"
+#include "platform/x11/X11KeyEventSource.h"
 #include "shortcuts/ShortcutEventMonitor.h"
 #include "shortcuts/ShortcutRecorder.h"
 #include "shortcuts/ShortcutStore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "assistant/ConversationPanelControl.h"
-#include "platform/X11FloatingWindow.h"
+#include "platform/x11/X11FloatingWindow.h"
 
 #include <QObject>
 #include <QPointF>

@@ -1,7 +1,7 @@
 #include "assistant/FloatingPanelWindow.h"
 
 #include "kit/ViewSetup.h"
-#include "platform/X11FloatingWindow.h"
+#include "platform/x11/X11FloatingWindow.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

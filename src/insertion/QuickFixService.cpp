@@ -12,7 +12,7 @@
 #include "platform/Log.h"
 #include "platform/UnicodeText.h"
 #include "platform/UserDefaults.h"
-#include "platform/XTestKeyEventPoster.h"
+#include "platform/x11/XTestKeyEventPoster.h"
 
 #include <QCoroSignal>
 #include <QPointer>

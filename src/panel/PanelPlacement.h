@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FocusedWindowInspector.h"
 #include "platform/ScreenGeometry.h"
 
 #include <QList>
@@ -20,14 +21,6 @@ public:
     virtual std::optional<QPoint> pointer() const = 0;
     // The active window's screen, else the primary one; none without screens.
     virtual std::optional<Screen> mainScreen() const = 0;
-};
-
-// Whether the focused window of another application fills the given screen; false without
-// the accessibility permission or on any failed read.
-class FocusedWindowInspector {
-public:
-    virtual ~FocusedWindowInspector() = default;
-    virtual bool isFocusedWindowFullScreen(const QRect &screenFrame) const = 0;
 };
 
 inline constexpr int recordingPanelWidth = 400;

@@ -3,7 +3,7 @@
 #include "kit/ViewSetup.h"
 #include "panel/QuickFixStatusPanel.h"
 #include "panel/RecordingPanelRootModel.h"
-#include "platform/X11FloatingWindow.h"
+#include "platform/x11/X11FloatingWindow.h"
 
 #include <QCursor>
 #include <QGuiApplication>

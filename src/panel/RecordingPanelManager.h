@@ -2,6 +2,8 @@
 
 #include "dictation/RecordingSessionState.h"
 #include "panel/PanelPlacement.h"
+#include "platform/DesktopEvents.h"
+#include "platform/GlobalPointerMonitor.h"
 #include "shortcuts/EscapeKeyMonitor.h"
 
 #include <QObject>
@@ -26,30 +28,6 @@ public:
     virtual void showAndRaise() = 0;
     virtual void hide() = 0;
     virtual bool isShown() const = 0;
-};
-
-// The desktop's changes that move the panel: a switch of virtual desktop, a change of the
-// screens or their work areas.
-class DesktopEvents : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-signals:
-    void spaceChanged();
-    void screensChanged();
-};
-
-// Button presses anywhere on the desktop (our windows included) while started.
-class GlobalPointerMonitor : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    virtual void start() = 0;
-    virtual void stop() = 0;
-    virtual bool isStarted() const = 0;
-signals:
-    // X button number (1 left, 2 middle, 3 right, 4-7 wheel) at the pointer's global position.
-    void buttonPressed(QPoint globalPosition, int button);
 };
 
 // The Escape interceptor while the panel is shown.

@@ -11,11 +11,4 @@ public:
     virtual void reveal(const QString &path) = 0;
 };
 
-// org.freedesktop.FileManager1.ShowItems on the session bus, answered later; without a file manager there,
-// the file's folder is opened; when neither works, a log line.
-class DesktopFileRevealer final : public FileRevealer {
-public:
-    void reveal(const QString &path) override;
-};
-
 } // namespace lirwen

@@ -1,8 +1,5 @@
 #include "platform/ScreenGeometry.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 namespace lirwen {
 
 namespace {
@@ -11,11 +8,6 @@ namespace {
 double baseline(const QRect &primaryFrame)
 {
     return primaryFrame.y() + primaryFrame.height();
-}
-
-ScreenGeometry::Screen screenOf(const QScreen &screen)
-{
-    return { screen.geometry(), screen.availableGeometry() };
 }
 
 } // namespace
@@ -39,31 +31,6 @@ QPointF ScreenGeometry::toBottomUp(QPointF point, const QRect &primaryFrame)
 QPointF ScreenGeometry::fromBottomUp(QPointF point, const QRect &primaryFrame)
 {
     return toBottomUp(point, primaryFrame);
-}
-
-std::optional<ScreenGeometry::Screen> QtScreenGeometry::primaryScreen() const
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    return screenOf(*screen);
-}
-
-std::optional<ScreenGeometry::Screen> QtScreenGeometry::screenContaining(const QRectF &rect) const
-{
-    const QScreen *best = nullptr;
-    double bestArea = 0;
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        const QRectF overlap = rect.intersected(screen->geometry());
-        const double area = overlap.width() * overlap.height();
-        if (area > bestArea) {
-            best = screen;
-            bestArea = area;
-        }
-    }
-    if (!best)
-        return std::nullopt;
-    return screenOf(*best);
 }
 
 } // namespace lirwen

@@ -31,11 +31,4 @@ public:
     static QPointF fromBottomUp(QPointF point, const QRect &primaryFrame);
 };
 
-// The screens Qt reports.
-class QtScreenGeometry final : public ScreenGeometry {
-public:
-    std::optional<Screen> primaryScreen() const override;
-    std::optional<Screen> screenContaining(const QRectF &rect) const override;
-};
-
 } // namespace lirwen

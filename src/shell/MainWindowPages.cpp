@@ -10,8 +10,6 @@
 #include "dictionary/KnowledgePageViewModel.h"
 #include "history/DictationHistory.h"
 #include "platform/AppFolders.h"
-#include "platform/FileRevealer.h"
-#include "platform/XdgAutostartLoginItem.h"
 #include "shell/AppState.h"
 #include "shortcuts/ShortcutViews.h"
 #include "ui/ActivityCalendarModel.h"
@@ -25,8 +23,6 @@
 #include "ui/SavedRecordingProcessing.h"
 #include "ui/SettingsPages.h"
 #include "ui/ShortcutsSettingsSectionModel.h"
-
-#include <QCoreApplication>
 
 namespace lirwen {
 
@@ -45,14 +41,13 @@ struct MainWindowPages::Rows {
     explicit Rows(const Services &s)
         : recordings(s.state.recordingService())
         , icons(s.applications, s.clock, IconCache::Settings::fromBuild())
-        , services { recordings, s.state.dictationHistory(), remover, s.pasteboard, revealer, s.clock, s.locales,
+        , services { recordings, s.state.dictationHistory(), remover, s.pasteboard, s.revealer, s.clock, s.locales,
             s.state.recordingsFolder(), s.state.appDisplayNames(), retriedRepresentation, &icons, s.players }
     {
     }
 
     RecordingServiceRecordings recordings;
     LocalRecordingFileRemover remover;
-    DesktopFileRevealer revealer;
     IconCache icons;
     DictationRowServices services;
 };
@@ -84,14 +79,11 @@ MainWindowPages::MainWindowPages(Services services)
         m_generalSettings = std::make_unique<ShortcutsSettingsSectionModel>(*m_shortcutViews, auth, s.defaults);
     }
     if (m_shortcutViews && s.devices && s.urlOpener && s.menuBar && s.dock && s.updater && s.appInfo && s.browsers) {
-        m_loginItem
-            = std::make_unique<XdgAutostartLoginItem>(s.folders.autostart(), QCoreApplication::applicationFilePath());
         BrowserURLService &browsers = *s.browsers;
         m_settingsPages = std::make_unique<SettingsPages>(SettingsPages::Services { s.defaults, *s.devices,
             state.speechLanguages(), s.locales, *m_shortcutViews, state.conversationAPIClient(), *s.urlOpener,
-            SystemSettingsViewModel::Services { *m_loginItem, *s.menuBar, *s.dock, *s.updater,
-                state.permissionChecker(), *s.appInfo, *s.urlOpener,
-                [&browsers] { return browsers.hasAuthorizedInstalledBrowser(); } },
+            SystemSettingsViewModel::Services { s.loginItem, *s.menuBar, *s.dock, *s.updater, state.permissionChecker(),
+                *s.appInfo, *s.urlOpener, [&browsers] { return browsers.hasAuthorizedInstalledBrowser(); } },
             BrowserPermissions::of(browsers), &m_rows->icons });
     }
 }

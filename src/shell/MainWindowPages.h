@@ -15,6 +15,7 @@ class DesktopApplications;
 class DialogFileChooser;
 class DictionaryPageViewModel;
 class FeaturePromotionStore;
+class FileRevealer;
 class HistoryListModel;
 class HistoryStatsModel;
 class AppInfo;
@@ -49,6 +50,8 @@ public:
         const LocaleServices &locales;
         const AppFolders &folders; // the home folder the dictionary's import starts in
         Pasteboard &pasteboard;
+        FileRevealer &revealer; // the history rows' "Show in file manager"
+        LoginItem &loginItem; // the System page's start at login
         const DesktopApplications *applications = nullptr; // the source icons; none: the globe
         const KeyboardLayout &layout; // the labels of character keys in the shortcuts
         WavPlayerFactory players; // empty: no playback
@@ -80,7 +83,6 @@ private:
     std::unique_ptr<Rows> m_rows;
     std::unique_ptr<FeaturePromotionStore> m_promotions;
     std::unique_ptr<HomePageModel> m_home;
-    std::unique_ptr<LoginItem> m_loginItem;
     std::unique_ptr<SettingsPages> m_settingsPages;
     std::unique_ptr<HistoryListModel> m_historyList;
     std::unique_ptr<HistoryStatsModel> m_historyStats;

@@ -23,41 +23,22 @@
 #include "kit/ViewSetup.h"
 #include "onboarding/OnboardingStepViews.h"
 #include "panel/QtPanelWindow.h"
-#include "panel/X11DesktopEvents.h"
-#include "panel/X11FocusedWindowInspector.h"
-#include "panel/X11MainWindowActivation.h"
-#include "panel/XInput2GlobalPointerMonitor.h"
-#include "platform/AccessibilityBusWatcher.h"
+#include "platform/AccessibilityClient.h"
+#include "platform/AccessibilityTrust.h"
 #include "platform/AppFolders.h"
-#include "platform/AtSpiAccessibilityClient.h"
+#include "platform/CaptureUnit.h"
 #include "platform/Clock.h"
-#include "platform/DesktopApplications.h"
-#include "platform/DesktopSettingsOpener.h"
-#include "platform/DesktopUrlOpener.h"
+#include "platform/DesktopBackends.h"
 #include "platform/Env.h"
 #include "platform/FileLogSink.h"
-#include "platform/IcuLocaleServices.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/Log.h"
+#include "platform/MainWindowActivation.h"
+#include "platform/NetworkPathMonitor.h"
 #include "platform/NotificationCenter.h"
-#include "platform/PasswdUserName.h"
-#include "platform/PostedKeyLedger.h"
-#include "platform/PulseAudioDeviceList.h"
-#include "platform/PulseAudioMicrophoneAccess.h"
-#include "platform/PulseAudioSystemVolume.h"
-#include "platform/QtCaptureUnit.h"
-#include "platform/QtNetworkPathMonitor.h"
-#include "platform/QtPasteboard.h"
-#include "platform/QtWavPlayer.h"
 #include "platform/QuitSignals.h"
-#include "platform/ScreenGeometry.h"
-#include "platform/SecretServiceKeychain.h"
+#include "platform/SettingsOpener.h"
 #include "platform/SingleInstance.h"
-#include "platform/X11AccessibilityTrust.h"
-#include "platform/X11ActivationPolicy.h"
-#include "platform/X11KeyEventSource.h"
-#include "platform/X11Workspace.h"
-#include "platform/XTestKeyEventPoster.h"
 #include "shell/AlertPresenter.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppState.h"
@@ -68,7 +49,6 @@
 #include "shell/SoftwareUpdater.h"
 #include "shell/TrayMenu.h"
 #include "shell/TrayMenuModel.h"
-#include "shortcuts/X11KeyboardLayout.h"
 #include "ui/DashboardViewModel.h"
 
 #include <QApplication>
@@ -114,64 +94,37 @@ struct PelkoApplication::Parts {
         , info(AppInfo::mainBundle(), env)
         , folders(env)
         , defaults(QDir(folders.config()).filePath(QStringLiteral("settings.json")))
-        , ledger(SystemClock::shared())
-        , keySource(&ledger)
-        , keyPoster(ledger)
-        , devices(center)
-        , locales(env)
-        , accessibilityTrust(X11AccessibilityTrust::optionsFrom(env))
-        , settingsOpener(env)
-        , workspace(env.value(QStringLiteral("DISPLAY")).value_or(QString()), applications)
-        , browsers(accessibility, workspace, applications, websiteDetectionSettings())
-        , contextCapture(workspace, accessibility, browsers, applications)
-        , keyboardLayout(env.value(QStringLiteral("DISPLAY")).value_or(QString()).toLocal8Bit(), &center)
+        // The grant as last read: the panel's placement asks at every show.
+        , desktop(makeDesktopBackends(env, folders, center,
+              [] {
+                  const PermissionChecker *checker = PermissionChecker::shared();
+                  return checker && checker->accessibilityGranted();
+              }))
+        , browsers(desktop->accessibility(), desktop->workspace(), desktop->applications(), websiteDetectionSettings())
+        , contextCapture(desktop->workspace(), desktop->accessibility(), browsers, desktop->applications())
     {
     }
 
     // Browsers are made readable on the desktop's accessibility page; none: nothing to open.
     std::function<void()> websiteDetectionSettings()
     {
-        if (!settingsOpener.canOpen(SettingsPage::Accessibility))
+        SettingsOpener &opener = desktop->settingsOpener();
+        if (!opener.canOpen(SettingsPage::Accessibility))
             return {};
-        return [this] { settingsOpener.open(SettingsPage::Accessibility); };
+        return [&opener] { opener.open(SettingsPage::Accessibility); };
     }
 
     const Env &env;
     AppInfo info;
     AppFolders folders;
     JsonFileUserDefaults defaults;
-    SecretServiceKeychain keychain;
     NotificationCenter center;
-    PostedKeyLedger ledger;
-    X11KeyEventSource keySource;
-    XTestKeyEventPoster keyPoster;
-    QtPasteboard pasteboard;
-    PulseAudioDeviceList devices;
+    std::unique_ptr<DesktopBackends> desktop;
     std::unique_ptr<AudioInputDeviceManager> inputDevices;
-    PulseAudioMicrophoneAccess microphone;
-    PulseAudioSystemVolume volume;
-    IcuLocaleServices locales;
-    X11AccessibilityTrust accessibilityTrust;
-    DesktopSettingsOpener settingsOpener;
-    DesktopApplications applications;
-    X11Workspace workspace;
-    AtSpiAccessibilityClient accessibility;
     BrowserURLService browsers;
     AppContextCaptureService contextCapture;
-    DesktopUrlOpener urlOpener;
     QQmlEngine engine;
-    QtScreenGeometry screens;
     QtPanelScreens panelScreens;
-    // The grant as last read: the placement asks at every show.
-    X11FocusedWindowInspector focusInspector { workspace, [] {
-                                                  const PermissionChecker *checker = PermissionChecker::shared();
-                                                  return checker && checker->accessibilityGranted();
-                                              } };
-    X11DesktopEvents desktopEvents;
-    X11MainWindowActivation mainWindowActivation;
-    XInput2GlobalPointerMonitor pointerMonitor;
-    X11KeyboardLayout keyboardLayout;
-    PasswdUserName userName;
 
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<AppState> appState;
@@ -185,7 +138,6 @@ struct PelkoApplication::Parts {
     std::unique_ptr<AppViewModel> appViewModel;
     std::unique_ptr<QQuickView> window;
     // Made last, so they go first: each holds references to the services above.
-    X11ActivationPolicy activationPolicy;
     std::unique_ptr<ShowInDockManager> showInDock;
     std::unique_ptr<ShowInMenuBarManager> showInMenuBar;
     std::unique_ptr<SoftwareUpdater> softwareUpdater;
@@ -198,6 +150,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     , m_parts(std::make_unique<Parts>(options.env))
 {
     Parts &p = *m_parts;
+    DesktopBackends &desktop = *p.desktop;
     auto step = [&options](const char *name) {
         if (options.onStep)
             options.onStep(QString::fromLatin1(name));
@@ -224,7 +177,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     step("appDelegate");
 
     // 2. The application state, and with it the authentication manager.
-    p.inputDevices = std::make_unique<AudioInputDeviceManager>(p.devices, p.center, p.defaults);
+    p.inputDevices = std::make_unique<AudioInputDeviceManager>(desktop.audioDevices(), p.center, p.defaults);
     AudioInputDeviceManager::setShared(p.inputDevices.get());
     const AppFolders &folders = p.folders;
     p.appState = std::make_unique<AppState>(AppState::Services {
@@ -232,18 +185,18 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         .env = p.env,
         .folders = p.folders,
         .defaults = p.defaults,
-        .keychain = p.keychain,
+        .keychain = desktop.keychain(),
         .clock = clock,
         .center = p.center,
         .network = APIHTTPClient::sharedSession(),
         .inputDevices = *p.inputDevices,
-        .captureUnits = [] { return std::make_unique<QtCaptureUnit>(); },
-        .microphone = p.microphone,
-        .systemVolume = p.volume,
-        .locales = p.locales,
-        .accessibilityTrust = p.accessibilityTrust,
-        .settingsOpener = p.settingsOpener,
-        .applications = &p.applications,
+        .captureUnits = [&desktop] { return desktop.makeCaptureUnit(); },
+        .microphone = desktop.microphone(),
+        .systemVolume = desktop.systemVolume(),
+        .locales = desktop.locales(),
+        .accessibilityTrust = desktop.accessibilityTrust(),
+        .settingsOpener = desktop.settingsOpener(),
+        .applications = &desktop.applications(),
         .authServiceURL = {},
         .authPublishableKey = {},
         .cleanupExpiredRecordings =
@@ -251,43 +204,39 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
                 LocalAudioRetentionManager::cleanupExpiredRecordings(now, RecordingFileLocator(folders, clock));
             },
         .session = AppState::Session {
-            .keySource = p.keySource,
-            .keyPoster = p.keyPoster,
-            .pasteboard = p.pasteboard,
-            .networkMonitor = std::make_unique<QtNetworkPathMonitor>(),
+            .keySource = desktop.keySource(),
+            .keyPoster = desktop.keyPoster(),
+            .pasteboard = desktop.pasteboard(),
+            .networkMonitor = desktop.makeNetworkMonitor(),
             .showMainWindow = [this] { showMainWindow(); },
             .engine = p.engine,
-            .screens = p.screens,
+            .screens = desktop.screens(),
             .panelScreens = p.panelScreens,
-            .focusInspector = p.focusInspector,
-            .desktopEvents = p.desktopEvents,
-            .pointerMonitor = p.pointerMonitor,
-            .urlOpener = &p.urlOpener,
-            .accessibility = &p.accessibility,
-            .workspace = &p.workspace,
+            .focusInspector = desktop.focusInspector(),
+            .desktopEvents = desktop.desktopEvents(),
+            .pointerMonitor = desktop.pointerMonitor(),
+            .urlOpener = &desktop.urlOpener(),
+            .accessibility = &desktop.accessibility(),
+            .workspace = &desktop.workspace(),
             .captureContext = [this] { return m_parts->contextCapture.captureContext(); },
             .isUpdateRequired = [] { return AppVersionGate::shared().isUpdateRequired(); },
-            .keyboardLayout = &p.keyboardLayout,
+            .keyboardLayout = &desktop.keyboardLayout(),
         },
     });
     AppState::setShared(p.appState.get());
     // A browser restarted with accessibility on (or the bus itself restarted) is read afresh.
-    if (AccessibilityBusWatcher *bus = p.accessibilityTrust.busWatcher()) {
-        connect(bus, &AccessibilityBusWatcher::applicationsChanged, this,
-            [this] { m_parts->browsers.forgetCachedStatuses(); });
-        connect(bus, &AccessibilityBusWatcher::busChanged, this, [this] {
-            m_parts->browsers.forgetCachedStatuses();
-            m_parts->accessibility.busChanged();
-        });
-    }
+    connect(&desktop, &DesktopBackends::accessibilityApplicationsChanged, this,
+        [this] { m_parts->browsers.forgetCachedStatuses(); });
+    connect(&desktop, &DesktopBackends::accessibilityBusChanged, this,
+        [this] { m_parts->browsers.forgetCachedStatuses(); });
     step("appState");
 
     // 3. The authentication manager: its account operations reach back into the state.
     AuthenticationManager &auth = p.appState->authenticationManager();
     auth.setSignInServices({
-        .keychain = &p.keychain,
+        .keychain = &desktop.keychain(),
         .guestDeviceKeychainService = AuthenticationManager::guestDeviceKeychainService(p.info),
-        .urlOpener = &p.urlOpener,
+        .urlOpener = &desktop.urlOpener(),
         .notifications = &p.center,
         .appHooks = p.appState.get(),
     });
@@ -302,7 +251,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         .clock = clock,
         .center = p.center,
         .network = APIHTTPClient::sharedSession(),
-        .urlOpener = p.urlOpener,
+        .urlOpener = desktop.urlOpener(),
         .updatesFolder = QDir(p.folders.caches()).filePath(QStringLiteral("Updates")),
         .showMainWindow = [this] { showMainWindow(); },
         .showWindow =
@@ -325,36 +274,36 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
 
     // 6-7. The tray: its menu and icon, shown while "settings.showInMenuBar" holds. A tray host
     // that goes away hides the icon and changes no setting.
-    p.trayModel
-        = std::make_unique<TrayMenuModel>(p.appState->dictationHistory(), auth, *p.inputDevices, p.pasteboard, p.center,
-            TrayMenuModel::Hooks {
-                .showMainWindow = [this] { showMainWindow(); },
-                .openSettings = [this] { m_parts->commands->openSettings(); },
-                .checkForUpdates = [this] { m_parts->commands->checkForUpdates(); },
-                .canCheckForUpdates = [this] { return m_parts->softwareUpdater->isConfigured(); },
-                // The alert alone: the main window stays where it was, whatever the answer.
-                .confirmSignOut =
-                    [this] {
-                        if (!m_parts->alerts.confirm(AlertPresenter::signOutAlert()))
-                            return;
-                        QPointer<AuthenticationManager> manager(&m_parts->appState->authenticationManager());
-                        QTimer::singleShot(0, this, [manager] {
-                            if (manager)
-                                manager->signOut();
-                        });
-                    },
-                .quit = [this] { quit(); },
-                .hasLastQuickFix =
-                    [this] {
-                        const QuickFixService *service = m_parts->appState->quickFixService();
-                        return service && service->lastFix().has_value();
-                    },
-                .showLastQuickFix =
-                    [this] {
-                        if (QuickFixService *service = m_parts->appState->quickFixService())
-                            service->showLastQuickFix(true);
-                    },
-            });
+    p.trayModel = std::make_unique<TrayMenuModel>(p.appState->dictationHistory(), auth, *p.inputDevices,
+        desktop.pasteboard(), p.center,
+        TrayMenuModel::Hooks {
+            .showMainWindow = [this] { showMainWindow(); },
+            .openSettings = [this] { m_parts->commands->openSettings(); },
+            .checkForUpdates = [this] { m_parts->commands->checkForUpdates(); },
+            .canCheckForUpdates = [this] { return m_parts->softwareUpdater->isConfigured(); },
+            // The alert alone: the main window stays where it was, whatever the answer.
+            .confirmSignOut =
+                [this] {
+                    if (!m_parts->alerts.confirm(AlertPresenter::signOutAlert()))
+                        return;
+                    QPointer<AuthenticationManager> manager(&m_parts->appState->authenticationManager());
+                    QTimer::singleShot(0, this, [manager] {
+                        if (manager)
+                            manager->signOut();
+                    });
+                },
+            .quit = [this] { quit(); },
+            .hasLastQuickFix =
+                [this] {
+                    const QuickFixService *service = m_parts->appState->quickFixService();
+                    return service && service->lastFix().has_value();
+                },
+            .showLastQuickFix =
+                [this] {
+                    if (QuickFixService *service = m_parts->appState->quickFixService())
+                        service->showLastQuickFix(true);
+                },
+        });
     // "Show Last Quick Fix" is enabled once a fix is kept.
     if (QuickFixService *service = p.appState->quickFixService())
         connect(service, &QuickFixService::lastFixChanged, p.trayModel.get(), &TrayMenuModel::changed);
@@ -363,7 +312,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     p.tray->setVisible(p.showInMenuBar->showInMenuBar());
     connect(p.showInMenuBar.get(), &ShowInMenuBarManager::showInMenuBarChanged, this,
         [this] { m_parts->tray->setVisible(m_parts->showInMenuBar->showInMenuBar()); });
-    p.showInDock = std::make_unique<ShowInDockManager>(p.defaults, p.activationPolicy);
+    p.showInDock = std::make_unique<ShowInDockManager>(p.defaults, desktop.activationPolicy());
     step("menuBarManager");
 
     // The main window, made now and shown at the end of launching.
@@ -372,39 +321,41 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         .defaults = p.defaults,
         .clock = clock,
         .center = p.center,
-        .locales = p.locales,
+        .locales = desktop.locales(),
         .folders = p.folders,
-        .pasteboard = p.pasteboard,
-        .applications = &p.applications,
-        .layout = p.keyboardLayout,
-        .players = QtWavPlayer::factory([this] { return m_parts->volume.defaultOutputSink().value_or(QString()); }),
+        .pasteboard = desktop.pasteboard(),
+        .revealer = desktop.fileRevealer(),
+        .loginItem = desktop.loginItem(),
+        .applications = &desktop.applications(),
+        .layout = desktop.keyboardLayout(),
+        .players = desktop.players(),
         .updater = p.softwareUpdater.get(),
         .devices = p.inputDevices.get(),
-        .urlOpener = &p.urlOpener,
+        .urlOpener = &desktop.urlOpener(),
         .menuBar = p.showInMenuBar.get(),
         .dock = p.showInDock.get(),
         .appInfo = &p.info,
         .browsers = &p.browsers,
     });
-    const SignInContext signInContext { auth, p.defaults, p.info, p.urlOpener };
+    const SignInContext signInContext { auth, p.defaults, p.info, desktop.urlOpener() };
     AppState &state = *p.appState;
     if (state.shortcutMonitor() && state.shortcutControl() && p.pages->shortcutViews()) {
         p.onboardingSteps = std::make_unique<OnboardingStepViews>(OnboardingStepViews::Services {
             .permissions = state.permissionChecker(),
-            .microphone = p.microphone,
+            .microphone = desktop.microphone(),
             .clock = clock,
             .center = p.center,
             .inputDevices = *p.inputDevices,
-            .captureUnits = [] { return std::make_unique<QtCaptureUnit>(); },
+            .captureUnits = [&desktop] { return desktop.makeCaptureUnit(); },
             .speechLanguages = state.speechLanguages(),
-            .locales = p.locales,
+            .locales = desktop.locales(),
             .defaults = p.defaults,
             .shortcutMonitor = *state.shortcutMonitor(),
             .shortcutViews = *p.pages->shortcutViews(),
             .shortcutSection = *p.pages->shortcutsSection(),
             .globalShortcuts = *state.shortcutControl(),
             .history = state.dictationHistory(),
-            .userName = p.userName,
+            .userName = desktop.userName(),
             .resetForSignOut = [&state] { state.resetForSignOut(); },
             .setEmailDemoActive = [&state](bool active) { state.setOnboardingGmailDemoActive(active); },
         });
@@ -447,7 +398,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     MainWindowFit::follow(*p.window, QSize(minimumWidth, minimumHeight));
     connect(p.appViewModel.get(), &AppViewModel::quitRequested, this, &PelkoApplication::quit);
     // The taskbar entry follows "settings.showInDock" from the window's first mapping on.
-    p.activationPolicy.setMainWindow(p.window.get());
+    desktop.setMainWindow(p.window.get());
 
     // 8. Last, crash reporting.
     startCrashReporting();
@@ -458,7 +409,7 @@ PelkoApplication::~PelkoApplication()
 {
     Parts &p = *m_parts;
     p.updateWindow.reset();
-    p.activationPolicy.setMainWindow(nullptr);
+    p.desktop->setMainWindow(nullptr);
     // The dashboard holds the updater: the window and its models go first. A file dialog that
     // was opened leaves its popup parented to the window, and Qt 6.4 crashes deleting it (one
     // of its items points at a parent already gone): the process ends with it instead.
@@ -490,7 +441,7 @@ void PelkoApplication::finishLaunching()
     if (p.env.contains(AppDelegate::testHostVariable))
         return;
     // The global shortcuts need XTest, XInput2 and the accessibility bus; say which is missing.
-    const AccessibilityTrust::Checks checks = p.accessibilityTrust.check();
+    const AccessibilityTrust::Checks checks = p.desktop->accessibilityTrust().check();
     if (!checks.trusted()) {
         auto yesNo = [](bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); };
         Log::notice("finishLaunching()", QStringLiteral("Desktop access incomplete, global shortcuts stay off"),
@@ -501,7 +452,7 @@ void PelkoApplication::finishLaunching()
     // From now on the client follows focus events: while a held shortcut grabs the keyboard,
     // they are the only word of the field the dictation goes to.
     if (checks.accessibilityBus)
-        p.accessibility.isAvailable();
+        p.desktop->accessibility().isAvailable();
     showMainWindow();
 }
 
@@ -509,7 +460,7 @@ void PelkoApplication::showMainWindow()
 {
     // As a pager asks, with the user's last input time: window managers that prevent focus
     // stealing refuse Qt's own request, and the window would stay behind the application.
-    m_parts->mainWindowActivation.showMainWindow();
+    m_parts->desktop->mainWindowActivation().showMainWindow();
 }
 
 void PelkoApplication::quit()

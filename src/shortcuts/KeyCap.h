@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shortcuts/KeyboardLayout.h"
+#include "platform/KeyboardLayout.h"
 #include "shortcuts/ModifierKey.h"
 
 #include <QString>

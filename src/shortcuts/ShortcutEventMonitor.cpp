@@ -2,9 +2,9 @@
 
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/x11/X11KeyCodes.h"
 #include "shortcuts/ShortcutKeyGrabs.h"
 #include "shortcuts/ShortcutStore.h"
-#include "shortcuts/X11KeyCodes.h"
 
 namespace lirwen {
 

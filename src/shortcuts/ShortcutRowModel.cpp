@@ -2,8 +2,8 @@
 
 #include "account/FeatureFlagProviding.h"
 #include "platform/NotificationCenter.h"
+#include "platform/x11/X11KeyCodes.h"
 #include "shortcuts/ShortcutStore.h"
-#include "shortcuts/X11KeyCodes.h"
 
 namespace lirwen {
 

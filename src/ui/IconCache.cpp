@@ -1,7 +1,7 @@
 #include "ui/IconCache.h"
 
 #include "app/NormalizedHost.h"
-#include "platform/DesktopApplications.h"
+#include "platform/xdg/DesktopApplications.h"
 
 #include <QBuffer>
 #include <QFileInfo>

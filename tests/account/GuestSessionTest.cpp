@@ -1,6 +1,6 @@
 #include "SignInFixture.h"
-#include "platform/SecretServiceKeychain.h"
 #include "platform/UuidText.h"
+#include "platform/secret/SecretServiceKeychain.h"
 
 #include <QProcess>
 

@@ -3,7 +3,7 @@
 #include "account/AuthenticationManager.h"
 #include "account/FeatureFlag.h"
 #include "account/Pkce.h"
-#include "platform/SecretServiceKeychain.h"
+#include "platform/secret/SecretServiceKeychain.h"
 #include "support/FakeAuthService.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"

@@ -4,7 +4,7 @@
 #include "kit/ViewSetup.h"
 #include "platform/Clock.h"
 #include "platform/JsonFileUserDefaults.h"
-#include "platform/ScreenGeometry.h"
+#include "platform/qt/QtScreenGeometry.h"
 #include "support/TestCase.h"
 #include "support/TestChild.h"
 #include "support/TestDesktop.h"

@@ -1,6 +1,6 @@
 #include "audio/SystemVolumeDucker.h"
-#include "platform/PulseAudioSystemVolume.h"
 #include "platform/UserDefaults.h"
+#include "platform/pulse/PulseAudioSystemVolume.h"
 #include "support/PulseOutput.h"
 #include "support/TestEnvironment.h"
 

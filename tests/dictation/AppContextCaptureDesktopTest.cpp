@@ -2,9 +2,9 @@
 // display without a window manager, and Firefox ESR on a loopback page.
 #include "dictation/AppContextCaptureService.h"
 #include "dictation/BrowserURLService.h"
-#include "platform/AtSpiAccessibilityClient.h"
-#include "platform/DesktopApplications.h"
-#include "platform/X11Workspace.h"
+#include "platform/atspi/AtSpiAccessibilityClient.h"
+#include "platform/x11/X11Workspace.h"
+#include "platform/xdg/DesktopApplications.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 

@@ -2,7 +2,7 @@
 
 #include "dictation/BrowserURLService.h"
 #include "dictation/SnapshotPrecedingTextReader.h"
-#include "platform/DesktopApplications.h"
+#include "platform/xdg/DesktopApplications.h"
 #include "support/FakeAccessibilityClient.h"
 #include "support/FakeWorkspace.h"
 #include "support/RecordingSystemLog.h"

@@ -1,6 +1,6 @@
 #include "dictation/BrowserURLService.h"
 
-#include "platform/DesktopApplications.h"
+#include "platform/xdg/DesktopApplications.h"
 #include "support/FakeAccessibilityClient.h"
 #include "support/FakeWorkspace.h"
 #include "support/RecordingSystemLog.h"

@@ -4,10 +4,10 @@
 #include "insertion/PasteTargetSnapshot.h"
 #include "insertion/RetroactiveEditSelection.h"
 #include "insertion/SelectionHelper.h"
-#include "platform/AtSpiAccessibilityClient.h"
 #include "platform/CodePointOffsets.h"
-#include "platform/DesktopApplications.h"
-#include "platform/X11Workspace.h"
+#include "platform/atspi/AtSpiAccessibilityClient.h"
+#include "platform/x11/X11Workspace.h"
+#include "platform/xdg/DesktopApplications.h"
 #include "support/TestDesktop.h"
 
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 #include "insertion/PasteEngine.h"
 
 #include "insertion/WebCustomData.h"
-#include "platform/XTestKeyEventPoster.h"
+#include "platform/x11/XTestKeyEventPoster.h"
 #include "support/FakeKeyEventPoster.h"
 #include "support/InMemoryPasteboard.h"
 #include "support/ManualClock.h"

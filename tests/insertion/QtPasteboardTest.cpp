@@ -1,4 +1,4 @@
-#include "platform/QtPasteboard.h"
+#include "platform/x11/QtPasteboard.h"
 
 #include "insertion/WebCustomData.h"
 #include "support/TestDesktop.h"

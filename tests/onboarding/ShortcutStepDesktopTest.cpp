@@ -4,7 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PostedKeyLedger.h"
 #include "platform/UserDefaults.h"
-#include "platform/X11KeyEventSource.h"
+#include "platform/x11/X11KeyEventSource.h"
 #include "shortcuts/ShortcutEventMonitor.h"
 #include "shortcuts/ShortcutStore.h"
 #include "shortcuts/ShortcutViews.h"

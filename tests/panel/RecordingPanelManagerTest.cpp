@@ -11,14 +11,7 @@ namespace {
 
 using State = RecordingSessionState;
 
-class FakePointer final : public GlobalPointerMonitor {
-public:
-    void start() override { started = true; }
-    void stop() override { started = false; }
-    bool isStarted() const override { return started; }
-    bool started = false;
-};
-
+using FakePointer = test::FakeGlobalPointerMonitor;
 using FakeScreens = test::FakePanelScreens;
 using FakeInspector = test::FakeFocusedWindowInspector;
 using FakeWindow = test::FakePanelWindow;

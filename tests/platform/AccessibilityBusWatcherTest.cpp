@@ -1,6 +1,6 @@
-#include "platform/AccessibilityBusWatcher.h"
+#include "platform/atspi/AccessibilityBusWatcher.h"
 
-#include "platform/X11AccessibilityTrust.h"
+#include "platform/x11/X11AccessibilityTrust.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 #include "platform/CancellableTask.h"
 
-#include "platform/QtNetworkPathMonitor.h"
+#include "platform/qt/QtNetworkPathMonitor.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "platform/DesktopApplications.h"
+#include "platform/xdg/DesktopApplications.h"
 
 #include "platform/CodePointOffsets.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "platform/DesktopSettingsOpener.h"
+#include "platform/xdg/DesktopSettingsOpener.h"
 
 #include "platform/Env.h"
 #include "support/TestCase.h"

@@ -1,7 +1,7 @@
-#include "platform/PulseAudioMicrophoneAccess.h"
+#include "platform/pulse/PulseAudioMicrophoneAccess.h"
 
 #include "platform/NotificationCenter.h"
-#include "platform/PulseAudioDeviceList.h"
+#include "platform/pulse/PulseAudioDeviceList.h"
 #include "support/PrivatePulseServer.h"
 #include "support/TestEnvironment.h"
 

@@ -1,5 +1,6 @@
 #include "platform/ScreenGeometry.h"
 
+#include "platform/qt/QtScreenGeometry.h"
 #include "support/FakeScreenGeometry.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "platform/SecretServiceKeychain.h"
+#include "platform/secret/SecretServiceKeychain.h"
 
 #include "support/RecordingSystemLog.h"
 #include "support/TestCase.h"

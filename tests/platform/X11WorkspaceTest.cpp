@@ -1,7 +1,7 @@
-#include "platform/X11Workspace.h"
+#include "platform/x11/X11Workspace.h"
 
-#include "platform/AtSpiAccessibilityClient.h"
-#include "platform/DesktopApplications.h"
+#include "platform/atspi/AtSpiAccessibilityClient.h"
+#include "platform/xdg/DesktopApplications.h"
 
 #include <QCoreApplication>
 #include <QProcess>

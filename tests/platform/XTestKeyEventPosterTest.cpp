@@ -1,4 +1,4 @@
-#include "platform/XTestKeyEventPoster.h"
+#include "platform/x11/XTestKeyEventPoster.h"
 
 #include "support/TestDesktop.h"
 

@@ -1,6 +1,6 @@
 #include "shortcuts/ShortcutKeyGrabs.h"
 
-#include "shortcuts/X11KeyCodes.h"
+#include "platform/x11/X11KeyCodes.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

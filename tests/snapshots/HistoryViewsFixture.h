@@ -2,13 +2,13 @@
 
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
-#include "platform/FileRevealer.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeAppDisplayNames.h"
 #include "support/FakeLocaleServices.h"
 #include "support/InMemoryPasteboard.h"
 #include "support/ManualClock.h"
+#include "support/RecordingFileRevealer.h"
 #include "ui/DictationRowState.h"
 #include "ui/SavedRecordingProcessing.h"
 
@@ -59,12 +59,6 @@ public:
     bool remove(const QString &path, QString *error) override;
     bool fail = false;
     QStringList removed;
-};
-
-class RecordingFileRevealer final : public FileRevealer {
-public:
-    void reveal(const QString &path) override { revealed << path; }
-    QStringList revealed;
 };
 
 // Everything the history views need, over the real history on a database in a temporary

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "backend/APIHTTPClient.h"
-#include "shortcuts/KeyboardLayout.h"
+#include "platform/KeyboardLayout.h"
 #include "support/FakeAuthClient.h"
 #include "support/TestEnvironment.h"
 #include "ui/SettingsPageViewModel.h"

@@ -1,5 +1,5 @@
 #include "HistoryViewsFixture.h"
-#include "shortcuts/KeyboardLayout.h"
+#include "platform/KeyboardLayout.h"
 #include "support/snapshot/SnapshotCatalog.h"
 #include "ui/ActivityCalendarModel.h"
 #include "ui/FeedbackSheetModel.h"

@@ -32,6 +32,15 @@ public:
     std::optional<QRect> fullScreenOn;
 };
 
+// Presses come when the test emits buttonPressed.
+class FakeGlobalPointerMonitor final : public GlobalPointerMonitor {
+public:
+    void start() override { started = true; }
+    void stop() override { started = false; }
+    bool isStarted() const override { return started; }
+    bool started = false;
+};
+
 class FakePanelWindow final : public PanelWindow {
 public:
     QRect frame() const override { return QRect(origin, size); }

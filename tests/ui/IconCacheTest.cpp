@@ -1,6 +1,6 @@
 #include "ui/IconCache.h"
 
-#include "platform/DesktopApplications.h"
+#include "platform/xdg/DesktopApplications.h"
 #include "support/FakeBackend.h"
 #include "support/ManualClock.h"
 #include "support/TestEnvironment.h"

@@ -2,7 +2,7 @@
 // with xprop as any pager or taskbar would see it.
 #include "app/ShowInDockManager.h"
 #include "platform/UserDefaults.h"
-#include "platform/X11ActivationPolicy.h"
+#include "platform/x11/X11ActivationPolicy.h"
 #include "support/TestDesktop.h"
 
 #include <QWindow>

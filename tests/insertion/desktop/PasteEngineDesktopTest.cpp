@@ -2,8 +2,8 @@
 // mousepad, xterm, and xclip as another clipboard client and as a reader that ignores the
 // concealment hint. Our clipboard is Qt's on xcb; the keys go out through XTest.
 #include "insertion/PasteEngine.h"
-#include "platform/QtPasteboard.h"
-#include "platform/XTestKeyEventPoster.h"
+#include "platform/x11/QtPasteboard.h"
+#include "platform/x11/XTestKeyEventPoster.h"
 #include "support/TestDesktop.h"
 
 #include <QClipboard>

@@ -3,11 +3,11 @@
 // user's other clipboard client.
 #include "insertion/PasteEngine.h"
 #include "insertion/SelectionHelper.h"
-#include "platform/AtSpiAccessibilityClient.h"
-#include "platform/DesktopApplications.h"
-#include "platform/QtPasteboard.h"
-#include "platform/X11Workspace.h"
-#include "platform/XTestKeyEventPoster.h"
+#include "platform/atspi/AtSpiAccessibilityClient.h"
+#include "platform/x11/QtPasteboard.h"
+#include "platform/x11/X11Workspace.h"
+#include "platform/x11/XTestKeyEventPoster.h"
+#include "platform/xdg/DesktopApplications.h"
 #include "support/TestDesktop.h"
 
 #include <QGuiApplication>

@@ -6,7 +6,7 @@
 //   read         prints the types and the text the clipboard offers now
 //   quit
 #include "insertion/WebCustomData.h"
-#include "platform/QtPasteboard.h"
+#include "platform/x11/QtPasteboard.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>

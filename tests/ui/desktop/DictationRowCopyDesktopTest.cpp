@@ -1,6 +1,6 @@
 // A history row's copy through the real clipboard, read back by xclip as another client.
 #include "platform/Clock.h"
-#include "platform/QtPasteboard.h"
+#include "platform/x11/QtPasteboard.h"
 #include "snapshots/HistoryViewsFixture.h"
 #include "support/TestDesktop.h"
 #include "ui/DictationRowState.h"
