@@ -1,9 +1,9 @@
-#include "platform/PulseAudioMainLoop.h"
+#include "platform/pulse/PulseAudioMainLoop.h"
 
 #include "platform/NotificationCenter.h"
-#include "platform/PulseAudioDeviceList.h"
-#include "platform/PulseAudioMicrophoneAccess.h"
-#include "platform/PulseAudioSystemVolume.h"
+#include "platform/pulse/PulseAudioDeviceList.h"
+#include "platform/pulse/PulseAudioMicrophoneAccess.h"
+#include "platform/pulse/PulseAudioSystemVolume.h"
 #include "support/PrivatePulseServer.h"
 #include "support/TestEnvironment.h"
 

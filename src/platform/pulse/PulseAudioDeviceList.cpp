@@ -1,7 +1,7 @@
 #include "platform/pulse/PulseAudioDeviceList.h"
 
 #include "platform/NotificationCenter.h"
-#include "platform/PulseAudioMainLoop.h"
+#include "platform/pulse/PulseAudioMainLoop.h"
 
 #include <QDeadlineTimer>
 #include <pulse/pulseaudio.h>

@@ -1,6 +1,6 @@
 #include "platform/pulse/PulseAudioMicrophoneAccess.h"
 
-#include "platform/PulseAudioMainLoop.h"
+#include "platform/pulse/PulseAudioMainLoop.h"
 
 #include <QDeadlineTimer>
 #include <pulse/pulseaudio.h>

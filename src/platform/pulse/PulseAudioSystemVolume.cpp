@@ -1,6 +1,6 @@
 #include "platform/pulse/PulseAudioSystemVolume.h"
 
-#include "platform/PulseAudioMainLoop.h"
+#include "platform/pulse/PulseAudioMainLoop.h"
 
 #include <QDeadlineTimer>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/PulseAudioMainLoop.h"
+#include "platform/pulse/PulseAudioMainLoop.h"
 
 #include <mutex>
 #include <pulse/pulseaudio.h>
