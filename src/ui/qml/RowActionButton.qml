@@ -2,6 +2,7 @@ import Lirwen.Kit
 import QtQuick
 
 // A plain symbol button of the row's action bar, in the secondary colour, with a tooltip.
+// Tab reaches it; Space or Return presses it.
 Item {
     id: button
 
@@ -9,10 +10,18 @@ Item {
     property string tooltip
     signal clicked()
 
+    readonly property bool visualFocus: activeFocus
+
     implicitWidth: 18
     implicitHeight: 18
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
     Accessible.name: tooltip
+    Accessible.onPressAction: button.clicked()
     HoverTooltip.text: tooltip
+    Keys.onSpacePressed: button.clicked()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
 
     SymbolIcon {
         anchors.centerIn: parent
@@ -24,4 +33,7 @@ Item {
         onTapped: button.clicked()
     }
     HoverCursor {}
+    FocusRing {
+        cornerRadius: 4
+    }
 }
