@@ -153,6 +153,31 @@ TEST_F(DictionaryPageViewTest, TabMovesBetweenTheFieldsOfASheet)
     EXPECT_EQ(page.sheet()->toText(), QStringLiteral("the!"));
 }
 
+// The switch puts the caret into the fields it shows; Escape gives the keyboard back to Add New.
+TEST_F(DictionaryPageViewTest, TheKeyboardGoesIntoTheNewFieldsAndBackToAddNew)
+{
+    open();
+    QQuickItem *addNew = view->item(QStringLiteral("addNewButton"));
+    ASSERT_TRUE(addNew);
+    for (int i = 0; i < 20 && !addNew->hasActiveFocus(); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(addNew->hasActiveFocus());
+    key(Qt::Key_Space);
+    view->advance(300);
+    ASSERT_TRUE(page.modal());
+    EXPECT_TRUE(view->item(QStringLiteral("wordField"))->hasActiveFocus());
+    ASSERT_TRUE(view->click(QStringLiteral("replacementSwitch")));
+    view->advance(50);
+    EXPECT_TRUE(view->item(QStringLiteral("originalField"))->hasActiveFocus());
+    ASSERT_TRUE(view->click(QStringLiteral("replacementSwitch")));
+    view->advance(50);
+    EXPECT_TRUE(view->item(QStringLiteral("wordField"))->hasActiveFocus());
+    key(Qt::Key_Escape);
+    view->advance(300);
+    EXPECT_FALSE(page.modal());
+    EXPECT_TRUE(addNew->hasActiveFocus());
+}
+
 TEST(KnowledgePageViewTest, TypingKeepsTheFieldAndItsFocus)
 {
     UserDefaults defaults;
@@ -167,6 +192,7 @@ TEST(KnowledgePageViewTest, TypingKeepsTheFieldAndItsFocus)
     ASSERT_TRUE(view.click(QStringLiteral("emptyAddEntry")));
     view.advance(100);
     ASSERT_EQ(store.entries().size(), 1);
+    EXPECT_TRUE(view.item(QStringLiteral("nameField"))->hasActiveFocus()) << "the new entry takes the caret";
 
     ASSERT_TRUE(view.click(QStringLiteral("nameField")));
     view.advance(50);
