@@ -299,6 +299,7 @@ TEST_F(MainWindowViewTest, AHistoryRowIsWorkedByKeysAlone)
     auto *row = card->property("row").value<DictationRowState *>();
     ASSERT_TRUE(row);
     const QUuid deleted = row->viewModel()->item().id;
+    const QString deletedText = row->viewModel()->item().enhancedText;
     QQuickItem *buttons = named(card, QStringLiteral("actionButtons"));
     ASSERT_TRUE(buttons);
     EXPECT_EQ(buttons->opacity(), 0.0);
@@ -364,8 +365,13 @@ TEST_F(MainWindowViewTest, AHistoryRowIsWorkedByKeysAlone)
     view.advance(100);
     cards = shownCards(QStringLiteral("historyPage"));
     ASSERT_FALSE(cards.isEmpty());
+    for (QQuickItem *shown : cards) {
+        const QString name = QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name);
+        EXPECT_NE(name, deletedText) << "a card of the deleted row is still shown";
+    }
     EXPECT_TRUE(named(cards.first(), QStringLiteral("segmentFormatted"))->hasActiveFocus())
         << "the keyboard goes to the row in the deleted one's place";
+    EXPECT_TRUE(view.ok()) << "the deleted row's card read its row to the end: " << view.problemText().toStdString();
 }
 
 // The rows line up with the search row above them.

@@ -221,7 +221,14 @@ Item {
             // moves the index and keeps the state.
             readonly property DictationRowState row: view.model.makeRow(index, delegate)
 
-            ListView.onPooled: if (row && row.player) row.player.stop()
+            // A pooled delegate is only culled from drawing: hidden, it leaves the accessibility
+            // bus too (a deleted row stayed there as a ghost).
+            ListView.onPooled: {
+                if (row && row.player)
+                    row.player.stop()
+                visible = false
+            }
+            ListView.onReused: visible = true
 
             width: list.width
             height: card.implicitHeight + 16
