@@ -178,6 +178,36 @@ TEST_F(DictionaryPageViewTest, TheKeyboardGoesIntoTheNewFieldsAndBackToAddNew)
     EXPECT_TRUE(addNew->hasActiveFocus());
 }
 
+// The sort is reached by Tab and opened by Space; a choice closes the menu and the keyboard is
+// back on the button.
+TEST_F(DictionaryPageViewTest, TheSortIsWorkedByKeysAlone)
+{
+    store.addTerm(QStringLiteral("Kubernetes"), false);
+    store.addTerm(QStringLiteral("Ansible"), false);
+    open();
+    QQuickItem *sort = view->item(QStringLiteral("sortMenuButton"));
+    ASSERT_TRUE(sort);
+    for (int i = 0; i < 20 && !sort->hasActiveFocus(); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(sort->hasActiveFocus());
+    const QString before = page.sortOrderTitle();
+    key(Qt::Key_Space);
+    view->advance(300);
+    QObject *menu = view->item(QStringLiteral("sortMenu"));
+    if (!menu)
+        menu = sort->findChild<QObject *>(QStringLiteral("sortMenu"));
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(menu->property("opened").toBool());
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    view->advance(300);
+    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_NE(page.sortOrderTitle(), before);
+    EXPECT_TRUE(sort->hasActiveFocus());
+    EXPECT_TRUE(view->ok()) << view->problemText().toStdString();
+}
+
 TEST(KnowledgePageViewTest, TypingKeepsTheFieldAndItsFocus)
 {
     UserDefaults defaults;

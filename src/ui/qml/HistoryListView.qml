@@ -53,6 +53,10 @@ Item {
                 border.width: 1
                 border.color: Palette.appBorder
 
+                FocusRing {
+                    control: search
+                    cornerRadius: 10
+                }
                 Row {
                     anchors.fill: parent
                     anchors.leftMargin: 12
@@ -68,6 +72,9 @@ Item {
                     TextInput {
                         id: search
 
+                        // The kit's ring around the box while the field has the keyboard.
+                        readonly property bool visualFocus: activeFocus
+
                         objectName: "searchInput"
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 25
@@ -77,6 +84,7 @@ Item {
                         clip: true
                         selectByMouse: true
                         activeFocusOnTab: true
+                        Accessible.name: "Search dictations"
                         onTextEdited: view.model.searchText = text
 
                         Text {
