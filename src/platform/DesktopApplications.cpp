@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QProcessEnvironment>
 
@@ -92,6 +93,20 @@ std::optional<QString> execProgramName(const QString &exec)
 std::optional<QString> nonEmpty(const QString &value)
 {
     return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+}
+
+// The program's own window: its desktop file id, or, where none is installed (a build run in
+// place), its WM_CLASS class, which Qt makes of the application name with a capital first letter.
+bool isOwnIdentifier(const QString &bundleIdentifier)
+{
+    const QString desktopFile = QGuiApplication::desktopFileName();
+    if (!desktopFile.isEmpty() && bundleIdentifier == desktopPrefix + desktopFile)
+        return true;
+    QString wmClass = QCoreApplication::applicationName();
+    if (wmClass.isEmpty())
+        return false;
+    wmClass[0] = wmClass.at(0).toUpper();
+    return bundleIdentifier == wmClass;
 }
 
 } // namespace
@@ -277,7 +292,11 @@ std::optional<QString> DesktopApplications::appDisplayName(const QString &bundle
         return std::nullopt;
     loadOnce();
     const Entry *entry = entryForIdentifier(bundleIdentifier);
-    return entry ? entry->name : std::nullopt;
+    if (entry)
+        return entry->name;
+    if (isOwnIdentifier(bundleIdentifier))
+        return nonEmpty(QGuiApplication::applicationDisplayName());
+    return std::nullopt;
 }
 
 std::optional<QString> DesktopApplications::appIconName(const QString &bundleIdentifier) const
