@@ -390,6 +390,35 @@ TEST_F(MainWindowViewTest, HistoryRowsAreAsWideAsTheSearchRow)
     EXPECT_EQ(card.right(), sort->mapToScene(QPointF(sort->width(), 0)).x());
 }
 
+// The Dictation page's heading stays whole above its sections while they scroll.
+TEST_F(MainWindowViewTest, TheDictationHeadingStaysWhileThePageScrolls)
+{
+    open();
+    dashboard().presentSettings(QStringLiteral("Dictation"));
+    view.advance(600);
+    QQuickItem *title = nullptr;
+    visit(view.item(QStringLiteral("settingsCard")), [&](QQuickItem *item) {
+        if (item->objectName() == u"pageTitle" && item->property("text").toString() == u"Dictation")
+            title = item;
+    });
+    ASSERT_TRUE(title);
+    QQuickItem *sections = view.item(QStringLiteral("dictationSections"));
+    ASSERT_TRUE(sections);
+    auto *scroller = sections->parentItem();
+    while (scroller && !scroller->inherits("QQuickFlickable"))
+        scroller = scroller->parentItem();
+    ASSERT_TRUE(scroller);
+    const double overflow = scroller->property("contentHeight").toDouble() - scroller->height();
+    ASSERT_GT(overflow, 0) << "the sections are taller than the card";
+    const QRectF before = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+    scroller->setProperty("contentY", overflow);
+    view.advance(300);
+    EXPECT_EQ(title->mapRectToScene(QRectF(0, 0, title->width(), title->height())), before);
+    EXPECT_GE(scroller->mapToScene({}).y(), before.bottom()) << "the sections scroll below the heading";
+    if (const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR"); !folder.isEmpty())
+        view.grab().save(folder + QStringLiteral("/Settings-dictation-scrolled.png"));
+}
+
 TEST_F(MainWindowViewTest, AClickOnTheBackdropClosesTheCardAtOnce)
 {
     open();
