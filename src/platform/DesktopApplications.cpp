@@ -96,7 +96,7 @@ std::optional<QString> nonEmpty(const QString &value)
 }
 
 // The program's own window: its desktop file id, or, where none is installed (a build run in
-// place), its WM_CLASS class, which Qt makes of the application name with a capital first letter.
+// place), its WM_CLASS class, which Qt takes from the application name (capitalised).
 bool isOwnIdentifier(const QString &bundleIdentifier)
 {
     const QString desktopFile = QGuiApplication::desktopFileName();

@@ -254,6 +254,9 @@ TEST_F(MainWindowViewTest, TheHistoryMenusOpenByKeysAndCloseAfterAChoice)
     open();
     dashboard().select(QStringLiteral("history"));
     view.advance(100);
+    ASSERT_TRUE(tabTo(QStringLiteral("searchInput")));
+    if (const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR"); !folder.isEmpty())
+        view.grab().save(folder + QStringLiteral("/History-search-focused.png"));
     for (const char *name : { "sortMenu", "filterMenu" }) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(tabTo(QString::fromLatin1(name)));
