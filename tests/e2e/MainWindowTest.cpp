@@ -538,7 +538,7 @@ TEST_F(MainWindowTest, AHistoryRowIsDeletedByKeysAlone)
     ASSERT_TRUE(moveFocusTo(button, QStringLiteral("History")));
     keys({ QStringLiteral("Return") });
     ASSERT_TRUE(shows(QStringLiteral("list item"), doomed));
-    ASSERT_TRUE(moveFocusTo(QStringLiteral("push button"), QStringLiteral("More options")));
+    ASSERT_TRUE(moveFocusTo(QStringLiteral("push button"), QStringLiteral("More options for dictation")));
     keys({ QStringLiteral("space") });
     ASSERT_TRUE(moveFocusTo(QStringLiteral("menu item"), QStringLiteral("Delete"), QStringLiteral("Down")));
     keys({ QStringLiteral("Return") });

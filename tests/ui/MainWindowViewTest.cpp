@@ -291,9 +291,9 @@ TEST_F(MainWindowViewTest, AHistoryRowIsWorkedByKeysAlone)
     dashboard().select(QStringLiteral("history"));
     view.advance(100);
     const QStringList tree = accessibleTree();
-    for (const QString &name : { QStringLiteral("Copy"), QStringLiteral("Send feedback") })
+    for (const QString &name : { QStringLiteral("Copy dictation"), QStringLiteral("Send feedback on dictation") })
         EXPECT_TRUE(tree.contains(entry(QAccessible::Button, name))) << name.toStdString();
-    EXPECT_TRUE(tree.contains(entry(QAccessible::ButtonMenu, QStringLiteral("More options"))));
+    EXPECT_TRUE(tree.contains(entry(QAccessible::ButtonMenu, QStringLiteral("More options for dictation"))));
     EXPECT_TRUE(tree.contains(entry(QAccessible::RadioButton, QStringLiteral("Original"))));
 
     QList<QQuickItem *> cards = shownCards(QStringLiteral("historyPage"));

@@ -289,6 +289,7 @@ Rectangle {
                     visible: card.row.player !== null && !card.row.player.loadFailed
                     symbol: card.row.player !== null && card.row.player.isPlaying ? "pause" : "play"
                     tooltip: card.row.player !== null && card.row.player.isPlaying ? "Pause" : "Play"
+                    accessibleName: tooltip + " dictation"
                     onClicked: card.row.togglePlayback()
                 }
                 RowActionButton {
@@ -296,12 +297,14 @@ Rectangle {
                     visible: card.row.showsCopy
                     symbol: card.row.didCopy ? "checkmark" : "doc.on.doc"
                     tooltip: card.row.didCopy ? "Copied" : "Copy"
+                    accessibleName: card.row.didCopy ? "Dictation copied" : "Copy dictation"
                     onClicked: card.row.copyDisplayedText()
                 }
                 RowActionButton {
                     objectName: "feedbackButton"
                     symbol: "flag"
                     tooltip: "Send feedback"
+                    accessibleName: "Send feedback on dictation"
                     onClicked: {
                         card.row.openFeedbackSheet()
                         card.feedbackRequested(card.row)
@@ -313,6 +316,7 @@ Rectangle {
                     objectName: "moreButton"
                     symbol: "ellipsis"
                     tooltip: "More options"
+                    accessibleName: "More options for dictation"
                     Accessible.role: Accessible.ButtonMenu
                     onClicked: {
                         moreMenu.byKeyboard = activeFocus

@@ -8,6 +8,8 @@ Item {
 
     property string symbol
     property string tooltip
+    // What the bus reads: the tooltip with what it acts on.
+    property string accessibleName: tooltip
     signal clicked()
 
     readonly property bool visualFocus: activeFocus
@@ -16,7 +18,7 @@ Item {
     implicitHeight: 18
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: tooltip
+    Accessible.name: accessibleName
     Accessible.onPressAction: button.clicked()
     HoverTooltip.text: tooltip
     Keys.onSpacePressed: button.clicked()
