@@ -305,7 +305,12 @@ std::optional<QString> DesktopApplications::appIconName(const QString &bundleIde
         return std::nullopt;
     loadOnce();
     const Entry *entry = entryForIdentifier(bundleIdentifier);
-    return entry ? entry->icon : std::nullopt;
+    if (entry)
+        return entry->icon;
+    // The program's icon has its desktop file's name, in the theme where it is put.
+    if (isOwnIdentifier(bundleIdentifier))
+        return nonEmpty(QGuiApplication::desktopFileName());
+    return std::nullopt;
 }
 
 bool DesktopApplications::hasDesktopFile(const QString &desktopId) const

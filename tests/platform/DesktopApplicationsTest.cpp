@@ -109,7 +109,9 @@ TEST_F(DesktopApplicationsTest, TheProgramsOwnWindowHasItsNameWithoutADesktopFil
     ASSERT_TRUE(own.bundleIdentifier);
     EXPECT_EQ(apps.appDisplayName(*own.bundleIdentifier), QStringLiteral("Pelko"));
     EXPECT_EQ(apps.appDisplayName("desktop:pelko"), QStringLiteral("Pelko"));
+    EXPECT_EQ(apps.appIconName(*own.bundleIdentifier), QStringLiteral("pelko"));
     EXPECT_FALSE(apps.appDisplayName("Xterm")) << "another program without a desktop file stays unnamed";
+    EXPECT_FALSE(apps.appIconName("Xterm"));
     QCoreApplication::setApplicationName(name);
     QGuiApplication::setDesktopFileName(desktopFile);
 }
