@@ -41,6 +41,10 @@ DictationRowState *DictationItemListModel::makeRow(int row, QObject *parent)
 {
     const DictationItem *item = row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
     DictationRowState *kept = nullptr;
+    // A delegate whose row went (removed, or pooled) keeps the row state it showed until it
+    // shows another: its card reads it to the end.
+    if (!item && parent)
+        return parent->findChild<DictationRowState *>(QString(), Qt::FindDirectChildrenOnly);
     if (parent) {
         for (DictationRowState *old : parent->findChildren<DictationRowState *>(Qt::FindDirectChildrenOnly)) {
             if (!kept && item && old->viewModel()->item() == *item)

@@ -153,6 +153,61 @@ TEST_F(DictionaryPageViewTest, TabMovesBetweenTheFieldsOfASheet)
     EXPECT_EQ(page.sheet()->toText(), QStringLiteral("the!"));
 }
 
+// The switch puts the caret into the fields it shows; Escape gives the keyboard back to Add New.
+TEST_F(DictionaryPageViewTest, TheKeyboardGoesIntoTheNewFieldsAndBackToAddNew)
+{
+    open();
+    QQuickItem *addNew = view->item(QStringLiteral("addNewButton"));
+    ASSERT_TRUE(addNew);
+    for (int i = 0; i < 20 && !addNew->hasActiveFocus(); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(addNew->hasActiveFocus());
+    key(Qt::Key_Space);
+    view->advance(300);
+    ASSERT_TRUE(page.modal());
+    EXPECT_TRUE(view->item(QStringLiteral("wordField"))->hasActiveFocus());
+    ASSERT_TRUE(view->click(QStringLiteral("replacementSwitch")));
+    view->advance(50);
+    EXPECT_TRUE(view->item(QStringLiteral("originalField"))->hasActiveFocus());
+    ASSERT_TRUE(view->click(QStringLiteral("replacementSwitch")));
+    view->advance(50);
+    EXPECT_TRUE(view->item(QStringLiteral("wordField"))->hasActiveFocus());
+    key(Qt::Key_Escape);
+    view->advance(300);
+    EXPECT_FALSE(page.modal());
+    EXPECT_TRUE(addNew->hasActiveFocus());
+}
+
+// The sort is reached by Tab and opened by Space; a choice closes the menu and the keyboard is
+// back on the button.
+TEST_F(DictionaryPageViewTest, TheSortIsWorkedByKeysAlone)
+{
+    store.addTerm(QStringLiteral("Kubernetes"), false);
+    store.addTerm(QStringLiteral("Ansible"), false);
+    open();
+    QQuickItem *sort = view->item(QStringLiteral("sortMenuButton"));
+    ASSERT_TRUE(sort);
+    for (int i = 0; i < 20 && !sort->hasActiveFocus(); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(sort->hasActiveFocus());
+    const QString before = page.sortOrderTitle();
+    key(Qt::Key_Space);
+    view->advance(300);
+    QObject *menu = view->item(QStringLiteral("sortMenu"));
+    if (!menu)
+        menu = sort->findChild<QObject *>(QStringLiteral("sortMenu"));
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(menu->property("opened").toBool());
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    view->advance(300);
+    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_NE(page.sortOrderTitle(), before);
+    EXPECT_TRUE(sort->hasActiveFocus());
+    EXPECT_TRUE(view->ok()) << view->problemText().toStdString();
+}
+
 TEST(KnowledgePageViewTest, TypingKeepsTheFieldAndItsFocus)
 {
     UserDefaults defaults;
@@ -167,6 +222,7 @@ TEST(KnowledgePageViewTest, TypingKeepsTheFieldAndItsFocus)
     ASSERT_TRUE(view.click(QStringLiteral("emptyAddEntry")));
     view.advance(100);
     ASSERT_EQ(store.entries().size(), 1);
+    EXPECT_TRUE(view.item(QStringLiteral("nameField"))->hasActiveFocus()) << "the new entry takes the caret";
 
     ASSERT_TRUE(view.click(QStringLiteral("nameField")));
     view.advance(50);

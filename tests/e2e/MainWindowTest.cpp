@@ -47,6 +47,7 @@ protected:
         pelko = std::make_unique<PelkoLauncher>(accessible);
         const QUuid user = signIn(*pelko, false, metadata);
         ASSERT_FALSE(user.isNull());
+        userID = user;
         if (!history.isEmpty())
             storeDictations(user, history);
         completeOnboarding(*pelko);
@@ -215,6 +216,7 @@ protected:
     }
 
     std::unique_ptr<PelkoLauncher> pelko;
+    QUuid userID;
     QString window;
 };
 
@@ -524,6 +526,30 @@ TEST_F(MainWindowTest, ADictionaryEntryIsEditedByKeysAlone)
     keys({ QStringLiteral("Return") });
     EXPECT_TRUE(dictionaryHolds("Kubectl"));
     EXPECT_TRUE(gone(button, QStringLiteral("Save changes")));
+}
+
+// The newest row's more menu deletes it without a pointer: the other row stays, in the window
+// and in the stored history.
+TEST_F(MainWindowTest, AHistoryRowIsDeletedByKeysAlone)
+{
+    const QString kept = QStringLiteral("The dictation that stays.");
+    const QString doomed = QStringLiteral("The dictation to delete.");
+    launch({}, {}, { kept, doomed });
+    ASSERT_TRUE(moveFocusTo(button, QStringLiteral("History")));
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(shows(QStringLiteral("list item"), doomed));
+    ASSERT_TRUE(moveFocusTo(QStringLiteral("push button"), QStringLiteral("More options for dictation")));
+    keys({ QStringLiteral("space") });
+    ASSERT_TRUE(moveFocusTo(QStringLiteral("menu item"), QStringLiteral("Delete"), QStringLiteral("Down")));
+    keys({ QStringLiteral("Return") });
+    EXPECT_TRUE(gone(QStringLiteral("list item"), doomed))
+        << QJsonDocument(showing(QStringLiteral("list item"), doomed)).toJson().toStdString()
+        << focused().toStdString();
+    EXPECT_TRUE(shows(QStringLiteral("list item"), kept));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return storedHistory(*pelko, userID).size() == 1; }));
+    const QList<lirwen::DictationItem> left = storedHistory(*pelko, userID);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first().enhancedText, kept);
 }
 
 TEST_F(MainWindowTest, TheDictionaryImportsAFileAndAFolderChosenByKeys)

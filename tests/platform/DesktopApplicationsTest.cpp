@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -92,4 +93,25 @@ TEST_F(DesktopApplicationsTest, WellKnownApplicationsGetTheTablesIdentifiers)
         apps.identify({ {}, "Slack", "slack", {} }).bundleIdentifier, QStringLiteral("com.tinyspeck.slackmacgap"));
     EXPECT_EQ(apps.appDisplayName("org.mozilla.firefox"), QStringLiteral("Firefox ESR"));
     EXPECT_FALSE(apps.appDisplayName("com.tinyspeck.slackmacgap"));
+}
+
+// The program's own window has the program's name also where no desktop file is installed (a
+// build run in place): the onboarding's practice dictations were listed without one.
+TEST_F(DesktopApplicationsTest, TheProgramsOwnWindowHasItsNameWithoutADesktopFile)
+{
+    const QString name = QCoreApplication::applicationName();
+    const QString desktopFile = QGuiApplication::desktopFileName();
+    QCoreApplication::setApplicationName(QStringLiteral("Pelko"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelko"));
+    const DesktopApplications apps(QStringList { system.path() }, proc.path());
+    // Qt's WM_CLASS class is the application name with a capital first letter.
+    const ApplicationIdentity own = apps.identify({ {}, "Pelko", "pelko", {} });
+    ASSERT_TRUE(own.bundleIdentifier);
+    EXPECT_EQ(apps.appDisplayName(*own.bundleIdentifier), QStringLiteral("Pelko"));
+    EXPECT_EQ(apps.appDisplayName("desktop:pelko"), QStringLiteral("Pelko"));
+    EXPECT_EQ(apps.appIconName(*own.bundleIdentifier), QStringLiteral("pelko"));
+    EXPECT_FALSE(apps.appDisplayName("Xterm")) << "another program without a desktop file stays unnamed";
+    EXPECT_FALSE(apps.appIconName("Xterm"));
+    QCoreApplication::setApplicationName(name);
+    QGuiApplication::setDesktopFileName(desktopFile);
 }

@@ -51,7 +51,7 @@ protected:
     // Tabs until the named item has the focus; false after a whole round without it.
     bool tabTo(const QString &name)
     {
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 150; ++i) {
             QQuickItem *item = view.item(name);
             if (item && item->hasActiveFocus())
                 return true;
@@ -255,6 +255,9 @@ TEST_F(MainWindowViewTest, TheHistoryMenusOpenByKeysAndCloseAfterAChoice)
     open();
     dashboard().select(QStringLiteral("history"));
     view.advance(100);
+    ASSERT_TRUE(tabTo(QStringLiteral("searchInput")));
+    if (const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR"); !folder.isEmpty())
+        view.grab().save(folder + QStringLiteral("/History-search-focused.png"));
     for (const char *name : { "sortMenu", "filterMenu" }) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(tabTo(QString::fromLatin1(name)));
@@ -277,6 +280,147 @@ TEST_F(MainWindowViewTest, TheHistoryMenusOpenByKeysAndCloseAfterAChoice)
             EXPECT_NE(pill->property("label").toString(), label) << "the second entry was chosen";
         }
     }
+}
+
+// A history row is worked by keys alone: its switch and actions are on the accessibility tree
+// before any hover, Tab reaches them in the row's order and shows them, the feedback sheet
+// gives the keyboard back to its button, Tab goes on into the next row, and Delete from the
+// more menu hands the keyboard to the row that takes its place.
+TEST_F(MainWindowViewTest, AHistoryRowIsWorkedByKeysAlone)
+{
+    open();
+    dashboard().select(QStringLiteral("history"));
+    view.advance(100);
+    const QStringList tree = accessibleTree();
+    for (const QString &name : { QStringLiteral("Copy dictation"), QStringLiteral("Send feedback on dictation") })
+        EXPECT_TRUE(tree.contains(entry(QAccessible::Button, name))) << name.toStdString();
+    EXPECT_TRUE(tree.contains(entry(QAccessible::ButtonMenu, QStringLiteral("More options for dictation"))));
+    EXPECT_TRUE(tree.contains(entry(QAccessible::RadioButton, QStringLiteral("Original"))));
+
+    QList<QQuickItem *> cards = shownCards(QStringLiteral("historyPage"));
+    ASSERT_GE(cards.size(), 3);
+    QQuickItem *card = cards.first();
+    auto *row = card->property("row").value<DictationRowState *>();
+    ASSERT_TRUE(row);
+    const QUuid deleted = row->viewModel()->item().id;
+    const QString deletedText = row->viewModel()->item().enhancedText;
+    QQuickItem *buttons = named(card, QStringLiteral("actionButtons"));
+    ASSERT_TRUE(buttons);
+    EXPECT_EQ(buttons->opacity(), 0.0);
+    const auto tabToIn = [&](QQuickItem *scope, const QString &name) {
+        for (int i = 0; i < 40; ++i) {
+            if (QQuickItem *item = named(scope, name); item && item->hasActiveFocus())
+                return true;
+            key(Qt::Key_Tab);
+        }
+        return false;
+    };
+
+    ASSERT_TRUE(tabToIn(card, QStringLiteral("segmentOriginal")));
+    view.advance(300);
+    EXPECT_EQ(buttons->opacity(), 1.0) << "shown while the keyboard is in the row";
+    key(Qt::Key_Space);
+    EXPECT_EQ(row->displayMode(), DictationDisplayMode::Original);
+    ASSERT_TRUE(tabToIn(card, QStringLiteral("copyButton")));
+    key(Qt::Key_Space);
+    EXPECT_TRUE(row->didCopy());
+    if (const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR"); !folder.isEmpty())
+        view.grab().save(folder + QStringLiteral("/History-row-focused.png"));
+
+    key(Qt::Key_Tab);
+    QQuickItem *feedbackButton = named(card, QStringLiteral("feedbackButton"));
+    ASSERT_TRUE(feedbackButton->hasActiveFocus());
+    key(Qt::Key_Return);
+    view.advance(300);
+    ASSERT_TRUE(row->feedback()->isShown());
+    EXPECT_TRUE(view.item(QStringLiteral("feedbackField"))->hasActiveFocus());
+    key(Qt::Key_Escape);
+    view.advance(300);
+    EXPECT_FALSE(row->feedback()->isShown());
+    EXPECT_TRUE(feedbackButton->hasActiveFocus()) << "the keyboard is back on the button that opened the sheet";
+
+    // Past the last action Tab goes into the next row, and Shift+Tab back.
+    key(Qt::Key_Tab, 2);
+    EXPECT_TRUE(named(cards.at(1), QStringLiteral("segmentFormatted"))->hasActiveFocus());
+    QTest::keyClick(view.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    view.advance(16);
+    QQuickItem *more = named(card, QStringLiteral("moreButton"));
+    ASSERT_TRUE(more->hasActiveFocus());
+
+    key(Qt::Key_Space);
+    view.advance(300);
+    for (int i = 0; i < 4; ++i) {
+        QQuickItem *now = view.window()->activeFocusItem();
+        if (now && now->property("text").toString() == u"Delete")
+            break;
+        key(Qt::Key_Down);
+    }
+    ASSERT_EQ(view.window()->activeFocusItem()->property("text").toString(), QStringLiteral("Delete"));
+    key(Qt::Key_Return);
+    const auto stillThere = [&] {
+        return std::any_of(fixture->history.items().begin(), fixture->history.items().end(),
+            [&](const DictationItem &item) { return item.id == deleted; });
+    };
+    // The store removes it on its own thread.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        view.advance(16);
+        return !stillThere();
+    }));
+    view.advance(100);
+    cards = shownCards(QStringLiteral("historyPage"));
+    ASSERT_FALSE(cards.isEmpty());
+    for (QQuickItem *shown : cards) {
+        const QString name = QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name);
+        EXPECT_NE(name, deletedText) << "a card of the deleted row is still shown";
+    }
+    EXPECT_TRUE(named(cards.first(), QStringLiteral("segmentFormatted"))->hasActiveFocus())
+        << "the keyboard goes to the row in the deleted one's place";
+    EXPECT_TRUE(view.ok()) << "the deleted row's card read its row to the end: " << view.problemText().toStdString();
+}
+
+// The rows line up with the search row above them.
+TEST_F(MainWindowViewTest, HistoryRowsAreAsWideAsTheSearchRow)
+{
+    open();
+    dashboard().select(QStringLiteral("history"));
+    view.advance(100);
+    QQuickItem *search = view.item(QStringLiteral("searchBox"));
+    QQuickItem *sort = view.item(QStringLiteral("sortMenu"));
+    ASSERT_TRUE(search && sort);
+    const QList<QQuickItem *> cards = shownCards(QStringLiteral("historyPage"));
+    ASSERT_FALSE(cards.isEmpty());
+    const QRectF card = cards.first()->mapRectToScene(QRectF(0, 0, cards.first()->width(), 1));
+    EXPECT_EQ(card.left(), search->mapToScene({}).x());
+    EXPECT_EQ(card.right(), sort->mapToScene(QPointF(sort->width(), 0)).x());
+}
+
+// The Dictation page's heading stays whole above its sections while they scroll.
+TEST_F(MainWindowViewTest, TheDictationHeadingStaysWhileThePageScrolls)
+{
+    open();
+    dashboard().presentSettings(QStringLiteral("Dictation"));
+    view.advance(600);
+    QQuickItem *title = nullptr;
+    visit(view.item(QStringLiteral("settingsCard")), [&](QQuickItem *item) {
+        if (item->objectName() == u"pageTitle" && item->property("text").toString() == u"Dictation")
+            title = item;
+    });
+    ASSERT_TRUE(title);
+    QQuickItem *sections = view.item(QStringLiteral("dictationSections"));
+    ASSERT_TRUE(sections);
+    auto *scroller = sections->parentItem();
+    while (scroller && !scroller->inherits("QQuickFlickable"))
+        scroller = scroller->parentItem();
+    ASSERT_TRUE(scroller);
+    const double overflow = scroller->property("contentHeight").toDouble() - scroller->height();
+    ASSERT_GT(overflow, 0) << "the sections are taller than the card";
+    const QRectF before = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+    scroller->setProperty("contentY", overflow);
+    view.advance(300);
+    EXPECT_EQ(title->mapRectToScene(QRectF(0, 0, title->width(), title->height())), before);
+    EXPECT_GE(scroller->mapToScene({}).y(), before.bottom()) << "the sections scroll below the heading";
+    if (const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR"); !folder.isEmpty())
+        view.grab().save(folder + QStringLiteral("/Settings-dictation-scrolled.png"));
 }
 
 TEST_F(MainWindowViewTest, AClickOnTheBackdropClosesTheCardAtOnce)
@@ -498,14 +642,18 @@ TEST_F(MainWindowViewTest, ALongRowFeedbackScrollsToTheCaret)
     expectCaretInSight(QStringLiteral("feedbackField"), QStringLiteral("feedbackScroller"));
 }
 
+// Escape cancels, and the keyboard goes back to the button that opened the sheet.
 TEST_F(MainWindowViewTest, EscapeCancelsTheFeedbackSheet)
 {
     open();
-    view.click(QStringLiteral("sidebarFeedback"));
+    ASSERT_TRUE(tabTo(QStringLiteral("sidebarFeedback")));
+    key(Qt::Key_Return);
     view.advance(300);
     ASSERT_TRUE(dashboard().feedbackSheet()->isShown());
     key(Qt::Key_Escape);
     EXPECT_FALSE(dashboard().feedbackSheet()->isShown());
+    view.advance(300);
+    EXPECT_TRUE(view.item(QStringLiteral("sidebarFeedback"))->hasActiveFocus());
 }
 
 // The recent dictations follow the history while the home page is shown.

@@ -63,11 +63,17 @@ ColumnLayout {
             small: true
             checked: content.sheet.addReplacement
             Accessible.name: "Add a replacement"
-            onToggled: content.sheet.addReplacement = checked
+            // The caret into the field the switch shows.
+            onToggled: {
+                content.sheet.addReplacement = checked;
+                (checked ? originalField : wordField).forceActiveFocus(Qt.TabFocusReason);
+            }
         }
     }
 
     SheetTextField {
+        id: wordField
+
         objectName: "wordField"
         visible: !content.sheet.addReplacement
         Layout.fillWidth: true
@@ -82,6 +88,8 @@ ColumnLayout {
         spacing: 10
 
         SheetTextField {
+            id: originalField
+
             objectName: "originalField"
             Layout.fillWidth: true
             placeholderText: "Original"

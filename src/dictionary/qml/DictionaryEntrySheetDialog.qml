@@ -32,6 +32,9 @@ Dialog {
     Overlay.modal: Rectangle {
         color: Palette.appScrim
     }
+    FocusReturn {
+        popup: dialog
+    }
 
     contentItem: Item {
         // The sheets' widths; long texts wrap within them.

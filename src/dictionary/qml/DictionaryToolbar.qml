@@ -65,14 +65,29 @@ RowLayout {
         }
     }
 
+    // Reached by Tab; Space, Return or Down open the menu, a choice closes it and the keyboard
+    // comes back here.
     Item {
         id: sortButton
+
+        readonly property bool visualFocus: activeFocus
+
+        function openMenu() {
+            sortMenu.popup(sortButton, 0, sortButton.height + 4);
+        }
 
         objectName: "sortMenuButton"
         Layout.preferredHeight: 36
         implicitWidth: sortLabel.implicitWidth + 28
+        activeFocusOnTab: true
+        Accessible.role: Accessible.ButtonMenu
         Accessible.name: "Sort dictionary"
+        Accessible.onPressAction: openMenu()
         HoverTooltip.text: "Sort dictionary"
+        Keys.onSpacePressed: openMenu()
+        Keys.onReturnPressed: openMenu()
+        Keys.onEnterPressed: openMenu()
+        Keys.onDownPressed: openMenu()
 
         Loader {
             anchors.fill: parent
@@ -98,12 +113,23 @@ RowLayout {
             }
         }
         TapHandler {
-            onTapped: sortMenu.popup(sortButton, 0, sortButton.height + 4)
+            onTapped: sortButton.openMenu()
         }
         HoverCursor {}
+        FocusRing {
+            cornerRadius: 10
+        }
 
         PopupMenu {
             id: sortMenu
+
+            objectName: "sortMenu"
+            // The keyboard goes back to the button, not to the window.
+            onClosed: {
+                const now = sortButton.Window.activeFocusItem;
+                if (!now || !now.activeFocusOnTab)
+                    sortButton.forceActiveFocus(Qt.OtherFocusReason);
+            }
 
             Repeater {
                 model: toolbar.viewModel.sortMenuItems
@@ -113,7 +139,11 @@ RowLayout {
                     required property int index
 
                     text: modelData
-                    onTriggered: toolbar.viewModel.selectSortOrder(index)
+                    onTriggered: {
+                        const chosen = index;
+                        sortMenu.close();
+                        toolbar.viewModel.selectSortOrder(chosen);
+                    }
                 }
             }
         }

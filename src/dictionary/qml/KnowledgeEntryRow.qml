@@ -17,6 +17,11 @@ Item {
 
     signal dragFinished(real sceneY)
 
+    // The caret into the name, where a new entry is filled in first.
+    function focusName() {
+        nameField.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     implicitHeight: layout.implicitHeight + 8
 
     RowLayout {
@@ -55,6 +60,8 @@ Item {
             spacing: 6
 
             SheetTextField {
+                id: nameField
+
                 objectName: "nameField"
                 Layout.fillWidth: true
                 placeholderText: "Name (e.g., email)"

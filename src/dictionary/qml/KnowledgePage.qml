@@ -9,6 +9,14 @@ Item {
     id: page
 
     required property KnowledgePageViewModel viewModel
+    // An entry added by the button gets the caret once its row is made.
+    property bool focusNewEntry: false
+
+    function addEntry() {
+        focusNewEntry = true;
+        viewModel.addEntry();
+        focusNewEntry = false;
+    }
 
     component Section: Rectangle {
         default property alias content: sectionColumn.data
@@ -31,7 +39,7 @@ Item {
     component AddEntryButton: AppSecondaryButton {
         text: "Add entry"
         bordered: true
-        onClicked: page.viewModel.addEntry()
+        onClicked: page.addEntry()
     }
 
     Rectangle {
@@ -133,6 +141,11 @@ Item {
                         id: rows
 
                         model: page.viewModel
+                        onItemAdded: (index, item) => {
+                            // Later: the list's section shows only once the first entry is there.
+                            if (page.focusNewEntry)
+                                Qt.callLater(item.focusName);
+                        }
 
                         delegate: ColumnLayout {
                             id: entry
@@ -146,7 +159,13 @@ Item {
                             Layout.fillWidth: true
                             spacing: 8
 
+                            function focusName() {
+                                entryRow.focusName();
+                            }
+
                             KnowledgeEntryRow {
+                                id: entryRow
+
                                 objectName: "entry" + entry.index
                                 Layout.fillWidth: true
                                 viewModel: page.viewModel
@@ -182,7 +201,7 @@ Item {
                         flat: true
                         text: "Add entry"
                         icon.width: 0
-                        onClicked: page.viewModel.addEntry()
+                        onClicked: page.addEntry()
 
                         contentItem: Row {
                             spacing: 6

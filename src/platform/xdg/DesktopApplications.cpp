@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QProcessEnvironment>
 
@@ -92,6 +93,20 @@ std::optional<QString> execProgramName(const QString &exec)
 std::optional<QString> nonEmpty(const QString &value)
 {
     return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+}
+
+// The program's own window: its desktop file id, or, where none is installed (a build run in
+// place), its WM_CLASS class, which Qt takes from the application name (capitalised).
+bool isOwnIdentifier(const QString &bundleIdentifier)
+{
+    const QString desktopFile = QGuiApplication::desktopFileName();
+    if (!desktopFile.isEmpty() && bundleIdentifier == desktopPrefix + desktopFile)
+        return true;
+    QString wmClass = QCoreApplication::applicationName();
+    if (wmClass.isEmpty())
+        return false;
+    wmClass[0] = wmClass.at(0).toUpper();
+    return bundleIdentifier == wmClass;
 }
 
 } // namespace
@@ -277,7 +292,11 @@ std::optional<QString> DesktopApplications::appDisplayName(const QString &bundle
         return std::nullopt;
     loadOnce();
     const Entry *entry = entryForIdentifier(bundleIdentifier);
-    return entry ? entry->name : std::nullopt;
+    if (entry)
+        return entry->name;
+    if (isOwnIdentifier(bundleIdentifier))
+        return nonEmpty(QGuiApplication::applicationDisplayName());
+    return std::nullopt;
 }
 
 std::optional<QString> DesktopApplications::appIconName(const QString &bundleIdentifier) const
@@ -286,7 +305,12 @@ std::optional<QString> DesktopApplications::appIconName(const QString &bundleIde
         return std::nullopt;
     loadOnce();
     const Entry *entry = entryForIdentifier(bundleIdentifier);
-    return entry ? entry->icon : std::nullopt;
+    if (entry)
+        return entry->icon;
+    // The program's icon has its desktop file's name, in the theme where it is put.
+    if (isOwnIdentifier(bundleIdentifier))
+        return nonEmpty(QGuiApplication::desktopFileName());
+    return std::nullopt;
 }
 
 bool DesktopApplications::hasDesktopFile(const QString &desktopId) const

@@ -30,6 +30,9 @@ Dialog {
     Overlay.modal: Rectangle {
         color: Palette.appScrim
     }
+    FocusReturn {
+        popup: dialog
+    }
 
     contentItem: Item {
         implicitWidth: 420

@@ -4,20 +4,33 @@ import QtQuick
 import QtQuick.Controls
 
 // One past dictation as a card: source and date, the text (or what stands in for it), and
-// the action bar that shows while the pointer is over the card. The hover-only controls are
-// made on the first hover; their space is kept from the start.
+// the action bar that shows while the pointer is over the card or the keyboard is in it.
 Rectangle {
     id: card
 
     required property DictationRowState row
     // The feedback sheet is presented by whoever hosts the card (a window-level sheet).
     signal feedbackRequested(DictationRowState row)
+    // Delete was chosen from the keyboard: the list hands the keyboard on to a row left.
+    signal deletedByKeyboard()
 
     // Shows the card as hovered without a pointer (the catalogue's hovered cases).
     property bool previewHovered: false
     readonly property bool isHovering: hover.hovered || previewHovered
-    readonly property bool showsActionButtons: isHovering || (row.player !== null && row.player.isPlaying)
-    property bool hoverControlsMade: false
+    // One of the card's controls has the keyboard.
+    readonly property bool keyboardInside: actionBar.activeFocus || retryLink.activeFocus
+    readonly property bool lastControlFocused: more.activeFocus
+    readonly property bool firstControlFocused: Window.activeFocusItem !== null
+                                                && nextItemInFocusChain(true) === Window.activeFocusItem
+
+    // The keyboard to the card's first control, or to its last.
+    function focusEdge(first) {
+        const target = first ? nextItemInFocusChain(true) : more
+        if (target)
+            target.forceActiveFocus(first ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+    readonly property bool showsActionButtons: isHovering || keyboardInside
+                                               || (row.player !== null && row.player.isPlaying)
     // The card is a light surface in either appearance, so its text keeps the light labels.
     readonly property color primaryText: Palette.color("#000000", 0.85)
     readonly property color secondaryText: Palette.color("#000000", 0.5)
@@ -29,18 +42,13 @@ Rectangle {
     radius: 12
     color: Palette.appCardBackground
 
-    onIsHoveringChanged: {
-        if (isHovering)
-            hoverControlsMade = true
-        row.hoverChanged(isHovering)
-    }
+    onIsHoveringChanged: row.hoverChanged(isHovering)
     // A reused card gets another row: its styled text is filled again, its text area shown at once.
     onRowChanged: {
         textArea.showRow()
         styled.refill()
     }
     Component.onDestruction: if (row && row.player) row.player.stop()
-    Component.onCompleted: if (isHovering) hoverControlsMade = true
 
     HoverHandler {
         id: hover
@@ -227,8 +235,19 @@ Rectangle {
                     color: card.secondaryText
                 }
                 Text {
+                    id: retryLink
+
+                    readonly property bool visualFocus: activeFocus
+
                     objectName: "retryLink"
                     visible: card.row.retryOffered && card.row.textArea === "message"
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.onPressAction: card.row.retryOfferedAction()
+                    Keys.onSpacePressed: card.row.retryOfferedAction()
+                    Keys.onReturnPressed: card.row.retryOfferedAction()
+                    Keys.onEnterPressed: card.row.retryOfferedAction()
                     text: "Retry?"
                     textFormat: Text.PlainText
                     font.family: Typography.family
@@ -240,6 +259,9 @@ Rectangle {
                         onTapped: card.row.retryOfferedAction()
                     }
                     HoverCursor {}
+                    FocusRing {
+                        cornerRadius: 4
+                    }
                 }
             }
             TextEdit {
@@ -327,107 +349,129 @@ Rectangle {
             }
         }
 
-        // The action bar; its controls are made on the first hover.
-        Item {
+        // The action bar. Its controls are always there, so Tab and the accessibility bus reach
+        // them; they show while the card is hovered or one of them has the keyboard.
+        FocusScope {
+            id: actionBar
+
             objectName: "actionBar"
             width: parent.width
             implicitHeight: 26
 
-            Loader {
-                anchors.fill: parent
-                active: card.hoverControlsMade
-                sourceComponent: Item {
-                    DisplayModeSwitch {
-                        objectName: "displayModeSwitch"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: card.row.showsModeSwitch
-                        mode: card.row.displayMode
-                        opacity: card.isHovering ? 1 : 0
-                        enabled: card.isHovering
-                        onSelected: mode => {
-                            textArea.holdLeaving()
-                            card.row.selectDisplayMode(mode)
-                        }
+            DisplayModeSwitch {
+                objectName: "displayModeSwitch"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: card.row.showsModeSwitch
+                mode: card.row.displayMode
+                opacity: card.isHovering || card.keyboardInside ? 1 : 0
+                onSelected: mode => {
+                    textArea.holdLeaving()
+                    card.row.selectDisplayMode(mode)
+                }
 
-                        Behavior on opacity {
-                            NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
-                        }
+                Behavior on opacity {
+                    NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
+                }
+            }
+            Row {
+                objectName: "actionButtons"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                opacity: card.showsActionButtons ? 1 : 0
+
+                Behavior on opacity {
+                    NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
+                }
+
+                RowActionButton {
+                    objectName: "playButton"
+                    visible: card.row.player !== null && !card.row.player.loadFailed
+                    symbol: card.row.player !== null && card.row.player.isPlaying ? "pause" : "play"
+                    tooltip: card.row.player !== null && card.row.player.isPlaying ? "Pause" : "Play"
+                    accessibleName: tooltip + " dictation"
+                    onClicked: card.row.togglePlayback()
+                }
+                RowActionButton {
+                    objectName: "copyButton"
+                    visible: card.row.showsCopy
+                    symbol: card.row.didCopy ? "checkmark" : "doc.on.doc"
+                    tooltip: card.row.didCopy ? "Copied" : "Copy"
+                    accessibleName: card.row.didCopy ? "Dictation copied" : "Copy dictation"
+                    onClicked: card.row.copyDisplayedText()
+                }
+                RowActionButton {
+                    objectName: "feedbackButton"
+                    symbol: "flag"
+                    tooltip: "Send feedback"
+                    accessibleName: "Send feedback on dictation"
+                    onClicked: {
+                        card.row.openFeedbackSheet()
+                        card.feedbackRequested(card.row)
                     }
-                    Row {
-                        objectName: "actionButtons"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 10
-                        opacity: card.showsActionButtons ? 1 : 0
-                        enabled: card.showsActionButtons
+                }
+                RowActionButton {
+                    id: more
 
-                        Behavior on opacity {
-                            NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
-                        }
+                    objectName: "moreButton"
+                    symbol: "ellipsis"
+                    tooltip: "More options"
+                    accessibleName: "More options for dictation"
+                    Accessible.role: Accessible.ButtonMenu
+                    onClicked: {
+                        moreMenu.byKeyboard = activeFocus
+                        moreMenu.active = true
+                        moreMenu.item.popup(more, 0, more.height + 4)
+                    }
+                    Keys.onDownPressed: clicked()
 
-                        RowActionButton {
-                            objectName: "playButton"
-                            visible: card.row.player !== null && !card.row.player.loadFailed
-                            symbol: card.row.player !== null && card.row.player.isPlaying ? "pause" : "play"
-                            tooltip: card.row.player !== null && card.row.player.isPlaying ? "Pause" : "Play"
-                            onClicked: card.row.togglePlayback()
-                        }
-                        RowActionButton {
-                            objectName: "copyButton"
-                            visible: card.row.showsCopy
-                            symbol: card.row.didCopy ? "checkmark" : "doc.on.doc"
-                            tooltip: card.row.didCopy ? "Copied" : "Copy"
-                            onClicked: card.row.copyDisplayedText()
-                        }
-                        RowActionButton {
-                            objectName: "feedbackButton"
-                            symbol: "flag"
-                            tooltip: "Send feedback"
-                            onClicked: {
-                                card.row.openFeedbackSheet()
-                                card.feedbackRequested(card.row)
+                    // Made on the first opening: most cards never open it.
+                    Loader {
+                        id: moreMenu
+
+                        property bool byKeyboard: false
+
+                        active: false
+                        sourceComponent: PopupMenu {
+                            objectName: "moreMenu"
+
+                            // The keyboard goes back to the button unless the row went with it.
+                            onClosed: {
+                                const now = more.Window.activeFocusItem;
+                                if (more.visible && (!now || !now.activeFocusOnTab))
+                                    more.forceActiveFocus(Qt.OtherFocusReason);
                             }
-                        }
-                        RowActionButton {
-                            id: more
 
-                            objectName: "moreButton"
-                            symbol: "ellipsis"
-                            tooltip: "More options"
-                            onClicked: moreMenu.popup(more, 0, more.height + 4)
-
-                            PopupMenu {
-                                id: moreMenu
-
-                                objectName: "moreMenu"
-
-                                PopupMenuItem {
-                                    text: "Retry"
-                                    enabled: card.row.audioAvailable && !card.row.viewModel.isRetrying
-                                    ToolTip.visible: hovered
-                                    ToolTip.text: card.row.audioAvailable
-                                        ? "Retry dictation from the saved audio"
-                                        : "Not possible because audio file has been deleted"
-                                    onTriggered: {
-                                        textArea.holdLeaving()
-                                        card.row.viewModel.retryDictation()
-                                    }
+                            PopupMenuItem {
+                                text: "Retry"
+                                enabled: card.row.audioAvailable && !card.row.viewModel.isRetrying
+                                ToolTip.visible: hovered
+                                ToolTip.text: card.row.audioAvailable
+                                    ? "Retry dictation from the saved audio"
+                                    : "Not possible because audio file has been deleted"
+                                onTriggered: {
+                                    textArea.holdLeaving()
+                                    card.row.viewModel.retryDictation()
                                 }
-                                PopupMenuItem {
-                                    text: "Open audio file"
-                                    visible: card.row.audioAvailable
-                                    height: visible ? implicitHeight : 0
-                                    enabled: card.row.audioAvailable
-                                    ToolTip.visible: hovered
-                                    ToolTip.text: card.row.audioAvailable
-                                        ? "Open audio file in the file manager"
-                                        : "Not possible because audio file has been deleted"
-                                    onTriggered: card.row.revealAudioFile()
-                                }
-                                PopupMenuItem {
-                                    text: "Delete"
-                                    tint: Palette.systemRed
-                                    onTriggered: card.row.deleteDictation()
+                            }
+                            PopupMenuItem {
+                                text: "Open audio file"
+                                visible: card.row.audioAvailable
+                                height: visible ? implicitHeight : 0
+                                enabled: card.row.audioAvailable
+                                ToolTip.visible: hovered
+                                ToolTip.text: card.row.audioAvailable
+                                    ? "Open audio file in the file manager"
+                                    : "Not possible because audio file has been deleted"
+                                onTriggered: card.row.revealAudioFile()
+                            }
+                            PopupMenuItem {
+                                text: "Delete"
+                                tint: Palette.systemRed
+                                onTriggered: {
+                                    if (moreMenu.byKeyboard)
+                                        card.deletedByKeyboard()
+                                    card.row.deleteDictation()
                                 }
                             }
                         }

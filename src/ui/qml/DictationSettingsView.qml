@@ -18,20 +18,27 @@ Item {
 
     Component.onCompleted: if (openedPicker !== "") Qt.callLater(openPopover, openedPicker)
 
+    // The heading stays whole above the sections, which scroll under it.
+    SettingsPageTitle {
+        id: title
+
+        x: 20
+        y: 20
+        width: page.width - 40
+        text: "Dictation"
+    }
     ScrollView {
         anchors.fill: parent
+        anchors.topMargin: title.y + title.height + 16
         contentWidth: availableWidth
+        clip: true
 
         ColumnLayout {
             width: page.width
             spacing: 16
 
-            SettingsPageTitle {
-                Layout.topMargin: 20
-                Layout.leftMargin: 20
-                text: "Dictation"
-            }
             ColumnLayout {
+                objectName: "dictationSections"
                 Layout.fillWidth: true
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20

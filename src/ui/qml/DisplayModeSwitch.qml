@@ -1,7 +1,8 @@
 import Lirwen.Kit
 import QtQuick
 
-// The two-segment switch between the formatted and the original text, 200 × 26.
+// The two-segment switch between the formatted and the original text, 200 × 26. Tab reaches
+// each segment; Space or Return selects it.
 Item {
     id: control
 
@@ -60,24 +61,40 @@ Item {
             model: ["Formatted", "Original"]
 
             Item {
-                required property string modelData
+                id: segment
 
+                required property string modelData
+                readonly property bool visualFocus: activeFocus
+
+                objectName: "segment" + modelData
                 width: control.width / 2
                 height: control.height
+                activeFocusOnTab: true
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: modelData
+                Accessible.checkable: true
+                Accessible.checked: control.mode === modelData
+                Accessible.onPressAction: control.selected(modelData)
+                Keys.onSpacePressed: control.selected(modelData)
+                Keys.onReturnPressed: control.selected(modelData)
+                Keys.onEnterPressed: control.selected(modelData)
 
                 Text {
                     anchors.centerIn: parent
-                    text: parent.modelData
+                    text: segment.modelData
                     textFormat: Text.PlainText
                     font.family: Typography.family
                     font.pixelSize: Typography.captionSize
                     font.weight: Font.DemiBold
-                    color: control.mode === parent.modelData ? Palette.labelPrimary : Palette.labelSecondary
+                    color: control.mode === segment.modelData ? Palette.labelPrimary : Palette.labelSecondary
                 }
                 TapHandler {
-                    onTapped: control.selected(parent.modelData)
+                    onTapped: control.selected(segment.modelData)
                 }
                 HoverCursor {}
+                FocusRing {
+                    cornerRadius: segment.height / 2
+                }
             }
         }
     }

@@ -29,6 +29,9 @@ Dialog {
     Overlay.modal: Rectangle {
         color: Palette.appScrim
     }
+    FocusReturn {
+        popup: dialog
+    }
 
     contentItem: Item {
         implicitWidth: 420

@@ -15,6 +15,21 @@ Item {
     property alias list: list
 
     readonly property bool isListScrolled: list.contentY - list.originY > 0.5
+    // The row to give the keyboard to once a row deleted from the keyboard has gone.
+    property int focusAfterDelete: -1
+
+    // The keyboard to the first (or last) control of the row at `index`, scrolled into view;
+    // false when there is no such row.
+    function focusRow(index, first) {
+        if (index < 0 || index >= list.count)
+            return false
+        list.positionViewAtIndex(index, ListView.Contain)
+        const delegate = list.itemAtIndex(index)
+        if (!delegate)
+            return false
+        delegate.card.focusEdge(first)
+        return true
+    }
 
     Column {
         id: controls
@@ -38,6 +53,10 @@ Item {
                 border.width: 1
                 border.color: Palette.appBorder
 
+                FocusRing {
+                    control: search
+                    cornerRadius: 10
+                }
                 Row {
                     anchors.fill: parent
                     anchors.leftMargin: 12
@@ -53,6 +72,9 @@ Item {
                     TextInput {
                         id: search
 
+                        // The kit's ring around the box while the field has the keyboard.
+                        readonly property bool visualFocus: activeFocus
+
                         objectName: "searchInput"
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 25
@@ -62,6 +84,7 @@ Item {
                         clip: true
                         selectByMouse: true
                         activeFocusOnTab: true
+                        Accessible.name: "Search dictations"
                         onTextEdited: view.model.searchText = text
 
                         Text {
@@ -186,28 +209,52 @@ Item {
             target: view.model
             function onControlIdentityChanged() { list.positionViewAtBeginning() }
         }
+        onCountChanged: {
+            if (view.focusAfterDelete < 0)
+                return
+            const index = Math.min(view.focusAfterDelete, count - 1)
+            view.focusAfterDelete = -1
+            Qt.callLater(() => {
+                if (!view.focusRow(index, true))
+                    search.forceActiveFocus(Qt.TabFocusReason)
+            })
+        }
 
         delegate: Item {
             id: delegate
 
             required property int index
+            property alias card: card
             // Each delegate makes a row state for the record it shows; a row inserted above
             // moves the index and keeps the state.
             readonly property DictationRowState row: view.model.makeRow(index, delegate)
 
-            ListView.onPooled: if (row && row.player) row.player.stop()
+            // A pooled delegate is only culled from drawing: hidden, it leaves the accessibility
+            // bus too (a deleted row stayed there as a ghost).
+            ListView.onPooled: {
+                if (row && row.player)
+                    row.player.stop()
+                visible = false
+            }
+            ListView.onReused: visible = true
 
             width: list.width
             height: card.implicitHeight + 16
+            // Tab goes on in the list's order: pooled delegates do not keep it in their items'.
+            Keys.onTabPressed: event => event.accepted = card.lastControlFocused && view.focusRow(index + 1, true)
+            Keys.onBacktabPressed: event => event.accepted = card.firstControlFocused && view.focusRow(index - 1, false)
 
+            // Lined up with the search row above.
             DictationRowView {
                 id: card
 
-                x: 16
+                x: 24
                 y: 8
-                width: parent.width - 32
+                width: parent.width - 48
                 row: delegate.row
                 onFeedbackRequested: row => sheet.sheet = row.feedback
+                onDeletedByKeyboard: view.focusAfterDelete = delegate.index
+                onKeyboardInsideChanged: if (keyboardInside) list.positionViewAtIndex(delegate.index, ListView.Contain)
             }
         }
     }

@@ -2,17 +2,28 @@ import Lirwen.Kit
 import QtQuick
 
 // A plain symbol button of the row's action bar, in the secondary colour, with a tooltip.
+// Tab reaches it; Space or Return presses it.
 Item {
     id: button
 
     property string symbol
     property string tooltip
+    // What the bus reads: the tooltip with what it acts on.
+    property string accessibleName: tooltip
     signal clicked()
+
+    readonly property bool visualFocus: activeFocus
 
     implicitWidth: 18
     implicitHeight: 18
-    Accessible.name: tooltip
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.onPressAction: button.clicked()
     HoverTooltip.text: tooltip
+    Keys.onSpacePressed: button.clicked()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
 
     SymbolIcon {
         anchors.centerIn: parent
@@ -24,4 +35,7 @@ Item {
         onTapped: button.clicked()
     }
     HoverCursor {}
+    FocusRing {
+        cornerRadius: 4
+    }
 }

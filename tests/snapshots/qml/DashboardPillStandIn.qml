@@ -13,6 +13,12 @@ Item {
 
     implicitWidth: label.implicitWidth + 28
     implicitHeight: 36
+    // Reached by Tab and pressed by Space or Return, as the window's own pill is.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    Keys.onSpacePressed: pill.clicked()
+    Keys.onReturnPressed: pill.clicked()
 
     Rectangle {
         anchors.fill: parent
