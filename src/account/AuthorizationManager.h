@@ -23,7 +23,7 @@ class UserDefaults;
 class AuthorizationManager final : public QObject, public AuthorizationHandling {
     Q_OBJECT
 public:
-    // DictationHistory::setUser: the account's identifier (none: no account) and the guest flag.
+    // DictationHistory::setUser: the account's identifier (empty without an account) and the guest flag.
     using HistorySwitch = std::function<QCoro::Task<void>(std::optional<QUuid> userID, bool isGuest)>;
 
     static inline const QString onboardingCompletedKey = QStringLiteral("onboarding.completed");

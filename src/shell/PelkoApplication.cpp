@@ -128,7 +128,8 @@ struct PelkoApplication::Parts {
     {
     }
 
-    // Browsers are made readable on the desktop's accessibility page; none: nothing to open.
+    // Browsers are made readable on the desktop's accessibility page; empty where the desktop
+    // has no such page.
     std::function<void()> websiteDetectionSettings()
     {
         if (!settingsOpener.canOpen(SettingsPage::Accessibility))
@@ -215,11 +216,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
             .applyDockPolicy = [this] { m_parts->showInDock->applyActivationPolicy(); },
             .setUpAnalytics = [] { ProductAnalytics::setUpClient(); },
             .capture = [](const QString &event) { ProductAnalytics::capture(event); },
-            .showTodoHint =
-                [this] {
-                    if (SidebarPanelManager *hint = m_parts->appState->sidebarPanelManager())
-                        hint->show();
-                },
+            .showTodoHint = [this] { m_parts->appState->sidebarPanelManager().show(); },
         });
     step("appDelegate");
 
@@ -243,7 +240,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         .locales = p.locales,
         .accessibilityTrust = p.accessibilityTrust,
         .settingsOpener = p.settingsOpener,
-        .applications = &p.applications,
+        .applications = p.applications,
         .authServiceURL = {},
         .authPublishableKey = {},
         .cleanupExpiredRecordings =
@@ -262,12 +259,12 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
             .focusInspector = p.focusInspector,
             .desktopEvents = p.desktopEvents,
             .pointerMonitor = p.pointerMonitor,
-            .urlOpener = &p.urlOpener,
-            .accessibility = &p.accessibility,
-            .workspace = &p.workspace,
+            .urlOpener = p.urlOpener,
+            .accessibility = p.accessibility,
+            .workspace = p.workspace,
             .captureContext = [this] { return m_parts->contextCapture.captureContext(); },
             .isUpdateRequired = [] { return AppVersionGate::shared().isUpdateRequired(); },
-            .keyboardLayout = &p.keyboardLayout,
+            .keyboardLayout = p.keyboardLayout,
         },
     });
     AppState::setShared(p.appState.get());
@@ -320,8 +317,8 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     step("audioInputDeviceManager");
 
     // The "Settings…" and "Check for Updates…" commands, the latter over the one updater.
-    p.commands = std::make_unique<AppCommands>(p.center, [this] { showMainWindow(); });
-    p.commands->setUpdater(p.softwareUpdater.get());
+    p.commands = std::make_unique<AppCommands>(
+        p.center, [this] { showMainWindow(); }, *p.softwareUpdater);
 
     // 6-7. The tray: its menu and icon, shown while "settings.showInMenuBar" holds. A tray host
     // that goes away hides the icon and changes no setting.
@@ -344,20 +341,12 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
                         });
                     },
                 .quit = [this] { quit(); },
-                .hasLastQuickFix =
-                    [this] {
-                        const QuickFixService *service = m_parts->appState->quickFixService();
-                        return service && service->lastFix().has_value();
-                    },
-                .showLastQuickFix =
-                    [this] {
-                        if (QuickFixService *service = m_parts->appState->quickFixService())
-                            service->showLastQuickFix(true);
-                    },
+                .hasLastQuickFix = [this] { return m_parts->appState->quickFixService().lastFix().has_value(); },
+                .showLastQuickFix = [this] { m_parts->appState->quickFixService().showLastQuickFix(true); },
             });
     // "Show Last Quick Fix" is enabled once a fix is kept.
-    if (QuickFixService *service = p.appState->quickFixService())
-        connect(service, &QuickFixService::lastFixChanged, p.trayModel.get(), &TrayMenuModel::changed);
+    connect(
+        &p.appState->quickFixService(), &QuickFixService::lastFixChanged, p.trayModel.get(), &TrayMenuModel::changed);
     p.tray = std::make_unique<TrayMenu>(*p.trayModel);
     p.showInMenuBar = std::make_unique<ShowInMenuBarManager>(p.defaults);
     p.tray->setVisible(p.showInMenuBar->showInMenuBar());
@@ -375,40 +364,39 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         .locales = p.locales,
         .folders = p.folders,
         .pasteboard = p.pasteboard,
-        .applications = &p.applications,
+        .applications = p.applications,
         .layout = p.keyboardLayout,
         .players = QtWavPlayer::factory([this] { return m_parts->volume.defaultOutputSink().value_or(QString()); }),
-        .updater = p.softwareUpdater.get(),
-        .devices = p.inputDevices.get(),
-        .urlOpener = &p.urlOpener,
-        .menuBar = p.showInMenuBar.get(),
-        .dock = p.showInDock.get(),
-        .appInfo = &p.info,
-        .browsers = &p.browsers,
+        .versionGate = AppVersionGate::shared(),
+        .updater = *p.softwareUpdater,
+        .devices = *p.inputDevices,
+        .urlOpener = p.urlOpener,
+        .menuBar = *p.showInMenuBar,
+        .dock = *p.showInDock,
+        .appInfo = p.info,
+        .browsers = p.browsers,
     });
     const SignInContext signInContext { auth, p.defaults, p.info, p.urlOpener };
     AppState &state = *p.appState;
-    if (state.shortcutMonitor() && state.shortcutControl() && p.pages->shortcutViews()) {
-        p.onboardingSteps = std::make_unique<OnboardingStepViews>(OnboardingStepViews::Services {
-            .permissions = state.permissionChecker(),
-            .microphone = p.microphone,
-            .clock = clock,
-            .center = p.center,
-            .inputDevices = *p.inputDevices,
-            .captureUnits = [] { return std::make_unique<QtCaptureUnit>(); },
-            .speechLanguages = state.speechLanguages(),
-            .locales = p.locales,
-            .defaults = p.defaults,
-            .shortcutMonitor = *state.shortcutMonitor(),
-            .shortcutViews = *p.pages->shortcutViews(),
-            .shortcutSection = *p.pages->shortcutsSection(),
-            .globalShortcuts = *state.shortcutControl(),
-            .history = state.dictationHistory(),
-            .userName = p.userName,
-            .resetForSignOut = [&state] { state.resetForSignOut(); },
-            .setEmailDemoActive = [&state](bool active) { state.setOnboardingGmailDemoActive(active); },
-        });
-    }
+    p.onboardingSteps = std::make_unique<OnboardingStepViews>(OnboardingStepViews::Services {
+        .permissions = state.permissionChecker(),
+        .microphone = p.microphone,
+        .clock = clock,
+        .center = p.center,
+        .inputDevices = *p.inputDevices,
+        .captureUnits = [] { return std::make_unique<QtCaptureUnit>(); },
+        .speechLanguages = state.speechLanguages(),
+        .locales = p.locales,
+        .defaults = p.defaults,
+        .shortcutMonitor = state.shortcutMonitor(),
+        .shortcutViews = p.pages->shortcutViews(),
+        .shortcutSection = p.pages->shortcutsSection(),
+        .globalShortcuts = state.shortcutControl(),
+        .history = state.dictationHistory(),
+        .userName = p.userName,
+        .resetForSignOut = [&state] { state.resetForSignOut(); },
+        .setEmailDemoActive = [&state](bool active) { state.setOnboardingGmailDemoActive(active); },
+    });
     p.appViewModel = std::make_unique<AppViewModel>(auth, p.defaults,
         AppViewModel::ScreenModels {
             .onboarding =
@@ -427,7 +415,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
                     dashboard->setParent(parent);
                     return dashboard.release();
                 },
-            .onboardingSteps = p.onboardingSteps.get(),
+            .onboardingSteps = *p.onboardingSteps,
             .accountSheet =
                 [signInContext](QObject *parent) {
                     // The dashboard presents it: no notification of its own.
@@ -550,6 +538,11 @@ TrayMenuModel &PelkoApplication::trayMenuModel() const
 AppCommands &PelkoApplication::commands() const
 {
     return *m_parts->commands;
+}
+
+const MainWindowPages &PelkoApplication::pages() const
+{
+    return *m_parts->pages;
 }
 
 const AppInfo &PelkoApplication::info() const

@@ -5,8 +5,7 @@ import Lirwen.Ui
 import QtQuick
 import QtQuick.Controls
 
-// The main window's content: the screen the view model chooses; a screen without its model
-// shows a titled stand-in.
+// The main window's content: the screen the view model chooses.
 Rectangle {
     id: root
 
@@ -91,7 +90,7 @@ Rectangle {
                 case AppViewModel.SignIn:
                     return signInScreen;
                 default:
-                    return root.viewModel.dashboard ? dashboardScreen : dashboardStandIn;
+                    return dashboardScreen;
                 }
             }
         }
@@ -131,7 +130,7 @@ Rectangle {
 
         Loader {
             objectName: "onboarding"
-            sourceComponent: root.viewModel.onboarding ? onboardingFlow : onboardingStandIn
+            sourceComponent: onboardingFlow
         }
     }
 
@@ -140,7 +139,7 @@ Rectangle {
 
         Loader {
             objectName: "signIn"
-            sourceComponent: root.viewModel.signIn ? signInView : signInStandIn
+            sourceComponent: signInView
         }
     }
 
@@ -150,7 +149,7 @@ Rectangle {
         DashboardView {
             objectName: "dashboard"
             dashboard: root.viewModel.dashboard
-            accountSheet: root.viewModel.accountSheet ? accountSheetContent : noAccountSheet
+            accountSheet: accountSheetContent
         }
     }
 
@@ -168,21 +167,6 @@ Rectangle {
     }
 
     Component {
-        id: noAccountSheet
-
-        Item {}
-    }
-
-    Component {
-        id: dashboardStandIn
-
-        AppScreenStandIn {
-            objectName: "dashboard"
-            title: "Dashboard"
-        }
-    }
-
-    Component {
         id: onboardingFlow
 
         OnboardingView {
@@ -192,26 +176,10 @@ Rectangle {
     }
 
     Component {
-        id: onboardingStandIn
-
-        AppScreenStandIn {
-            title: "Onboarding"
-        }
-    }
-
-    Component {
         id: signInView
 
         AuthenticationView {
             viewModel: root.viewModel.signIn
-        }
-    }
-
-    Component {
-        id: signInStandIn
-
-        AppScreenStandIn {
-            title: "Sign In"
         }
     }
 }
