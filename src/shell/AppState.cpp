@@ -158,9 +158,9 @@ AppState::AppState(Services services)
         *m_authenticationManager, *m_dictionaryStore, *m_knowledgeStore, s.defaults, *m_speechLanguages, *m_ducker,
         s.clock, LocalPostFormatting(s.defaults, s.locales), RecordingFileLocator(s.folders, s.clock),
         // The panel comes later; until then its visibility reads false.
-        RecordingService::Surroundings { m_precedingText.get(),
+        RecordingService::Surroundings { *m_precedingText,
             [this] { return m_conversationPanelManager && m_conversationPanelManager->isPanelVisible(); },
-            m_appNames.get() });
+            *m_appNames });
 
     // The recordings folder of the failed card's and the history rows' retries; without it
     // they offer none. The locator logged why.
