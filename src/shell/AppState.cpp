@@ -296,7 +296,7 @@ AppState::AppState(Services services)
     m_authorizationManager = std::make_unique<AuthorizationManager>(
         *m_authenticationManager, *m_permissionChecker, s.defaults,
         [history](std::optional<QUuid> userID, bool isGuest) { return history->setUser(userID, isGuest); },
-        [this] { resetForSignOut(); }, m_shortcutControl.get());
+        [this] { resetForSignOut(); }, *m_shortcutControl);
     AuthorizationManager::setShared(m_authorizationManager.get());
     m_authenticationManager->setAuthorizationHandler(m_authorizationManager.get());
 

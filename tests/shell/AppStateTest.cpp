@@ -221,7 +221,7 @@ TEST_F(RelaunchTest, SignedInAccountIsRestoredAtTheNextLaunch)
     SecretServiceKeychain keychain;
     auto state = launch(defaults, keychain);
     FakeGlobalShortcutControl shortcuts;
-    state->authorizationManager().setShortcutControl(&shortcuts);
+    state->authorizationManager().setShortcutControl(shortcuts);
     AuthenticationManager &auth = state->authenticationManager();
     ASSERT_TRUE(waitUntil([&] { return !auth.isInitializingSession(); }, 20'000));
     ASSERT_TRUE(auth.session());
