@@ -358,7 +358,7 @@ QCoro::Task<int> run(QStringList arguments)
         },
         features, dictionary, knowledge, defaults, languages, ducker, clock, LocalPostFormatting(defaults, locales),
         RecordingFileLocator(folders, clock),
-        RecordingService::Surroundings { &caret, [panelOpen] { return panelOpen; }, &appNames });
+        RecordingService::Surroundings { caret, [panelOpen] { return panelOpen; }, appNames });
 
     Commands commands;
     CancellationToken cancellation;

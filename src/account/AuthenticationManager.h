@@ -79,8 +79,9 @@ public:
     static AuthenticationManager *shared();
     static void setShared(AuthenticationManager *manager);
 
-    // Where sign-in and sign-out are handed on; none: skipped. The caller keeps ownership and
-    // clears it before the handler goes.
+    // Where sign-in and sign-out are handed on, set once the handler exists (it is made over
+    // this manager); before that they are skipped. The caller keeps ownership and clears it
+    // before the handler goes.
     void setAuthorizationHandler(AuthorizationHandling *handler) { m_authorization = handler; }
     AuthorizationHandling *authorizationHandler() const { return m_authorization; }
 

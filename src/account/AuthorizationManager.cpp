@@ -29,14 +29,14 @@ QCoro::Task<void> detachHistory(AuthorizationManager::HistorySwitch switchHistor
 
 AuthorizationManager::AuthorizationManager(AuthenticationManager &authentication, PermissionChecker &permissionChecker,
     UserDefaults &defaults, HistorySwitch switchHistory, std::function<void()> resetForSignOut,
-    GlobalShortcutControl *shortcuts, QObject *parent)
+    GlobalShortcutControl &shortcuts, QObject *parent)
     : QObject(parent)
     , m_authentication(authentication)
     , m_permissionChecker(permissionChecker)
     , m_defaults(defaults)
     , m_switchHistory(std::move(switchHistory))
     , m_resetForSignOut(std::move(resetForSignOut))
-    , m_shortcuts(shortcuts)
+    , m_shortcuts(&shortcuts)
 {
     connect(
         &permissionChecker, &PermissionChecker::microphoneGrantedChanged, this, &AuthorizationManager::grantsChanged);
@@ -69,7 +69,7 @@ bool AuthorizationManager::isOnboardingComplete() const
 void AuthorizationManager::enableShortcuts()
 {
     // Installed once, however often a session is announced.
-    if (!m_shortcuts || m_shortcuts->shortcutsEnabled())
+    if (m_shortcuts->shortcutsEnabled())
         return;
     m_shortcuts->setShortcutsEnabled(true);
     m_shortcuts->installShortcutHandlers();
@@ -77,8 +77,6 @@ void AuthorizationManager::enableShortcuts()
 
 void AuthorizationManager::grantsChanged()
 {
-    if (!m_shortcuts)
-        return;
     if (!m_permissionChecker.accessibilityGranted()) {
         // Keys can be neither watched nor posted without it; the microphone coming and going
         // (a sound server restarting) leaves them, the recorder tells of that itself.
@@ -99,12 +97,10 @@ QCoro::Task<void> AuthorizationManager::handleUserAuthenticated()
 {
     QPointer<AuthorizationManager> self(this);
     const std::optional<AuthUser> user = m_authentication.currentUser();
-    if (m_switchHistory) {
-        const std::optional<QUuid> userID = user ? std::optional<QUuid>(user->id) : std::nullopt;
-        co_await m_switchHistory(userID, user && user->isAnonymous);
-        if (!self)
-            co_return;
-    }
+    const std::optional<QUuid> userID = user ? std::optional<QUuid>(user->id) : std::nullopt;
+    co_await m_switchHistory(userID, user && user->isAnonymous);
+    if (!self)
+        co_return;
     if (isOnboardingComplete()) {
         Log::debug("handleUserAuthenticated()",
             QStringLiteral("User authenticated and onboarding complete, enabling shortcuts"), category);
@@ -119,12 +115,9 @@ QCoro::Task<void> AuthorizationManager::handleUserAuthenticated()
 void AuthorizationManager::handleUserSignedOut()
 {
     Log::info("handleUserSignedOut()", QStringLiteral("User signed out, disabling shortcuts"), category);
-    if (m_shortcuts)
-        m_shortcuts->disableShortcuts();
-    if (m_resetForSignOut)
-        m_resetForSignOut();
-    if (m_switchHistory)
-        detachHistory(m_switchHistory);
+    m_shortcuts->disableShortcuts();
+    m_resetForSignOut();
+    detachHistory(m_switchHistory);
 }
 
 void AuthorizationManager::handleOnboardingCompleted()

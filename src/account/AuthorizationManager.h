@@ -23,22 +23,22 @@ class UserDefaults;
 class AuthorizationManager final : public QObject, public AuthorizationHandling {
     Q_OBJECT
 public:
-    // DictationHistory::setUser: the account's identifier (none: no account) and the guest flag.
+    // DictationHistory::setUser: the account's identifier (empty without an account) and the guest flag.
     using HistorySwitch = std::function<QCoro::Task<void>(std::optional<QUuid> userID, bool isGuest)>;
 
     static inline const QString onboardingCompletedKey = QStringLiteral("onboarding.completed");
 
-    // A null shortcut control (no session controller yet) is skipped.
     AuthorizationManager(AuthenticationManager &authentication, PermissionChecker &permissionChecker,
         UserDefaults &defaults, HistorySwitch switchHistory, std::function<void()> resetForSignOut,
-        GlobalShortcutControl *shortcuts, QObject *parent = nullptr);
+        GlobalShortcutControl &shortcuts, QObject *parent = nullptr);
     ~AuthorizationManager() override;
 
     // The one instance of the process, installed by the application state (null before).
     static AuthorizationManager *shared();
     static void setShared(AuthorizationManager *manager);
 
-    void setShortcutControl(GlobalShortcutControl *shortcuts) { m_shortcuts = shortcuts; }
+    // Another switch from now on (a test's recording one); the caller keeps it alive longer.
+    void setShortcutControl(GlobalShortcutControl &shortcuts) { m_shortcuts = &shortcuts; }
 
     QCoro::Task<void> handleUserAuthenticated() override;
     void handleUserSignedOut() override;

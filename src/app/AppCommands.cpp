@@ -4,16 +4,13 @@
 
 namespace lirwen {
 
-AppCommands::AppCommands(NotificationCenter &center, std::function<void()> showMainWindow, QObject *parent)
+AppCommands::AppCommands(
+    NotificationCenter &center, std::function<void()> showMainWindow, SoftwareUpdateChecking &updater, QObject *parent)
     : QObject(parent)
     , m_center(center)
     , m_showMainWindow(std::move(showMainWindow))
+    , m_updater(updater)
 {
-}
-
-void AppCommands::setUpdater(SoftwareUpdateChecking *updater)
-{
-    m_updater = updater;
 }
 
 void AppCommands::openSettings()
@@ -25,8 +22,7 @@ void AppCommands::openSettings()
 
 void AppCommands::checkForUpdates()
 {
-    if (m_updater)
-        m_updater->checkForUpdates();
+    m_updater.checkForUpdates();
 }
 
 } // namespace lirwen

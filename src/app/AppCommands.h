@@ -16,11 +16,10 @@ class NotificationCenter;
 class AppCommands final : public QObject {
     Q_OBJECT
 public:
-    // `showMainWindow` opens the main window and brings it to the front.
-    AppCommands(NotificationCenter &center, std::function<void()> showMainWindow, QObject *parent = nullptr);
-
-    // The process's one updater; none: "Check for Updates…" does nothing.
-    void setUpdater(SoftwareUpdateChecking *updater);
+    // `showMainWindow` opens the main window and brings it to the front; `updater` is the
+    // process's one updater, kept alive longer by the caller.
+    AppCommands(NotificationCenter &center, std::function<void()> showMainWindow, SoftwareUpdateChecking &updater,
+        QObject *parent = nullptr);
 
     // The main window in front, then "openSettings" for its dashboard to answer.
     Q_INVOKABLE void openSettings();
@@ -30,7 +29,7 @@ public:
 private:
     NotificationCenter &m_center;
     std::function<void()> m_showMainWindow;
-    QPointer<SoftwareUpdateChecking> m_updater;
+    SoftwareUpdateChecking &m_updater;
 };
 
 } // namespace lirwen

@@ -103,7 +103,7 @@ private:
     X11FloatingWindow::Focus m_focusBeforeShow;
     // A move or resize by hand, where no window manager does it.
     struct ManualDrag {
-        Qt::Edges edges; // none: a move
+        Qt::Edges edges; // empty: a move
         QPointF startPointer;
         QRect startFrame;
     };

@@ -100,7 +100,7 @@ private:
     std::optional<Duration> m_recordingStartTime;
     std::optional<QString> m_currentRecordingFileURL;
     std::optional<AudioInputDevice> m_capturedInputDevice;
-    std::optional<Duration> m_lastAudioLevelUpdateTime; // none: the distant past
+    std::optional<Duration> m_lastAudioLevelUpdateTime; // unset: the distant past
     std::unique_ptr<ClockTimer> m_noInputWatchdog;
     QMetaObject::Connection m_notificationObserver;
 

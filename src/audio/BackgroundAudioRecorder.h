@@ -74,7 +74,7 @@ private:
     double m_accumulatedActiveDuration = 0.0;
     bool m_isPaused = false;
     float m_currentAudioLevel = levelFloor;
-    std::optional<Duration> m_lastAudioLevelUpdateTime; // none: the distant past
+    std::optional<Duration> m_lastAudioLevelUpdateTime; // unset: the distant past
 };
 
 } // namespace lirwen

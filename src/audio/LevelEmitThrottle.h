@@ -20,7 +20,7 @@ public:
 private:
     const Clock &m_clock;
     QMutex m_lock;
-    std::optional<Duration> m_lastEmit; // none: the distant past
+    std::optional<Duration> m_lastEmit; // unset: the distant past
 };
 
 } // namespace lirwen

@@ -257,10 +257,10 @@ ShortcutCoordinator::Handlers RecordingPanelViewModel::shortcutHandlers()
         };
     };
     const auto flag = [self](FeatureFlag f) { return [self, f] { return self && self->hasFeatureFlag(f); }; };
-    // Above this subsystem: called through the callables, absent ones do nothing.
+    // Above this subsystem: called through the callables.
     const auto above = [self](std::function<void()> RecordingPanelViewModel::*callable) {
         return [self, callable] {
-            if (self && self.data()->*callable)
+            if (self)
                 (self.data()->*callable)();
         };
     };
@@ -381,7 +381,7 @@ void RecordingPanelViewModel::startRecording(bool assistantMode)
     resetSession();
 
     RecordingSessionState next = RecordingSessionState::updateRequired();
-    if (!m_isUpdateRequired || !m_isUpdateRequired()) {
+    if (!m_isUpdateRequired()) {
         setAssistantModeActive(assistantMode);
         m_shortcutCoordinator.setPendingAutoSubmitAfterPaste(false);
         m_context.reset();
@@ -409,9 +409,7 @@ QCoro::Task<void> RecordingPanelViewModel::captureSessionContext(CancellationTok
     QPointer<RecordingPanelViewModel> self(this);
     // The callable is copied: the capture may outlive the controller.
     const std::function<QCoro::Task<AppContext>()> capture = m_captureContext;
-    AppContext context;
-    if (capture)
-        context = co_await capture();
+    AppContext context = co_await capture();
     if (!self || token.isCancelled())
         co_return;
     Log::debug("startRecording(assistantMode:)", QStringLiteral("Captured context"), category,
@@ -543,8 +541,7 @@ QCoro::Task<void> RecordingPanelViewModel::processRecording(quint64 generation, 
 
     const std::optional<RecordingMode> modeOverride
         = m_isAssistantModeActive ? std::optional(RecordingMode::Assistant) : std::nullopt;
-    const std::optional<bool> emailOverride
-        = m_isEmailAppOverride && m_isEmailAppOverride() ? std::optional(true) : std::nullopt;
+    const std::optional<bool> emailOverride = m_isEmailAppOverride() ? std::optional(true) : std::nullopt;
     RecordingService::AudioReadyCallback onAudioReady = audioReadyCallback(generation, token);
     RecordingService *service = &m_recordingService;
     std::optional<RecordingSessionResult> result;
@@ -703,20 +700,18 @@ QCoro::Task<void> RecordingPanelViewModel::handleResult(
 void RecordingPanelViewModel::copyFallbackText(const QString &text)
 {
     // Nothing to show: the user's pasteboard stays as it is.
-    if (!m_pasteboard || UnicodeText::trimmed(text).isEmpty())
+    if (UnicodeText::trimmed(text).isEmpty())
         return;
-    m_pasteboard->clearContents();
+    m_pasteboard.clearContents();
     PasteboardItem item;
     item.set(PasteboardType::string, text.toUtf8());
-    m_pasteboard->writeItems({ item });
+    m_pasteboard.writeItems({ item });
 }
 
 void RecordingPanelViewModel::startPostPasteLearning(
     const QString &text, const std::optional<PasteTargetSnapshot> &target)
 {
     cancelPostPasteLearning();
-    if (!m_watchPastedText)
-        return;
     m_postPasteLearningTask = CancellableTask::start(
         [watch = m_watchPastedText, text, target](
             CancellationToken token) -> QCoro::Task<void> { co_await watch(text, target, std::move(token)); },
@@ -832,8 +827,7 @@ RecordingSessionState RecordingPanelViewModel::presentError(const std::exception
 
 void RecordingPanelViewModel::selectMicrophone()
 {
-    if (m_showMainWindow)
-        m_showMainWindow();
+    m_showMainWindow();
     m_notifications.post(
         Notifications::openSettingsAtSection, { { QStringLiteral("settingsSection"), QStringLiteral("Dictation") } });
     setSessionState(RecordingSessionState::idle());
@@ -895,11 +889,10 @@ RecordingService::AudioReadyCallback RecordingPanelViewModel::audioReadyCallback
 
 std::optional<QString> RecordingPanelViewModel::pendingPrecedingContext(const std::optional<AppContext> &context) const
 {
-    if (!context || m_isAssistantModeActive || context->trimmedSelectedText() || !context->pasteTargetSnapshot
-        || !m_precedingText)
+    if (!context || m_isAssistantModeActive || context->trimmedSelectedText() || !context->pasteTargetSnapshot)
         return std::nullopt;
     const std::optional<QString> text
-        = m_precedingText->precedingText(*context, RecordingService::precedingTextReadLimit);
+        = m_precedingText.precedingText(*context, RecordingService::precedingTextReadLimit);
     if (!text || UnicodeText::trimmed(*text).isEmpty())
         return std::nullopt;
     if (UnicodeText::graphemeCount(*text) > precedingContextLimit)
@@ -1042,7 +1035,7 @@ void RecordingPanelViewModel::trackTranscriptionCompleted(
 {
     // The analytics client sends on its own queue; nothing here waits.
     ProductAnalytics::capture(
-        QStringLiteral("transcription_completed"), transcriptionCompletedProperties(result, item, m_appDisplayNames));
+        QStringLiteral("transcription_completed"), transcriptionCompletedProperties(result, item, &m_appDisplayNames));
     // A dictation without a pending record gets its history entry here; assistant requests
     // never enter the history this way.
     if (result.mode == RecordingMode::Dictation && !hadPendingItem)

@@ -83,21 +83,21 @@ public:
         PasteEngine &pasteEngine;
         KeyEventPoster &keyPoster;
         AssistantHandoff &assistant;
-        // The history's application names; may be null ("unknown" in analytics).
-        const AppDisplayNameProvider *appDisplayNames = nullptr;
-        // The text before the caret of a context's target; may be null (none).
-        PrecedingTextReader *precedingText = nullptr;
+        // The history's application names ("unknown" in analytics for an application it lacks).
+        const AppDisplayNameProvider &appDisplayNames;
+        // The text before the caret of a context's target.
+        PrecedingTextReader &precedingText;
         std::function<void()> showMainWindow;
-        // The frontmost application's context at a start; none: an empty context.
+        // The frontmost application's context at a start.
         std::function<QCoro::Task<AppContext>()> captureContext;
-        // The version gate's answer; none: no update required.
+        // The version gate's answer.
         std::function<bool()> isUpdateRequired;
-        // The signed-in user's flags; none: no flag is granted.
+        // The signed-in user's flags.
         std::function<bool(FeatureFlag)> hasFeatureFlag;
-        // Onboarding's e-mail demonstration is running; none: never.
+        // Onboarding's e-mail demonstration is running.
         std::function<bool()> isEmailAppOverride;
-        // The general pasteboard, for the text of a failed paste; may be null (not copied).
-        Pasteboard *pasteboard = nullptr;
+        // The general pasteboard, for the text of a failed paste.
+        Pasteboard &pasteboard;
         // Watches the pasted-into field for corrections to learn from, until the token ends it.
         WatchPastedText watchPastedText;
         // What stands above this subsystem: the conversation panel and the quick fix.
@@ -243,7 +243,7 @@ private:
     void cancelPostPasteLearning();
     // The shortcut engine back to its start, hands-free and assistant off, no auto-submit.
     void resetShortcutModes();
-    bool hasFeatureFlag(FeatureFlag flag) const { return m_hasFeatureFlag && m_hasFeatureFlag(flag); }
+    bool hasFeatureFlag(FeatureFlag flag) const { return m_hasFeatureFlag(flag); }
     void handleNoInput(const QVariantMap &userInfo);
     void setNetworkAvailable(bool value);
     void setCapsuleDismissing(bool value, SessionStateAnimation animation = SessionStateAnimation::None);
@@ -261,14 +261,14 @@ private:
     Clock &m_clock;
     NotificationCenter &m_notifications;
     std::unique_ptr<NetworkPathMonitor> m_networkMonitor;
-    const AppDisplayNameProvider *m_appDisplayNames;
-    PrecedingTextReader *m_precedingText;
+    const AppDisplayNameProvider &m_appDisplayNames;
+    PrecedingTextReader &m_precedingText;
     std::function<void()> m_showMainWindow;
     std::function<QCoro::Task<AppContext>()> m_captureContext;
     std::function<bool()> m_isUpdateRequired;
     std::function<bool(FeatureFlag)> m_hasFeatureFlag;
     std::function<bool()> m_isEmailAppOverride;
-    Pasteboard *m_pasteboard;
+    Pasteboard &m_pasteboard;
     WatchPastedText m_watchPastedText;
     std::function<void()> m_toggleConversationPanel;
     std::function<void()> m_startQuickFix;

@@ -470,8 +470,7 @@ ProcessRecordingRequest RecordingService::gatherRequestInputs(
     addDictionaryAndLanguages(inputs);
     inputs.formatLists = m_postFormatting.isFormatListsEnabled();
     inputs.formatParagraphs = m_postFormatting.isFormatParagraphsEnabled();
-    inputs.conversationPanelOpen = mode == RecordingMode::Assistant && m_surroundings.isConversationPanelVisible
-        && m_surroundings.isConversationPanelVisible();
+    inputs.conversationPanelOpen = mode == RecordingMode::Assistant && m_surroundings.isConversationPanelVisible();
     return inputs;
 }
 
@@ -499,9 +498,7 @@ std::optional<QList<KnowledgePayload>> RecordingService::knowledgePayloads() con
 
 std::optional<QString> RecordingService::precedingTextToSend(const AppContext &context) const
 {
-    if (!m_surroundings.precedingText)
-        return std::nullopt;
-    const std::optional<QString> text = m_surroundings.precedingText->precedingText(context, precedingTextReadLimit);
+    const std::optional<QString> text = m_surroundings.precedingText.precedingText(context, precedingTextReadLimit);
     if (!text || UnicodeText::trimmed(*text).isEmpty())
         return std::nullopt;
     return UnicodeText::graphemeSuffix(*text, precedingTextSentLimit); // as read, not trimmed
@@ -613,8 +610,8 @@ QCoro::Task<RecordingSessionResult> RecordingService::retryProcessRecording(QStr
 
     AppContext context;
     context.appBundleId = sourceAppBundleId;
-    if (sourceAppBundleId && m_surroundings.appDisplayNames)
-        context.appName = m_surroundings.appDisplayNames->appDisplayName(*sourceAppBundleId);
+    if (sourceAppBundleId)
+        context.appName = m_surroundings.appDisplayNames.appDisplayName(*sourceAppBundleId);
     context.browserURL = sourceURL;
     ProcessRecordingRequest inputs;
     inputs.audioFilePath = *file;

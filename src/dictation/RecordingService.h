@@ -46,9 +46,9 @@ public:
 
     // What the service may ask about the dictation's surroundings; each may be absent.
     struct Surroundings {
-        PrecedingTextReader *precedingText = nullptr;
+        PrecedingTextReader &precedingText;
         std::function<bool()> isConversationPanelVisible; // false while there is no panel
-        const AppDisplayNameProvider *appDisplayNames = nullptr;
+        const AppDisplayNameProvider &appDisplayNames;
     };
 
     static inline const QString holdDownHintCountKey = QStringLiteral("recording.holdDownHintDisplayCount");

@@ -5,7 +5,6 @@
 #include "app/AppInfo.h"
 #include "app/PermissionChecker.h"
 #include "app/SpeechLanguageSettings.h"
-#include "assistant/ConversationPanelControl.h"
 #include "assistant/ConversationPanelManager.h"
 #include "assistant/ConversationPanelViewModel.h"
 #include "assistant/ConversationStore.h"
@@ -119,8 +118,7 @@ AppState::AppState(Services services)
 
     // 1. The history, each user's in a database of its own below the application support
     // folder; the settings file keeps only what earlier versions left there, until adopted.
-    if (s.applications)
-        m_appNames = std::make_unique<DesktopAppDisplayNameProvider>(*s.applications);
+    m_appNames = std::make_unique<DesktopAppDisplayNameProvider>(s.applications);
     m_historyDefaultsForm = std::make_unique<UserDefaultsHistoryStorage>(s.defaults);
     m_historyStorage = std::make_unique<DictationHistoryDatabaseStorage>(
         QDir(s.folders.applicationSupport()).filePath(QStringLiteral("History")),
@@ -161,8 +159,9 @@ AppState::AppState(Services services)
         *m_authenticationManager, *m_dictionaryStore, *m_knowledgeStore, s.defaults, *m_speechLanguages, *m_ducker,
         s.clock, LocalPostFormatting(s.defaults, s.locales), RecordingFileLocator(s.folders, s.clock),
         // The panel comes later; until then its visibility reads false.
-        RecordingService::Surroundings { m_precedingText.get(),
-            [this] { return m_conversationPanel && m_conversationPanel->isPanelVisible(); }, m_appNames.get() });
+        RecordingService::Surroundings { *m_precedingText,
+            [this] { return m_conversationPanelManager && m_conversationPanelManager->isPanelVisible(); },
+            *m_appNames });
 
     // The recordings folder of the failed card's and the history rows' retries; without it
     // they offer none. The locator logged why.
@@ -175,109 +174,91 @@ AppState::AppState(Services services)
 
     // 6. The session controller, with the shortcut coordinator's monitor and the paste engine
     // its action handler types through.
-    if (s.session) {
-        Session &session = *m_services.session;
-        m_shortcutStore = std::make_unique<ShortcutStore>(s.defaults, s.center,
-            session.keyboardLayout ? *session.keyboardLayout : UnavailableKeyboardLayout::shared());
-        m_shortcutMonitor = std::make_unique<ShortcutEventMonitor>(session.keySource, *m_shortcutStore, s.center);
-        m_characterPalette = std::make_unique<CharacterPaletteTerminator>();
-        m_pasteEngine = std::make_unique<PasteEngine>(session.pasteboard, session.keyPoster, s.clock);
-        // The learning from corrections after a paste; its terms go to the controller's card.
-        AuthenticationManager *auth = m_authenticationManager.get();
-        const auto hasFeatureFlag = [auth](FeatureFlag flag) { return auth->hasFeatureFlag(flag); };
-        RecordingPanelViewModel::WatchPastedText watchPastedText;
-        if (session.accessibility && session.workspace) {
-            m_nameTagger = std::make_unique<HeuristicNameTagger>();
-            UserDefaults *defaults = &s.defaults;
-            m_correctionWatcher = std::make_unique<CorrectionWatcher>(
-                s.clock, *m_dictionaryStore, m_nameTagger.get(), hasFeatureFlag,
-                [defaults] { return isDictionaryAutoAddEnabled(*defaults); },
-                [this](const QList<VocabularyTerm> &terms) {
-                    if (m_recordingPanelViewModel)
-                        m_recordingPanelViewModel->showVocabularyLearned(terms);
-                });
-            watchPastedText = [this, client = session.accessibility, workspace = session.workspace](
-                                  QString text, std::optional<PasteTargetSnapshot> target, CancellationToken token) {
-                return m_correctionWatcher->watch(std::move(text),
-                    std::make_unique<AccessibilityPastedFieldReader>(*client, *workspace, std::move(target)),
-                    std::move(token));
-            };
-        }
-        m_assistantHandoff = std::make_unique<ForwardingAssistantHandoff>();
-        m_recordingPanelViewModel = std::make_unique<RecordingPanelViewModel>(RecordingPanelViewModel::Services {
-            .recordingService = *m_recordingService,
-            .dictationHistory = *m_dictationHistory,
-            .dictionaryStore = *m_dictionaryStore,
-            .defaults = s.defaults,
-            .clock = s.clock,
-            .notifications = s.center,
-            .networkMonitor = std::move(session.networkMonitor),
-            .shortcutStore = *m_shortcutStore,
-            .shortcutMonitor = *m_shortcutMonitor,
-            .characterPalette = *m_characterPalette,
-            .pasteEngine = *m_pasteEngine,
-            .keyPoster = session.keyPoster,
-            .assistant = *m_assistantHandoff,
-            .appDisplayNames = m_appNames.get(),
-            .precedingText = m_precedingText.get(),
-            .showMainWindow = session.showMainWindow,
-            .captureContext = session.captureContext,
-            .isUpdateRequired = session.isUpdateRequired,
-            .hasFeatureFlag = hasFeatureFlag,
-            .isEmailAppOverride = [this] { return m_onboardingGmailDemoActive; },
-            .pasteboard = &session.pasteboard,
-            .watchPastedText = std::move(watchPastedText),
-            .toggleConversationPanel =
-                [this] {
-                    if (m_conversationPanelManager)
-                        m_conversationPanelManager->showForConversationShortcut();
-                },
-            .startQuickFix = [this] { startQuickFixOnceKeysAreUp(); },
-            .showLastQuickFix =
-                [this] {
-                    if (m_quickFixService)
-                        m_quickFixService->showLastQuickFix(false);
-                },
+    Session &session = m_services.session;
+    m_shortcutStore = std::make_unique<ShortcutStore>(s.defaults, s.center, session.keyboardLayout);
+    m_shortcutMonitor = std::make_unique<ShortcutEventMonitor>(session.keySource, *m_shortcutStore, s.center);
+    m_characterPalette = std::make_unique<CharacterPaletteTerminator>();
+    m_pasteEngine = std::make_unique<PasteEngine>(session.pasteboard, session.keyPoster, s.clock);
+    // The learning from corrections after a paste; its terms go to the controller's card.
+    AuthenticationManager *auth = m_authenticationManager.get();
+    const auto hasFeatureFlag = [auth](FeatureFlag flag) { return auth->hasFeatureFlag(flag); };
+    m_nameTagger = std::make_unique<HeuristicNameTagger>();
+    UserDefaults *defaults = &s.defaults;
+    m_correctionWatcher = std::make_unique<CorrectionWatcher>(
+        s.clock, *m_dictionaryStore, m_nameTagger.get(), hasFeatureFlag,
+        [defaults] { return isDictionaryAutoAddEnabled(*defaults); },
+        [this](const QList<VocabularyTerm> &terms) {
+            if (m_recordingPanelViewModel)
+                m_recordingPanelViewModel->showVocabularyLearned(terms);
         });
+    m_assistantHandoff = std::make_unique<ForwardingAssistantHandoff>();
+    m_recordingPanelViewModel = std::make_unique<RecordingPanelViewModel>(RecordingPanelViewModel::Services {
+        .recordingService = *m_recordingService,
+        .dictationHistory = *m_dictationHistory,
+        .dictionaryStore = *m_dictionaryStore,
+        .defaults = s.defaults,
+        .clock = s.clock,
+        .notifications = s.center,
+        .networkMonitor = std::move(session.networkMonitor),
+        .shortcutStore = *m_shortcutStore,
+        .shortcutMonitor = *m_shortcutMonitor,
+        .characterPalette = *m_characterPalette,
+        .pasteEngine = *m_pasteEngine,
+        .keyPoster = session.keyPoster,
+        .assistant = *m_assistantHandoff,
+        .appDisplayNames = *m_appNames,
+        .precedingText = *m_precedingText,
+        .showMainWindow = session.showMainWindow,
+        .captureContext = session.captureContext,
+        .isUpdateRequired = session.isUpdateRequired,
+        .hasFeatureFlag = hasFeatureFlag,
+        .isEmailAppOverride = [this] { return m_onboardingGmailDemoActive; },
+        .pasteboard = session.pasteboard,
+        .watchPastedText =
+            [this, &session](QString text, std::optional<PasteTargetSnapshot> target, CancellationToken token) {
+                return m_correctionWatcher->watch(std::move(text),
+                    std::make_unique<AccessibilityPastedFieldReader>(
+                        session.accessibility, session.workspace, std::move(target)),
+                    std::move(token));
+            },
+        .toggleConversationPanel = [this] { m_conversationPanelManager->showForConversationShortcut(); },
+        .startQuickFix = [this] { startQuickFixOnceKeysAreUp(); },
+        .showLastQuickFix = [this] { m_quickFixService->showLastQuickFix(false); },
+    });
 
-        m_shortcutControl = std::make_unique<ControllerShortcutControl>(*m_recordingPanelViewModel);
+    m_shortcutControl = std::make_unique<ControllerShortcutControl>(*m_recordingPanelViewModel);
 
-        // 7. The recording panel's manager, following the controller's state.
-        m_panelSession
-            = std::make_unique<ControllerPanelSession>(*m_recordingPanelViewModel, m_recordingService->audioService());
-        m_panelRootModel = std::make_unique<RecordingPanelRootModel>(*m_panelSession, s.center, s.clock);
-        // The failed card's retry: the recording is looked for in the recordings folder only.
-        m_panelRootModel->setRetryServices({ &session.pasteboard, m_recordingsFolder, m_appNames.get() });
-        m_panelWindow = std::make_unique<QtPanelWindow>(session.engine, *m_panelRootModel);
-        m_panelEscape = std::make_unique<ShortcutPanelEscapeMonitor>(*m_shortcutMonitor);
-        m_recordingPanelManager = std::make_unique<RecordingPanelManager>(*m_panelSession,
-            RecordingPanelManager::Platform { *m_panelWindow, session.panelScreens, session.focusInspector,
-                session.desktopEvents, session.pointerMonitor, *m_panelEscape });
+    // 7. The recording panel's manager, following the controller's state.
+    m_panelSession
+        = std::make_unique<ControllerPanelSession>(*m_recordingPanelViewModel, m_recordingService->audioService());
+    m_panelRootModel = std::make_unique<RecordingPanelRootModel>(*m_panelSession, s.center, s.clock);
+    // The failed card's retry: the recording is looked for in the recordings folder only.
+    m_panelRootModel->setRetryServices({ &session.pasteboard, m_recordingsFolder, m_appNames.get() });
+    m_panelWindow = std::make_unique<QtPanelWindow>(session.engine, *m_panelRootModel);
+    m_panelEscape = std::make_unique<ShortcutPanelEscapeMonitor>(*m_shortcutMonitor);
+    m_recordingPanelManager = std::make_unique<RecordingPanelManager>(*m_panelSession,
+        RecordingPanelManager::Platform { *m_panelWindow, session.panelScreens, session.focusInspector,
+            session.desktopEvents, session.pointerMonitor, *m_panelEscape });
 
-        // Quick fix: the selection read and replaced over the desktop's text access, its status on
-        // the recording panel's place.
-        if (session.accessibility && session.workspace) {
-            m_inferenceKeyCache = std::make_unique<InferenceKeyCache>(s.keychain, s.info.bundleIdentifier());
-            m_quickFixText = std::make_unique<SelectionHelper>(
-                *session.workspace, *session.accessibility, *m_pasteEngine, s.clock);
-            m_quickFixEscape = std::make_unique<ShortcutPanelEscapeMonitor>(*m_shortcutMonitor);
-            QQmlEngine &engine = session.engine;
-            m_quickFixStatus = std::make_unique<QuickFixStatusPanel>(
-                QuickFixStatusPanel::Platform { [&engine](QuickFixStatusPanel &panel) -> std::unique_ptr<PanelWindow> {
-                                                   return makeQuickFixStatusWindow(engine, panel);
-                                               },
-                    session.panelScreens, session.focusInspector, *m_quickFixEscape, s.clock });
-            Clock &clock = s.clock;
-            m_quickFixService = std::make_unique<QuickFixService>(QuickFixService::Collaborators {
-                *m_authenticationManager, *m_inferenceKeyCache, OpenRouterKeyAPI(APIHTTPClient(baseURL, s.network)),
-                [&clock] {
-                    return OpenRouterClient(
-                        OpenRouterClient::defaultSession(), OpenRouterClient::defaultEndpoint(), clock);
-                },
-                s.clock, *m_quickFixStatus, *m_quickFixText, *session.workspace, *session.accessibility, s.defaults,
-                *m_speechLanguages });
-        }
-    }
+    // Quick fix: the selection read and replaced over the desktop's text access, its status on
+    // the recording panel's place.
+    m_inferenceKeyCache = std::make_unique<InferenceKeyCache>(s.keychain, s.info.bundleIdentifier());
+    m_quickFixText
+        = std::make_unique<SelectionHelper>(session.workspace, session.accessibility, *m_pasteEngine, s.clock);
+    m_quickFixEscape = std::make_unique<ShortcutPanelEscapeMonitor>(*m_shortcutMonitor);
+    QQmlEngine &engine = session.engine;
+    m_quickFixStatus = std::make_unique<QuickFixStatusPanel>(
+        QuickFixStatusPanel::Platform { [&engine](QuickFixStatusPanel &panel) -> std::unique_ptr<PanelWindow> {
+                                           return makeQuickFixStatusWindow(engine, panel);
+                                       },
+            session.panelScreens, session.focusInspector, *m_quickFixEscape, s.clock });
+    m_quickFixService = std::make_unique<QuickFixService>(QuickFixService::Collaborators { *m_authenticationManager,
+        *m_inferenceKeyCache, OpenRouterKeyAPI(APIHTTPClient(baseURL, s.network)),
+        [clock] {
+            return OpenRouterClient(OpenRouterClient::defaultSession(), OpenRouterClient::defaultEndpoint(), *clock);
+        },
+        s.clock, *m_quickFixStatus, *m_quickFixText, session.workspace, session.accessibility, s.defaults,
+        *m_speechLanguages });
 
     // 8. The conversations, with a first empty one as the panel's current conversation.
     m_conversationStore = std::make_unique<ConversationStore>(s.clock);
@@ -288,19 +269,10 @@ AppState::AppState(Services services)
         = std::make_unique<ConversationAPIClient>(APIHTTPClient(baseURL, s.network), m_authenticationManager.get());
 
     // 10-11. The conversation panel's view model and window, on the first conversation.
-    if (s.session) {
-        Session &session = *m_services.session;
-        if (session.conversationPanel) {
-            m_conversationPanel = session.conversationPanel;
-            m_conversationPanel->setConversation(firstConversation);
-        } else {
-            m_conversationPanelViewModel = std::make_unique<ConversationPanelViewModel>(firstConversation,
-                *m_conversationStore, *m_conversationAPIClient, s.clock, &session.pasteboard, session.urlOpener);
-            m_conversationPanelManager = std::make_unique<ConversationPanelManager>(
-                *m_conversationPanelViewModel, s.defaults, session.screens, *m_shortcutMonitor, session.engine);
-            m_conversationPanel = m_conversationPanelManager.get();
-        }
-    }
+    m_conversationPanelViewModel = std::make_unique<ConversationPanelViewModel>(firstConversation, *m_conversationStore,
+        *m_conversationAPIClient, s.clock, &session.pasteboard, &session.urlOpener);
+    m_conversationPanelManager = std::make_unique<ConversationPanelManager>(
+        *m_conversationPanelViewModel, s.defaults, session.screens, *m_shortcutMonitor, session.engine);
 
     // 12-16. The todos, loaded at once, their panel's holders and the todo hint.
     m_todoStore = std::make_unique<TodoStore>(s.defaults);
@@ -308,15 +280,12 @@ AppState::AppState(Services services)
     m_todoPanelViewModel = std::make_unique<TodoPanelViewModel>(*m_todoStore);
     m_todoPanelManager = std::make_unique<TodoPanelManager>(*m_todoPanelViewModel);
     m_sidebarPanelViewModel = std::make_unique<SidebarPanelViewModel>(*m_todoStore);
-    if (s.session) {
-        Session &session = *m_services.session;
-        m_sidebarPanelManager = std::make_unique<SidebarPanelManager>(
-            *m_sidebarPanelViewModel, s.defaults, session.screens, session.engine);
-        // The recording action handler's assistant requests and tools.
-        m_toolManager = std::make_unique<ToolManager>(
-            *m_todoStore, *m_conversationStore, *m_conversationPanel, *m_pasteEngine, s.clock);
-        m_assistantHandoff->target = m_toolManager.get();
-    }
+    m_sidebarPanelManager
+        = std::make_unique<SidebarPanelManager>(*m_sidebarPanelViewModel, s.defaults, session.screens, session.engine);
+    // The recording action handler's assistant requests and tools.
+    m_toolManager = std::make_unique<ToolManager>(
+        *m_todoStore, *m_conversationStore, *m_conversationPanelManager, *m_pasteEngine, s.clock);
+    m_assistantHandoff->target = m_toolManager.get();
 
     // The authorization manager, which the authentication events hand sign-in and sign-out to.
     m_permissionChecker
@@ -328,7 +297,7 @@ AppState::AppState(Services services)
     m_authorizationManager = std::make_unique<AuthorizationManager>(
         *m_authenticationManager, *m_permissionChecker, s.defaults,
         [history](std::optional<QUuid> userID, bool isGuest) { return history->setUser(userID, isGuest); },
-        [this] { resetForSignOut(); }, m_shortcutControl.get());
+        [this] { resetForSignOut(); }, *m_shortcutControl);
     AuthorizationManager::setShared(m_authorizationManager.get());
     m_authenticationManager->setAuthorizationHandler(m_authorizationManager.get());
 
@@ -338,8 +307,7 @@ AppState::AppState(Services services)
 
 AppState::~AppState()
 {
-    if (m_assistantHandoff)
-        m_assistantHandoff->target = nullptr;
+    m_assistantHandoff->target = nullptr;
     if (m_audioCleanupTask)
         m_audioCleanupTask->cancel();
     m_authenticationManager->setAuthorizationHandler(nullptr);
@@ -347,14 +315,14 @@ AppState::~AppState()
         g_shared = nullptr;
 }
 
-const AppDisplayNameProvider *AppState::appDisplayNames() const
+const AppDisplayNameProvider &AppState::appDisplayNames() const
 {
-    return m_appNames.get();
+    return *m_appNames;
 }
 
-GlobalShortcutControl *AppState::shortcutControl() const
+GlobalShortcutControl &AppState::shortcutControl() const
 {
-    return m_shortcutControl.get();
+    return *m_shortcutControl;
 }
 
 AppState *AppState::shared()
@@ -369,31 +337,26 @@ void AppState::setShared(AppState *state)
 
 void AppState::resetForSignOut()
 {
-    if (RecordingPanelViewModel *session = m_recordingPanelViewModel.get()) {
-        switch (session->sessionState().kind()) {
-        case RecordingSessionState::Kind::Idle:
-            break;
-        case RecordingSessionState::Kind::Processing:
-            session->cancelProcessing();
-            break;
-        case RecordingSessionState::Kind::Recording:
-            session->cancelRecording();
-            break;
-        default:
-            session->setSessionState(RecordingSessionState::idle());
-            break;
-        }
+    RecordingPanelViewModel &session = *m_recordingPanelViewModel;
+    switch (session.sessionState().kind()) {
+    case RecordingSessionState::Kind::Idle:
+        break;
+    case RecordingSessionState::Kind::Processing:
+        session.cancelProcessing();
+        break;
+    case RecordingSessionState::Kind::Recording:
+        session.cancelRecording();
+        break;
+    default:
+        session.setSessionState(RecordingSessionState::idle());
+        break;
     }
     // Stops the answer and leaves the next account a fresh conversation.
-    if (m_conversationPanelManager)
-        m_conversationPanelManager->resetForSignOut();
-    if (m_todoPanelManager) {
-        if (QWindow *panel = m_todoPanelManager->panel())
-            panel->hide();
-        m_todoPanelManager->setPanelVisible(false);
-    }
-    if (m_sidebarPanelManager)
-        m_sidebarPanelManager->hide();
+    m_conversationPanelManager->resetForSignOut();
+    if (QWindow *panel = m_todoPanelManager->panel())
+        panel->hide();
+    m_todoPanelManager->setPanelVisible(false);
+    m_sidebarPanelManager->hide();
 }
 
 QCoro::Task<void> AppState::eraseLocalHistory()
@@ -410,8 +373,7 @@ QCoro::Task<void> AppState::adoptGuestHistory(QUuid guest, QUuid account)
 
 void AppState::bringApplicationToFront()
 {
-    if (m_services.session && m_services.session->showMainWindow)
-        m_services.session->showMainWindow();
+    m_services.session.showMainWindow();
 }
 
 // The key that completes the shortcut is swallowed through a key grab, and while the grab
@@ -419,12 +381,10 @@ void AppState::bringApplicationToFront()
 // keys are let go, so the capture starts then.
 void AppState::startQuickFixOnceKeysAreUp()
 {
-    if (!m_quickFixService || m_quickFixWaitsForKeys)
+    if (m_quickFixWaitsForKeys)
         return;
     ShortcutEventMonitor *monitor = m_shortcutMonitor.get();
     const auto keysUp = [monitor] {
-        if (!monitor)
-            return true;
         ModifierSet held = monitor->pressedModifiers();
         held.erase(ModifierKey::CapsLock); // on, not held
         return held.empty() && monitor->pressedKeys().empty();
@@ -445,7 +405,7 @@ void AppState::startQuickFixOnceKeysAreUp()
 
 void AppState::restoreVolume()
 {
-    if (m_ducker && m_ducker->isDucking())
+    if (m_ducker->isDucking())
         m_ducker->unduck();
 }
 
@@ -455,8 +415,6 @@ void AppState::startAudioCleanupTask()
         m_audioCleanupTask->cancel();
         m_audioCleanupTask.reset();
     }
-    if (!m_services.cleanupExpiredRecordings)
-        return;
     m_audioCleanupTask = CancellationToken();
     runAudioCleanup(&m_services.clock, *m_audioCleanupTask, m_services.cleanupExpiredRecordings);
 }

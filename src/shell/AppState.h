@@ -21,7 +21,6 @@ namespace lirwen {
 class AccessibilityClient;
 class AccessibilityTrust;
 class ControllerPanelSession;
-class ConversationPanelControl;
 class ConversationPanelManager;
 class UrlOpener;
 class ConversationPanelViewModel;
@@ -90,9 +89,7 @@ class UserDefaultsHistoryStorage;
 
 // The application's hub: makes, in the order of the start-up, and owns every long-lived store
 // and service, and installs the shared instances the other subsystems reach. Lives for the
-// whole process on the GUI thread. Without the session's seams there is no session controller
-// and no panel, and every operation skips them; the conversation panel is reached only through
-// its control.
+// whole process on the GUI thread.
 class AppState final : public AccountAppHooks {
 public:
     // The desktop seams of the dictation session; the caller keeps the references alive longer.
@@ -110,20 +107,17 @@ public:
         const FocusedWindowInspector &focusInspector;
         DesktopEvents &desktopEvents;
         GlobalPointerMonitor &pointerMonitor;
-        // The conversation panel the tool manager works on; none: the application state makes
-        // the real one (view model and window).
-        ConversationPanelControl *conversationPanel = nullptr;
-        // Opens the links of the assistant's answers; none: they are not opened.
-        UrlOpener *urlOpener = nullptr;
-        // What reads the pasted-into field for the learning from corrections; none: no learning.
-        AccessibilityClient *accessibility = nullptr;
-        Workspace *workspace = nullptr;
-        // The frontmost application's context at a start; none: an empty context.
+        // Opens the links of the assistant's answers.
+        UrlOpener &urlOpener;
+        // Reads the pasted-into field for the learning from corrections, and the quick fix's text.
+        AccessibilityClient &accessibility;
+        Workspace &workspace;
+        // The frontmost application's context at a start.
         std::function<QCoro::Task<AppContext>()> captureContext;
-        // The version gate's answer; none: no update required.
+        // The version gate's answer.
         std::function<bool()> isUpdateRequired;
-        // The layout the dictation default follows; none: the fixed US one.
-        const KeyboardLayout *keyboardLayout = nullptr;
+        // The layout the dictation default follows.
+        const KeyboardLayout &keyboardLayout;
     };
 
     // The platform services the state is built over; the caller keeps them alive longer.
@@ -143,14 +137,13 @@ public:
         const LocaleServices &locales;
         AccessibilityTrust &accessibilityTrust;
         SettingsOpener &settingsOpener;
-        const DesktopApplications *applications = nullptr; // the history's application names; none: no rows
+        const DesktopApplications &applications; // the history's application names
         // The hosted authentication service; build settings unless a test points elsewhere.
         QUrl authServiceURL;
         QString authPublishableKey;
-        // LocalAudioRetentionManager::cleanupExpiredRecordings; none: no clean-up task.
+        // LocalAudioRetentionManager::cleanupExpiredRecordings.
         std::function<void(const QDateTime &now)> cleanupExpiredRecordings;
-        // Without it no session controller is made.
-        std::optional<Session> session;
+        Session session;
     };
 
     static constexpr std::chrono::seconds audioCleanupInterval { 86'400 };
@@ -173,26 +166,23 @@ public:
     PermissionChecker &permissionChecker() const { return *m_permissionChecker; }
     const SpeechLanguageSettings &speechLanguages() const { return *m_speechLanguages; }
     ConversationAPIClient &conversationAPIClient() const { return *m_conversationAPIClient; }
-    // The history's application names; null without the installed applications.
-    const AppDisplayNameProvider *appDisplayNames() const;
+    // The history's application names.
+    const AppDisplayNameProvider &appDisplayNames() const;
     // The recordings folder, made at the start; empty when it could not be made.
     const QString &recordingsFolder() const { return m_recordingsFolder; }
-    // The shortcuts and their monitor; null when the state was built without the session's seams.
-    ShortcutStore *shortcutStore() const { return m_shortcutStore.get(); }
-    ShortcutEventMonitor *shortcutMonitor() const { return m_shortcutMonitor.get(); }
-    // The session controller's shortcut switch; null without the session's seams.
-    GlobalShortcutControl *shortcutControl() const;
+    ShortcutStore &shortcutStore() const { return *m_shortcutStore; }
+    ShortcutEventMonitor &shortcutMonitor() const { return *m_shortcutMonitor; }
+    // The session controller's shortcut switch.
+    GlobalShortcutControl &shortcutControl() const;
     // The session controller, the recording panel's manager, the tool manager and the todo
-    // hint panel; null when the state was built without the session's seams.
-    RecordingPanelViewModel *recordingPanelViewModel() const { return m_recordingPanelViewModel.get(); }
-    RecordingPanelManager *recordingPanelManager() const { return m_recordingPanelManager.get(); }
-    ToolManager *toolManager() const { return m_toolManager.get(); }
-    SidebarPanelManager *sidebarPanelManager() const { return m_sidebarPanelManager.get(); }
+    // hint panel.
+    RecordingPanelViewModel &recordingPanelViewModel() const { return *m_recordingPanelViewModel; }
+    RecordingPanelManager &recordingPanelManager() const { return *m_recordingPanelManager; }
+    ToolManager &toolManager() const { return *m_toolManager; }
+    SidebarPanelManager &sidebarPanelManager() const { return *m_sidebarPanelManager; }
     ConversationStore &conversationStore() const { return *m_conversationStore; }
-    // Null without a session, or when the session brought its own panel.
-    ConversationPanelManager *conversationPanelManager() const { return m_conversationPanelManager.get(); }
-    // Null without a session that reads the desktop's text.
-    QuickFixService *quickFixService() const { return m_quickFixService.get(); }
+    ConversationPanelManager &conversationPanelManager() const { return *m_conversationPanelManager; }
+    QuickFixService &quickFixService() const { return *m_quickFixService; }
     TodoStore &todoStore() const { return *m_todoStore; }
     TodoPanelManager &todoPanelManager() const { return *m_todoPanelManager; }
     SidebarPanelViewModel &sidebarPanelViewModel() const { return *m_sidebarPanelViewModel; }
@@ -207,12 +197,12 @@ public:
     // The account operations' history hooks, over the dictation history.
     QCoro::Task<void> eraseLocalHistory() override;
     QCoro::Task<void> adoptGuestHistory(QUuid guest, QUuid account) override;
-    // Shows the main window (the session's seam); nothing without one.
+    // Shows the main window (the session's seam).
     void bringApplicationToFront() override;
     // A ducked output volume goes back to where it was (at quit).
     void restoreVolume();
     // The clean-up of old recordings now and then every 86,400 s on the continuous clock;
-    // replaces a running one. Without a clean-up routine nothing is started.
+    // replaces a running one.
     void startAudioCleanupTask();
     bool hasAudioCleanupTask() const { return m_audioCleanupTask.has_value(); }
 
@@ -256,7 +246,6 @@ private:
     std::unique_ptr<ConversationAPIClient> m_conversationAPIClient;
     std::unique_ptr<ConversationPanelViewModel> m_conversationPanelViewModel;
     std::unique_ptr<ConversationPanelManager> m_conversationPanelManager;
-    ConversationPanelControl *m_conversationPanel = nullptr;
     std::unique_ptr<TodoStore> m_todoStore;
     std::unique_ptr<TodoPanelViewModel> m_todoPanelViewModel;
     std::unique_ptr<TodoPanelManager> m_todoPanelManager;

@@ -6,11 +6,6 @@
 
 namespace lirwen {
 
-AppViewModel::AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, QObject *parent)
-    : AppViewModel(auth, defaults, ScreenModels {}, parent)
-{
-}
-
 AppViewModel::AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, ScreenModels models, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
@@ -46,12 +41,12 @@ void AppViewModel::update()
     // bindings read them until the view is deleted, which comes before theirs.
     const QList<QPointer<QObject>> previous { m_onboarding.data(), m_signIn.data() };
     if (next == Screen::Onboarding)
-        m_onboarding = m_models.onboarding ? m_models.onboarding(this) : nullptr;
+        m_onboarding = m_models.onboarding(this);
     if (next == Screen::SignIn)
-        m_signIn = m_models.signIn ? m_models.signIn(this) : nullptr;
-    if (next == Screen::Dashboard && m_models.dashboard) {
+        m_signIn = m_models.signIn(this);
+    if (next == Screen::Dashboard) {
         m_dashboard = m_models.dashboard(this);
-        m_accountSheet = m_models.accountSheet ? m_models.accountSheet(m_dashboard) : nullptr;
+        m_accountSheet = m_models.accountSheet(m_dashboard);
         emit dashboardChanged();
     }
     emit screenChanged();

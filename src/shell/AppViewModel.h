@@ -36,18 +36,17 @@ public:
     static inline const QString onboardingCompletedKey = QStringLiteral("onboarding.completed");
 
     // The onboarding flow, the sign-in screen and the dashboard, each made anew under the given
-    // parent when its screen comes; without them the screens are stand-ins.
+    // parent when its screen comes.
     struct ScreenModels {
         std::function<OnboardingViewModel *(QObject *parent)> onboarding;
         std::function<AuthenticationViewModel *(QObject *parent)> signIn;
         std::function<DashboardViewModel *(QObject *parent)> dashboard;
-        // The onboarding's step screens; none: stand-ins from permissions on.
-        OnboardingStepViews *onboardingSteps = nullptr;
+        // The onboarding's step screens.
+        OnboardingStepViews &onboardingSteps;
         // The account sheet the dashboard presents, made with each dashboard under it.
         std::function<AccountSheetViewModel *(QObject *parent)> accountSheet;
     };
 
-    AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, QObject *parent = nullptr);
     AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, ScreenModels models, QObject *parent = nullptr);
     ~AppViewModel() override;
 
@@ -58,7 +57,7 @@ public:
     AuthenticationViewModel *signIn() const { return m_signIn; }
     // The dashboard's model: told before the screen when made, dropped after the switch away.
     DashboardViewModel *dashboard() const { return m_dashboard; }
-    OnboardingStepViews *onboardingSteps() const { return m_models.onboardingSteps; }
+    OnboardingStepViews *onboardingSteps() const { return &m_models.onboardingSteps; }
     AccountSheetViewModel *accountSheet() const { return m_accountSheet; }
 
 signals:

@@ -1,7 +1,6 @@
 #include "shell/MainWindowPages.h"
 
 #include "account/AuthenticationManager.h"
-#include "backend/AppVersionGate.h"
 #include "dictation/BrowserURLService.h"
 #include "dictation/DictationInsertionFormatting.h"
 #include "dictation/RecordingSessionResult.h"
@@ -40,9 +39,9 @@ HistoryRepresentation retriedRepresentation(const RecordingSessionResult &result
 struct MainWindowPages::Rows {
     explicit Rows(const Services &s)
         : recordings(s.state.recordingService())
-        , icons(s.applications, s.clock, IconCache::Settings::fromBuild())
+        , icons(&s.applications, s.clock, IconCache::Settings::fromBuild())
         , services { recordings, s.state.dictationHistory(), remover, s.pasteboard, s.revealer, s.clock, s.locales,
-            s.state.recordingsFolder(), s.state.appDisplayNames(), retriedRepresentation, &icons, s.players }
+            s.state.recordingsFolder(), &s.state.appDisplayNames(), retriedRepresentation, &icons, s.players }
     {
     }
 
@@ -52,58 +51,77 @@ struct MainWindowPages::Rows {
     DictationRowServices services;
 };
 
+namespace {
+
+// The page model made into its holder, for a maker that runs once.
+template <class Model, class... Args> Model &makeInto(std::unique_ptr<Model> &holder, Args &&...args)
+{
+    holder = std::make_unique<Model>(std::forward<Args>(args)...);
+    return *holder;
+}
+
+} // namespace
+
 MainWindowPages::MainWindowPages(Services services)
     : m_services(std::move(services))
     , m_rows(std::make_unique<Rows>(m_services))
     , m_promotions(std::make_unique<FeaturePromotionStore>(m_services.defaults))
+    , m_shortcutViews(std::make_unique<ShortcutViews>(
+          ShortcutViewServices { m_services.state.shortcutMonitor(), m_services.state.shortcutStore(),
+              m_services.center, m_services.layout, m_services.state.authenticationManager() }))
+    , m_generalSettings(std::make_unique<ShortcutsSettingsSectionModel>(
+          *m_shortcutViews, m_services.state.authenticationManager(), m_services.defaults))
+    , m_pages {
+        .home { [this]() -> HomePageModel & {
+            const Services &s = m_services;
+            return makeInto(m_home, m_rows->services, &s.state.shortcutStore(), s.center, s.layout);
+        } },
+        .historyList {
+            [this]() -> HistoryListModel & { return makeInto(m_historyList, m_rows->services, m_services.defaults); } },
+        .historyStats { [this]() -> HistoryStatsModel & {
+            return makeInto(m_historyStats, m_services.state.dictationHistory(), &m_rows->icons);
+        } },
+        .historyCalendar { [this]() -> ActivityCalendarModel & {
+            ActivityCalendarModel &calendar = makeInto(m_historyCalendar, m_services.clock, m_services.locales);
+            DictationHistory &history = m_services.state.dictationHistory();
+            calendar.setMetrics(history.currentActivityMetrics());
+            QObject::connect(&history, &DictationHistory::currentActivityMetricsChanged, &calendar,
+                [&calendar, &history] { calendar.setMetrics(history.currentActivityMetrics()); });
+            return calendar;
+        } },
+        .dictionary { [this]() -> DictionaryPageViewModel & {
+            const Services &s = m_services;
+            return makeInto(m_dictionary, s.state.dictionaryStore(), s.defaults, s.locales,
+                m_pages.dictionaryFileChooser.get(), s.folders.home(), s.state.authenticationManager(),
+                m_promotions->acknowledger(FeaturePromotion::DictionaryMay2026));
+        } },
+        .dictionaryFileChooser { [this]() -> DialogFileChooser & { return makeInto(m_fileChooser); } },
+        .knowledge {
+            [this]() -> KnowledgePageViewModel & { return makeInto(m_knowledge, m_services.state.knowledgeStore()); } },
+        .generalSettings { [this]() -> ShortcutsSettingsSectionModel & { return *m_generalSettings; } },
+        .settingsPages { [this]() -> SettingsPages & {
+            const Services &s = m_services;
+            AppState &state = s.state;
+            BrowserURLService &browsers = s.browsers;
+            return makeInto(m_settingsPages,
+                SettingsPages::Services { s.defaults, s.devices, state.speechLanguages(), s.locales, *m_shortcutViews,
+                    state.conversationAPIClient(), s.urlOpener,
+                    SystemSettingsViewModel::Services { s.loginItem, s.menuBar, s.dock, s.updater,
+                        state.permissionChecker(), s.appInfo, s.urlOpener,
+                        [&browsers] { return browsers.hasAuthorizedInstalledBrowser(); } },
+                    BrowserPermissions::of(browsers), &m_rows->icons });
+        } },
+    }
 {
-    const Services &s = m_services;
-    AppState &state = s.state;
-    m_home = std::make_unique<HomePageModel>(m_rows->services, state.shortcutStore(), s.center, s.layout);
-    m_historyList = std::make_unique<HistoryListModel>(m_rows->services, s.defaults);
-    m_historyStats = std::make_unique<HistoryStatsModel>(state.dictationHistory(), &m_rows->icons);
-    m_historyCalendar = std::make_unique<ActivityCalendarModel>(s.clock, s.locales);
-    DictationHistory &history = state.dictationHistory();
-    ActivityCalendarModel *calendar = m_historyCalendar.get();
-    m_historyCalendar->setMetrics(history.currentActivityMetrics());
-    QObject::connect(&history, &DictationHistory::currentActivityMetricsChanged, calendar,
-        [calendar, &history] { calendar->setMetrics(history.currentActivityMetrics()); });
-    m_fileChooser = std::make_unique<DialogFileChooser>();
-    AuthenticationManager &auth = state.authenticationManager();
-    m_dictionary = std::make_unique<DictionaryPageViewModel>(state.dictionaryStore(), s.defaults, s.locales,
-        *m_fileChooser, s.folders.home(), auth, m_promotions->acknowledger(FeaturePromotion::DictionaryMay2026));
-    m_knowledge = std::make_unique<KnowledgePageViewModel>(state.knowledgeStore());
-    if (state.shortcutMonitor() && state.shortcutStore()) {
-        m_shortcutViews = std::make_unique<ShortcutViews>(
-            ShortcutViewServices { *state.shortcutMonitor(), *state.shortcutStore(), s.center, s.layout, auth });
-        m_generalSettings = std::make_unique<ShortcutsSettingsSectionModel>(*m_shortcutViews, auth, s.defaults);
-    }
-    if (m_shortcutViews && s.devices && s.urlOpener && s.menuBar && s.dock && s.updater && s.appInfo && s.browsers) {
-        BrowserURLService &browsers = *s.browsers;
-        m_settingsPages = std::make_unique<SettingsPages>(SettingsPages::Services { s.defaults, *s.devices,
-            state.speechLanguages(), s.locales, *m_shortcutViews, state.conversationAPIClient(), *s.urlOpener,
-            SystemSettingsViewModel::Services { s.loginItem, *s.menuBar, *s.dock, *s.updater, state.permissionChecker(),
-                *s.appInfo, *s.urlOpener, [&browsers] { return browsers.hasAuthorizedInstalledBrowser(); } },
-            BrowserPermissions::of(browsers), &m_rows->icons });
-    }
 }
 
 MainWindowPages::~MainWindowPages() = default;
 
 std::unique_ptr<DashboardViewModel> MainWindowPages::makeDashboard()
 {
-    DashboardViewModel::Pages pages;
-    pages.home = m_home.get();
-    pages.historyList = m_historyList.get();
-    pages.historyStats = m_historyStats.get();
-    pages.historyCalendar = m_historyCalendar.get();
-    pages.dictionary = m_dictionary.get();
-    pages.dictionaryFileChooser = m_fileChooser.get();
-    pages.knowledge = m_knowledge.get();
-    pages.generalSettings = m_generalSettings.get();
-    pages.settingsPages = m_settingsPages.get();
-    return std::make_unique<DashboardViewModel>(DashboardViewModel::Services { m_services.state.authenticationManager(),
-        m_services.center, *m_promotions, m_services.clock, &AppVersionGate::shared(), m_services.updater, pages });
+    const Services &s = m_services;
+    return std::make_unique<DashboardViewModel>(DashboardViewModel::Services {
+        s.state.authenticationManager(), s.center, *m_promotions, s.clock, s.versionGate, s.updater, m_pages });
 }
 
 } // namespace lirwen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/WavPlayer.h"
+#include "ui/DashboardPages.h"
 
 #include <memory>
 
@@ -9,6 +10,7 @@ namespace lirwen {
 class ActivityCalendarModel;
 class AppFolders;
 class AppState;
+class AppVersionGate;
 class Clock;
 class DashboardViewModel;
 class DesktopApplications;
@@ -37,8 +39,9 @@ class SoftwareUpdateChecking;
 class ShortcutViews;
 class UserDefaults;
 
-// The main window's page models over the application state's stores, made once and kept for
-// the process; each dashboard shown is made over them. GUI thread.
+// The main window's page models over the application state's stores, each made on the first
+// visit of its page and kept for the process; each dashboard shown is made over them. GUI
+// thread.
 class MainWindowPages {
 public:
     // The caller keeps these alive longer.
@@ -52,17 +55,18 @@ public:
         Pasteboard &pasteboard;
         FileRevealer &revealer; // the history rows' "Show in file manager"
         LoginItem &loginItem; // the System page's start at login
-        const DesktopApplications *applications = nullptr; // the source icons; none: the globe
+        const DesktopApplications &applications; // the source icons
         const KeyboardLayout &layout; // the labels of character keys in the shortcuts
-        WavPlayerFactory players; // empty: no playback
-        SoftwareUpdateChecking *updater = nullptr; // none: no update capsule
-        // The Dictation, Quick Fix, Connectors and System pages; any of them none: stand-ins.
-        AudioInputDeviceManager *devices = nullptr;
-        UrlOpener *urlOpener = nullptr;
-        ShowInMenuBarManager *menuBar = nullptr;
-        ShowInDockManager *dock = nullptr;
-        const AppInfo *appInfo = nullptr;
-        BrowserURLService *browsers = nullptr;
+        WavPlayerFactory players;
+        AppVersionGate &versionGate;
+        SoftwareUpdateChecking &updater;
+        // What the Dictation, Quick Fix, Connectors and System pages work with.
+        AudioInputDeviceManager &devices;
+        UrlOpener &urlOpener;
+        ShowInMenuBarManager &menuBar;
+        ShowInDockManager &dock;
+        const AppInfo &appInfo;
+        BrowserURLService &browsers;
     };
 
     explicit MainWindowPages(Services services);
@@ -73,15 +77,19 @@ public:
     // A dashboard over the pages, the authentication manager, the promotions and the version gate.
     std::unique_ptr<DashboardViewModel> makeDashboard();
     // The shortcut views and the General page's shortcuts section, for the onboarding's
-    // shortcut steps too; null when the state has no shortcut monitor.
-    ShortcutViews *shortcutViews() const { return m_shortcutViews.get(); }
-    ShortcutsSettingsSectionModel *shortcutsSection() const { return m_generalSettings.get(); }
+    // shortcut steps too.
+    ShortcutViews &shortcutViews() const { return *m_shortcutViews; }
+    ShortcutsSettingsSectionModel &shortcutsSection() const { return *m_generalSettings; }
+    // Which page models have been made so far.
+    const DashboardPages &pages() const { return m_pages; }
 
 private:
     struct Rows;
     Services m_services;
     std::unique_ptr<Rows> m_rows;
     std::unique_ptr<FeaturePromotionStore> m_promotions;
+    std::unique_ptr<ShortcutViews> m_shortcutViews;
+    std::unique_ptr<ShortcutsSettingsSectionModel> m_generalSettings;
     std::unique_ptr<HomePageModel> m_home;
     std::unique_ptr<SettingsPages> m_settingsPages;
     std::unique_ptr<HistoryListModel> m_historyList;
@@ -90,9 +98,7 @@ private:
     std::unique_ptr<DialogFileChooser> m_fileChooser;
     std::unique_ptr<DictionaryPageViewModel> m_dictionary;
     std::unique_ptr<KnowledgePageViewModel> m_knowledge;
-    // None when the state has no shortcut monitor: the General page shows its stand-in.
-    std::unique_ptr<ShortcutViews> m_shortcutViews;
-    std::unique_ptr<ShortcutsSettingsSectionModel> m_generalSettings;
+    DashboardPages m_pages;
 };
 
 } // namespace lirwen

@@ -105,7 +105,8 @@ struct PelkoApplication::Parts {
     {
     }
 
-    // Browsers are made readable on the desktop's accessibility page; none: nothing to open.
+    // Browsers are made readable on the desktop's accessibility page; empty where the desktop
+    // has no such page.
     std::function<void()> websiteDetectionSettings()
     {
         SettingsOpener &opener = desktop->settingsOpener();
@@ -168,11 +169,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
             .applyDockPolicy = [this] { m_parts->showInDock->applyActivationPolicy(); },
             .setUpAnalytics = [] { ProductAnalytics::setUpClient(); },
             .capture = [](const QString &event) { ProductAnalytics::capture(event); },
-            .showTodoHint =
-                [this] {
-                    if (SidebarPanelManager *hint = m_parts->appState->sidebarPanelManager())
-                        hint->show();
-                },
+            .showTodoHint = [this] { m_parts->appState->sidebarPanelManager().show(); },
         });
     step("appDelegate");
 
@@ -196,7 +193,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         .locales = desktop.locales(),
         .accessibilityTrust = desktop.accessibilityTrust(),
         .settingsOpener = desktop.settingsOpener(),
-        .applications = &desktop.applications(),
+        .applications = desktop.applications(),
         .authServiceURL = {},
         .authPublishableKey = {},
         .cleanupExpiredRecordings =
@@ -215,12 +212,12 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
             .focusInspector = desktop.focusInspector(),
             .desktopEvents = desktop.desktopEvents(),
             .pointerMonitor = desktop.pointerMonitor(),
-            .urlOpener = &desktop.urlOpener(),
-            .accessibility = &desktop.accessibility(),
-            .workspace = &desktop.workspace(),
+            .urlOpener = desktop.urlOpener(),
+            .accessibility = desktop.accessibility(),
+            .workspace = desktop.workspace(),
             .captureContext = [this] { return m_parts->contextCapture.captureContext(); },
             .isUpdateRequired = [] { return AppVersionGate::shared().isUpdateRequired(); },
-            .keyboardLayout = &desktop.keyboardLayout(),
+            .keyboardLayout = desktop.keyboardLayout(),
         },
     });
     AppState::setShared(p.appState.get());
@@ -269,44 +266,36 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     step("audioInputDeviceManager");
 
     // The "Settings…" and "Check for Updates…" commands, the latter over the one updater.
-    p.commands = std::make_unique<AppCommands>(p.center, [this] { showMainWindow(); });
-    p.commands->setUpdater(p.softwareUpdater.get());
+    p.commands = std::make_unique<AppCommands>(
+        p.center, [this] { showMainWindow(); }, *p.softwareUpdater);
 
     // 6-7. The tray: its menu and icon, shown while "settings.showInMenuBar" holds. A tray host
     // that goes away hides the icon and changes no setting.
-    p.trayModel = std::make_unique<TrayMenuModel>(p.appState->dictationHistory(), auth, *p.inputDevices,
-        desktop.pasteboard(), p.center,
-        TrayMenuModel::Hooks {
-            .showMainWindow = [this] { showMainWindow(); },
-            .openSettings = [this] { m_parts->commands->openSettings(); },
-            .checkForUpdates = [this] { m_parts->commands->checkForUpdates(); },
-            .canCheckForUpdates = [this] { return m_parts->softwareUpdater->isConfigured(); },
-            // The alert alone: the main window stays where it was, whatever the answer.
-            .confirmSignOut =
-                [this] {
-                    if (!m_parts->alerts.confirm(AlertPresenter::signOutAlert()))
-                        return;
-                    QPointer<AuthenticationManager> manager(&m_parts->appState->authenticationManager());
-                    QTimer::singleShot(0, this, [manager] {
-                        if (manager)
-                            manager->signOut();
-                    });
-                },
-            .quit = [this] { quit(); },
-            .hasLastQuickFix =
-                [this] {
-                    const QuickFixService *service = m_parts->appState->quickFixService();
-                    return service && service->lastFix().has_value();
-                },
-            .showLastQuickFix =
-                [this] {
-                    if (QuickFixService *service = m_parts->appState->quickFixService())
-                        service->showLastQuickFix(true);
-                },
-        });
+    p.trayModel
+        = std::make_unique<TrayMenuModel>(p.appState->dictationHistory(), auth, *p.inputDevices, desktop.pasteboard(), p.center,
+            TrayMenuModel::Hooks {
+                .showMainWindow = [this] { showMainWindow(); },
+                .openSettings = [this] { m_parts->commands->openSettings(); },
+                .checkForUpdates = [this] { m_parts->commands->checkForUpdates(); },
+                .canCheckForUpdates = [this] { return m_parts->softwareUpdater->isConfigured(); },
+                // The alert alone: the main window stays where it was, whatever the answer.
+                .confirmSignOut =
+                    [this] {
+                        if (!m_parts->alerts.confirm(AlertPresenter::signOutAlert()))
+                            return;
+                        QPointer<AuthenticationManager> manager(&m_parts->appState->authenticationManager());
+                        QTimer::singleShot(0, this, [manager] {
+                            if (manager)
+                                manager->signOut();
+                        });
+                    },
+                .quit = [this] { quit(); },
+                .hasLastQuickFix = [this] { return m_parts->appState->quickFixService().lastFix().has_value(); },
+                .showLastQuickFix = [this] { m_parts->appState->quickFixService().showLastQuickFix(true); },
+            });
     // "Show Last Quick Fix" is enabled once a fix is kept.
-    if (QuickFixService *service = p.appState->quickFixService())
-        connect(service, &QuickFixService::lastFixChanged, p.trayModel.get(), &TrayMenuModel::changed);
+    connect(
+        &p.appState->quickFixService(), &QuickFixService::lastFixChanged, p.trayModel.get(), &TrayMenuModel::changed);
     p.tray = std::make_unique<TrayMenu>(*p.trayModel);
     p.showInMenuBar = std::make_unique<ShowInMenuBarManager>(p.defaults);
     p.tray->setVisible(p.showInMenuBar->showInMenuBar());
@@ -326,40 +315,39 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         .pasteboard = desktop.pasteboard(),
         .revealer = desktop.fileRevealer(),
         .loginItem = desktop.loginItem(),
-        .applications = &desktop.applications(),
+        .applications = desktop.applications(),
         .layout = desktop.keyboardLayout(),
         .players = desktop.players(),
-        .updater = p.softwareUpdater.get(),
-        .devices = p.inputDevices.get(),
-        .urlOpener = &desktop.urlOpener(),
-        .menuBar = p.showInMenuBar.get(),
-        .dock = p.showInDock.get(),
-        .appInfo = &p.info,
-        .browsers = &p.browsers,
+        .versionGate = AppVersionGate::shared(),
+        .updater = *p.softwareUpdater,
+        .devices = *p.inputDevices,
+        .urlOpener = desktop.urlOpener(),
+        .menuBar = *p.showInMenuBar,
+        .dock = *p.showInDock,
+        .appInfo = p.info,
+        .browsers = p.browsers,
     });
     const SignInContext signInContext { auth, p.defaults, p.info, desktop.urlOpener() };
     AppState &state = *p.appState;
-    if (state.shortcutMonitor() && state.shortcutControl() && p.pages->shortcutViews()) {
-        p.onboardingSteps = std::make_unique<OnboardingStepViews>(OnboardingStepViews::Services {
-            .permissions = state.permissionChecker(),
-            .microphone = desktop.microphone(),
-            .clock = clock,
-            .center = p.center,
-            .inputDevices = *p.inputDevices,
-            .captureUnits = [&desktop] { return desktop.makeCaptureUnit(); },
-            .speechLanguages = state.speechLanguages(),
-            .locales = desktop.locales(),
-            .defaults = p.defaults,
-            .shortcutMonitor = *state.shortcutMonitor(),
-            .shortcutViews = *p.pages->shortcutViews(),
-            .shortcutSection = *p.pages->shortcutsSection(),
-            .globalShortcuts = *state.shortcutControl(),
-            .history = state.dictationHistory(),
-            .userName = desktop.userName(),
-            .resetForSignOut = [&state] { state.resetForSignOut(); },
-            .setEmailDemoActive = [&state](bool active) { state.setOnboardingGmailDemoActive(active); },
-        });
-    }
+    p.onboardingSteps = std::make_unique<OnboardingStepViews>(OnboardingStepViews::Services {
+        .permissions = state.permissionChecker(),
+        .microphone = desktop.microphone(),
+        .clock = clock,
+        .center = p.center,
+        .inputDevices = *p.inputDevices,
+        .captureUnits = [&desktop] { return desktop.makeCaptureUnit(); },
+        .speechLanguages = state.speechLanguages(),
+        .locales = desktop.locales(),
+        .defaults = p.defaults,
+        .shortcutMonitor = state.shortcutMonitor(),
+        .shortcutViews = p.pages->shortcutViews(),
+        .shortcutSection = p.pages->shortcutsSection(),
+        .globalShortcuts = state.shortcutControl(),
+        .history = state.dictationHistory(),
+        .userName = desktop.userName(),
+        .resetForSignOut = [&state] { state.resetForSignOut(); },
+        .setEmailDemoActive = [&state](bool active) { state.setOnboardingGmailDemoActive(active); },
+    });
     p.appViewModel = std::make_unique<AppViewModel>(auth, p.defaults,
         AppViewModel::ScreenModels {
             .onboarding =
@@ -378,7 +366,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
                     dashboard->setParent(parent);
                     return dashboard.release();
                 },
-            .onboardingSteps = p.onboardingSteps.get(),
+            .onboardingSteps = *p.onboardingSteps,
             .accountSheet =
                 [signInContext](QObject *parent) {
                     // The dashboard presents it: no notification of its own.
@@ -501,6 +489,11 @@ TrayMenuModel &PelkoApplication::trayMenuModel() const
 AppCommands &PelkoApplication::commands() const
 {
     return *m_parts->commands;
+}
+
+const MainWindowPages &PelkoApplication::pages() const
+{
+    return *m_parts->pages;
 }
 
 const AppInfo &PelkoApplication::info() const

@@ -18,6 +18,7 @@ class AppInfo;
 class AppState;
 class AppViewModel;
 class Env;
+class MainWindowPages;
 class TrayMenu;
 class TrayMenuModel;
 
@@ -52,6 +53,8 @@ public:
     TrayMenuModel &trayMenuModel() const;
     // "Settings…" and "Check for Updates…", for the views that offer them.
     AppCommands &commands() const;
+    // The main window's page models.
+    const MainWindowPages &pages() const;
     const AppInfo &info() const;
 
     static constexpr int minimumWidth = 1060;

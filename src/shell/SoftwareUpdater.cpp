@@ -84,8 +84,7 @@ void SoftwareUpdater::startCheck(bool userInitiated)
     if (userInitiated) {
         m_userWaiting = true;
         m_windowModel.showChecking();
-        if (m_services.showWindow)
-            m_services.showWindow();
+        m_services.showWindow();
     }
     if (m_checking)
         return; // the running check answers the window too

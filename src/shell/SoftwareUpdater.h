@@ -39,7 +39,7 @@ public:
         UrlOpener &urlOpener;
         QString updatesFolder; // "<caches>/Updates"
         std::function<void()> showMainWindow;
-        // Presents (or raises) the update window over windowModel(); none: no window.
+        // Presents (or raises) the update window over windowModel().
         std::function<void()> showWindow;
     };
 

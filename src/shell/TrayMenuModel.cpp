@@ -26,7 +26,7 @@ TrayMenuModel::TrayMenuModel(DictationHistory &history, AuthenticationManager &a
     connect(&devices, &AudioInputDeviceManager::selectedDeviceUIDChanged, this, &TrayMenuModel::changed);
     // "openMainWindow", posted by a reopen and after a sign-out, shows the window.
     connect(&center, &NotificationCenter::posted, this, [this](const QString &name) {
-        if (name == Notifications::openMainWindow && m_hooks.showMainWindow)
+        if (name == Notifications::openMainWindow)
             m_hooks.showMainWindow();
     });
 }
@@ -61,14 +61,12 @@ QList<TrayMenuModel::Entry> TrayMenuModel::entries() const
     return {
         { Action::CopyLastDictation, QStringLiteral("Copy Last Dictation"),
             lastDictationText(m_history.items()).has_value() },
-        { Action::ShowLastQuickFix, QStringLiteral("Show Last Quick Fix"),
-            m_hooks.hasLastQuickFix && m_hooks.hasLastQuickFix() },
+        { Action::ShowLastQuickFix, QStringLiteral("Show Last Quick Fix"), m_hooks.hasLastQuickFix() },
         { std::nullopt, {} },
         { Action::OpenMainWindow, QStringLiteral("Open Pelko") },
         { Action::Settings, QStringLiteral("Settings…") },
         // Linux has no application menu to hold it: sign-in and onboarding reach it here too.
-        { Action::CheckForUpdates, QStringLiteral("Check for Updates…"), true,
-            m_hooks.canCheckForUpdates && m_hooks.canCheckForUpdates() },
+        { Action::CheckForUpdates, QStringLiteral("Check for Updates…"), true, m_hooks.canCheckForUpdates() },
         { std::nullopt, {} },
         { Action::Microphone, QStringLiteral("Microphone") },
         { std::nullopt, {} },
@@ -100,35 +98,31 @@ QList<TrayMenuModel::MicrophoneRow> TrayMenuModel::microphoneRows() const
 
 void TrayMenuModel::trigger(Action action)
 {
-    auto run = [](const std::function<void()> &hook) {
-        if (hook)
-            hook();
-    };
     switch (action) {
     case Action::CopyLastDictation:
         copyLastDictation();
         break;
     case Action::ShowLastQuickFix:
-        if (m_hooks.hasLastQuickFix && m_hooks.hasLastQuickFix())
-            run(m_hooks.showLastQuickFix);
+        if (m_hooks.hasLastQuickFix())
+            m_hooks.showLastQuickFix();
         break;
     case Action::OpenMainWindow:
-        run(m_hooks.showMainWindow);
+        m_hooks.showMainWindow();
         break;
     case Action::Settings:
-        run(m_hooks.openSettings);
+        m_hooks.openSettings();
         break;
     case Action::CheckForUpdates:
-        if (m_hooks.canCheckForUpdates && m_hooks.canCheckForUpdates())
-            run(m_hooks.checkForUpdates);
+        if (m_hooks.canCheckForUpdates())
+            m_hooks.checkForUpdates();
         break;
     case Action::Microphone:
         break;
     case Action::SignOut:
-        run(m_hooks.confirmSignOut);
+        m_hooks.confirmSignOut();
         break;
     case Action::Quit:
-        run(m_hooks.quit);
+        m_hooks.quit();
         break;
     }
 }

@@ -34,7 +34,7 @@ public:
         Quit
     };
     struct Entry {
-        std::optional<Action> action; // none: a separator
+        std::optional<Action> action; // a separator without one
         QString title;
         bool enabled = true;
         bool present = true;
@@ -49,17 +49,17 @@ public:
     };
     static inline const QString systemDefaultTag = QStringLiteral("system_default");
 
-    // What the menu asks of the program around it; an empty one is skipped.
+    // What the menu asks of the program around it.
     struct Hooks {
         std::function<void()> showMainWindow; // shows and activates the main window
         std::function<void()> openSettings; // the "Settings…" command
         // The "Check for Updates…" command; the entry is there only while an updater is
-        // configured (none: never).
+        // configured.
         std::function<void()> checkForUpdates;
         std::function<bool()> canCheckForUpdates;
         std::function<void()> confirmSignOut;
         std::function<void()> quit;
-        // The quick-fix service's last fix and its showing; none: the entry stays disabled.
+        // The quick-fix service's last fix and its showing.
         std::function<bool()> hasLastQuickFix;
         std::function<void()> showLastQuickFix;
     };

@@ -20,9 +20,8 @@ DashboardViewModel::DashboardViewModel(Services services, QObject *parent)
 {
     // Delivered synchronously on the posting thread, which is this one: in-process only.
     connect(&services.center, &NotificationCenter::posted, this, &DashboardViewModel::posted);
-    if (services.versionGate)
-        connect(services.versionGate, &AppVersionGate::policyMinimumVersionChanged, this,
-            &DashboardViewModel::isUpdateRequiredChanged);
+    connect(&services.versionGate, &AppVersionGate::policyMinimumVersionChanged, this,
+        &DashboardViewModel::isUpdateRequiredChanged);
 }
 
 DashboardViewModel::~DashboardViewModel() = default;
@@ -40,7 +39,7 @@ QString DashboardViewModel::settingsIdentity() const
 
 bool DashboardViewModel::isUpdateRequired() const
 {
-    return m_services.versionGate && m_services.versionGate->isUpdateRequired();
+    return m_services.versionGate.isUpdateRequired();
 }
 
 void DashboardViewModel::presentSettings(std::optional<SettingsSection> section)
@@ -84,13 +83,7 @@ void DashboardViewModel::dismissAccountSheet()
 
 void DashboardViewModel::checkForUpdates()
 {
-    if (m_services.updater)
-        m_services.updater->checkForUpdates();
-}
-
-void DashboardViewModel::acknowledgeDictionaryPromotion()
-{
-    m_services.promotions.acknowledge(FeaturePromotion::DictionaryMay2026);
+    m_services.updater.checkForUpdates();
 }
 
 void DashboardViewModel::handleOpenSettingsAtSection(const QVariantMap &userInfo)

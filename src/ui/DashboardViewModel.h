@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/SidebarItem.h"
+#include "ui/DashboardPages.h"
 #include "ui/SettingsSection.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@
 
 namespace lirwen {
 
+class ActivityCalendarModel;
 class AppVersionGate;
 class AuthenticationManager;
 class Clock;
@@ -31,6 +33,15 @@ class DashboardViewModel final : public QObject {
     Q_MOC_INCLUDE("ui/SettingsPageViewModel.h")
     Q_MOC_INCLUDE("ui/SidebarMenuViewModel.h")
     Q_MOC_INCLUDE("app/SoftwareUpdateChecking.h")
+    Q_MOC_INCLUDE("dictionary/DialogFileChooser.h")
+    Q_MOC_INCLUDE("dictionary/DictionaryPageViewModel.h")
+    Q_MOC_INCLUDE("dictionary/KnowledgePageViewModel.h")
+    Q_MOC_INCLUDE("ui/ActivityCalendarModel.h")
+    Q_MOC_INCLUDE("ui/HistoryListModel.h")
+    Q_MOC_INCLUDE("ui/HistoryStatsModel.h")
+    Q_MOC_INCLUDE("ui/HomePageModel.h")
+    Q_MOC_INCLUDE("ui/SettingsPages.h")
+    Q_MOC_INCLUDE("ui/ShortcutsSettingsSectionModel.h")
     QML_UNCREATABLE("Made by the application and passed in")
     Q_PROPERTY(QString selection READ selectionName NOTIFY selectionChanged)
     Q_PROPERTY(bool showSettingsOverlay READ showSettingsOverlay NOTIFY showSettingsOverlayChanged)
@@ -40,39 +51,27 @@ class DashboardViewModel final : public QObject {
     Q_PROPERTY(bool isUpdateRequired READ isUpdateRequired NOTIFY isUpdateRequiredChanged)
     Q_PROPERTY(lirwen::SoftwareUpdateChecking *updater READ updater CONSTANT)
     Q_PROPERTY(lirwen::SidebarMenuViewModel *sidebar READ sidebar CONSTANT)
-    Q_PROPERTY(QObject *homePage READ homePage CONSTANT)
-    Q_PROPERTY(QObject *historyList READ historyList CONSTANT)
-    Q_PROPERTY(QObject *historyStats READ historyStats CONSTANT)
-    Q_PROPERTY(QObject *historyCalendar READ historyCalendar CONSTANT)
-    Q_PROPERTY(QObject *dictionaryPage READ dictionaryPage CONSTANT)
-    Q_PROPERTY(QObject *dictionaryFileChooser READ dictionaryFileChooser CONSTANT)
-    Q_PROPERTY(QObject *knowledgePage READ knowledgePage CONSTANT)
-    Q_PROPERTY(QObject *generalSettings READ generalSettings CONSTANT)
-    Q_PROPERTY(QObject *settingsPages READ settingsPages CONSTANT)
+    // Each page's model is made when its view first reads it.
+    Q_PROPERTY(lirwen::HomePageModel *homePage READ homePage CONSTANT)
+    Q_PROPERTY(lirwen::HistoryListModel *historyList READ historyList CONSTANT)
+    Q_PROPERTY(lirwen::HistoryStatsModel *historyStats READ historyStats CONSTANT)
+    Q_PROPERTY(lirwen::ActivityCalendarModel *historyCalendar READ historyCalendar CONSTANT)
+    Q_PROPERTY(lirwen::DictionaryPageViewModel *dictionaryPage READ dictionaryPage CONSTANT)
+    Q_PROPERTY(lirwen::DialogFileChooser *dictionaryFileChooser READ dictionaryFileChooser CONSTANT)
+    Q_PROPERTY(lirwen::KnowledgePageViewModel *knowledgePage READ knowledgePage CONSTANT)
+    Q_PROPERTY(lirwen::ShortcutsSettingsSectionModel *generalSettings READ generalSettings CONSTANT)
+    Q_PROPERTY(lirwen::SettingsPages *settingsPages READ settingsPages CONSTANT)
 
 public:
-    // The view models of the pages of other subsystems, made by the composition root; a page
-    // without its model shows a stand-in.
-    struct Pages {
-        QObject *home = nullptr; // HomePageModel
-        QObject *historyList = nullptr; // HistoryListModel
-        QObject *historyStats = nullptr; // HistoryStatsModel, optional
-        QObject *historyCalendar = nullptr; // ActivityCalendarModel, optional
-        QObject *dictionary = nullptr; // DictionaryPageViewModel, given the store's acknowledger
-        QObject *dictionaryFileChooser = nullptr; // DialogFileChooser
-        QObject *knowledge = nullptr; // KnowledgePageViewModel
-        QObject *generalSettings = nullptr; // ShortcutsSettingsSectionModel of the General settings page
-        QObject *settingsPages = nullptr; // SettingsPages of the Dictation, Quick Fix, Connectors and System pages
-    };
-
+    // The caller keeps these alive longer.
     struct Services {
         AuthenticationManager &auth;
         NotificationCenter &center;
         FeaturePromotionStore &promotions;
         Clock &clock;
-        AppVersionGate *versionGate = nullptr; // none: an update is never required
-        SoftwareUpdateChecking *updater = nullptr; // none: no update capsule, the banner's button does nothing
-        Pages pages;
+        AppVersionGate &versionGate;
+        SoftwareUpdateChecking &updater;
+        DashboardPages &pages;
     };
 
     static inline const QString defaultSettingsIdentity = QStringLiteral("settings-default");
@@ -92,20 +91,20 @@ public:
     SettingsPageViewModel *settingsPage() const { return m_settingsPage.get(); }
     bool showAccountSheet() const { return m_showAccountSheet; }
     bool isUpdateRequired() const;
-    SoftwareUpdateChecking *updater() const { return m_services.updater; }
+    SoftwareUpdateChecking *updater() const { return &m_services.updater; }
     SidebarMenuViewModel *sidebar() const { return m_sidebar.get(); }
     FeedbackSheetModel *feedbackSheet() const { return m_feedbackSheet.get(); }
-    QObject *homePage() const { return m_services.pages.home; }
-    QObject *historyList() const { return m_services.pages.historyList; }
-    QObject *historyStats() const { return m_services.pages.historyStats; }
-    QObject *historyCalendar() const { return m_services.pages.historyCalendar; }
-    QObject *dictionaryPage() const { return m_services.pages.dictionary; }
-    QObject *dictionaryFileChooser() const { return m_services.pages.dictionaryFileChooser; }
-    QObject *knowledgePage() const { return m_services.pages.knowledge; }
-    QObject *generalSettings() const { return m_services.pages.generalSettings; }
-    QObject *settingsPages() const { return m_services.pages.settingsPages; }
+    HomePageModel *homePage() const { return &m_services.pages.home.get(); }
+    HistoryListModel *historyList() const { return &m_services.pages.historyList.get(); }
+    HistoryStatsModel *historyStats() const { return &m_services.pages.historyStats.get(); }
+    ActivityCalendarModel *historyCalendar() const { return &m_services.pages.historyCalendar.get(); }
+    DictionaryPageViewModel *dictionaryPage() const { return &m_services.pages.dictionary.get(); }
+    DialogFileChooser *dictionaryFileChooser() const { return &m_services.pages.dictionaryFileChooser.get(); }
+    KnowledgePageViewModel *knowledgePage() const { return &m_services.pages.knowledge.get(); }
+    ShortcutsSettingsSectionModel *generalSettings() const { return &m_services.pages.generalSettings.get(); }
+    SettingsPages *settingsPages() const { return &m_services.pages.settingsPages.get(); }
 
-    // Opens the card at the section (none: General, under the identity "settings-default"). A
+    // Opens the card at the section (General without one, under the identity "settings-default"). A
     // new identity, or a card that was closed, gets a fresh settings page.
     void presentSettings(std::optional<SettingsSection> section);
     // An empty or unknown raw value opens under "settings-default".
@@ -116,8 +115,6 @@ public:
     Q_INVOKABLE void dismissAccountSheet();
     // The banner's button.
     Q_INVOKABLE void checkForUpdates();
-    // What the dictionary page's stand-in calls when shown, as the real page does.
-    Q_INVOKABLE void acknowledgeDictionaryPromotion();
 
     void handleOpenSettingsAtSection(const QVariantMap &userInfo);
     void handleSelectSidebarItem(const QVariantMap &userInfo);

@@ -37,7 +37,7 @@ protected:
         authorization = std::make_unique<AuthorizationManager>(
             *manager, *permissions, defaults,
             [this](std::optional<QUuid> id, bool guest) { return recordSwitch(&switches, id, guest); },
-            [this] { ++resets; }, &shortcuts);
+            [this] { ++resets; }, shortcuts);
     }
 
     void setGrants(bool microphoneGranted, bool accessibilityGranted)
@@ -212,19 +212,6 @@ TEST_F(AuthorizationManagerTest, GrantsWithoutASessionOrOnboardingLeaveTheShortc
         EXPECT_TRUE(waitUntil([&] { return permissions->microphoneGranted(); }));
         EXPECT_FALSE(shortcuts.shortcutsEnabled()) << signedIn;
     }
-}
-
-TEST_F(AuthorizationManagerTest, WithoutASessionControllerNothingIsSwitchedButTheHistory)
-{
-    authorization->setShortcutControl(nullptr);
-    defaults.set(AuthorizationManager::onboardingCompletedKey, true);
-    signInLocally();
-    runTask(authorization->handleUserAuthenticated());
-    authorization->handleOnboardingCompleted();
-    authorization->handleUserSignedOut();
-    EXPECT_EQ(shortcuts.installs, 0);
-    EXPECT_EQ(resets, 1);
-    EXPECT_TRUE(waitUntil([&] { return switches.size() == 2; }));
 }
 
 } // namespace

@@ -14,7 +14,9 @@ TEST(AppCommandsTest, SettingsShowsTheWindowThenPostsOpenSettings)
     NotificationCenter center;
     QStringList order;
     QObject::connect(&center, &NotificationCenter::posted, [&](const QString &name) { order << name; });
-    AppCommands commands(center, [&] { order << QStringLiteral("show"); });
+    FakeSoftwareUpdateChecking updater;
+    AppCommands commands(
+        center, [&] { order << QStringLiteral("show"); }, updater);
     commands.openSettings();
     EXPECT_EQ(order, QStringList({ QStringLiteral("show"), QStringLiteral("openSettings") }));
 }
@@ -22,10 +24,9 @@ TEST(AppCommandsTest, SettingsShowsTheWindowThenPostsOpenSettings)
 TEST(AppCommandsTest, CheckForUpdatesUsesTheOneUpdater)
 {
     NotificationCenter center;
-    AppCommands commands(center, {});
-    commands.checkForUpdates(); // no updater yet: nothing
     FakeSoftwareUpdateChecking updater;
-    commands.setUpdater(&updater);
+    AppCommands commands(
+        center, [] {}, updater);
     commands.checkForUpdates();
     commands.checkForUpdates();
     EXPECT_EQ(updater.checkCount, 2);

@@ -25,6 +25,7 @@
 #include "support/FixedFeatureFlags.h"
 #include "support/OggOpusFileCheck.h"
 #include "support/PulseOutput.h"
+#include "support/RecordingServiceRig.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -96,13 +97,15 @@ TEST(RecordingServicePulseTest, SpeechReachesThePeerAndCancelLeavesNothing)
     SpeechLanguageSettings languages(locales);
     PulseAudioSystemVolume volume;
     SystemVolumeDucker ducker(volume, defaults, dir.filePath(SystemVolumeDucker::stateFileName));
+    test::FixedPrecedingTextReader precedingText;
+    test::FixedAppDisplayNames appNames;
     RecordingService service(std::move(audio), RecordingAPIClient(APIHTTPClient(backend.baseURL(), &network), &tokens),
         [&clock](const RecordingAPIClient &client) {
             return std::make_shared<RealtimeRecordingTranscription>(
                 client, std::make_unique<RealtimePCMEncoder>(), clock);
         },
         features, dictionary, knowledge, defaults, languages, ducker, clock, LocalPostFormatting(defaults, locales),
-        RecordingFileLocator(folders, clock), {});
+        RecordingFileLocator(folders, clock), { precedingText, [] { return false; }, appNames });
 
     test::runTask(service.startRecording());
     ASSERT_TRUE(service.realtimeTranscription());

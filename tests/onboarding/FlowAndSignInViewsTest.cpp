@@ -1,4 +1,5 @@
 #include "OnboardingFixture.h"
+#include "snapshots/OnboardingStepsRig.h"
 #include "support/snapshot/ImageChecks.h"
 #include "support/snapshot/ViewSnapshot.h"
 
@@ -16,8 +17,10 @@ protected:
     {
         QCoreApplication::processEvents();
         view = std::make_unique<ViewSnapshot>(ViewSnapshot::Options { size });
-        ASSERT_TRUE(view->load(QStringLiteral("Lirwen.Onboarding"), type,
-            { { QStringLiteral("viewModel"), QVariant::fromValue(viewModel) } }))
+        QVariantMap properties { { QStringLiteral("viewModel"), QVariant::fromValue(viewModel) } };
+        if (type == u"OnboardingView")
+            properties.insert(QStringLiteral("stepViews"), QVariant::fromValue(&steps.steps));
+        ASSERT_TRUE(view->load(QStringLiteral("Lirwen.Onboarding"), type, properties))
             << view->problemText().toStdString();
         view->window()->requestActivate();
         view->advance(100);
@@ -48,6 +51,7 @@ protected:
         return flow;
     }
 
+    OnboardingStepsRig steps { rig, clock };
     std::unique_ptr<ViewSnapshot> view;
 };
 

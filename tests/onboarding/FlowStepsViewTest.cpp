@@ -83,7 +83,6 @@ TEST_F(FlowStepsViewTest, EachStepShowsItsRealScreenAndTheKeyboardMovesOn)
         ASSERT_EQ(flow->currentStep(), c.step);
         QQuickItem *screen = stepView(c.view);
         ASSERT_TRUE(screen && screen->isVisible());
-        EXPECT_FALSE(view->item(QStringLiteral("standInContinue")));
         // The view's model came from the factory, as a child of the view.
         auto *model = screen->property("viewModel").value<QObject *>();
         ASSERT_TRUE(model);

@@ -2,43 +2,22 @@
 
 #include "account/AuthenticationManager.h"
 #include "account/AuthorizationManager.h"
-#include "app/AppInfo.h"
 #include "app/PermissionChecker.h"
+#include "assistant/ConversationPanelManager.h"
 #include "assistant/ConversationStore.h"
 #include "assistant/SidebarPanelManager.h"
 #include "assistant/TodoPanelManager.h"
 #include "assistant/TodoStore.h"
 #include "assistant/ToolManager.h"
-#include "audio/AudioInputDeviceManager.h"
 #include "backend/ConversationAPIClient.h"
 #include "dictation/RecordingPanelViewModel.h"
 #include "history/DictationHistory.h"
-#include "kit/ViewSetup.h"
-#include "panel/PanelDesktopStandIns.h"
-#include "panel/QtPanelWindow.h"
 #include "panel/RecordingPanelManager.h"
-#include "platform/AppFolders.h"
-#include "platform/Env.h"
 #include "platform/JsonFileUserDefaults.h"
-#include "platform/NotificationCenter.h"
 #include "platform/secret/SecretServiceKeychain.h"
-#include "platform/xdg/DesktopApplications.h"
-#include "support/FakeAccessibilityTrust.h"
-#include "support/FakeAudioDeviceList.h"
-#include "support/FakeAuthService.h"
-#include "support/FakeConversationPanel.h"
+#include "support/AppStateRig.h"
 #include "support/FakeGlobalShortcutControl.h"
-#include "support/FakeKeyEventPoster.h"
-#include "support/FakeKeyEventSource.h"
-#include "support/FakeLocaleServices.h"
-#include "support/FakeMicrophoneAccess.h"
-#include "support/FakeNetworkPathMonitor.h"
-#include "support/FakeScreenGeometry.h"
-#include "support/FakeSettingsOpener.h"
-#include "support/FakeSystemVolume.h"
 #include "support/InMemoryKeychain.h"
-#include "support/InMemoryPasteboard.h"
-#include "support/ManualClock.h"
 #include "support/RecordingAnalyticsClient.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/TestEnvironment.h"
@@ -60,69 +39,10 @@ namespace {
 const QString email = QStringLiteral("ada@example.com");
 const QString password = QStringLiteral("pw");
 
-// The platform under one launch of the application state: private folders, the fake
-// hosted-auth service on loopback, and fakes for the desktop's devices and grants.
-class AppStateFixture : public ::testing::Test {
+// The platform under one launch of the application state, with the analytics and crash
+// reports of the launch recorded.
+class AppStateFixture : public ::testing::Test, public AppStateRig {
 protected:
-    AppStateFixture()
-    {
-        env.set(QStringLiteral("HOME"), home.path());
-        env.set(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.set(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.set(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
-        env.set(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-        env.set(QStringLiteral("API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
-        env.set(QStringLiteral("OAUTH_REDIRECT_URL"), QStringLiteral("pelko://auth/callback"));
-        accessibility.setTrusted(true);
-        prepareViewEngine(engine, clock);
-        screens.screens = { { QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800) } };
-    }
-
-    std::unique_ptr<AppState> launch(UserDefaults &defaults, Keychain &keychain,
-        std::function<void(const QDateTime &)> cleanup = {}, bool withSession = false)
-    {
-        std::optional<AppState::Session> session;
-        if (withSession)
-            session.emplace(AppState::Session {
-                .keySource = keySource,
-                .keyPoster = keyPoster,
-                .pasteboard = pasteboard,
-                .networkMonitor = std::make_unique<FakeNetworkPathMonitor>(),
-                .showMainWindow = [this] { ++mainWindowShows; },
-                .engine = engine,
-                .screens = screens,
-                .panelScreens = panelScreens,
-                .focusInspector = inspector,
-                .desktopEvents = desktopEvents,
-                .pointerMonitor = pointer,
-                .conversationPanel = &conversationPanel,
-            });
-        inputDevices = std::make_unique<AudioInputDeviceManager>(devices, center, defaults);
-        auto state = std::make_unique<AppState>(AppState::Services {
-            .info = info,
-            .env = env,
-            .folders = folders,
-            .defaults = defaults,
-            .keychain = keychain,
-            .clock = clock,
-            .center = center,
-            .network = &network,
-            .inputDevices = *inputDevices,
-            .captureUnits = [] { return std::unique_ptr<CaptureUnit>(); },
-            .microphone = microphone,
-            .systemVolume = volume,
-            .locales = locales,
-            .accessibilityTrust = accessibility,
-            .settingsOpener = settings,
-            .applications = &applications,
-            .authServiceURL = fake.url(),
-            .authPublishableKey = QString::fromLatin1(FakeAuthService::publishableKey),
-            .cleanupExpiredRecordings = std::move(cleanup),
-            .session = std::move(session),
-        });
-        return state;
-    }
-
     QStringList eventNames() const
     {
         QStringList names;
@@ -131,38 +51,8 @@ protected:
         return names;
     }
 
-    QTemporaryDir home;
-    MapEnv env;
-    AppFolders folders { env };
-    // A bundle identifier of this run alone, so the Keychain items are this test's.
-    const QString bundleIdentifier
-        = QStringLiteral("app.lirwen.pelko.tests.") + QUuid::createUuid().toString(QUuid::Id128);
-    AppInfo info { QVariantMap { { QStringLiteral("CFBundleIdentifier"), bundleIdentifier } }, env };
-    ManualClock clock;
-    NotificationCenter center;
-    FakeAudioDeviceList devices { center };
-    std::unique_ptr<AudioInputDeviceManager> inputDevices;
-    FakeMicrophoneAccess microphone;
-    FakeSystemVolume volume;
-    FakeLocaleServices locales;
-    FakeAccessibilityTrust accessibility;
-    FakeSettingsOpener settings;
-    DesktopApplications applications { { home.filePath(QStringLiteral("data")) } };
-    QNetworkAccessManager network;
-    FakeAuthService fake { clock };
     RecordingAnalyticsClient analytics;
     RecordingCrashReporter crashes;
-    FakeKeyEventSource keySource;
-    FakeKeyEventPoster keyPoster { clock };
-    InMemoryPasteboard pasteboard;
-    QQmlEngine engine;
-    FakeScreenGeometry screens;
-    QtPanelScreens panelScreens;
-    NoFullScreenInspector inspector;
-    DesktopEvents desktopEvents;
-    NoPointerMonitor pointer;
-    FakeConversationPanel conversationPanel;
-    int mainWindowShows = 0;
 };
 
 TEST_F(AppStateFixture, BuildsTheStoresAndInstallsTheSharedInstances)
@@ -181,8 +71,7 @@ TEST_F(AppStateFixture, BuildsTheStoresAndInstallsTheSharedInstances)
     EXPECT_EQ(state->conversationAPIClient().http().baseURL(), QStringLiteral("http://127.0.0.1:9"));
     EXPECT_FALSE(state->dictationHistory().userID());
     EXPECT_FALSE(state->onboardingGmailDemoActive());
-    // No clean-up routine: no task.
-    EXPECT_FALSE(state->hasAudioCleanupTask());
+    EXPECT_TRUE(state->hasAudioCleanupTask());
     // Signing out with nothing shown changes nothing and raises nothing.
     state->resetForSignOut();
 
@@ -197,32 +86,21 @@ TEST_F(AppStateFixture, SignOutBringsTheSessionBackToRest)
 {
     UserDefaults defaults;
     InMemoryKeychain keychain;
-    {
-        auto bare = launch(defaults, keychain);
-        EXPECT_EQ(bare->recordingPanelViewModel(), nullptr);
-        EXPECT_EQ(bare->recordingPanelManager(), nullptr);
-        EXPECT_EQ(bare->toolManager(), nullptr);
-        EXPECT_EQ(bare->sidebarPanelManager(), nullptr);
-        // The stores are there all the same.
-        EXPECT_EQ(bare->conversationStore().conversations().size(), 1);
-    }
-    auto state = launch(defaults, keychain, {}, true);
-    ASSERT_TRUE(state->recordingPanelManager());
+    auto state = launch(defaults, keychain);
     // The panel starts with the store's first conversation; the tool manager is the hand-off.
     ASSERT_EQ(state->conversationStore().conversations().size(), 1);
+    ConversationPanelManager &conversationPanel = state->conversationPanelManager();
     EXPECT_EQ(conversationPanel.conversation(), state->conversationStore().conversations().first());
-    ASSERT_TRUE(state->toolManager());
     // An assistant request of the session reaches the panel through the tool manager.
     RecordingSessionResult request;
     request.transcript = QStringLiteral("What is on my list?");
     request.mode = RecordingMode::Assistant;
-    runTask(state->recordingPanelViewModel()->actionHandler().handleAssistantMode(request, AppContext()));
-    EXPECT_EQ(conversationPanel.shows, 1);
+    RecordingPanelViewModel *session = &state->recordingPanelViewModel();
+    runTask(session->actionHandler().handleAssistantMode(request, AppContext()));
+    EXPECT_TRUE(conversationPanel.isPanelVisible());
     // The account hooks bring the window up through the session's seam.
     state->bringApplicationToFront();
     EXPECT_EQ(mainWindowShows, 1);
-    RecordingPanelViewModel *session = state->recordingPanelViewModel();
-    ASSERT_TRUE(session);
     EXPECT_EQ(&session->recordingService(), &state->recordingService());
     EXPECT_EQ(&session->dictationHistory(), &state->dictationHistory());
 
@@ -250,7 +128,7 @@ TEST_F(AppStateFixture, SignOutBringsTheSessionBackToRest)
 
     // The todo panel and the hint are hidden.
     state->todoPanelManager().setPanelVisible(true);
-    SidebarPanelManager &hint = *state->sidebarPanelManager();
+    SidebarPanelManager &hint = state->sidebarPanelManager();
     hint.show();
     ASSERT_TRUE(hint.panel());
     state->resetForSignOut();
@@ -343,7 +221,7 @@ TEST_F(RelaunchTest, SignedInAccountIsRestoredAtTheNextLaunch)
     SecretServiceKeychain keychain;
     auto state = launch(defaults, keychain);
     FakeGlobalShortcutControl shortcuts;
-    state->authorizationManager().setShortcutControl(&shortcuts);
+    state->authorizationManager().setShortcutControl(shortcuts);
     AuthenticationManager &auth = state->authenticationManager();
     ASSERT_TRUE(waitUntil([&] { return !auth.isInitializingSession(); }, 20'000));
     ASSERT_TRUE(auth.session());

@@ -9,6 +9,8 @@
 #include "shell/AppViewModel.h"
 #include "shell/MainWindowFit.h"
 #include "snapshots/MainWindowFixture.h"
+#include "snapshots/OnboardingStepsRig.h"
+#include "snapshots/SignInRig.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
 #include "support/TestEnvironment.h"
@@ -31,30 +33,30 @@ class AppViewTest : public AuthManagerFixture {
 protected:
     AppViewTest() { auth->setInitializingSession(true); }
 
-    // A dashboard over the main window's fixture pages, as the composition root makes one.
-    AppViewModel::ScreenModels dashboards()
+    // Every screen as the composition root makes it: the onboarding over the sign-in rig with
+    // its step screens, the sign-in and the account sheet over this manager, and a dashboard
+    // over the main window's fixture pages.
+    AppViewModel::ScreenModels screens()
     {
-        AppViewModel::ScreenModels models;
-        models.dashboard = [this](QObject *parent) {
-            ++dashboardsMade;
-            MainWindowFixture &f = window;
-            return new DashboardViewModel(DashboardViewModel::Services { *f.manager, f.notifications, f.promotions,
-                                              pagesClock, f.gate.get(), &f.updater, pages() },
-                parent);
+        const SignInContext context { *auth, defaults, window.appInfo, window.opener };
+        return AppViewModel::ScreenModels {
+            .onboarding =
+                [this](QObject *parent) {
+                    return new OnboardingViewModel(signInRig.context(), signInRig.dictionary, signInRig.permissions,
+                        *signInRig.authorization, pagesClock, OnboardingStep::Auth, parent);
+                },
+            .signIn = [context](QObject *parent) { return new AuthenticationViewModel(context, false, {}, parent); },
+            .dashboard =
+                [this](QObject *parent) {
+                    ++dashboardsMade;
+                    MainWindowFixture &f = window;
+                    return new DashboardViewModel(DashboardViewModel::Services { *f.manager, f.notifications,
+                                                      f.promotions, pagesClock, *f.gate, f.updater, f.pages },
+                        parent);
+                },
+            .onboardingSteps = steps.steps,
+            .accountSheet = [context](QObject *parent) { return new AccountSheetViewModel(context, nullptr, parent); },
         };
-        return models;
-    }
-
-    DashboardViewModel::Pages pages()
-    {
-        DashboardViewModel::Pages pages;
-        pages.home = window.home;
-        pages.historyList = window.list;
-        pages.dictionary = window.dictionaryPage.get();
-        pages.dictionaryFileChooser = &window.chooser;
-        pages.knowledge = &window.knowledgePage;
-        pages.generalSettings = window.shortcuts->section;
-        return pages;
     }
 
     void setSignedIn(bool signedIn)
@@ -72,13 +74,15 @@ protected:
 
     ManualClock pagesClock { QDateTime(QDate(2026, 5, 12), QTime(10, 30), Qt::UTC) };
     MainWindowFixture window { pagesClock, nullptr, MainWindowFixture::Options {} };
+    SignInRig signInRig { pagesClock };
+    OnboardingStepsRig steps { signInRig, pagesClock };
     int dashboardsMade = 0;
 };
 
 TEST_F(AppViewTest, ChoosesTheScreenFromTheRestoreTheOnboardingAndTheSession)
 {
     setSignedIn(true);
-    AppViewModel model(*auth, defaults);
+    AppViewModel model(*auth, defaults, screens());
     // Restoring: loading, whatever the onboarding says.
     EXPECT_EQ(model.screen(), AppViewModel::Screen::Loading);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
@@ -105,7 +109,7 @@ TEST_F(AppViewTest, EachSwitchToTheDashboardMakesAFreshModelAndDropsItAfter)
     auth->setInitializingSession(false);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
     setSignedIn(true);
-    AppViewModel model(*auth, defaults, dashboards());
+    AppViewModel model(*auth, defaults, screens());
     ASSERT_EQ(model.screen(), AppViewModel::Screen::Dashboard);
     QPointer<DashboardViewModel> first = model.dashboard();
     ASSERT_TRUE(first);
@@ -129,7 +133,7 @@ TEST_F(AppViewTest, EachSwitchToTheSignInMakesAFreshForm)
 {
     auth->setInitializingSession(false);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
-    AppViewModel model(*auth, defaults);
+    AppViewModel model(*auth, defaults, screens());
     ASSERT_EQ(model.screen(), AppViewModel::Screen::SignIn);
     QPointer<EmailAuthViewModel> first = model.emailAuthViewModel();
     ASSERT_TRUE(first);
@@ -152,10 +156,7 @@ TEST_F(AppViewTest, TheDashboardPresentsTheAccountSheetsSignInScreen)
     auth->setInitializingSession(false);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
     setSignedIn(true);
-    AppViewModel::ScreenModels models = dashboards();
-    const SignInContext context { *auth, defaults, window.appInfo, window.opener };
-    models.accountSheet = [context](QObject *parent) { return new AccountSheetViewModel(context, nullptr, parent); };
-    AppViewModel model(*auth, defaults, models);
+    AppViewModel model(*auth, defaults, screens());
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
     ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Shell"), QStringLiteral("AppView"),
         { { QStringLiteral("viewModel"), QVariant::fromValue(&model) } }))
@@ -200,10 +201,7 @@ TEST_F(AppViewTest, LeavingTheSignInLeavesNoBindingWithoutItsModel)
 {
     auth->setInitializingSession(false);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
-    AppViewModel::ScreenModels models = dashboards();
-    const SignInContext context { *auth, defaults, window.appInfo, window.opener };
-    models.signIn = [context](QObject *parent) { return new AuthenticationViewModel(context, false, {}, parent); };
-    AppViewModel model(*auth, defaults, models);
+    AppViewModel model(*auth, defaults, screens());
     ASSERT_EQ(model.screen(), AppViewModel::Screen::SignIn);
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
     ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Shell"), QStringLiteral("AppView"),
@@ -247,7 +245,7 @@ TEST_P(AppViewScreenTest, RendersTheChosenScreen)
     setSignedIn(c.signedIn);
     auth->setInitializingSession(c.restoring);
     defaults.set(AppViewModel::onboardingCompletedKey, c.completed);
-    AppViewModel model(*auth, defaults, dashboards());
+    AppViewModel model(*auth, defaults, screens());
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
     ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Shell"), QStringLiteral("AppView"),
         { { QStringLiteral("viewModel"), QVariant::fromValue(&model) } }))
@@ -281,7 +279,7 @@ TEST_F(AppViewTest, OnASmallOrScaledScreenEveryControlIsReachedInsideTheWindow)
     auth->setInitializingSession(false);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
     setSignedIn(true);
-    AppViewModel model(*auth, defaults, dashboards());
+    AppViewModel model(*auth, defaults, screens());
     const struct {
         const char *screen;
         QRect workArea;

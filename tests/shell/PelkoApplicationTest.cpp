@@ -9,6 +9,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppState.h"
 #include "shell/AppViewModel.h"
+#include "shell/MainWindowPages.h"
 #include "shell/TrayMenuModel.h"
 #include "support/FakeAuthService.h"
 #include "support/ManualClock.h"
@@ -95,11 +96,6 @@ TEST_F(PelkoApplicationTest, MakesTheSharedObjectsInTheOrderOfTheStartUp)
     EXPECT_EQ(AppState::shared(), &pelko->appState());
     EXPECT_EQ(AuthenticationManager::shared(), &pelko->appState().authenticationManager());
     ASSERT_TRUE(AudioInputDeviceManager::shared());
-    // Every piece of the session is there: the controller, its panel, the tools and the hint.
-    EXPECT_TRUE(pelko->appState().recordingPanelViewModel());
-    EXPECT_TRUE(pelko->appState().recordingPanelManager());
-    EXPECT_TRUE(pelko->appState().toolManager());
-    EXPECT_TRUE(pelko->appState().sidebarPanelManager());
 
     QQuickView *window = pelko->mainWindow();
     ASSERT_TRUE(window);
@@ -216,12 +212,19 @@ TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
     ASSERT_TRUE(waitUntil([&] { return root->findChild<QQuickItem *>(QStringLiteral("sidebar")) != nullptr; }, 20000));
     auto *dashboard = root->findChild<QQuickItem *>(QStringLiteral("dashboard"));
     ASSERT_TRUE(dashboard);
-    // The real view, not the titled stand-in, with the home page's model in the right pane.
+    // The real view, with the home page's model in the right pane.
     EXPECT_TRUE(dashboard->property("dashboard").value<QObject *>());
     EXPECT_TRUE(root->findChild<QQuickItem *>(QStringLiteral("rightPane")));
     EXPECT_TRUE(pelko->mainWindow()->errors().isEmpty());
 
-    // Every page and the General settings have their models: none shows a stand-in.
+    // Only the page the dashboard opens on has its model so far; each other page's comes with
+    // its first visit.
+    const DashboardPages &made = pelko->pages().pages();
+    EXPECT_TRUE(made.home.isMade());
+    for (const bool isMade : { made.historyList.isMade(), made.historyStats.isMade(), made.historyCalendar.isMade(),
+             made.dictionary.isMade(), made.dictionaryFileChooser.isMade(), made.knowledge.isMade(),
+             made.settingsPages.isMade() })
+        EXPECT_FALSE(isMade);
     auto *model = qobject_cast<DashboardViewModel *>(dashboard->property("dashboard").value<QObject *>());
     ASSERT_TRUE(model);
     for (const char *page : { "home", "history", "dictionary", "knowledge" }) {
@@ -229,8 +232,11 @@ TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
         model->select(QString::fromLatin1(page));
         const QString name = QString::fromLatin1(page) + QStringLiteral("Page");
         EXPECT_TRUE(waitUntil([&] { return root->findChild<QQuickItem *>(name) != nullptr; }, 20000));
-        EXPECT_FALSE(root->findChild<QQuickItem *>(QStringLiteral("pageStandIn")));
     }
+    EXPECT_TRUE(made.historyList.isMade());
+    EXPECT_TRUE(made.dictionary.isMade());
+    EXPECT_TRUE(made.knowledge.isMade());
+    EXPECT_FALSE(made.settingsPages.isMade());
     model->presentSettings(QString());
     EXPECT_TRUE(
         waitUntil([&] { return root->findChild<QQuickItem *>(QStringLiteral("dictationRow")) != nullptr; }, 20000));
@@ -280,18 +286,17 @@ TEST_F(PelkoApplicationTest, TheOnboardingShowsTheRealStepScreens)
                 return screen && screen->isVisible() && screen->property("viewModel").value<QObject *>();
             },
             20000));
-        EXPECT_FALSE(root->findChild<QQuickItem *>(QStringLiteral("standInContinue")));
     }
     EXPECT_TRUE(pelko->mainWindow()->errors().isEmpty());
     // The learn step runs the real global shortcuts.
-    EXPECT_TRUE(pelko->appState().recordingPanelViewModel()->shortcutsEnabled());
+    EXPECT_TRUE(pelko->appState().recordingPanelViewModel().shortcutsEnabled());
 
     // Out of the learn step before the onboarding is done: the global shortcuts are off again.
     flow->setCurrentStep(OnboardingStep::ShortcutSetup);
     ASSERT_TRUE(
         waitUntil([&] { return root->findChild<QQuickItem *>(QStringLiteral("shortcutStep")) != nullptr; }, 20000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(pelko->appState().recordingPanelViewModel()->shortcutsEnabled());
+    EXPECT_FALSE(pelko->appState().recordingPanelViewModel().shortcutsEnabled());
 
     runTask(auth.signOut());
     ASSERT_TRUE(waitUntil([&] { return flow->currentStep() == OnboardingStep::Auth; }, 20000));

@@ -73,8 +73,8 @@ protected:
                 .canCheckForUpdates = [this] { return updaterConfigured; },
                 .confirmSignOut = [this] { calls << QStringLiteral("confirmSignOut"); },
                 .quit = [this] { calls << QStringLiteral("quit"); },
-                .hasLastQuickFix = {},
-                .showLastQuickFix = {},
+                .hasLastQuickFix = [] { return false; },
+                .showLastQuickFix = [this] { calls << QStringLiteral("showLastQuickFix"); },
             });
     }
 

@@ -8,10 +8,40 @@
 
 namespace lirwen::test {
 
+namespace {
+
+// A maker that notes its page's name and hands over the fixture's model.
+template <class Model>
+PageOnFirstVisit<Model> noted(QStringList &asked, const char *name, std::function<Model &()> model)
+{
+    return PageOnFirstVisit<Model>([&asked, name, model = std::move(model)]() -> Model & {
+        asked << QString::fromLatin1(name);
+        return model();
+    });
+}
+
+} // namespace
+
 MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Options options)
     : HistoryViewsFixture(clock, parent)
     , fake(clock, &backend)
     , dictionary(folders, clock, false)
+    , pages {
+        noted<HomePageModel>(pagesAskedFor, "home", [this]() -> HomePageModel & { return *home; }),
+        noted<HistoryListModel>(pagesAskedFor, "historyList", [this]() -> HistoryListModel & { return *list; }),
+        noted<HistoryStatsModel>(pagesAskedFor, "historyStats", [this]() -> HistoryStatsModel & { return stats; }),
+        noted<ActivityCalendarModel>(
+            pagesAskedFor, "historyCalendar", [this]() -> ActivityCalendarModel & { return calendar; }),
+        noted<DictionaryPageViewModel>(
+            pagesAskedFor, "dictionary", [this]() -> DictionaryPageViewModel & { return *dictionaryPage; }),
+        noted<DialogFileChooser>(
+            pagesAskedFor, "dictionaryFileChooser", [this]() -> DialogFileChooser & { return chooser; }),
+        noted<KnowledgePageViewModel>(
+            pagesAskedFor, "knowledge", [this]() -> KnowledgePageViewModel & { return knowledgePage; }),
+        noted<ShortcutsSettingsSectionModel>(pagesAskedFor, "generalSettings",
+            [this]() -> ShortcutsSettingsSectionModel & { return *shortcuts->section; }),
+        noted<SettingsPages>(pagesAskedFor, "settingsPages", [this]() -> SettingsPages & { return *settingsPages; }),
+    }
 {
     manager = std::make_unique<AuthenticationManager>(
         makeFakeAuthClient(fake, clock, keychain, network, QStringLiteral("app.lirwen.snapshot"), 2000),
@@ -42,14 +72,7 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
     list = new HistoryListModel(services, defaults, this);
     dictionaryPage = std::make_unique<DictionaryPageViewModel>(dictionary, defaults, locale, chooser,
         QStringLiteral("/nonexistent"), *manager, promotions.acknowledger(FeaturePromotion::DictionaryMay2026));
-    DashboardViewModel::Pages pages;
-    pages.home = home;
-    pages.historyList = list;
-    pages.dictionary = dictionaryPage.get();
-    pages.dictionaryFileChooser = &chooser;
-    pages.knowledge = &knowledgePage;
     shortcuts = new ShortcutSectionRig(this);
-    pages.generalSettings = shortcuts->section;
     settingsPages
         = std::make_unique<SettingsPages>(SettingsPages::Services { defaults, devices, speechLanguages, locale,
             shortcuts->views, ConversationAPIClient(APIHTTPClient(backend.baseURL(), &network), manager.get()), opener,
@@ -60,9 +83,8 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
                     co_return BrowserPermissions::Status::unknown;
                 },
                 [](QString) -> QCoro::Task<bool> { co_return false; }, [] {} } });
-    pages.settingsPages = settingsPages.get();
     dashboard = std::make_unique<DashboardViewModel>(
-        DashboardViewModel::Services { *manager, notifications, promotions, clock, gate.get(), &updater, pages });
+        DashboardViewModel::Services { *manager, notifications, promotions, clock, *gate, updater, pages });
 }
 
 MainWindowFixture::~MainWindowFixture()

@@ -29,9 +29,11 @@
 #include "support/InMemoryKeychain.h"
 #include "support/RecordingUrlOpener.h"
 #include "ui/AccountSettingsViewModel.h"
+#include "ui/ActivityCalendarModel.h"
 #include "ui/DashboardViewModel.h"
 #include "ui/FeaturePromotion.h"
 #include "ui/HistoryListModel.h"
+#include "ui/HistoryStatsModel.h"
 #include "ui/HomePageModel.h"
 #include "ui/SettingsPages.h"
 
@@ -62,7 +64,7 @@ private:
 
 // The dashboard over the real manager of the fake hosted-auth service, the real home and
 // history page models over the fixture history, a version gate over the fake backend and a
-// fake updater.
+// fake updater. The pages note which of their models the views asked for.
 class MainWindowFixture : public HistoryViewsFixture {
 public:
     struct Options {
@@ -89,6 +91,8 @@ public:
     FeaturePromotionStore promotions { defaults };
     HomePageModel *home = nullptr;
     HistoryListModel *list = nullptr;
+    HistoryStatsModel stats { history, nullptr };
+    ActivityCalendarModel calendar { clock, locale };
     MapEnv env;
     AppFolders folders { env };
     DictionaryStore dictionary;
@@ -112,6 +116,9 @@ public:
     PermissionChecker permissions { microphone, accessibilityTrust, settingsOpener, env };
     AppInfo appInfo { {}, env };
     std::unique_ptr<SettingsPages> settingsPages;
+    // The page models in the order the views first asked for them.
+    QStringList pagesAskedFor;
+    DashboardPages pages;
     std::unique_ptr<DashboardViewModel> dashboard;
 };
 

@@ -61,7 +61,7 @@ public:
         // session set before it would be taken away again.
         waitUntil([&] { return !auth->isInitializingSession(); });
         authorization = std::make_unique<AuthorizationManager>(
-            *auth, permissions, defaults, keepHistory, [] {}, &shortcuts);
+            *auth, permissions, defaults, keepHistory, [] {}, shortcuts);
     }
     // What a case made under the rig goes first: it holds the managers and the checker.
     ~SignInRig() override

@@ -123,8 +123,8 @@ struct DictationHarness {
             .pasteEngine = pasteEngine,
             .keyPoster = poster,
             .assistant = assistant,
-            .appDisplayNames = &services.appNames,
-            .precedingText = &services.precedingText,
+            .appDisplayNames = services.appNames,
+            .precedingText = services.precedingText,
             .showMainWindow = [this] { ++mainWindowShown; },
             .captureContext = [this]() -> QCoro::Task<AppContext> {
                 ++captures;
@@ -137,7 +137,7 @@ struct DictationHarness {
             .isUpdateRequired = [this] { return updateRequired; },
             .hasFeatureFlag = [this](FeatureFlag flag) { return flags.contains(flag); },
             .isEmailAppOverride = [this] { return emailDemo; },
-            .pasteboard = &pasteboard,
+            .pasteboard = pasteboard,
             .watchPastedText = [this](QString text, std::optional<PasteTargetSnapshot> target,
                                    CancellationToken token) -> QCoro::Task<void> {
                 watches.append({ text, target, token });

@@ -68,7 +68,7 @@ struct RecordingServiceRig {
             },
             features, dictionary, knowledge, rig.defaults, languages, ducker, rig.clock,
             LocalPostFormatting(rig.defaults, locales), RecordingFileLocator(rig.folders, rig.clock),
-            RecordingService::Surroundings { &precedingText, [this] { return panelVisible; }, &appNames });
+            RecordingService::Surroundings { precedingText, [this] { return panelVisible; }, appNames });
     }
     ~RecordingServiceRig()
     {

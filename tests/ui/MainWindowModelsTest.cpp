@@ -3,6 +3,7 @@
 #include "backend/AppVersionGate.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/NotificationCenter.h"
+#include "snapshots/MainWindowFixture.h"
 #include "support/FakeBackend.h"
 #include "support/FakeSoftwareUpdateChecking.h"
 #include "support/RawValueRoundTrip.h"
@@ -70,12 +71,16 @@ private:
 // The main window's models over the real manager of the fake service.
 class MainWindowTest : public SignInFixture {
 protected:
+    // The pages, the version gate (no update required) and the updater are the main window
+    // fixture's unless the test brings its own.
     DashboardViewModel &makeDashboard(AppVersionGate *gate = nullptr, SoftwareUpdateChecking *updater = nullptr)
     {
         if (!manager)
             launch();
-        dashboard = std::make_unique<DashboardViewModel>(
-            DashboardViewModel::Services { *manager, notifications, promotions, clock, gate, updater, {} });
+        dashboard.reset();
+        window = std::make_unique<MainWindowFixture>(clock, nullptr, MainWindowFixture::Options { .signedIn = false });
+        dashboard = std::make_unique<DashboardViewModel>(DashboardViewModel::Services { *manager, notifications,
+            promotions, clock, gate ? *gate : *window->gate, updater ? *updater : window->updater, window->pages });
         return *dashboard;
     }
     void setUser(QJsonObject metadata)
@@ -86,6 +91,7 @@ protected:
     }
 
     FeaturePromotionStore promotions { defaults };
+    std::unique_ptr<MainWindowFixture> window;
     std::unique_ptr<DashboardViewModel> dashboard;
 };
 
@@ -259,13 +265,6 @@ TEST_F(MainWindowTest, TheBannerFollowsTheVersionGateAndItsButtonAsksTheUpdater)
     EXPECT_FALSE(d.isUpdateRequired());
 }
 
-TEST_F(MainWindowTest, WithoutAnUpdaterTheBannerButtonDoesNothing)
-{
-    DashboardViewModel &d = makeDashboard();
-    d.checkForUpdates();
-    EXPECT_EQ(d.updater(), nullptr);
-}
-
 // MARK: sidebar
 
 TEST_F(MainWindowTest, SidebarRowsFollowTheKnowledgeFlag)
@@ -293,7 +292,7 @@ TEST_F(MainWindowTest, OnlyTheDictionaryRowCarriesNewUntilItIsAcknowledged)
     EXPECT_EQ(sidebar.badge(QStringLiteral("dictionary")), QStringLiteral("New!"));
     EXPECT_EQ(sidebar.badge(QStringLiteral("home")), QString());
     QSignalSpy badges(&sidebar, &SidebarMenuViewModel::badgedItemsChanged);
-    d.acknowledgeDictionaryPromotion();
+    promotions.acknowledge(FeaturePromotion::DictionaryMay2026); // as the dictionary page does when shown
     EXPECT_EQ(badges.size(), 1);
     EXPECT_TRUE(sidebar.badgedItems().isEmpty());
     EXPECT_EQ(defaults.boolValue(promotionKey), true);

@@ -171,6 +171,42 @@ TEST_F(MainWindowViewTest, AFreshWindowShowsHomeSelectedWithTheSidebarAndPaneSiz
     EXPECT_FALSE(view.item(QStringLiteral("sidebarRow-knowledge")));
 }
 
+// A start makes the model of the page it opens on alone; each other page's model comes with its
+// first visit and is the same one at the next.
+TEST_F(MainWindowViewTest, EachPageModelIsMadeOnTheFirstVisitOfItsPage)
+{
+    open();
+    EXPECT_EQ(fixture->pagesAskedFor, QStringList { QStringLiteral("home") });
+    const struct {
+        const char *item;
+        QStringList made;
+    } visits[] = {
+        { "history",
+            { QStringLiteral("historyList"), QStringLiteral("historyStats"), QStringLiteral("historyCalendar") } },
+        { "dictionary", { QStringLiteral("dictionary"), QStringLiteral("dictionaryFileChooser") } },
+        { "home", {} },
+        { "history", {} },
+    };
+    for (const auto &visit : visits) {
+        SCOPED_TRACE(visit.item);
+        const QStringList before = fixture->pagesAskedFor;
+        dashboard().select(QString::fromLatin1(visit.item));
+        view.advance(100);
+        QStringList made = fixture->pagesAskedFor.mid(before.size());
+        made.sort();
+        QStringList expected = visit.made;
+        expected.sort();
+        EXPECT_EQ(made, expected);
+    }
+    // The settings card: the General section and the makers of the other sections.
+    dashboard().presentSettings(QStringLiteral("General"));
+    view.advance(600);
+    EXPECT_TRUE(fixture->pagesAskedFor.contains(QStringLiteral("generalSettings")));
+    EXPECT_TRUE(fixture->pagesAskedFor.contains(QStringLiteral("settingsPages")));
+    EXPECT_EQ(fixture->pagesAskedFor.count(QStringLiteral("home")), 1);
+    EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
+}
+
 TEST_F(MainWindowViewTest, TabToSettingsAndReturnOpensTheCardAtGeneralAndEscapeClosesIt)
 {
     open();

@@ -9,8 +9,8 @@ Item {
     id: flow
 
     required property OnboardingViewModel viewModel
-    // Makes the step screens' models; none: the steps from permissions on are stand-ins.
-    property OnboardingStepViews stepViews: null
+    // Makes the step screens' models.
+    required property OnboardingStepViews stepViews
     readonly property var spring: Motion.spring(0.5, 0.85)
 
     // The step model made for a screen, joined to the flow (which gives it its step at once).
@@ -78,15 +78,15 @@ Item {
                     return signInScreen;
                 case "permissions":
                 case "permissionsPrivacy":
-                    return flow.stepViews ? permissionsScreen : standInScreen;
+                    return permissionsScreen;
                 case "microphoneSetup":
-                    return flow.stepViews ? microphoneScreen : standInScreen;
+                    return microphoneScreen;
                 case "languageSettings":
-                    return flow.stepViews ? languageScreen : standInScreen;
+                    return languageScreen;
                 case "shortcutSetup":
-                    return flow.stepViews ? shortcutScreen : standInScreen;
+                    return shortcutScreen;
                 default:
-                    return flow.stepViews ? learnScreen : standInScreen;
+                    return learnScreen;
                 }
             }
         }
@@ -163,17 +163,6 @@ Item {
 
             objectName: "learnStep"
             viewModel: flow.hosted(flow.stepViews.learn("learnMessage", learnView))
-        }
-    }
-    Component {
-        id: standInScreen
-
-        Item {
-            OnboardingStepStandIn {
-                anchors.centerIn: parent
-                stepName: flow.viewModel.currentStep
-                onNext: flow.viewModel.goToNextStep()
-            }
         }
     }
     Component {

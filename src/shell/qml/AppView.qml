@@ -5,8 +5,7 @@ import Lirwen.Ui
 import QtQuick
 import QtQuick.Controls
 
-// The main window's content: the screen the view model chooses; a screen without its model
-// shows a titled stand-in.
+// The main window's content: the screen the view model chooses.
 Rectangle {
     id: root
 
@@ -72,7 +71,7 @@ Rectangle {
                 case AppViewModel.SignIn:
                     return signInScreen;
                 default:
-                    return root.viewModel.dashboard ? dashboardScreen : dashboardStandIn;
+                    return dashboardScreen;
                 }
             }
         }
@@ -112,7 +111,7 @@ Rectangle {
 
         Loader {
             objectName: "onboarding"
-            sourceComponent: root.viewModel.onboarding ? onboardingFlow : onboardingStandIn
+            sourceComponent: onboardingFlow
         }
     }
 
@@ -121,7 +120,7 @@ Rectangle {
 
         Loader {
             objectName: "signIn"
-            sourceComponent: root.viewModel.signIn ? signInView : signInStandIn
+            sourceComponent: signInView
         }
     }
 
@@ -131,7 +130,7 @@ Rectangle {
         DashboardView {
             objectName: "dashboard"
             dashboard: root.viewModel.dashboard
-            accountSheet: root.viewModel.accountSheet ? accountSheetContent : noAccountSheet
+            accountSheet: accountSheetContent
         }
     }
 
@@ -149,21 +148,6 @@ Rectangle {
     }
 
     Component {
-        id: noAccountSheet
-
-        Item {}
-    }
-
-    Component {
-        id: dashboardStandIn
-
-        AppScreenStandIn {
-            objectName: "dashboard"
-            title: "Dashboard"
-        }
-    }
-
-    Component {
         id: onboardingFlow
 
         OnboardingView {
@@ -173,26 +157,10 @@ Rectangle {
     }
 
     Component {
-        id: onboardingStandIn
-
-        AppScreenStandIn {
-            title: "Onboarding"
-        }
-    }
-
-    Component {
         id: signInView
 
         AuthenticationView {
             viewModel: root.viewModel.signIn
-        }
-    }
-
-    Component {
-        id: signInStandIn
-
-        AppScreenStandIn {
-            title: "Sign In"
         }
     }
 }

@@ -17,13 +17,13 @@ Item {
         sourceComponent: {
             switch (pane.dashboard.selection) {
             case "history":
-                return pane.dashboard.historyList ? history : standIn;
+                return history;
             case "dictionary":
-                return pane.dashboard.dictionaryPage && pane.dashboard.dictionaryFileChooser ? dictionary : dictionaryStandIn;
+                return dictionary;
             case "knowledge":
-                return pane.dashboard.knowledgePage ? knowledge : standIn;
+                return knowledge;
             default:
-                return pane.dashboard.homePage ? home : standIn;
+                return home;
             }
         }
     }
@@ -66,24 +66,6 @@ Item {
         KnowledgePage {
             objectName: "knowledgePage"
             viewModel: pane.dashboard.knowledgePage
-        }
-    }
-    Component {
-        id: standIn
-
-        PageStandIn {
-            objectName: "pageStandIn"
-            title: pane.dashboard.sidebar.title(pane.dashboard.selection)
-        }
-    }
-    // Acknowledges the promotion when shown, as the real page does.
-    Component {
-        id: dictionaryStandIn
-
-        PageStandIn {
-            objectName: "pageStandIn"
-            title: "Dictionary"
-            Component.onCompleted: pane.dashboard.acknowledgeDictionaryPromotion()
         }
     }
     Component {

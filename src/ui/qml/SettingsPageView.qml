@@ -8,10 +8,10 @@ Rectangle {
     id: page
 
     required property SettingsPageViewModel viewModel
-    // The General page's shortcuts section; none: a stand-in page of that name.
-    property ShortcutsSettingsSectionModel generalSettingsModel: null
-    // The makers of the other pages' models; none: stand-ins of those names.
-    property SettingsPages pages: null
+    // The General page's shortcuts section.
+    required property ShortcutsSettingsSectionModel generalSettingsModel
+    // The makers of the other pages' models.
+    required property SettingsPages pages
     // The card's corner radius; the page keeps its own fills inside it.
     property real cornerRadius: 0
 
@@ -125,20 +125,18 @@ Rectangle {
         height: parent.height
         sourceComponent: {
             switch (page.viewModel.selectedSection) {
-            case "General":
-                return page.generalSettingsModel ? general : standIn;
             case "Account":
                 return account;
             case "Dictation":
-                return page.pages ? dictation : standIn;
+                return dictation;
             case "Quick Fix":
-                return page.pages ? quickFix : standIn;
+                return quickFix;
             case "Connectors":
-                return page.pages ? connectors : standIn;
+                return connectors;
             case "System":
-                return page.pages ? system : standIn;
+                return system;
             default:
-                return standIn;
+                return general;
             }
         }
     }
@@ -200,13 +198,6 @@ Rectangle {
             model: page.pages.system(systemPage)
             website: page.pages.website(systemPage)
             iconCache: page.pages.iconCache
-        }
-    }
-    Component {
-        id: standIn
-
-        SettingsStandInPage {
-            title: page.viewModel.selectedSection
         }
     }
 }

@@ -10,8 +10,8 @@ Item {
 
     required property SidebarMenuViewModel viewModel
     required property string selection
-    // The software updater (isUpdateAvailable, checkForUpdates()); none: no Update capsule.
-    property QtObject updater: null
+    // The software updater (isUpdateAvailable, checkForUpdates()).
+    required property QtObject updater
 
     signal selected(string item)
     signal settingsTapped()
@@ -49,7 +49,7 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: header.verticalCenter
-        visible: sidebar.updater !== null && sidebar.updater.isUpdateAvailable
+        visible: sidebar.updater.isUpdateAvailable
         implicitWidth: implicitContentWidth
         implicitHeight: implicitContentHeight
         padding: 0
