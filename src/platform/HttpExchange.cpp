@@ -52,14 +52,6 @@ HttpExchange::HttpExchange(QNetworkAccessManager &session, const HttpRequest &re
     connect(m_reply, &QIODevice::readyRead, this, &HttpExchange::bodyArrived);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpExchange::progress);
     connect(m_reply, &QNetworkReply::finished, this, &HttpExchange::onFinished);
-    connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl &target) {
-        if (!m_redirectAllowed || m_redirectAllowed(target)) {
-            emit m_reply->redirectAllowed();
-            return;
-        }
-        m_redirectRefused = true;
-        abortNow();
-    });
     // A session deleted with its replies ends the exchange too.
     connect(m_reply, &QObject::destroyed, this, &HttpExchange::onFinished);
     if (m_reply->isFinished())
@@ -99,7 +91,16 @@ void HttpExchange::setDeadline(Clock &clock, std::chrono::milliseconds limit)
 
 void HttpExchange::guardRedirects(std::function<bool(const QUrl &)> allowed)
 {
-    m_redirectAllowed = std::move(allowed);
+    // Only a user-verified redirect waits for redirectAllowed; under any other policy Qt has
+    // followed it already.
+    connect(m_reply, &QNetworkReply::redirected, this, [this, allowed = std::move(allowed)](const QUrl &target) {
+        if (allowed(target)) {
+            emit m_reply->redirectAllowed();
+            return;
+        }
+        m_redirectRefused = true;
+        abortNow();
+    });
 }
 
 void HttpExchange::cancelOn(const CancellationToken &token)

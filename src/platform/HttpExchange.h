@@ -45,7 +45,7 @@ public:
     // arrive; it then fails as timed out.
     void setDeadline(Clock &clock, std::chrono::milliseconds limit);
     // Asks `allowed` before each redirect (the request's redirect policy must be the
-    // user-verified one); a refused redirect ends the exchange.
+    // user-verified one); a refused redirect ends the exchange. Call it once, at the start.
     void guardRedirects(std::function<bool(const QUrl &)> allowed);
     // Cancels the exchange when the token is cancelled, until the exchange ends.
     void cancelOn(const CancellationToken &token);
@@ -95,7 +95,6 @@ private:
     QPointer<QNetworkReply> m_reply; // none once its session deleted it
     std::shared_ptr<CancelLine> m_line;
     std::unique_ptr<ClockTimer> m_deadline;
-    std::function<bool(const QUrl &)> m_redirectAllowed;
     std::optional<CancellationToken> m_token;
     CancellationToken::CallbackId m_tokenCallback = 0;
     bool m_finished = false;

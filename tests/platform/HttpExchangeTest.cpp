@@ -227,21 +227,33 @@ TEST_F(HttpExchangeTest, QtsIdleTimeOutIsATimeOutAndARefusedConnectionIsOffline)
     EXPECT_FALSE(closed.status().has_value());
 }
 
-TEST_F(HttpExchangeTest, ARefusedRedirectEndsTheExchange)
+TEST_F(HttpExchangeTest, TheGuardDecidesEachRedirect)
 {
-    backend.setReply(path, FakeReply::text({}, 302).withHeader("Location", "http://elsewhere.invalid/x"));
-    HttpRequest r = request();
-    r.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    HttpExchange exchange(session, r);
-    QList<QUrl> asked;
-    exchange.guardRedirects([&](const QUrl &target) {
-        asked.append(target);
-        return false;
-    });
-    ASSERT_TRUE(waitUntilFinished(exchange));
-    EXPECT_EQ(asked, QList<QUrl> { QUrl(QStringLiteral("http://elsewhere.invalid/x")) });
-    EXPECT_TRUE(exchange.redirectRefused());
-    EXPECT_TRUE(exchange.failure().has_value());
+    const QString target = backend.baseURL() + QStringLiteral("/target");
+    backend.setReply(path, FakeReply::text({}, 302).withHeader("Location", target.toUtf8()));
+    backend.setReply(QStringLiteral("/target"), FakeReply::text("arrived", 200));
+    for (const bool allow : { true, false }) {
+        SCOPED_TRACE(allow ? "allowed" : "refused");
+        HttpRequest r = request();
+        r.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+        HttpExchange exchange(session, r);
+        QList<QUrl> asked;
+        exchange.guardRedirects([&](const QUrl &to) {
+            asked.append(to);
+            return allow;
+        });
+        ASSERT_TRUE(waitUntilFinished(exchange));
+        EXPECT_EQ(asked, QList<QUrl> { QUrl(target) });
+        EXPECT_EQ(exchange.redirectRefused(), !allow);
+        if (allow) {
+            EXPECT_EQ(exchange.status(), 200);
+            EXPECT_EQ(exchange.read(), "arrived");
+            EXPECT_FALSE(exchange.failure().has_value());
+        } else {
+            EXPECT_TRUE(exchange.failure().has_value());
+        }
+    }
+    EXPECT_EQ(backend.requestCount(QStringLiteral("/target")), 1);
 }
 
 TEST_F(HttpExchangeTest, ASessionDeletedUnderTheExchangeEndsIt)
