@@ -2,14 +2,14 @@
 
 #include "account/Pkce.h"
 #include "platform/Clock.h"
+#include "platform/HttpExchange.h"
 #include "platform/JSONReader.h"
 #include "platform/Keychain.h"
 #include "platform/Log.h"
 
-#include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QJsonDocument>
-#include <QNetworkReply>
+#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
 namespace lirwen {
@@ -22,10 +22,6 @@ namespace {
 const QString category = u"auth"_s;
 const QByteArray httpPost = "POST"_ba;
 const QByteArray httpPut = "PUT"_ba;
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-};
 
 HostedAuthClientError clientGone()
 {
@@ -206,29 +202,28 @@ QCoro::Task<QJsonObject> HostedAuthClient::send(
     if (bearer)
         request.setRawHeader("Authorization", "Bearer " + bearer->toUtf8());
     request.setTransferTimeout(m_options.requestTimeoutMs);
-    const QByteArray payload = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    HttpRequest exchangeRequest { request, method, std::nullopt };
+    if (method != "GET")
+        exchangeRequest.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
 
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->sendCustomRequest(request, method, payload));
-    co_await reply.get();
+    HttpExchange exchange(*m_network, exchangeRequest);
+    co_await exchange.finished();
     if (!self)
         throw clientGone();
 
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid()) {
-        // No HTTP answer at all: Qt reports its own transfer time-out as a cancellation.
+    const std::optional<int> status = exchange.status();
+    if (!status) {
+        // No HTTP answer at all.
         throw HostedAuthClientError(HostedAuthClientError::Kind::Network,
-            PlatformError::fromNetworkError(
-                reply->error(), reply->errorString(), reply->error() == QNetworkReply::OperationCanceledError));
+            exchange.failure().value_or(PlatformError::url(PlatformError::BadServerResponse)));
     }
-    const int status = statusAttribute.toInt();
-    const QByteArray data = reply->readAll();
-    if (status >= 400)
-        throw refusal(status, data);
-    if (reply->error() != QNetworkReply::NoError)
-        throw HostedAuthClientError(HostedAuthClientError::Kind::Network,
-            PlatformError::fromNetworkError(reply->error(), reply->errorString()));
+    const QByteArray data = exchange.read();
+    if (*status >= 400)
+        throw refusal(*status, data);
+    if (const std::optional<PlatformError> failure = exchange.failure())
+        throw HostedAuthClientError(HostedAuthClientError::Kind::Network, *failure);
     // Only "No Content" stands for nothing; every other answer must be a JSON object.
-    if (status == 204 && data.isEmpty())
+    if (*status == 204 && data.isEmpty())
         co_return QJsonObject();
     co_return strictObject(data);
 }

@@ -3,6 +3,7 @@
 #include "app/GzipEncoder.h"
 #include "platform/Clock.h"
 #include "platform/Env.h"
+#include "platform/HttpExchange.h"
 #include "platform/Log.h"
 #include "platform/StoredFile.h"
 
@@ -11,7 +12,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>
-#include <QNetworkReply>
 #include <QUuid>
 
 namespace lirwen {
@@ -144,20 +144,22 @@ void BatchAnalyticsClient::flush(std::function<void()> done)
     QString host = m_configuration.host.trimmed();
     while (host.endsWith(QLatin1Char('/')))
         host.chop(1);
-    QNetworkRequest request(QUrl(host + QStringLiteral("/batch/")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("Content-Encoding", "gzip");
-    request.setTransferTimeout(uploadTimeoutMs);
-    QNetworkReply *reply
-        = m_network->post(request, GzipEncoder::encode(QJsonDocument(body).toJson(QJsonDocument::Compact)));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, count, done = std::move(done)] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+    HttpRequest request;
+    request.request.setUrl(QUrl(host + QStringLiteral("/batch/")));
+    request.request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.request.setRawHeader("Content-Encoding", "gzip");
+    request.request.setTransferTimeout(uploadTimeoutMs);
+    request.method = "POST";
+    request.body = GzipEncoder::encode(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    auto *exchange = new HttpExchange(*m_network, request);
+    QObject::connect(exchange, &HttpExchange::ended, exchange, [exchange, count, done = std::move(done)] {
+        exchange->deleteLater();
+        const int status = exchange->status().value_or(0);
+        if (exchange->hasNetworkError() || status < 200 || status >= 300) {
             Log::error("flush()", QStringLiteral("Analytics batch dropped"), QStringLiteral("network"),
                 { { QStringLiteral("events"), QString::number(count) },
                     { QStringLiteral("status"), QString::number(status) },
-                    { QStringLiteral("reason"), reply->errorString() } });
+                    { QStringLiteral("reason"), exchange->errorString() } });
         }
         if (done)
             done();

@@ -4,11 +4,11 @@
 #include "app/FatalSignalHandler.h"
 #include "app/GzipEncoder.h"
 #include "platform/AppFolders.h"
+#include "platform/HttpExchange.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 namespace lirwen {
 
@@ -123,20 +123,21 @@ void EnvelopeCrashReportClient::send(const QByteArray &envelope, const QString &
     }
     if (!m_network)
         m_network = new QNetworkAccessManager(m_queue.context());
-    QNetworkRequest request(m_dsn->envelopeURL);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-sentry-envelope"));
-    request.setRawHeader("Content-Encoding", "gzip");
-    request.setRawHeader("X-Sentry-Auth", m_dsn->authHeader(clientName() + QLatin1Char('/') + m_context.sdkVersion));
-    request.setTransferTimeout(sendTimeoutMs);
-    QNetworkReply *reply = m_network->post(request, body);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, eventID] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+    HttpRequest request { QNetworkRequest(m_dsn->envelopeURL), "POST", body };
+    request.request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-sentry-envelope"));
+    request.request.setRawHeader("Content-Encoding", "gzip");
+    request.request.setRawHeader(
+        "X-Sentry-Auth", m_dsn->authHeader(clientName() + QLatin1Char('/') + m_context.sdkVersion));
+    request.request.setTransferTimeout(sendTimeoutMs);
+    auto *exchange = new HttpExchange(*m_network, request);
+    QObject::connect(exchange, &HttpExchange::ended, exchange, [exchange, eventID] {
+        exchange->deleteLater();
+        const int status = exchange->status().value_or(0);
+        if (!exchange->hasNetworkError() && status >= 200 && status < 300)
             return;
         Log::error("send(_:)", QStringLiteral("Crash report dropped"), QStringLiteral("network"),
             { { QStringLiteral("event_id"), eventID }, { QStringLiteral("status"), QString::number(status) },
-                { QStringLiteral("reason"), reply->errorString() } });
+                { QStringLiteral("reason"), exchange->errorString() } });
     });
 }
 

@@ -2,15 +2,14 @@
 
 #include "app/UpdateError.h"
 #include "app/UpdateSignature.h"
+#include "platform/HttpExchange.h"
 #include "platform/Log.h"
 #include "platform/StoredFile.h"
 
-#include <QCoroNetworkReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <memory>
 
@@ -20,35 +19,18 @@ namespace {
 
 constexpr int maxRedirects = 5;
 
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
-using ReplyHandle = std::unique_ptr<QNetworkReply, ReplyDeleter>;
-
-QNetworkRequest requestFor(const QUrl &url)
+// A redirect goes only to an address we would have asked ourselves; the token cancels.
+std::unique_ptr<HttpExchange> startGet(QNetworkAccessManager &network, const QUrl &url, const CancellationToken &token)
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(maxRedirects);
-    request.setTransferTimeout(int(std::chrono::milliseconds(UpdateFeedClient::transferTimeout).count()));
-    return request;
-}
-
-// Allows a redirect only to an address we would have asked ourselves; records a refusal.
-void guardRedirects(QNetworkReply *reply, std::shared_ptr<bool> refused)
-{
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, refused](const QUrl &target) {
-        if (UpdateFeedClient::isAllowedAddress(target)) {
-            emit reply->redirectAllowed();
-            return;
-        }
-        *refused = true;
-        reply->abort();
-    });
+    HttpRequest request;
+    request.request.setUrl(url);
+    request.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.request.setMaximumRedirectsAllowed(maxRedirects);
+    request.request.setTransferTimeout(int(std::chrono::milliseconds(UpdateFeedClient::transferTimeout).count()));
+    auto exchange = std::make_unique<HttpExchange>(network, request);
+    exchange->guardRedirects(&UpdateFeedClient::isAllowedAddress);
+    exchange->cancelOn(token);
+    return exchange;
 }
 
 void logDeleted(const QString &path, const QString &reason)
@@ -97,31 +79,27 @@ QCoro::Task<QList<UpdateFeedItem>> UpdateFeedClient::fetchFeed(QUrl feedURL, Can
         throw UpdateError::insecureAddress(feedURL);
     if (!m_network)
         throw UpdateError::feedUnreadable(QStringLiteral("no network"));
-    ReplyHandle reply(m_network->get(requestFor(feedURL)));
-    auto refused = std::make_shared<bool>(false);
+    const std::unique_ptr<HttpExchange> exchange = startGet(*m_network, feedURL, token);
+    HttpExchange *raw = exchange.get();
     auto tooLarge = std::make_shared<bool>(false);
     auto body = std::make_shared<QByteArray>();
-    guardRedirects(reply.get(), refused);
-    QNetworkReply *raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, body, tooLarge] {
-        body->append(raw->readAll());
+    QObject::connect(raw, &HttpExchange::bodyArrived, raw, [raw, body, tooLarge] {
+        body->append(raw->read());
         if (body->size() > UpdateFeed::maxFeedBytes) {
             *tooLarge = true;
-            raw->abort();
+            raw->cancel();
         }
     });
-    const auto cancelId = token.onCancel([raw] { raw->abort(); });
-    co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
-    token.removeCallback(cancelId);
+    co_await raw->finished();
     token.throwIfCancelled();
     if (*tooLarge)
         throw UpdateError::feedTooLarge();
-    if (*refused)
+    if (raw->redirectRefused())
         throw UpdateError::insecureAddress(raw->url());
-    if (raw->error() != QNetworkReply::NoError)
+    if (raw->hasNetworkError())
         throw UpdateError::feedUnreadable(raw->errorString());
-    body->append(raw->readAll());
-    const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    body->append(raw->read());
+    const int status = raw->status().value_or(0);
     if (status != 200)
         throw UpdateError::feedUnreadable(QStringLiteral("HTTP status %1").arg(status));
     co_return UpdateFeed::parse(*body);
@@ -151,41 +129,37 @@ QCoro::Task<QString> UpdateFeedClient::download(
         logDeleted(partPath, reason);
     };
 
-    ReplyHandle reply(m_network->get(requestFor(item.url)));
-    QNetworkReply *raw = reply.get();
-    auto refused = std::make_shared<bool>(false);
+    const std::unique_ptr<HttpExchange> exchange = startGet(*m_network, item.url, token);
+    HttpExchange *raw = exchange.get();
     auto oversize = std::make_shared<bool>(false);
     auto writeError = std::make_shared<QString>();
-    guardRedirects(raw, refused);
     const qint64 expected = item.length;
     const auto take = [raw, file, oversize, writeError, expected] {
-        const QByteArray chunk = raw->readAll();
+        const QByteArray chunk = raw->read();
         if (file->size() + chunk.size() > expected) {
             *oversize = true;
-            raw->abort();
+            raw->cancel();
             return;
         }
         // A full disk shows here (or at the flush below).
         if (file->write(chunk) != chunk.size()) {
             *writeError = file->errorString();
-            raw->abort();
+            raw->cancel();
         }
     };
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, take);
-    const auto cancelId = token.onCancel([raw] { raw->abort(); });
-    co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
-    token.removeCallback(cancelId);
+    QObject::connect(raw, &HttpExchange::bodyArrived, raw, take);
+    co_await raw->finished();
     if (token.isCancelled()) {
         discard(QStringLiteral("cancelled"));
         throw CancellationError();
     }
-    if (!*oversize && writeError->isEmpty() && raw->error() == QNetworkReply::NoError)
+    if (!*oversize && writeError->isEmpty() && !raw->hasNetworkError())
         take();
     if (writeError->isEmpty() && !file->flush())
         *writeError = file->errorString();
     const qint64 received = file->size();
-    const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (*refused) {
+    const int status = raw->status().value_or(0);
+    if (raw->redirectRefused()) {
         discard(QStringLiteral("insecure redirect"));
         throw UpdateError::insecureAddress(raw->url());
     }
@@ -197,9 +171,9 @@ QCoro::Task<QString> UpdateFeedClient::download(
         discard(QStringLiteral("longer than announced"));
         throw UpdateError::downloadMismatch(expected, received + 1);
     }
-    if (raw->error() != QNetworkReply::NoError || status != 200) {
-        const QString reason = raw->error() != QNetworkReply::NoError ? raw->errorString()
-                                                                      : QStringLiteral("HTTP status %1").arg(status);
+    if (raw->hasNetworkError() || status != 200) {
+        const QString reason
+            = raw->hasNetworkError() ? raw->errorString() : QStringLiteral("HTTP status %1").arg(status);
         discard(reason);
         throw UpdateError::downloadFailed(reason);
     }

@@ -3,51 +3,10 @@
 #include "app/CrashReporting.h"
 
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStringDecoder>
-#include <atomic>
-#include <memory>
 
 namespace lirwen {
-
-namespace {
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
-
-// Qt also sets an error for HTTP error statuses (400 even as a protocol error). The exchange
-// itself broke when the error is of the network layer, or when no HTTP status came back.
-bool isTransportError(QNetworkReply::NetworkError error, bool hasStatus)
-{
-    if (error == QNetworkReply::NoError)
-        return false;
-    return int(error) < 200 || !hasStatus;
-}
-
-// The standard verbs go through their own calls, which every URL scheme understands.
-QNetworkReply *start(QNetworkAccessManager &session, const APIRequest &request)
-{
-    const QByteArray body = request.body.value_or(QByteArray());
-    if (request.method == "GET" && !request.body)
-        return session.get(request.request);
-    if (request.method == "DELETE" && !request.body)
-        return session.deleteResource(request.request);
-    if (request.method == "POST")
-        return session.post(request.request, body);
-    if (request.method == "PUT")
-        return session.put(request.request, body);
-    return request.body ? session.sendCustomRequest(request.request, request.method, body)
-                        : session.sendCustomRequest(request.request, request.method);
-}
-
-} // namespace
 
 APIHTTPClient::APIHTTPClient(QString baseURL, QNetworkAccessManager *session, std::chrono::milliseconds timeout)
     : m_baseURL(std::move(baseURL))
@@ -89,40 +48,22 @@ QCoro::Task<QByteArray> APIHTTPClient::exchange(APIRequest request, QString endp
         throw APIClientError::networkError(error.localizedDescription, error);
     }
 
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(start(*session, request));
-    // Qt reports its transfer time-out and our abort alike; remember which aborts were ours.
-    auto abortedByUs = std::make_shared<std::atomic<bool>>(false);
-    QPointer<QNetworkReply> guard(reply.get());
-    const auto callbackId = token.onCancel([abortedByUs, guard] {
-        abortedByUs->store(true);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard] {
-                if (guard)
-                    guard->abort();
-            },
-            Qt::AutoConnection);
-    });
-    if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
-    token.removeCallback(callbackId);
+    HttpExchange exchange(*session, request);
+    exchange.cancelOn(token);
+    co_await exchange.finished();
 
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError networkError = reply->error();
-    if (abortedByUs->load() || token.isCancelled())
+    if (exchange.wasCancelled() || token.isCancelled())
         throw CancellationError();
-    if (isTransportError(networkError, statusAttribute.isValid())) {
-        const bool timedOut = networkError == QNetworkReply::OperationCanceledError;
-        const PlatformError error = PlatformError::fromNetworkError(networkError, reply->errorString(), timedOut);
-        reportFailure(error, endpoint, QStringLiteral("network_request"), QStringLiteral("network_failed"),
-            std::nullopt, error.localizedDescription);
-        throw APIClientError::networkError(error.localizedDescription, error);
+    if (const std::optional<PlatformError> error = exchange.failure()) {
+        reportFailure(*error, endpoint, QStringLiteral("network_request"), QStringLiteral("network_failed"),
+            std::nullopt, error->localizedDescription);
+        throw APIClientError::networkError(error->localizedDescription, *error);
     }
-    if (!statusAttribute.isValid())
+    if (!exchange.status())
         throw APIClientError::invalidResponse();
 
-    const int status = statusAttribute.toInt();
-    const QByteArray body = reply->readAll();
+    const int status = *exchange.status();
+    const QByteArray body = exchange.read();
     if (status == 200)
         co_return body;
 

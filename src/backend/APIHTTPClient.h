@@ -2,6 +2,7 @@
 
 #include "backend/APIClientError.h"
 #include "platform/CancellationToken.h"
+#include "platform/HttpExchange.h"
 #include "platform/JSONReader.h"
 
 #include <QCoroTask>
@@ -17,12 +18,8 @@ class QNetworkAccessManager;
 
 namespace lirwen {
 
-// One prepared backend request: Qt keeps the method and the body outside QNetworkRequest.
-struct APIRequest {
-    QNetworkRequest request;
-    QByteArray method;
-    std::optional<QByteArray> body;
-
+// One prepared backend request.
+struct APIRequest : HttpRequest {
     void setHeader(const QByteArray &name, const QByteArray &value) { request.setRawHeader(name, value); }
     void setBearer(const QString &token) { setHeader("Authorization", "Bearer " + token.toUtf8()); }
     void setJSONContentType() { setHeader("Content-Type", "application/json"); }

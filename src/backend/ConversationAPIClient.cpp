@@ -66,8 +66,9 @@ QCoro::Task<std::unique_ptr<ConversationEventStream>> ConversationAPIClient::str
         throw APIClientError::networkError(
             PlatformError::urlErrorDescription(PlatformError::Unknown), PlatformError::url(PlatformError::Unknown));
     // The transfer time-out bounds the wait for more data, not the length of the stream.
-    QNetworkReply *reply = session->post(request.request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    co_return std::unique_ptr<ConversationEventStream>(new ConversationEventStream(reply));
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    auto exchange = std::make_unique<HttpExchange>(*session, request);
+    co_return std::unique_ptr<ConversationEventStream>(new ConversationEventStream(std::move(exchange)));
 }
 
 QCoro::Task<ConnectorLinkResult> ConversationAPIClient::createConnectorLink(

@@ -5,7 +5,6 @@
 #include "platform/CancellationToken.h"
 
 #include <QCoroSignal>
-#include <QNetworkReply>
 
 namespace lirwen {
 
@@ -34,26 +33,23 @@ void reportStreamFailure(const std::exception_ptr &error)
 
 } // namespace
 
-ConversationEventStream::ConversationEventStream(QNetworkReply *reply)
-    : m_reply(reply)
+ConversationEventStream::ConversationEventStream(std::unique_ptr<HttpExchange> exchange)
+    : m_exchange(std::move(exchange))
 {
-    connect(reply, &QNetworkReply::metaDataChanged, this, &ConversationEventStream::onMetaData);
-    connect(reply, &QIODevice::readyRead, this, &ConversationEventStream::onReadyRead);
-    connect(reply, &QNetworkReply::finished, this, &ConversationEventStream::onFinished);
+    connect(m_exchange.get(), &HttpExchange::headReceived, this, &ConversationEventStream::onMetaData);
+    connect(m_exchange.get(), &HttpExchange::bodyArrived, this, &ConversationEventStream::onReadyRead);
+    connect(m_exchange.get(), &HttpExchange::ended, this, &ConversationEventStream::onFinished);
 }
 
 ConversationEventStream::~ConversationEventStream()
 {
     cancel();
-    if (m_reply)
-        m_reply->deleteLater();
 }
 
 void ConversationEventStream::cancel()
 {
     if (m_finished)
         return;
-    m_cancelledByUs = true;
     fail(std::make_exception_ptr(CancellationError()), false);
     stopReply();
 }
@@ -61,11 +57,8 @@ void ConversationEventStream::cancel()
 void ConversationEventStream::stopReply()
 {
     // The stream has ended: nothing more is read, and the transfer stops.
-    if (!m_reply)
-        return;
-    m_reply->disconnect(this);
-    if (!m_reply->isFinished())
-        m_reply->abort();
+    m_exchange->disconnect(this);
+    m_exchange->cancel();
 }
 
 QCoro::Task<std::optional<ConversationStreamEvent>> ConversationEventStream::next()
@@ -92,16 +85,15 @@ QCoro::Task<std::optional<ConversationStreamEvent>> ConversationEventStream::nex
 
 void ConversationEventStream::onMetaData()
 {
-    if (m_headChecked || m_finished || !m_reply)
+    if (m_headChecked || m_finished)
         return;
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    const std::optional<int> status = m_exchange->status();
+    if (!status)
         return;
     m_headChecked = true;
-    if (status.toInt() != 200) {
+    if (*status != 200) {
         // The body of a failed stream is not read.
-        fail(std::make_exception_ptr(
-                 APIClientError::httpError(status.toInt(), QStringLiteral("Conversation stream failed"))),
+        fail(std::make_exception_ptr(APIClientError::httpError(*status, QStringLiteral("Conversation stream failed"))),
             true);
         stopReply();
     }
@@ -110,10 +102,10 @@ void ConversationEventStream::onMetaData()
 void ConversationEventStream::onReadyRead()
 {
     onMetaData();
-    if (m_finished || !m_reply || !m_headChecked)
+    if (m_finished || !m_headChecked)
         return;
     try {
-        for (const QString &line : m_splitter.append(m_reply->readAll())) {
+        for (const QString &line : m_splitter.append(m_exchange->read())) {
             if (m_finished)
                 return;
             push(m_parser.handleLine(line));
@@ -126,19 +118,14 @@ void ConversationEventStream::onReadyRead()
 
 void ConversationEventStream::onFinished()
 {
-    if (m_finished || !m_reply)
+    if (m_finished)
         return;
-    const QNetworkReply::NetworkError error = m_reply->error();
-    const bool hasStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (error != QNetworkReply::NoError && (int(error) < 200 || !hasStatus)) {
-        if (m_cancelledByUs) {
+    if (const std::optional<PlatformError> cause = m_exchange->failure()) {
+        if (m_exchange->wasCancelled()) {
             fail(std::make_exception_ptr(CancellationError()), false);
             return;
         }
-        // Qt ends an idle transfer with OperationCanceledError; we never aborted, so it timed out.
-        const PlatformError cause = PlatformError::fromNetworkError(
-            error, m_reply->errorString(), error == QNetworkReply::OperationCanceledError);
-        fail(std::make_exception_ptr(APIClientError::networkError(cause.localizedDescription, cause)), true);
+        fail(std::make_exception_ptr(APIClientError::networkError(cause->localizedDescription, *cause)), true);
         return;
     }
     onMetaData();

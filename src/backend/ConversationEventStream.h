@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/ConversationEventParser.h"
+#include "platform/HttpExchange.h"
 #include "platform/OneShotSignal.h"
 
 #include <QCoroTask>
@@ -8,15 +9,15 @@
 #include <QPointer>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <optional>
-
-class QNetworkReply;
 
 namespace lirwen {
 
 // The events of one conversation turn as they arrive. The buffer is unbounded: events wait in
 // order until the consumer takes them. Destroying the stream or calling cancel() stops the
-// producer at once and aborts the network request.
+// producer at once and aborts the network request. The body is
+// read as it arrives.
 class ConversationEventStream final : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +32,7 @@ public:
 
 private:
     friend class ConversationAPIClient;
-    explicit ConversationEventStream(QNetworkReply *reply);
+    explicit ConversationEventStream(std::unique_ptr<HttpExchange> exchange);
 
     void onMetaData();
     void onReadyRead();
@@ -42,7 +43,7 @@ private:
     void wakeReader();
     void stopReply();
 
-    QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<HttpExchange> m_exchange;
     QPointer<OneShotSignal> m_wake; // the reader's current wait
     ServerSentEventLineSplitter m_splitter;
     ConversationEventParser m_parser;
@@ -50,7 +51,6 @@ private:
     std::exception_ptr m_error;
     bool m_headChecked = false;
     bool m_finished = false;
-    bool m_cancelledByUs = false;
 };
 
 } // namespace lirwen

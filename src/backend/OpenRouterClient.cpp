@@ -2,20 +2,18 @@
 
 #include "app/BuildSettings.h"
 #include "platform/Env.h"
+#include "platform/HttpExchange.h"
 #include "platform/JSONReader.h"
 #include "platform/Log.h"
 #include "platform/UnicodeText.h"
 
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
-#include <QNetworkReply>
 #include <QStringDecoder>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -36,18 +34,6 @@ public:
     QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
-
-// Why a transfer was aborted: Qt reports its idle time-out and our aborts alike.
-enum class Abort { None, Cancelled, TotalTimeout };
-
-// Qt also sets an error for HTTP error statuses; the transfer itself broke when the error is
-// of the network layer, or when no status came back.
-bool isTransferError(QNetworkReply::NetworkError error, bool hasStatus)
-{
-    if (error == QNetworkReply::NoError)
-        return false;
-    return int(error) < 200 || !hasStatus;
-}
 
 // Trimmed and cut to `limit` characters as a reader sees them; none when nothing is left.
 std::optional<QString> trimmedText(const QString &text, int limit)
@@ -237,50 +223,21 @@ QCoro::Task<OpenRouterClient::Answer> OpenRouterClient::transfer(
     if (!session)
         co_return Answer { PlatformError::url(PlatformError::Unknown), std::nullopt, std::nullopt, {} };
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        session->post(request, body), [](QNetworkReply *r) { r->deleteLater(); });
-    auto abort = std::make_shared<std::atomic<Abort>>(Abort::None);
-    const QPointer<QNetworkReply> guard(reply.get());
-    const auto callbackId = token.onCancel([abort, guard] {
-        Abort expected = Abort::None;
-        abort->compare_exchange_strong(expected, Abort::Cancelled);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard] {
-                if (guard)
-                    guard->abort();
-            },
-            Qt::AutoConnection);
-    });
+    HttpExchange exchange(*session, HttpRequest { request, "POST", body });
+    exchange.cancelOn(token);
     // The whole transfer is bounded too, however steadily the data trickle in.
-    const std::unique_ptr<ClockTimer> totalLimit = clock->makeTimer();
-    QObject::connect(totalLimit.get(), &ClockTimer::timeout, reply.get(), [abort, guard] {
-        Abort expected = Abort::None;
-        abort->compare_exchange_strong(expected, Abort::TotalTimeout);
-        if (guard)
-            guard->abort();
-    });
-    totalLimit->start(limits.total, false);
-    if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
-    totalLimit->stop();
-    token.removeCallback(callbackId);
+    exchange.setDeadline(*clock, limits.total);
+    co_await exchange.finished();
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError error = reply->error();
-    if (abort->load() == Abort::Cancelled || token.isCancelled())
+    if (exchange.wasCancelled() || token.isCancelled())
         throw CancellationError();
-    if (isTransferError(error, status.isValid())) {
-        const bool timedOut = error == QNetworkReply::OperationCanceledError;
-        co_return Answer { PlatformError::fromNetworkError(error, reply->errorString(), timedOut), std::nullopt,
-            std::nullopt, {} };
-    }
+    if (std::optional<PlatformError> failure = exchange.failure())
+        co_return Answer { std::move(failure), std::nullopt, std::nullopt, {} };
     Answer answer;
-    if (status.isValid())
-        answer.status = status.toInt();
-    if (reply->hasRawHeader("Retry-After"))
-        answer.retryAfter = QString::fromLatin1(reply->rawHeader("Retry-After"));
-    answer.body = reply->readAll();
+    answer.status = exchange.status();
+    if (const std::optional<QByteArray> retryAfter = exchange.header("Retry-After"))
+        answer.retryAfter = QString::fromLatin1(*retryAfter);
+    answer.body = exchange.read();
     co_return answer;
 }
 

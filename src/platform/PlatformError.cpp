@@ -40,7 +40,7 @@ PlatformError PlatformError::url(qint64 code, QString description)
 }
 
 PlatformError PlatformError::fromNetworkError(
-    QNetworkReply::NetworkError error, const QString &errorString, bool timedOut, bool cancelledByUs)
+    QNetworkReply::NetworkError error, const QString &errorString, bool timedOut)
 {
     qint64 code = Unknown;
     switch (error) {
@@ -48,8 +48,8 @@ PlatformError PlatformError::fromNetworkError(
         code = 0;
         break;
     case QNetworkReply::OperationCanceledError:
-        // Qt reports its own transfer time-out as a cancellation; only our aborts are ours.
-        code = cancelledByUs ? Cancelled : (timedOut ? TimedOut : Cancelled);
+        // Qt reports its own transfer time-out as a cancellation.
+        code = timedOut ? TimedOut : Cancelled;
         break;
     case QNetworkReply::TimeoutError:
         code = TimedOut;

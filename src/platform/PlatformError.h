@@ -39,10 +39,11 @@ struct PlatformError {
 
     static PlatformError url(qint64 code, QString description = {});
     // A failed reply as a URL-loading error. A failed name lookup and an unreachable network
-    // are "not connected", as a Linux machine without a network reports them. `timedOut` and `cancelledByUs` tell the
-    // two meanings of Qt's OperationCanceledError apart, which only the caller knows.
-    static PlatformError fromNetworkError(QNetworkReply::NetworkError error, const QString &errorString,
-        bool timedOut = false, bool cancelledByUs = false);
+    // are "not connected", as a Linux machine without a network reports them. `timedOut` tells
+    // the two meanings of Qt's OperationCanceledError apart (its own idle time-out, or an
+    // abort), which only the caller knows; HttpExchange::failure() is the caller that does.
+    static PlatformError fromNetworkError(
+        QNetworkReply::NetworkError error, const QString &errorString, bool timedOut = false);
     static QString urlErrorDescription(qint64 code);
 
     bool isURLError(qint64 urlCode) const { return domain == urlErrorDomain && code == urlCode; }

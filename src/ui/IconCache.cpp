@@ -1,6 +1,7 @@
 #include "ui/IconCache.h"
 
 #include "app/NormalizedHost.h"
+#include "platform/HttpExchange.h"
 #include "platform/xdg/DesktopApplications.h"
 
 #include <QBuffer>
@@ -9,11 +10,9 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QUrlQuery>
 #include <limits>
-#include <qcoronetworkreply.h>
 
 namespace lirwen {
 
@@ -204,21 +203,22 @@ QCoro::Task<std::optional<QImage>> IconCache::download(QUrl url)
 {
     if (!isAllowedFaviconAddress(url))
         co_return std::nullopt;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(int(m_settings.transferTimeout.count()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(m_network->get(request));
-    QNetworkReply *raw = reply.get();
+    HttpRequest request;
+    request.request.setUrl(url);
+    request.request.setTransferTimeout(int(m_settings.transferTimeout.count()));
+    request.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    HttpExchange exchange(*m_network, request);
+    HttpExchange *raw = &exchange;
     // Bodies over the cap are refused as they arrive.
-    connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
+    connect(raw, &HttpExchange::progress, raw, [raw](qint64 received, qint64 total) {
         if (received > maxFaviconBytes || total > maxFaviconBytes)
-            raw->abort();
+            raw->cancel();
     });
-    co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
-    const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (raw->error() != QNetworkReply::NoError || status < 200 || status > 299)
+    co_await exchange.finished();
+    const int status = exchange.status().value_or(0);
+    if (exchange.hasNetworkError() || status < 200 || status > 299)
         co_return std::nullopt;
-    const QByteArray body = raw->read(maxFaviconBytes + 1);
+    const QByteArray body = exchange.read(maxFaviconBytes + 1);
     if (body.size() > maxFaviconBytes)
         co_return std::nullopt;
     co_return decodeIcon(body);

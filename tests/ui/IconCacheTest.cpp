@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -100,6 +101,17 @@ TEST_F(IconCacheTest, FailuresBlockTheHostForHalfAnHour)
     EXPECT_EQ(backend.requestCount(QStringLiteral("/favicon")), requests + 1);
     EXPECT_FALSE(await(cache, QString())); // no host: no request
     EXPECT_EQ(backend.requestCount(QStringLiteral("/favicon")), requests + 1);
+}
+
+// The cache's session takes its replies with it; the waiting download ends with none.
+TEST_F(IconCacheTest, ACacheDestroyedDuringADownloadAnswersNone)
+{
+    replies.insert(QStringLiteral("stalled.com"), FakeReply::stall());
+    auto cache = std::make_unique<IconCache>(nullptr, clock, settings());
+    auto pending = cache->favicon(QStringLiteral("stalled.com"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.requestCount(QStringLiteral("/favicon")) == 1; }, 5000));
+    cache.reset();
+    EXPECT_FALSE(runTask(std::move(pending)));
 }
 
 TEST_F(IconCacheTest, FixedAddressesAndTheirFallback)

@@ -1,0 +1,234 @@
+#include "platform/HttpExchange.h"
+
+#include "platform/Clock.h"
+
+#include <QCoroSignal>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
+#include <atomic>
+#include <mutex>
+
+namespace lirwen {
+
+namespace {
+
+// The standard verbs go through their own calls, which every URL scheme understands.
+QNetworkReply *send(QNetworkAccessManager &session, const HttpRequest &request)
+{
+    const QByteArray body = request.body.value_or(QByteArray());
+    if (request.method == "GET" && !request.body)
+        return session.get(request.request);
+    if (request.method == "DELETE" && !request.body)
+        return session.deleteResource(request.request);
+    if (request.method == "POST")
+        return session.post(request.request, body);
+    if (request.method == "PUT")
+        return session.put(request.request, body);
+    return request.body ? session.sendCustomRequest(request.request, request.method, body)
+                        : session.sendCustomRequest(request.request, request.method);
+}
+
+} // namespace
+
+// What a cancel from another thread reaches: the exchange while it lives, cleared under the
+// lock by its destructor, so a late cancel finds nothing instead of a deleted object.
+struct HttpExchange::CancelLine {
+    std::mutex mutex;
+    HttpExchange *exchange = nullptr;
+    std::atomic<bool> cancelled { false };
+};
+
+HttpExchange::HttpExchange(QNetworkAccessManager &session, const HttpRequest &request, QObject *parent)
+    : QObject(parent)
+    , m_reply(send(session, request))
+    , m_line(std::make_shared<CancelLine>())
+{
+    m_line->exchange = this;
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (status())
+            emit headReceived();
+    });
+    connect(m_reply, &QIODevice::readyRead, this, &HttpExchange::bodyArrived);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpExchange::progress);
+    connect(m_reply, &QNetworkReply::finished, this, &HttpExchange::onFinished);
+    // A session deleted with its replies ends the exchange too.
+    connect(m_reply, &QObject::destroyed, this, &HttpExchange::onFinished);
+    if (m_reply->isFinished())
+        QMetaObject::invokeMethod(this, &HttpExchange::onFinished, Qt::QueuedConnection);
+}
+
+HttpExchange::~HttpExchange()
+{
+    {
+        std::lock_guard lock(m_line->mutex);
+        m_line->exchange = nullptr;
+    }
+    releaseToken();
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    if (!m_reply->isFinished())
+        m_reply->abort();
+    // Later: the destructor may run inside one of the reply's own signals.
+    m_reply->deleteLater();
+}
+
+void HttpExchange::setDeadline(Clock &clock, std::chrono::milliseconds limit)
+{
+    if (m_finished)
+        return;
+    m_deadline = clock.makeTimer();
+    // The exchange as context: a test clock fires its timers from its own thread.
+    connect(m_deadline.get(), &ClockTimer::timeout, this, [this] {
+        if (m_finished)
+            return;
+        m_deadlinePassed = true;
+        abortNow();
+    });
+    m_deadline->start(limit, false);
+}
+
+void HttpExchange::guardRedirects(std::function<bool(const QUrl &)> allowed)
+{
+    // Only a user-verified redirect waits for redirectAllowed; under any other policy Qt has
+    // followed it already.
+    connect(m_reply, &QNetworkReply::redirected, this, [this, allowed = std::move(allowed)](const QUrl &target) {
+        if (allowed(target)) {
+            emit m_reply->redirectAllowed();
+            return;
+        }
+        m_redirectRefused = true;
+        abortNow();
+    });
+}
+
+void HttpExchange::cancelOn(const CancellationToken &token)
+{
+    releaseToken();
+    if (m_finished)
+        return;
+    m_token = token;
+    m_tokenCallback = token.onCancel([line = m_line] { cancelThrough(line); });
+}
+
+void HttpExchange::releaseToken()
+{
+    if (m_token)
+        m_token->removeCallback(m_tokenCallback);
+    m_token.reset();
+}
+
+void HttpExchange::cancel()
+{
+    cancelThrough(m_line);
+}
+
+void HttpExchange::cancelThrough(const std::shared_ptr<CancelLine> &line)
+{
+    line->cancelled.store(true);
+    HttpExchange *here = nullptr;
+    {
+        std::lock_guard lock(line->mutex);
+        if (!line->exchange)
+            return;
+        if (line->exchange->thread() != QThread::currentThread()) {
+            // A queued call to a deleted object is dropped with it.
+            QMetaObject::invokeMethod(line->exchange, &HttpExchange::abortNow, Qt::QueuedConnection);
+            return;
+        }
+        here = line->exchange;
+    }
+    // On its own thread nothing can delete the exchange before this returns; abort outside the
+    // lock, as the end of the transfer may resume code that destroys it.
+    here->abortNow();
+}
+
+void HttpExchange::abortNow()
+{
+    if (m_reply && !m_reply->isFinished())
+        m_reply->abort();
+}
+
+void HttpExchange::onFinished()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_deadline)
+        m_deadline->stop();
+    releaseToken();
+    emit ended();
+}
+
+QCoro::Task<void> HttpExchange::finished()
+{
+    if (m_finished)
+        co_return;
+    co_await qCoro(this, &HttpExchange::ended);
+}
+
+bool HttpExchange::wasCancelled() const
+{
+    return m_line->cancelled.load();
+}
+
+std::optional<int> HttpExchange::status() const
+{
+    if (!m_reply)
+        return std::nullopt;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return std::nullopt;
+    return status.toInt();
+}
+
+std::optional<QByteArray> HttpExchange::header(const QByteArray &name) const
+{
+    if (!m_reply || !m_reply->hasRawHeader(name))
+        return std::nullopt;
+    return m_reply->rawHeader(name);
+}
+
+QUrl HttpExchange::url() const
+{
+    return m_reply ? m_reply->url() : QUrl();
+}
+
+QByteArray HttpExchange::read(qint64 maxBytes)
+{
+    if (!m_reply)
+        return {};
+    return maxBytes < 0 ? m_reply->readAll() : m_reply->read(maxBytes);
+}
+
+QString HttpExchange::errorString() const
+{
+    return m_reply ? m_reply->errorString() : QString();
+}
+
+bool HttpExchange::hasNetworkError() const
+{
+    return !m_reply || m_reply->error() != QNetworkReply::NoError;
+}
+
+std::optional<PlatformError> HttpExchange::failure() const
+{
+    if (wasCancelled() || !m_reply)
+        return PlatformError::url(PlatformError::Cancelled);
+    const QNetworkReply::NetworkError error = m_reply->error();
+    if (m_deadlinePassed)
+        return PlatformError::fromNetworkError(QNetworkReply::OperationCanceledError, m_reply->errorString(), true);
+    if (m_redirectRefused)
+        return PlatformError::fromNetworkError(QNetworkReply::InsecureRedirectError, m_reply->errorString());
+    if (error == QNetworkReply::NoError)
+        return std::nullopt;
+    // Qt also sets an error for HTTP error statuses (400 even as a protocol error); the transfer
+    // broke when the error is of the network layer, or when no status came back.
+    if (int(error) >= 200 && status())
+        return std::nullopt;
+    return PlatformError::fromNetworkError(
+        error, m_reply->errorString(), error == QNetworkReply::OperationCanceledError);
+}
+
+} // namespace lirwen
