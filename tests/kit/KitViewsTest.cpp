@@ -309,6 +309,24 @@ TEST(ViewSnapshot, AFontThatDoesNotLoadFailsTheHarness)
     EXPECT_TRUE(snapshot.problemText().contains(QStringLiteral("Missing.otf")));
 }
 
+// The harness's clock once started Qt's animation timer while nothing ran, so an animation
+// begun after a still spell took all that time as its first step and ended at once.
+TEST(ViewSnapshot, AnAnimationBegunAfterAStillSpellTakesItsWholeDuration)
+{
+    ViewSnapshot snapshot;
+    ASSERT_TRUE(snapshot.loadData("import QtQuick\nItem { property real t: 0\n"
+                                  "function go() { fade.start() }\n"
+                                  "NumberAnimation on t { id: fade; running: false; to: 1; duration: 300 } }"));
+    snapshot.advance(500);
+    ASSERT_TRUE(QMetaObject::invokeMethod(snapshot.root(), "go"));
+    snapshot.advance(100);
+    const double midway = snapshot.root()->property("t").toDouble();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 1);
+    snapshot.advance(300);
+    EXPECT_EQ(snapshot.root()->property("t").toDouble(), 1);
+}
+
 TEST(ViewSnapshot, AQmlWarningFailsTheHarness)
 {
     ViewSnapshot snapshot;

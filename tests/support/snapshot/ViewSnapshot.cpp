@@ -25,7 +25,11 @@ public:
     void step(int ms)
     {
         m_elapsed += ms;
-        advance();
+        // Only a running driver ticks, as Qt's own: a tick makes Qt start a stopped driver
+        // even with no animation left, and the next animation then began with a first step as
+        // long as all the time since.
+        if (isRunning())
+            advance();
     }
 
 protected:
