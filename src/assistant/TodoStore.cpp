@@ -2,6 +2,7 @@
 
 #include "app/CrashReporting.h"
 #include "assistant/TodoStoreError.h"
+#include "platform/JSONReader.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -14,16 +15,12 @@ namespace {
 
 QList<TodoItem> decodeTodos(const QByteArray &data)
 {
-    QJsonParseError parseError {};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        throw TodoStoreError(TodoStoreError::Kind::NotJSON, parseError.errorString());
-    if (!document.isArray())
+    JSONRecords<TodoItem> read = JSONReader::parseArray(data, &TodoItem::fromJson);
+    if (read.fault && read.fault->kind == JSONArrayFault::Kind::NotJSON)
+        throw TodoStoreError(TodoStoreError::Kind::NotJSON, read.fault->parserMessage);
+    if (read.fault)
         throw TodoStoreError(TodoStoreError::Kind::NotAnArray, {});
-    QList<TodoItem> todos;
-    for (const QJsonValue &record : document.array())
-        todos.append(TodoItem::fromJson(record));
-    return todos;
+    return std::move(read.records);
 }
 
 } // namespace
