@@ -154,7 +154,7 @@ void BatchAnalyticsClient::flush(std::function<void()> done)
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
-            Log::error("flush()", QStringLiteral("Analytics batch dropped"), QStringLiteral("network"),
+            Log::error("flush()", QStringLiteral("Analytics batch dropped"), LogCategory::network,
                 { { QStringLiteral("events"), QString::number(count) },
                     { QStringLiteral("status"), QString::number(status) },
                     { QStringLiteral("reason"), reply->errorString() } });

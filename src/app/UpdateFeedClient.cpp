@@ -53,7 +53,7 @@ void guardRedirects(QNetworkReply *reply, std::shared_ptr<bool> refused)
 
 void logDeleted(const QString &path, const QString &reason)
 {
-    Log::error("download(_:)", QStringLiteral("Update download deleted"), QStringLiteral("system"),
+    Log::error("download(_:)", QStringLiteral("Update download deleted"), LogCategory::system,
         { { QStringLiteral("file"), QFileInfo(path).fileName() }, { QStringLiteral("reason"), reason } });
 }
 

@@ -47,7 +47,7 @@ void TodoStore::loadTodos()
     if (!data) {
         // A value of another type: kept, as the next change writes over it.
         if (m_defaults.contains(defaultsKey)) {
-            Log::error("loadTodos()", QStringLiteral("Stored todos are not data"), QStringLiteral("system"),
+            Log::error("loadTodos()", QStringLiteral("Stored todos are not data"), LogCategory::system,
                 { { QStringLiteral("key"), defaultsKey } });
             keepUnreadableDataAside();
         }
@@ -57,7 +57,7 @@ void TodoStore::loadTodos()
         setTodos(decodeTodos(*data));
     } catch (const TodoStoreError &error) {
         CrashReporting::captureError(error.platformError());
-        Log::error("loadTodos()", QStringLiteral("Failed to load todos"), QStringLiteral("system"),
+        Log::error("loadTodos()", QStringLiteral("Failed to load todos"), LogCategory::system,
             { { QStringLiteral("error"), error.message() } });
         keepUnreadableDataAside();
     }
@@ -69,11 +69,11 @@ void TodoStore::keepUnreadableDataAside()
     if (!key) {
         m_refusesSaves = true;
         Log::error("loadTodos()", QStringLiteral("Could not keep the unreadable todos aside; todos are not saved"),
-            QStringLiteral("system"), { { QStringLiteral("key"), defaultsKey } });
+            LogCategory::system, { { QStringLiteral("key"), defaultsKey } });
         return;
     }
     m_keptAsideKey = *key;
-    Log::error("loadTodos()", QStringLiteral("Kept the unreadable todos aside"), QStringLiteral("system"),
+    Log::error("loadTodos()", QStringLiteral("Kept the unreadable todos aside"), LogCategory::system,
         { { QStringLiteral("key"), *key } });
 }
 
@@ -81,7 +81,7 @@ void TodoStore::saveTodos()
 {
     if (m_refusesSaves) {
         const TodoStoreError error(TodoStoreError::Kind::Unsaved, defaultsKey);
-        Log::error("saveTodos()", QStringLiteral("Failed to save todos"), QStringLiteral("system"),
+        Log::error("saveTodos()", QStringLiteral("Failed to save todos"), LogCategory::system,
             { { QStringLiteral("error"), error.message() } });
         return;
     }

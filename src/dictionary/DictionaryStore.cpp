@@ -21,7 +21,7 @@ namespace {
 
 const QString termsKey = QStringLiteral("vocabularyTerms");
 const QString rulesKey = QStringLiteral("replacementRules");
-const QString systemCategory = QStringLiteral("system");
+const QString &systemCategory = LogCategory::system;
 
 struct DictionarySnapshot {
     QList<VocabularyTerm> vocabularyTerms;

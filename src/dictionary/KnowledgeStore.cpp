@@ -66,11 +66,11 @@ void KnowledgeStore::keepUnreadableDataAside()
     const std::optional<QString> key = m_defaults.keepAside(defaultsKey);
     if (!key) {
         Log::error("loadEntries()", QStringLiteral("Could not keep the unreadable knowledge entries aside"),
-            QStringLiteral("system"), { { QStringLiteral("key"), defaultsKey } });
+            LogCategory::system, { { QStringLiteral("key"), defaultsKey } });
         return;
     }
     m_keptAsideKey = *key;
-    Log::error("loadEntries()", QStringLiteral("Kept the unreadable knowledge entries aside"), QStringLiteral("system"),
+    Log::error("loadEntries()", QStringLiteral("Kept the unreadable knowledge entries aside"), LogCategory::system,
         { { QStringLiteral("key"), m_keptAsideKey } });
 }
 

@@ -21,7 +21,7 @@ namespace lirwen {
 
 namespace {
 
-const QString logCategory = QStringLiteral("system");
+const QString &logCategory = LogCategory::system;
 const QString errorDomain = QStringLiteral("lirwen.DictationHistory");
 
 enum ErrorCode : qint64 { DecodeFailed = 1, EncodeFailed = 2, WriteFailed = 3, GuestMoveFailed = 4 };
