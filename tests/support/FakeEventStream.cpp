@@ -10,33 +10,33 @@ namespace lirwen::test {
 
 namespace {
 
-    // Plays the script's steps from `index` on, one after the other, then ends it.
-    void playFrom(QTcpSocket *socket, std::shared_ptr<const EventStreamScript> script, qsizetype index,
-        std::shared_ptr<bool> endedHere)
-    {
-        if (index == script->steps.size()) {
-            if (script->end == EventStreamScript::End::Hold)
-                return;
-            // For an abort the data arrives, then the close before the announced length (a reset
-            // could discard data the client had not read yet).
-            *endedHere = true;
-            socket->disconnectFromHost();
+// Plays the script's steps from `index` on, one after the other, then ends it.
+void playFrom(QTcpSocket *socket, std::shared_ptr<const EventStreamScript> script, qsizetype index,
+    std::shared_ptr<bool> endedHere)
+{
+    if (index == script->steps.size()) {
+        if (script->end == EventStreamScript::End::Hold)
             return;
-        }
-        const EventStreamScript::Step &step = script->steps[index];
-        auto play = [socket = QPointer(socket), script, index, endedHere, delay = step.delay] {
-            if (!socket)
-                return;
-            QTimer::singleShot(delay, socket, [socket, script, index, endedHere] {
-                socket->write(script->steps[index].bytes);
-                playFrom(socket, script, index + 1, endedHere);
-            });
-        };
-        if (step.gate)
-            step.gate->whenOpen(play);
-        else
-            play();
+        // For an abort the data arrives, then the close before the announced length (a reset
+        // could discard data the client had not read yet).
+        *endedHere = true;
+        socket->disconnectFromHost();
+        return;
     }
+    const EventStreamScript::Step &step = script->steps[index];
+    auto play = [socket = QPointer(socket), script, index, endedHere, delay = step.delay] {
+        if (!socket)
+            return;
+        QTimer::singleShot(delay, socket, [socket, script, index, endedHere] {
+            socket->write(script->steps[index].bytes);
+            playFrom(socket, script, index + 1, endedHere);
+        });
+    };
+    if (step.gate)
+        step.gate->whenOpen(play);
+    else
+        play();
+}
 
 } // namespace
 
