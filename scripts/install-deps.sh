@@ -22,8 +22,9 @@ packages=(
   fonts-symbola
 )
 
-# Only the tests: the test and benchmark libraries, clang for the fuzz targets, the private services of
-# scripts/with-test-services.sh and the programs the tests run.
+# Only the tests: the test and benchmark libraries, clang for the fuzz targets, the linters
+# (qmllint, clang-tidy), the private services of scripts/with-test-services.sh and the programs
+# the tests run.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool xclip libgl1-mesa-dri imagemagick
@@ -38,6 +39,7 @@ test_packages=(
   cmark-gfm
   dpkg-dev file lintian appstream
   clang libclang-rt-14-dev
+  qt6-declarative-dev-tools clang-tidy
 )
 
 case "${1:-}" in

@@ -22,7 +22,7 @@ namespace lirwen {
 
 namespace {
 
-const QString category = QStringLiteral("auth");
+const QString &category = LogCategory::auth;
 const QString platformName = QStringLiteral("mac");
 
 AuthenticationManager *g_shared = nullptr;

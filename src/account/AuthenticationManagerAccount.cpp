@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString category = u"auth"_s;
+const QString &category = LogCategory::auth;
 const QString unknownProvider = u"unknown"_s;
 
 // A metadata member as trimmed text; empty when absent or not a string.

@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString category = u"auth"_s;
+const QString &category = LogCategory::auth;
 const QString platformName = u"mac"_s;
 const QString emailProvider = u"email"_s;
 constexpr int minimumPasswordLength = 6;

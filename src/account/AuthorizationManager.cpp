@@ -12,7 +12,7 @@ namespace lirwen {
 
 namespace {
 
-const QString category = QStringLiteral("auth");
+const QString &category = LogCategory::auth;
 AuthorizationManager *g_shared = nullptr;
 
 QCoro::Task<void> detachHistory(AuthorizationManager::HistorySwitch switchHistory)

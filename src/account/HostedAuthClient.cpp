@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString category = u"auth"_s;
+const QString &category = LogCategory::auth;
 const QByteArray httpPost = "POST"_ba;
 const QByteArray httpPut = "PUT"_ba;
 

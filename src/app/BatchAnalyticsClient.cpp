@@ -156,7 +156,7 @@ void BatchAnalyticsClient::flush(std::function<void()> done)
         exchange->deleteLater();
         const int status = exchange->status().value_or(0);
         if (exchange->hasNetworkError() || status < 200 || status >= 300) {
-            Log::error("flush()", QStringLiteral("Analytics batch dropped"), QStringLiteral("network"),
+            Log::error("flush()", QStringLiteral("Analytics batch dropped"), LogCategory::network,
                 { { QStringLiteral("events"), QString::number(count) },
                     { QStringLiteral("status"), QString::number(status) },
                     { QStringLiteral("reason"), exchange->errorString() } });

@@ -52,8 +52,7 @@ bool EnvelopeCrashReportClient::start(const std::function<void(CrashReportOption
     if (!dsn) {
         // The address itself is not logged: its user part is the project's key.
         if (!options.dsn.isEmpty())
-            Log::error(
-                "start(_:)", QStringLiteral("Crash reporting off: the DSN is malformed"), QStringLiteral("system"));
+            Log::error("start(_:)", QStringLiteral("Crash reporting off: the DSN is malformed"), LogCategory::system);
         return false;
     }
     m_options = std::move(options);
@@ -116,7 +115,7 @@ void EnvelopeCrashReportClient::send(const QByteArray &envelope, const QString &
 {
     const QByteArray body = GzipEncoder::encode(envelope);
     if (body.isEmpty()) {
-        Log::error("send(_:)", QStringLiteral("Crash report dropped"), QStringLiteral("network"),
+        Log::error("send(_:)", QStringLiteral("Crash report dropped"), LogCategory::network,
             { { QStringLiteral("event_id"), eventID },
                 { QStringLiteral("reason"), QStringLiteral("compression failed") } });
         return;
@@ -135,7 +134,7 @@ void EnvelopeCrashReportClient::send(const QByteArray &envelope, const QString &
         const int status = exchange->status().value_or(0);
         if (!exchange->hasNetworkError() && status >= 200 && status < 300)
             return;
-        Log::error("send(_:)", QStringLiteral("Crash report dropped"), QStringLiteral("network"),
+        Log::error("send(_:)", QStringLiteral("Crash report dropped"), LogCategory::network,
             { { QStringLiteral("event_id"), eventID }, { QStringLiteral("status"), QString::number(status) },
                 { QStringLiteral("reason"), exchange->errorString() } });
     });

@@ -35,7 +35,7 @@ std::unique_ptr<HttpExchange> startGet(QNetworkAccessManager &network, const QUr
 
 void logDeleted(const QString &path, const QString &reason)
 {
-    Log::error("download(_:)", QStringLiteral("Update download deleted"), QStringLiteral("system"),
+    Log::error("download(_:)", QStringLiteral("Update download deleted"), LogCategory::system,
         { { QStringLiteral("file"), QFileInfo(path).fileName() }, { QStringLiteral("reason"), reason } });
 }
 

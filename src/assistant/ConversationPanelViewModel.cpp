@@ -29,7 +29,7 @@ QCoro::Task<void> runDetached(QPointer<ConversationPanelViewModel> viewModel,
     try {
         co_await (viewModel->*operation)();
     } catch (const std::exception &error) {
-        Log::error(name, QStringLiteral("Assistant response failed"), QStringLiteral("system"),
+        Log::error(name, QStringLiteral("Assistant response failed"), LogCategory::system,
             { { QStringLiteral("error"), QString::fromUtf8(error.what()) } });
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/CrashReporting.h"
 #include "assistant/TodoStoreError.h"
+#include "platform/JSONReader.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -14,16 +15,12 @@ namespace {
 
 QList<TodoItem> decodeTodos(const QByteArray &data)
 {
-    QJsonParseError parseError {};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        throw TodoStoreError(TodoStoreError::Kind::NotJSON, parseError.errorString());
-    if (!document.isArray())
+    JSONRecords<TodoItem> read = JSONReader::parseArray(data, &TodoItem::fromJson);
+    if (read.fault && read.fault->kind == JSONArrayFault::Kind::NotJSON)
+        throw TodoStoreError(TodoStoreError::Kind::NotJSON, read.fault->parserMessage);
+    if (read.fault)
         throw TodoStoreError(TodoStoreError::Kind::NotAnArray, {});
-    QList<TodoItem> todos;
-    for (const QJsonValue &record : document.array())
-        todos.append(TodoItem::fromJson(record));
-    return todos;
+    return std::move(read.records);
 }
 
 } // namespace
@@ -50,7 +47,7 @@ void TodoStore::loadTodos()
     if (!data) {
         // A value of another type: kept, as the next change writes over it.
         if (m_defaults.contains(defaultsKey)) {
-            Log::error("loadTodos()", QStringLiteral("Stored todos are not data"), QStringLiteral("system"),
+            Log::error("loadTodos()", QStringLiteral("Stored todos are not data"), LogCategory::system,
                 { { QStringLiteral("key"), defaultsKey } });
             keepUnreadableDataAside();
         }
@@ -60,7 +57,7 @@ void TodoStore::loadTodos()
         setTodos(decodeTodos(*data));
     } catch (const TodoStoreError &error) {
         CrashReporting::captureError(error.platformError());
-        Log::error("loadTodos()", QStringLiteral("Failed to load todos"), QStringLiteral("system"),
+        Log::error("loadTodos()", QStringLiteral("Failed to load todos"), LogCategory::system,
             { { QStringLiteral("error"), error.message() } });
         keepUnreadableDataAside();
     }
@@ -72,11 +69,11 @@ void TodoStore::keepUnreadableDataAside()
     if (!key) {
         m_refusesSaves = true;
         Log::error("loadTodos()", QStringLiteral("Could not keep the unreadable todos aside; todos are not saved"),
-            QStringLiteral("system"), { { QStringLiteral("key"), defaultsKey } });
+            LogCategory::system, { { QStringLiteral("key"), defaultsKey } });
         return;
     }
     m_keptAsideKey = *key;
-    Log::error("loadTodos()", QStringLiteral("Kept the unreadable todos aside"), QStringLiteral("system"),
+    Log::error("loadTodos()", QStringLiteral("Kept the unreadable todos aside"), LogCategory::system,
         { { QStringLiteral("key"), *key } });
 }
 
@@ -84,7 +81,7 @@ void TodoStore::saveTodos()
 {
     if (m_refusesSaves) {
         const TodoStoreError error(TodoStoreError::Kind::Unsaved, defaultsKey);
-        Log::error("saveTodos()", QStringLiteral("Failed to save todos"), QStringLiteral("system"),
+        Log::error("saveTodos()", QStringLiteral("Failed to save todos"), LogCategory::system,
             { { QStringLiteral("error"), error.message() } });
         return;
     }

@@ -21,7 +21,7 @@ QCoro::Task<void> awaitResponse(ConversationPanelControl &panel)
         co_await panel.generateResponse();
     } catch (const std::exception &error) {
         Log::error("sendAssistantRequest(_:selectedText:continueIfPanelVisible:)",
-            QStringLiteral("Assistant response failed"), QStringLiteral("system"),
+            QStringLiteral("Assistant response failed"), LogCategory::system,
             { { QStringLiteral("error"), QString::fromUtf8(error.what()) } });
     }
 }
@@ -74,7 +74,7 @@ QCoro::Task<void> ToolManager::runAfterRunningAnswer(
             addToConversation(request);
     } catch (const std::exception &error) {
         Log::error("sendAssistantRequest(_:selectedText:continueIfPanelVisible:)",
-            QStringLiteral("Assistant request failed"), QStringLiteral("system"),
+            QStringLiteral("Assistant request failed"), LogCategory::system,
             { { QStringLiteral("error"), QString::fromUtf8(error.what()) } });
     }
     done->fire();
@@ -126,7 +126,7 @@ QCoro::Task<std::optional<PasteOutcome>> ToolManager::executeTool(
 
 void ToolManager::handleToolError(const QString &toolName, const PlatformError &error)
 {
-    Log::error("handleToolError(toolName:error:)", QStringLiteral("Tool execution error"), QStringLiteral("system"),
+    Log::error("handleToolError(toolName:error:)", QStringLiteral("Tool execution error"), LogCategory::system,
         { { QStringLiteral("error_message"),
             QStringLiteral("Tool '") + toolName + QStringLiteral("' failed: ") + error.localizedDescription } });
 }

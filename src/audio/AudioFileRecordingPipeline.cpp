@@ -119,7 +119,7 @@ std::vector<float> AudioFileRecordingPipeline::State::convert(const CaptureUnit:
     if (!converter || converter->inputFormat() != inputFormat) {
         if (reduced.channelCount != buffer.channelCount) {
             Log::info("convert(_:)", QStringLiteral("Downmixing capture to a supported channel count"),
-                QStringLiteral("audio"),
+                LogCategory::audio,
                 { { QStringLiteral("input_channels"), QString::number(buffer.channelCount) },
                     { QStringLiteral("sample_rate"), DecimalText::of(buffer.sampleRate) } });
         }

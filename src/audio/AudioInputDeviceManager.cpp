@@ -9,7 +9,7 @@ namespace lirwen {
 
 namespace {
 
-const QString logCategory = QStringLiteral("audio");
+const QString &logCategory = LogCategory::audio;
 AudioInputDeviceManager *g_shared = nullptr;
 
 std::optional<AudioInputDevice> describe(const AudioDeviceList::Device &device)

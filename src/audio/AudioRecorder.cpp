@@ -24,7 +24,7 @@ namespace lirwen {
 
 namespace {
 
-const QString logCategory = QStringLiteral("audio");
+const QString &logCategory = LogCategory::audio;
 constexpr float noInputPeakThreshold = 0.00001f;
 constexpr auto levelUpdateInterval = std::chrono::milliseconds(50);
 constexpr auto noInputWatchdogDelay = std::chrono::milliseconds(2000);

@@ -10,7 +10,7 @@
 namespace lirwen {
 
 namespace {
-const QString logCategory = QStringLiteral("audio");
+const QString &logCategory = LogCategory::audio;
 const QList<double> silentLevels(AudioService::levelHistoryLength, 0.0);
 } // namespace
 

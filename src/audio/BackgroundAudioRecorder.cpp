@@ -20,7 +20,7 @@ namespace lirwen {
 
 namespace {
 
-const QString logCategory = QStringLiteral("audio");
+const QString &logCategory = LogCategory::audio;
 constexpr auto levelUpdateInterval = std::chrono::milliseconds(50);
 
 QString describe(const std::exception &error)

@@ -19,7 +19,7 @@ namespace lirwen {
 
 namespace {
 
-const QString logCategory = QStringLiteral("audio");
+const QString &logCategory = LogCategory::audio;
 const QString prepareFailedMessage = QStringLiteral("Failed to prepare dictation playback");
 
 QString describe(const std::exception &error)

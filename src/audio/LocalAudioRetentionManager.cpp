@@ -9,7 +9,7 @@
 namespace lirwen {
 
 namespace {
-const QString logCategory = QStringLiteral("audio");
+const QString &logCategory = LogCategory::audio;
 
 std::optional<QDateTime> valid(const QDateTime &date)
 {

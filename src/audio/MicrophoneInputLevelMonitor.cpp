@@ -19,7 +19,7 @@
 namespace lirwen {
 
 namespace {
-const QString logCategory = QStringLiteral("audio");
+const QString &logCategory = LogCategory::audio;
 }
 
 // What the capture thread reaches: the throttle, and the monitor, read on the GUI thread only.

@@ -16,7 +16,7 @@ namespace lirwen {
 
 namespace {
 
-const QString category = QStringLiteral("audio");
+const QString &category = LogCategory::audio;
 
 // Half a step of the sound server's volume scale: values read back after a write differ
 // from the written ones by rounding only.

@@ -59,7 +59,7 @@ QCoro::Task<void> AppVersionGate::runLoop()
                 co_return;
         }
     } catch (const std::exception &e) {
-        Log::error("start()", QStringLiteral("Version policy loop ended"), QStringLiteral("app"),
+        Log::error("start()", QStringLiteral("Version policy loop ended"), LogCategory::app,
             { { QStringLiteral("error"), QString::fromUtf8(e.what()) } });
     }
 }

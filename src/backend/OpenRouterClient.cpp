@@ -25,7 +25,7 @@ namespace lirwen {
 namespace {
 
 const char *const completeLabel = "complete(messages:model:apiKey:providerOnly:)";
-const QString category = QStringLiteral("network");
+const QString &category = LogCategory::network;
 
 // Keeps no cookie, not even for the life of the process.
 class DiscardingCookieJar final : public QNetworkCookieJar {

@@ -11,7 +11,7 @@ namespace lirwen {
 
 namespace {
 
-const QString category = QStringLiteral("recording");
+const QString &category = LogCategory::recording;
 
 std::exception_ptr sessionError(RealtimeRecordingTranscriptionError::Kind kind, QString text = {})
 {

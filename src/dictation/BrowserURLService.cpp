@@ -178,7 +178,7 @@ QCoro::Task<std::optional<QString>> BrowserURLService::activeTabURL(QString bund
     if (read.error) {
         forget(bundleId);
         Log::error(LogSite("runAppleScript(_:bundleIdentifier:)"),
-            QStringLiteral("BrowserURLService AppleScript error"), QStringLiteral("system"),
+            QStringLiteral("BrowserURLService AppleScript error"), LogCategory::system,
             { { QStringLiteral("error"), LogValue(*read.error) } });
         co_return std::nullopt;
     }

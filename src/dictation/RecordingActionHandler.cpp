@@ -15,7 +15,7 @@ namespace lirwen {
 
 namespace {
 
-const QString recordingCategory = QStringLiteral("recording");
+const QString &recordingCategory = LogCategory::recording;
 
 QString count(QStringView text)
 {

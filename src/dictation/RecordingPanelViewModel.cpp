@@ -29,7 +29,7 @@ namespace lirwen {
 
 namespace {
 
-const QString category = QStringLiteral("recording");
+const QString &category = LogCategory::recording;
 constexpr const char *stopOperation = "stopAndProcessRecording()";
 
 // What the log keeps of a captured context (as a private value).

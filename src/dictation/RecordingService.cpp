@@ -34,7 +34,7 @@ namespace lirwen {
 
 namespace {
 
-const QString category = QStringLiteral("recording");
+const QString &category = LogCategory::recording;
 
 template <size_t N> QString caseOf(const std::array<const char *, N> &names, int index)
 {

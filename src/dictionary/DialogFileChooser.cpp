@@ -65,7 +65,7 @@ bool DialogFileChooser::dialogsLoad(QObject *view)
             probe.setData((source + QStringLiteral("QtObject {}\n")).toUtf8(), QUrl());
         if (!engine || probe.isError()) {
             const QString reason = engine ? probe.errorString().trimmed() : QStringLiteral("no QML engine");
-            Log::error("dialogsLoad(_:)", QStringLiteral("The file dialogs cannot load"), QStringLiteral("system"),
+            Log::error("dialogsLoad(_:)", QStringLiteral("The file dialogs cannot load"), LogCategory::system,
                 { { QStringLiteral("error"), LogValue(reason) } });
             m_loadFailure = QStringLiteral(
                 "The file chooser could not open: a part of Qt it needs is not installed (%1). Install the "

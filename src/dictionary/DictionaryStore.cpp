@@ -3,6 +3,7 @@
 #include "app/CrashReporting.h"
 #include "dictionary/DictionaryError.h"
 #include "platform/Clock.h"
+#include "platform/JSONReader.h"
 #include "platform/Log.h"
 #include "platform/StoredFile.h"
 #include "platform/UnicodeText.h"
@@ -21,7 +22,7 @@ namespace {
 
 const QString termsKey = QStringLiteral("vocabularyTerms");
 const QString rulesKey = QStringLiteral("replacementRules");
-const QString systemCategory = QStringLiteral("system");
+const QString &systemCategory = LogCategory::system;
 
 struct DictionarySnapshot {
     QList<VocabularyTerm> vocabularyTerms;
@@ -33,12 +34,10 @@ template <typename Record> QList<Record> readArray(const QJsonObject &root, cons
     const auto it = root.constFind(key);
     if (it == root.constEnd())
         throw DictionaryError(DictionaryError::Kind::KeyMissing, key);
-    if (!it->isArray())
+    JSONRecords<Record> read = JSONReader::parseArray(*it, &Record::fromJson);
+    if (read.fault)
         throw DictionaryError(DictionaryError::Kind::WrongType, key);
-    QList<Record> records;
-    for (const QJsonValue &element : it->toArray())
-        records.append(Record::fromJson(element));
-    return records;
+    return std::move(read.records);
 }
 
 DictionarySnapshot decodeSnapshot(const QByteArray &bytes)

@@ -2,6 +2,7 @@
 
 #include "app/CrashReporting.h"
 #include "dictionary/DictionaryError.h"
+#include "platform/JSONReader.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -14,16 +15,12 @@ namespace {
 
 QList<KnowledgeEntry> decodeEntries(const QByteArray &data)
 {
-    QJsonParseError parseError {};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        throw DictionaryError(DictionaryError::Kind::NotJSON, parseError.errorString());
-    if (!document.isArray())
+    JSONRecords<KnowledgeEntry> read = JSONReader::parseArray(data, &KnowledgeEntry::fromJson);
+    if (read.fault && read.fault->kind == JSONArrayFault::Kind::NotJSON)
+        throw DictionaryError(DictionaryError::Kind::NotJSON, read.fault->parserMessage);
+    if (read.fault)
         throw DictionaryError(DictionaryError::Kind::WrongType, KnowledgeStore::defaultsKey);
-    QList<KnowledgeEntry> entries;
-    for (const QJsonValue &element : document.array())
-        entries.append(KnowledgeEntry::fromJson(element));
-    return entries;
+    return std::move(read.records);
 }
 
 } // namespace
@@ -69,11 +66,11 @@ void KnowledgeStore::keepUnreadableDataAside()
     const std::optional<QString> key = m_defaults.keepAside(defaultsKey);
     if (!key) {
         Log::error("loadEntries()", QStringLiteral("Could not keep the unreadable knowledge entries aside"),
-            QStringLiteral("system"), { { QStringLiteral("key"), defaultsKey } });
+            LogCategory::system, { { QStringLiteral("key"), defaultsKey } });
         return;
     }
     m_keptAsideKey = *key;
-    Log::error("loadEntries()", QStringLiteral("Kept the unreadable knowledge entries aside"), QStringLiteral("system"),
+    Log::error("loadEntries()", QStringLiteral("Kept the unreadable knowledge entries aside"), LogCategory::system,
         { { QStringLiteral("key"), m_keptAsideKey } });
 }
 

@@ -6,6 +6,7 @@
 #include "history/SharedTexts.h"
 #include "history/UserDefaultsHistoryStorage.h"
 #include "platform/Clock.h"
+#include "platform/JSONReader.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -21,7 +22,7 @@ namespace lirwen {
 
 namespace {
 
-const QString logCategory = QStringLiteral("system");
+const QString &logCategory = LogCategory::system;
 const QString errorDomain = QStringLiteral("lirwen.DictationHistory");
 
 enum ErrorCode : qint64 { DecodeFailed = 1, EncodeFailed = 2, WriteFailed = 3, GuestMoveFailed = 4 };
@@ -309,28 +310,20 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItems(
 
 DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItemList(const QByteArray &data, const QDateTime &now)
 {
-    QJsonParseError parseError {};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return { {}, false, QStringLiteral("The data is not JSON: ") + parseError.errorString() };
-    if (!document.isArray())
+    JSONRecords<DictationItem> read = JSONReader::parseArray<DictationItemCodingError>(
+        data, [&now](const QJsonValue &json) { return DictationItem::fromJson(json, now); });
+    if (read.fault && read.fault->kind == JSONArrayFault::Kind::NotJSON)
+        return { {}, false, QStringLiteral("The data is not JSON: ") + read.fault->parserMessage };
+    if (read.fault)
         return { {}, false, QStringLiteral("The data is not a JSON array.") };
-    const QJsonArray array = document.array();
-    DecodedItems decoded;
-    decoded.items.reserve(array.size());
-    qsizetype failures = 0;
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        try {
-            decoded.items.append(DictationItem::fromJson(array.at(i), now));
-        } catch (const DictationItemCodingError &error) {
-            if (failures++ == 0)
-                decoded.error = QStringLiteral("Entry %1: %2").arg(i).arg(error.message());
-        }
-    }
-    if (failures > 0) {
+    DecodedItems decoded { std::move(read.records) };
+    if (read.skippedCount > 0) {
         decoded.complete = false;
-        decoded.error
-            = QStringLiteral("%1 of %2 entries could not be read. ").arg(failures).arg(array.size()) + decoded.error;
+        decoded.error = QStringLiteral("%1 of %2 entries could not be read. Entry %3: %4")
+                            .arg(read.skippedCount)
+                            .arg(read.elementCount)
+                            .arg(read.firstSkippedIndex)
+                            .arg(read.firstSkippedMessage);
     }
     return decoded;
 }

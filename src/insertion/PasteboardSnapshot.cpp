@@ -21,7 +21,7 @@ PasteboardSnapshot savePasteboard(const Pasteboard &pasteboard, const Clock *clo
                 if (clock && clock->continuousNow() - start >= PasteboardSaveLimits::unansweredType) {
                     Log::error("savePasteboard(_:)",
                         QStringLiteral("The pasteboard owner did not answer; the rest is not saved"),
-                        QStringLiteral("recording"), { { QStringLiteral("type"), type } });
+                        LogCategory::recording, { { QStringLiteral("type"), type } });
                     stopped = true;
                     break;
                 }
@@ -29,7 +29,7 @@ PasteboardSnapshot savePasteboard(const Pasteboard &pasteboard, const Clock *clo
             }
             if (total + bytes->size() > PasteboardSaveLimits::maximumBytes) {
                 Log::error("savePasteboard(_:)", QStringLiteral("Pasteboard data over the save limit is not saved"),
-                    QStringLiteral("recording"),
+                    LogCategory::recording,
                     { { QStringLiteral("type"), type }, { QStringLiteral("bytes"), QString::number(bytes->size()) } });
                 continue;
             }

@@ -22,8 +22,8 @@ namespace lirwen {
 
 namespace {
 
-const QString networkCategory = QStringLiteral("network");
-const QString recordingCategory = QStringLiteral("recording");
+const QString &networkCategory = LogCategory::network;
+const QString &recordingCategory = LogCategory::recording;
 
 namespace Text {
 const QString signIn = QStringLiteral("Sign in to use Quick Fix");

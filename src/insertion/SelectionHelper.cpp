@@ -14,7 +14,7 @@ namespace lirwen {
 
 namespace {
 
-const QString category = QStringLiteral("network");
+const QString &category = LogCategory::network;
 const QString slackType = QStringLiteral("slack/texty");
 const QString lexicalType = QStringLiteral("application/x-lexical-editor");
 const QString webCustomDataType = QStringLiteral("org.chromium.web-custom-data");

@@ -66,7 +66,7 @@ void HoverTooltip::ensureTracker()
     m_tracker = qobject_cast<QQuickItem *>(object);
     if (!m_tracker) {
         delete object;
-        Log::error("ensureTracker()", QStringLiteral("Tooltip tracker failed to load"), QStringLiteral("ui"),
+        Log::error("ensureTracker()", QStringLiteral("Tooltip tracker failed to load"), LogCategory::ui,
             { { QStringLiteral("error"), component.errorString() } });
         return;
     }

@@ -108,8 +108,8 @@ QString Symbols::glyph(const QString &name)
     }
     if (!m_reported.contains(name)) {
         m_reported.insert(name);
-        Log::error("glyph(_:)", QStringLiteral("Unknown symbol name"), QStringLiteral("ui"),
-            { { QStringLiteral("name"), name } });
+        Log::error(
+            "glyph(_:)", QStringLiteral("Unknown symbol name"), LogCategory::ui, { { QStringLiteral("name"), name } });
     }
     return QString();
 }

@@ -44,7 +44,7 @@ void loadKitFontsOrLog()
     const QStringList failed = loadKitFonts();
     if (!failed.isEmpty()) {
         Log::error("loadKitFontsOrLog()", QStringLiteral("Fonts not loaded; the default family stands in"),
-            QStringLiteral("ui"), { { QStringLiteral("fonts"), failed.join(QLatin1Char(',')) } });
+            LogCategory::ui, { { QStringLiteral("fonts"), failed.join(QLatin1Char(',')) } });
     }
 }
 
@@ -63,7 +63,7 @@ QObject *createView(QQmlEngine &engine, const QUrl &url, const QVariantMap &init
     QObject *view = component.isError() ? nullptr : component.createWithInitialProperties(initialProperties);
     if (component.isError() || !view) {
         delete view;
-        Log::error("createView(_:_:_:)", QStringLiteral("View failed to load"), QStringLiteral("ui"),
+        Log::error("createView(_:_:_:)", QStringLiteral("View failed to load"), LogCategory::ui,
             { { QStringLiteral("view"), url.toString() }, { QStringLiteral("error"), component.errorString() } });
         return nullptr;
     }

@@ -13,7 +13,7 @@ namespace lirwen {
 
 namespace {
 
-const QString logCategory = QStringLiteral("Onboarding");
+const QString &logCategory = LogCategory::onboarding;
 
 // Keeps a fire-and-forget task's failure in the log instead of losing it.
 QCoro::Task<void> logged(QCoro::Task<void> task, const char *function)

@@ -129,7 +129,7 @@ QCoro::Task<void> PermissionStepRowModel::runClick(QPointer<PermissionStepRowMod
         co_await request();
     } catch (const std::exception &error) {
         Log::error("click()", QStringLiteral("Permission request failed: %1").arg(QString::fromUtf8(error.what())),
-            QStringLiteral("Onboarding"));
+            LogCategory::onboarding);
     }
     if (self)
         self->afterRequest();

@@ -14,7 +14,7 @@ namespace lirwen {
 
 namespace {
 
-const QString category = QStringLiteral("recording");
+const QString &category = LogCategory::recording;
 
 using Kind = RecordingSessionState::Kind;
 

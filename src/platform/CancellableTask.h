@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CancellationToken.h"
+#include "platform/LogCategory.h"
 #include "platform/OneShotSignal.h"
 
 #include <QCoroTask>
@@ -24,7 +25,7 @@ public:
 
     // `category` and `label` go into the log line of an escaping exception.
     static std::shared_ptr<CancellableTask> start(
-        Body body, QString category = QStringLiteral("system"), QString label = {});
+        Body body, QString category = LogCategory::system, QString label = {});
 
     CancellableTask(Private, Body body, QString category, QString label);
     CancellableTask(const CancellableTask &) = delete;

@@ -71,6 +71,19 @@ QJsonValue JSONReader::parse(const QByteArray &body)
     return document.object();
 }
 
+std::optional<QJsonValue> JSONReader::parseDocument(const QByteArray &body, QString &parserMessage)
+{
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        parserMessage = error.errorString();
+        return std::nullopt;
+    }
+    if (document.isArray())
+        return document.array();
+    return document.object();
+}
+
 QString JSONReader::keyPath(const QString &key) const
 {
     return m_keyPath.isEmpty() ? key : m_keyPath + u'.' + key;

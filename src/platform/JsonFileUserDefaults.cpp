@@ -130,8 +130,7 @@ QVariant JsonFileUserDefaults::decodeValue(const QJsonValue &json)
 void JsonFileUserDefaults::load()
 {
     if (const int removed = StoredFile::removeLeftovers(m_filePath)) {
-        Log::notice("load()", QStringLiteral("Removed what an interrupted settings save left"),
-            QStringLiteral("system"),
+        Log::notice("load()", QStringLiteral("Removed what an interrupted settings save left"), LogCategory::system,
             { { QStringLiteral("path"), m_filePath }, { QStringLiteral("count"), QString::number(removed) } });
     }
     QFile file(m_filePath);
@@ -164,7 +163,7 @@ void JsonFileUserDefaults::load()
         Log::error("load()",
             moved ? QStringLiteral("Settings file could not be read; moved it aside and started with empty settings")
                   : QStringLiteral("Settings file could not be read nor moved aside; changes will not be saved"),
-            QStringLiteral("system"),
+            LogCategory::system,
             { { QStringLiteral("path"), m_filePath }, { QStringLiteral("moved_to"), m_movedAsidePath },
                 { QStringLiteral("error"), problem } });
         if (!moved)
@@ -195,7 +194,7 @@ void JsonFileUserDefaults::keepUnreadableValuesAside(const QByteArray &bytes, co
             kept
                 ? QStringLiteral("Settings value could not be read; kept the settings file aside and loaded the others")
                 : QStringLiteral("Settings value could not be read nor kept aside; changes will not be saved"),
-            QStringLiteral("system"),
+            LogCategory::system,
             { { QStringLiteral("path"), m_filePath }, { QStringLiteral("key"), key },
                 { QStringLiteral("kept_at"), kept.value_or(QString()) } });
     }
@@ -248,7 +247,7 @@ bool JsonFileUserDefaults::write(const QVariantMap &all)
         return true;
     // The next save or sync() tries again.
     m_dirty = true;
-    Log::error("sync()", QStringLiteral("Could not write the settings file"), QStringLiteral("system"),
+    Log::error("sync()", QStringLiteral("Could not write the settings file"), LogCategory::system,
         { { QStringLiteral("path"), m_filePath }, { QStringLiteral("error"), written.error } });
     return false;
 }

@@ -151,8 +151,8 @@ void Log::ensureFileSink()
     for (LogFileEvent &event : g_earlyRecords)
         sink->enqueue(std::move(event));
     if (g_earlyDropped > 0) {
-        sink->enqueue(LogFileEvent { QDateTime::currentDateTimeUtc(), levelName(LogType::Error),
-            QStringLiteral("system"), sourceTag(QStringLiteral("Log"), QStringLiteral("ensureFileSink()")),
+        sink->enqueue(LogFileEvent { QDateTime::currentDateTimeUtc(), levelName(LogType::Error), LogCategory::system,
+            sourceTag(QStringLiteral("Log"), QStringLiteral("ensureFileSink()")),
             QStringLiteral("Dropped log records made before the log file opened"),
             { { QStringLiteral("count"), QString::number(g_earlyDropped) } } });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LogCategory.h"
 #include "platform/SystemLog.h"
 
 #include <QDateTime>

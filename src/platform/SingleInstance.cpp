@@ -17,7 +17,7 @@ namespace lirwen {
 
 namespace {
 
-const char *const category = "system";
+const QString &category = LogCategory::system;
 
 void appendLength(QByteArray &out, quint32 value)
 {
@@ -70,8 +70,7 @@ SingleInstance::Role SingleInstance::claim(const QStringList &urls, std::chrono:
         qsizetype longest = 0;
         for (const QString &url : urls)
             longest = std::max(longest, url.toUtf8().size());
-        Log::error("claim(_:)", QStringLiteral("Refused the URLs of this start: too many or too long"),
-            QString::fromLatin1(category),
+        Log::error("claim(_:)", QStringLiteral("Refused the URLs of this start: too many or too long"), category,
             { { QStringLiteral("count"), QString::number(urls.size()) },
                 { QStringLiteral("longest_bytes"), QString::number(longest) } });
         return Role::Refused;
@@ -84,8 +83,8 @@ SingleInstance::Role SingleInstance::claim(const QStringList &urls, std::chrono:
             return Role::Secondary;
         case Delivery::Broken:
             // Something serves the name: it is never ours to take.
-            Log::error("claim(_:)", QStringLiteral("Single-instance server cut the message off"),
-                QString::fromLatin1(category), { { QStringLiteral("path"), m_socketPath } });
+            Log::error("claim(_:)", QStringLiteral("Single-instance server cut the message off"), category,
+                { { QStringLiteral("path"), m_socketPath } });
             return Role::Unanswered;
         case Delivery::Foreign:
             return Role::Failed;
@@ -96,7 +95,7 @@ SingleInstance::Role SingleInstance::claim(const QStringList &urls, std::chrono:
             return listen() ? Role::Primary : Role::Failed;
         if (m_lock.error() != QLockFile::LockFailedError) {
             // The folder takes no lock file, so it takes no socket either; nothing is replaced.
-            Log::error("claim(_:)", QStringLiteral("Single-instance lock unavailable"), QString::fromLatin1(category),
+            Log::error("claim(_:)", QStringLiteral("Single-instance lock unavailable"), category,
                 { { QStringLiteral("path"), lockPath(m_socketPath) } });
             return Role::Failed;
         }
@@ -105,7 +104,7 @@ SingleInstance::Role SingleInstance::claim(const QStringList &urls, std::chrono:
             break;
         ::usleep(20'000);
     }
-    Log::error("claim(_:)", QStringLiteral("Running instance did not answer"), QString::fromLatin1(category),
+    Log::error("claim(_:)", QStringLiteral("Running instance did not answer"), category,
         { { QStringLiteral("path"), m_socketPath } });
     return Role::Unanswered;
 }
@@ -116,7 +115,7 @@ bool SingleInstance::listen()
     QLocalServer::removeServer(m_socketPath);
     if (m_server.listen(m_socketPath))
         return true;
-    Log::error("claim(_:)", QStringLiteral("Single-instance socket unavailable"), QString::fromLatin1(category),
+    Log::error("claim(_:)", QStringLiteral("Single-instance socket unavailable"), category,
         { { QStringLiteral("path"), m_socketPath }, { QStringLiteral("error"), m_server.errorString() } });
     return false;
 }
@@ -181,8 +180,8 @@ SingleInstance::Delivery SingleInstance::send(
     // used without a runtime folder, is shared with other users).
     const QFileInfo socketFile(socketPath);
     if (socketFile.exists() && socketFile.ownerId() != ::getuid()) {
-        Log::error("send(_:_:_:)", QStringLiteral("Single-instance socket belongs to another user"),
-            QString::fromLatin1(category), { { QStringLiteral("path"), socketPath } });
+        Log::error("send(_:_:_:)", QStringLiteral("Single-instance socket belongs to another user"), category,
+            { { QStringLiteral("path"), socketPath } });
         return Delivery::Foreign;
     }
     QLocalSocket socket;
@@ -251,7 +250,7 @@ void SingleInstance::drop(QLocalSocket *socket, const QString &reason)
         return;
     socket->setProperty("done", true);
     socket->setProperty("buffer", QByteArray());
-    Log::error("read(_:)", QStringLiteral("Dropped single-instance message"), QString::fromLatin1(category),
+    Log::error("read(_:)", QStringLiteral("Dropped single-instance message"), category,
         { { QStringLiteral("reason"), reason } });
     socket->abort();
     socket->deleteLater();

@@ -117,7 +117,7 @@ void UserDefaults::set(const QString &key, const QVariant &value)
     const QVariant stored = normalized(value);
     if (!stored.isValid()) {
         Log::error("set(_:forKey:)", QStringLiteral("Refused a value of a type user defaults cannot keep"),
-            QStringLiteral("system"),
+            LogCategory::system,
             { { QStringLiteral("key"), key }, { QStringLiteral("type"), QString::fromLatin1(value.typeName()) } });
         return;
     }

@@ -16,8 +16,8 @@ namespace lirwen {
 
 namespace {
 
-const QString authCategory = QStringLiteral("auth");
-const QString systemCategory = QStringLiteral("system");
+const QString &authCategory = LogCategory::auth;
+const QString &systemCategory = LogCategory::system;
 
 QString logged(const std::optional<QString> &value)
 {

@@ -99,7 +99,7 @@ QCoro::Task<void> runAudioCleanup(Clock *clock, CancellationToken token, std::fu
         try {
             cleanup(clock->now());
         } catch (const std::exception &e) {
-            Log::error("startAudioCleanupTask()", QStringLiteral("Audio clean-up failed"), QStringLiteral("audio"),
+            Log::error("startAudioCleanupTask()", QStringLiteral("Audio clean-up failed"), LogCategory::audio,
                 { { QStringLiteral("error"), QString::fromUtf8(e.what()) } });
         }
         if (token.isCancelled())

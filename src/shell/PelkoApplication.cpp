@@ -65,7 +65,7 @@ namespace lirwen {
 
 namespace {
 
-const QString systemCategory = QStringLiteral("system");
+const QString &systemCategory = LogCategory::system;
 
 // The signed-in user's e-mail for analytics, read from the authentication manager.
 class AuthenticatedUserEmail final : public CurrentUserEmailProviding {
@@ -380,7 +380,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     p.window->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(p.appViewModel.get()) } });
     p.window->setSource(QUrl(QStringLiteral("qrc:/Lirwen/Shell/AppView.qml")));
     for (const QQmlError &error : p.window->errors())
-        Log::error("init()", QStringLiteral("Main window failed to load"), QStringLiteral("ui"),
+        Log::error("init()", QStringLiteral("Main window failed to load"), LogCategory::ui,
             { { QStringLiteral("error"), error.toString() } });
     p.window->resize(minimumWidth, minimumHeight);
     MainWindowFit::follow(*p.window, QSize(minimumWidth, minimumHeight));
@@ -425,7 +425,7 @@ void PelkoApplication::finishLaunching()
     p.delegate->applicationDidFinishLaunching();
     // Said once: every sign-in fails in such a build, and not for want of a connection.
     if (const QString notice = p.appState->authenticationManager().unconfiguredServiceNotice(); !notice.isEmpty())
-        Log::notice("finishLaunching()", notice, QStringLiteral("auth"));
+        Log::notice("finishLaunching()", notice, LogCategory::auth);
     if (p.env.contains(AppDelegate::testHostVariable))
         return;
     // The global shortcuts need XTest, XInput2 and the accessibility bus; say which is missing.

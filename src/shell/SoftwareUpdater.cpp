@@ -74,7 +74,7 @@ QCoro::Task<void> SoftwareUpdater::runSchedule()
             wait = self->m_checkInterval;
         }
     } catch (const std::exception &e) {
-        Log::error("init()", QStringLiteral("Update check schedule ended"), QStringLiteral("system"),
+        Log::error("init()", QStringLiteral("Update check schedule ended"), LogCategory::system,
             { { QStringLiteral("error"), QString::fromUtf8(e.what()) } });
     }
 }
@@ -107,7 +107,7 @@ QCoro::Task<void> SoftwareUpdater::runCheck()
             co_return;
         const std::optional<UpdateFeedItem> update = UpdateFeed::newestUpdate(items, m_bundleVersion);
         if (!update) {
-            Log::info("updaterDidNotFindUpdate(_:)", QStringLiteral("No update available"), QStringLiteral("system"),
+            Log::info("updaterDidNotFindUpdate(_:)", QStringLiteral("No update available"), LogCategory::system,
                 { { QStringLiteral("version"), m_bundleVersion } });
             setUpdateAvailable(false);
             if (m_userWaiting)
@@ -119,8 +119,7 @@ QCoro::Task<void> SoftwareUpdater::runCheck()
                 const QString path = co_await client.download(*update, folder, key, cancellation);
                 if (!self)
                     co_return;
-                Log::notice("updater(_:didFindValidUpdate:)", QStringLiteral("Update available"),
-                    QStringLiteral("system"),
+                Log::notice("updater(_:didFindValidUpdate:)", QStringLiteral("Update available"), LogCategory::system,
                     { { QStringLiteral("version"), update->shortVersion },
                         { QStringLiteral("file"), QFileInfo(path).fileName() } });
                 setUpdateAvailable(true);
@@ -146,7 +145,7 @@ QCoro::Task<void> SoftwareUpdater::runCheck()
 
 void SoftwareUpdater::reportFailure(const QString &message)
 {
-    Log::error("updater(_:didAbortWithError:)", QStringLiteral("Update check failed"), QStringLiteral("system"),
+    Log::error("updater(_:didAbortWithError:)", QStringLiteral("Update check failed"), LogCategory::system,
         { { QStringLiteral("error"), message.left(200) } });
     if (m_userWaiting)
         m_windowModel.showError(message);

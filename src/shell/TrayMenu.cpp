@@ -59,7 +59,7 @@ TrayMenu::TrayMenu(TrayMenuModel &model, QObject *parent)
     rebuild();
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         Log::notice("init()", QStringLiteral("No system tray host; the tray icon appears when one starts"),
-            QStringLiteral("system"));
+            LogCategory::system);
 }
 
 TrayMenu::~TrayMenu()

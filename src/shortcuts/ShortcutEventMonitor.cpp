@@ -10,7 +10,7 @@ namespace lirwen {
 
 namespace {
 
-const QString systemCategory = QStringLiteral("system");
+const QString &systemCategory = LogCategory::system;
 
 using Kind = ShortcutKeyEvent::Kind;
 

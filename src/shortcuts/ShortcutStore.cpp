@@ -92,7 +92,7 @@ std::optional<Shortcut> ShortcutStore::load(const ShortcutName &name)
         if (reported == m_reportedBadData.constEnd() || *reported != bad) {
             m_reportedBadData.insert(name.rawValue, bad);
             Log::error("load(for:)", QStringLiteral("Stored shortcut could not be read; using the default"),
-                QStringLiteral("system"), { { QStringLiteral("key"), key }, { QStringLiteral("error"), problem } });
+                LogCategory::system, { { QStringLiteral("key"), key }, { QStringLiteral("error"), problem } });
         }
     }
 

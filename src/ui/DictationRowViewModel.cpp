@@ -21,7 +21,7 @@ namespace lirwen {
 
 namespace {
 
-const QString recordingCategory = QStringLiteral("recording");
+const QString &recordingCategory = LogCategory::recording;
 
 LogSite rowSite(const char *function)
 {

@@ -1,5 +1,5 @@
-#include "AuthManagerFixture.h"
 #include "app/SignInRecords.h"
+#include "support/AuthManagerFixture.h"
 #include "support/RecordingAnalyticsClient.h"
 #include "support/RecordingAuthorizationHandler.h"
 #include "support/TestCase.h"

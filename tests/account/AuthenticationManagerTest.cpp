@@ -1,6 +1,6 @@
-#include "AuthManagerFixture.h"
 #include "app/AppInfo.h"
 #include "platform/Env.h"
+#include "support/AuthManagerFixture.h"
 #include "support/TestCase.h"
 
 #include <QJsonArray>

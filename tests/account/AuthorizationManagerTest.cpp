@@ -1,8 +1,8 @@
 #include "account/AuthorizationManager.h"
 
-#include "AuthManagerFixture.h"
 #include "app/PermissionChecker.h"
 #include "platform/Env.h"
+#include "support/AuthManagerFixture.h"
 #include "support/FakeAccessibilityTrust.h"
 #include "support/FakeGlobalShortcutControl.h"
 #include "support/FakeMicrophoneAccess.h"

@@ -1,4 +1,4 @@
-#include "AuthManagerFixture.h"
+#include "support/AuthManagerFixture.h"
 #include "support/TestCase.h"
 
 #include <QJsonArray>

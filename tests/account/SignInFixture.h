@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AuthManagerFixture.h"
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/NotificationCenter.h"
+#include "support/AuthManagerFixture.h"
 #include "support/RecordingAccountAppHooks.h"
 #include "support/RecordingAnalyticsClient.h"
 #include "support/RecordingUrlOpener.h"

@@ -54,13 +54,8 @@ public:
 
 class AppContextCaptureDesktopTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        lock = std::make_unique<DesktopLock>();
-    }
-    std::unique_ptr<DesktopLock> lock;
+    void SetUp() override { PELKO_TAKE_TEST_DESKTOP(lock, AccessibilityBus); }
+    std::optional<DesktopLock> lock;
 };
 
 QString netWmName(quint32 window)

@@ -21,9 +21,8 @@ QJsonObject output(const ToolRun &run)
 
 TEST(PelkoContextToolTest, PrintsTheContextTheTextBeforeTheCaretAndTheEditRange)
 {
-    if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
-        GTEST_SKIP() << reason.toStdString();
-    DesktopLock lock;
+    std::optional<DesktopLock> lock;
+    PELKO_TAKE_TEST_DESKTOP(lock, AccessibilityBus);
     GtkFields fields;
     ASSERT_TRUE(fields.ready());
     ASSERT_EQ(fields.command("set first I met Jon today"), u"ok");

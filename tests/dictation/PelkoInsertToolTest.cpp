@@ -24,9 +24,7 @@ class InsertToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        lock = std::make_unique<DesktopLock>();
+        PELKO_TAKE_TEST_DESKTOP(lock, AccessibilityBus);
         fields = std::make_unique<GtkFields>();
         ASSERT_TRUE(fields->ready());
     }
@@ -55,7 +53,7 @@ protected:
         return text;
     }
 
-    std::unique_ptr<DesktopLock> lock;
+    std::optional<DesktopLock> lock;
     std::unique_ptr<GtkFields> fields;
 };
 

@@ -370,8 +370,10 @@ TEST_F(ImporterTest, ABadSuperwhisperFileFailsWithTheDecodersMessage)
         { R"({"replacements":[{"original":"a","with":5}]})", notParsed },
         { R"({"replacements":["a"]})", notParsed },
     };
+    // Named in the capture: clang 14, which clang-tidy uses, cannot capture a structured binding.
     for (const auto &[body, message] : cases)
-        EXPECT_EQ(failureOf([&] { Importer::importSuperwhisper(write(QStringLiteral("s.json"), body)); }), message)
+        EXPECT_EQ(failureOf([&, &body = body] { Importer::importSuperwhisper(write(QStringLiteral("s.json"), body)); }),
+            message)
             << body;
 
     const QString missingFile = dir.filePath(QStringLiteral("none/settings.json"));

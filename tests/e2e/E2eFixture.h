@@ -35,12 +35,9 @@ class E2eFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString reason = TestDesktop::unavailableReason();
-        if (!reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
         if (!qEnvironmentVariableIsSet("PELKO_TEST_SECRET_SERVICE"))
             GTEST_SKIP() << "needs the keyring of scripts/with-test-services.sh";
-        lock = std::make_unique<DesktopLock>();
+        PELKO_TAKE_TEST_DESKTOP(lock, AccessibilityBus);
         backend.setReply(QStringLiteral("/app/version-policy"),
             FakeReply::json(QJsonObject { { QStringLiteral("minimum_version"), QStringLiteral("0.0.1") } }));
     }
@@ -191,7 +188,7 @@ protected:
     }
 
     std::optional<std::pair<QProcessEnvironment, QString>> m_signedIn;
-    std::unique_ptr<DesktopLock> lock;
+    std::optional<DesktopLock> lock;
     FakeBackend backend;
     FakeAuthService auth { SystemClock::shared() };
 };

@@ -82,9 +82,7 @@ protected:
 
     void SetUp() override
     {
-        if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        lock = std::make_unique<DesktopLock>();
+        PELKO_TAKE_TEST_DESKTOP(lock, AccessibilityBus);
         workspace = std::make_unique<X11Workspace>(TestDesktop::display(), applications);
         ASSERT_TRUE(workspace->isConnected());
         // On a loaded machine the bus may miss the client's first short probe; it asks again.
@@ -117,7 +115,7 @@ protected:
     HeuristicNameTagger tagger;
     QList<QList<VocabularyTerm>> learned;
     CorrectionWatcher watcher;
-    std::unique_ptr<DesktopLock> lock;
+    std::optional<DesktopLock> lock;
     DesktopApplications applications;
     std::unique_ptr<X11Workspace> workspace;
     AtSpiAccessibilityClient client;

@@ -23,9 +23,7 @@ class DesktopTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        lock = std::make_unique<DesktopLock>();
+        PELKO_TAKE_TEST_DESKTOP(lock, AccessibilityBus);
         workspace = std::make_unique<X11Workspace>(TestDesktop::display(), applications);
         ASSERT_TRUE(workspace->isConnected());
         ASSERT_TRUE(client.isAvailable());
@@ -33,7 +31,7 @@ protected:
 
     std::optional<PasteTargetSnapshot> snapshotOf(qint64 pid) { return frontmostSnapshotOf(*workspace, client, pid); }
 
-    std::unique_ptr<DesktopLock> lock;
+    std::optional<DesktopLock> lock;
     DesktopApplications applications;
     std::unique_ptr<X11Workspace> workspace;
     AtSpiAccessibilityClient client;

@@ -79,11 +79,12 @@ TEST(QtPasteboardTest, TypeNamesMapOntoTheDesktopsAndBack)
 
 TEST(QtPasteboardTest, OtherX11ClientsReadWhatWeWrite)
 {
-    const QString display = qEnvironmentVariable("PELKO_TEST_DISPLAY");
-    if (display.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
-        GTEST_SKIP() << "needs the test X server and xclip";
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "needs xclip";
     // The display's one clipboard: desktop tests of other programs must not write it meanwhile.
-    const test::DesktopLock lock;
+    std::optional<test::DesktopLock> lock;
+    PELKO_TAKE_TEST_DESKTOP(lock, Display);
+    const QString display = test::TestDesktop::display();
     ClipboardHarness harness(display);
     ASSERT_TRUE(harness.started());
     harness.send("write");

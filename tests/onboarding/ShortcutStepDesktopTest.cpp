@@ -1,15 +1,10 @@
 // The shortcut step on the real key source, on the test desktop: xdotool holds keys as a
 // user would and the step's caps follow.
 #include "onboarding/ShortcutSetupViewModel.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PostedKeyLedger.h"
-#include "platform/UserDefaults.h"
-#include "platform/x11/X11KeyEventSource.h"
-#include "shortcuts/ShortcutEventMonitor.h"
-#include "shortcuts/ShortcutStore.h"
 #include "shortcuts/ShortcutViews.h"
 #include "support/FakeKeyboardLayout.h"
 #include "support/FixedFeatureFlags.h"
+#include "support/RealKeyStack.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
@@ -29,23 +24,17 @@ bool capLit(const ShortcutSetupViewModel &model)
 
 TEST(ShortcutStepDesktop, RightAltLightsTheCapLeftAltNothingAndTheTapGoesOnLeaving)
 {
-    if (TestDesktop::display().isEmpty())
-        GTEST_SKIP() << "needs the test display (PELKO_TEST_DISPLAY): run under scripts/with-test-services.sh";
-    DesktopLock lock;
+    std::optional<DesktopLock> lock;
+    PELKO_TAKE_TEST_DESKTOP(lock, Display);
     RecordingSystemLog log;
-    UserDefaults defaults;
-    NotificationCenter notifications;
-    ShortcutStore store { defaults, notifications };
-    PostedKeyLedger ledger { SystemClock::shared() };
-    X11KeyEventSource source { &ledger, TestDesktop::display().toUtf8() };
-    ShortcutEventMonitor monitor { source, store, notifications };
+    RealKeyStack keys;
     FakeKeyboardLayout layout;
     FixedFeatureFlags flags;
-    ShortcutViews views { { monitor, store, notifications, layout, flags } };
+    ShortcutViews views { { keys.monitor, keys.store, keys.notifications, layout, flags } };
 
-    ShortcutSetupViewModel model(monitor, views);
+    ShortcutSetupViewModel model(keys.monitor, views);
     model.appeared();
-    ASSERT_TRUE(monitor.isTapRunning());
+    ASSERT_TRUE(keys.monitor.isTapRunning());
     EXPECT_TRUE(log.contains(QStringLiteral("[ShortcutEventMonitor] Event tap started.")));
     TestDesktop::settle(300);
 
@@ -60,7 +49,7 @@ TEST(ShortcutStepDesktop, RightAltLightsTheCapLeftAltNothingAndTheTapGoesOnLeavi
     EXPECT_TRUE(waitUntil([&] { return !capLit(model); }, 10000));
 
     model.disappeared();
-    EXPECT_FALSE(monitor.isTapRunning());
+    EXPECT_FALSE(keys.monitor.isTapRunning());
     EXPECT_TRUE(log.contains(QStringLiteral("[ShortcutEventMonitor] Event tap stopped.")));
 }
 

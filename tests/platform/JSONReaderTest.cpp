@@ -1,6 +1,7 @@
 #include "platform/JSONReader.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace lirwen {
 namespace {
@@ -50,6 +51,63 @@ TEST(JSONReader, NamesTheFailingMember)
         EXPECT_EQ(error->keyPath(), QLatin1String(c.keyPath));
     }
     EXPECT_EQ(outer.optionalString("name"), std::nullopt);
+}
+
+QString nameOf(const QJsonValue &value)
+{
+    return JSONReader(value).string(QStringLiteral("name"));
+}
+
+TEST(JSONReaderArray, NamesWhyABodyIsNotAnArrayOfRecords)
+{
+    struct Case {
+        QByteArray body;
+        std::optional<JSONArrayFault::Kind> fault;
+    };
+    const Case cases[] = {
+        { "not json", JSONArrayFault::Kind::NotJSON },
+        { "", JSONArrayFault::Kind::NotJSON },
+        { "[{\"name\":\"a\"}", JSONArrayFault::Kind::NotJSON },
+        { "{\"name\":\"a\"}", JSONArrayFault::Kind::NotAnArray },
+        { "[]", std::nullopt },
+    };
+    for (const Case &c : cases) {
+        const JSONRecords<QString> read = JSONReader::parseArray(c.body, nameOf);
+        ASSERT_EQ(read.fault.has_value(), c.fault.has_value()) << c.body.constData();
+        EXPECT_TRUE(read.records.isEmpty());
+        if (!c.fault)
+            continue;
+        EXPECT_EQ(read.fault->kind, *c.fault) << c.body.constData();
+        // The parser's message goes into the caller's error.
+        EXPECT_EQ(read.fault->parserMessage.isEmpty(), *c.fault == JSONArrayFault::Kind::NotAnArray);
+    }
+    // A member of a stored object that is not an array.
+    const JSONRecords<QString> member = JSONReader::parseArray(QJsonValue(QStringLiteral("a")), nameOf);
+    ASSERT_TRUE(member.fault);
+    EXPECT_EQ(member.fault->kind, JSONArrayFault::Kind::NotAnArray);
+}
+
+TEST(JSONReaderArray, OneBadRecordFailsTheListUnlessItsErrorIsSkipped)
+{
+    const QByteArray body = R"([{"name":"a"},{"name":3},{"name":"b"},{},{"name":"c"}])";
+    // A decoder's error reaches the caller: the list is not read.
+    EXPECT_THROW(JSONReader::parseArray(body, nameOf), JSONDecodingError);
+
+    const JSONRecords<QString> read = JSONReader::parseArray<JSONDecodingError>(body, nameOf);
+    EXPECT_FALSE(read.fault);
+    EXPECT_EQ(read.records, (QList<QString> { "a", "b", "c" }));
+    EXPECT_EQ(read.elementCount, 5);
+    EXPECT_EQ(read.skippedCount, 2);
+    EXPECT_EQ(read.firstSkippedIndex, 1);
+    EXPECT_EQ(read.firstSkippedMessage, JSONDecodingError(JSONDecodingError::Kind::TypeMismatch, {}).message());
+
+    // An error of another type than the skipped one still fails the list.
+    const auto refuses = [](const QJsonValue &value) {
+        if (value.toObject().isEmpty())
+            throw std::runtime_error("empty record");
+        return nameOf(value);
+    };
+    EXPECT_THROW(JSONReader::parseArray<JSONDecodingError>(body, refuses), std::runtime_error);
 }
 
 } // namespace

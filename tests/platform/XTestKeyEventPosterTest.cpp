@@ -11,12 +11,7 @@ namespace {
 
 class XTestKeyEventPosterTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (TestDesktop::display().isEmpty())
-            GTEST_SKIP() << "needs the test display (PELKO_TEST_DISPLAY): run under scripts/with-test-services.sh";
-        lock = std::make_unique<DesktopLock>();
-    }
+    void SetUp() override { PELKO_TAKE_TEST_DESKTOP(lock, Display); }
 
     // A zenity entry with the focus; it prints its text when Return closes it.
     std::unique_ptr<DesktopProgram> focusedEntry(const QString &title)
@@ -39,7 +34,7 @@ protected:
         return QString::fromUtf8(program.process().readAllStandardOutput()).chopped(1);
     }
 
-    std::unique_ptr<DesktopLock> lock;
+    std::optional<DesktopLock> lock;
     SystemClock clock;
     PostedKeyLedger ledger { clock };
 };

@@ -1,14 +1,13 @@
 #include "shell/AppDelegate.h"
 
-#include "AuthManagerFixture.h"
 #include "account/AuthenticationManager.h"
 #include "app/AppInfo.h"
 #include "platform/Env.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "support/AuthManagerFixture.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
-#include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonArray>
@@ -27,7 +26,7 @@ namespace {
 // launch's other steps recorded in order.
 class AppDelegateTest : public AuthManagerFixture {
 protected:
-    AppDelegateTest() { AuthenticationManager::setShared(auth.get()); }
+    AppDelegateTest() { AuthenticationManager::setShared(&makeBundleManager()); }
     ~AppDelegateTest() override { AuthenticationManager::setShared(nullptr); }
 
     AppDelegate::LaunchSteps recordedSteps()
@@ -50,7 +49,7 @@ protected:
         user.id = QUuid::createUuid();
         user.email = QStringLiteral("ada@example.com");
         user.userMetadata = QJsonObject { { QStringLiteral("feature_flags"), flags } };
-        auth->setCurrentUser(user);
+        manager->setCurrentUser(user);
     }
 
     QStringList messages() const
@@ -61,7 +60,6 @@ protected:
         return out;
     }
 
-    RecordingSystemLog log;
     QStringList steps;
 };
 
@@ -104,13 +102,13 @@ TEST_F(AppDelegateTest, TheSessionReadyCheckShowsTheHintForTodosUsersOnce)
 
     // Still restoring: shown after the restore ends, and only for that one change.
     steps.clear();
-    auth->setInitializingSession(true);
+    manager->setInitializingSession(true);
     delegate.showSidebarWhenSessionReady();
     EXPECT_TRUE(steps.isEmpty());
-    auth->setInitializingSession(false);
+    manager->setInitializingSession(false);
     ASSERT_TRUE(waitUntil([&] { return steps.count(QStringLiteral("todoHint")) == 1; }));
-    auth->setInitializingSession(true);
-    auth->setInitializingSession(false);
+    manager->setInitializingSession(true);
+    manager->setInitializingSession(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(steps.count(QStringLiteral("todoHint")), 1);
 }
@@ -156,7 +154,7 @@ TEST_P(AppDelegateCallbackTest, RoutesTheURL)
                 seen << expected;
     }
     EXPECT_EQ(seen, c.logged);
-    EXPECT_EQ(auth->errorMessage(), c.errorMessage);
+    EXPECT_EQ(manager->errorMessage(), c.errorMessage);
 }
 
 const QString received = QStringLiteral("Received URL callback");
@@ -186,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Urls, AppDelegateCallbackTest,
 TEST_F(AppDelegateTest, ACodeIsHandedOnWholeAndLoggedOnlyAsRedacted)
 {
     // A browser sign-in started here, so the exchange has its verifier.
-    runTask(auth->oauthSignInURL(HostedAuthClient::Provider::Google, {}));
+    runTask(manager->oauthSignInURL(HostedAuthClient::Provider::Google, {}));
     AppDelegate delegate(info, center, recordedSteps());
     delegate.openURLs({ QStringLiteral("pelko://auth/callback?code=ABCDEFGHIJKLMNOP") });
     ASSERT_TRUE(waitUntil([&] { return !fake.requests(QStringLiteral("token")).isEmpty(); }));
@@ -202,23 +200,23 @@ TEST_F(AppDelegateTest, ACodeIsHandedOnWholeAndLoggedOnlyAsRedacted)
 
 TEST_F(AppDelegateTest, AnEmptyCodeIsRefusedBeforeAnyRequest)
 {
-    runTask(auth->oauthSignInURL(HostedAuthClient::Provider::Google, {}));
+    runTask(manager->oauthSignInURL(HostedAuthClient::Provider::Google, {}));
     AppDelegate delegate(info, center, recordedSteps());
     delegate.openURLs({ QStringLiteral("pelko://auth/callback?code=") });
     QCoreApplication::processEvents();
     EXPECT_TRUE(log.contains(empty));
     EXPECT_FALSE(log.contains(QStringLiteral("Received authorization code")));
-    EXPECT_EQ(auth->errorMessage(), AppDelegate::missingCodeMessage);
+    EXPECT_EQ(manager->errorMessage(), AppDelegate::missingCodeMessage);
     EXPECT_TRUE(fake.requests(QStringLiteral("token")).isEmpty());
 }
 
 TEST_F(AppDelegateTest, AnErrorCallbackDuringASignInIsShown)
 {
-    runTask(auth->oauthSignInURL(HostedAuthClient::Provider::Google, {}));
+    runTask(manager->oauthSignInURL(HostedAuthClient::Provider::Google, {}));
     AppDelegate delegate(info, center, recordedSteps());
     delegate.openURLs({ QStringLiteral("pelko://auth/callback?error=access_denied&code=A") });
     QCoreApplication::processEvents();
-    EXPECT_EQ(auth->errorMessage(), QStringLiteral("Sign in failed: access_denied"));
+    EXPECT_EQ(manager->errorMessage(), QStringLiteral("Sign in failed: access_denied"));
     EXPECT_FALSE(log.contains(ignored));
     EXPECT_TRUE(fake.requests(QStringLiteral("token")).isEmpty());
 }

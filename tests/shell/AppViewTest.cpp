@@ -1,4 +1,3 @@
-#include "AuthManagerFixture.h"
 #include "account/AuthenticationManager.h"
 #include "account/EmailAuthViewModel.h"
 #include "app/AppInfo.h"
@@ -31,14 +30,14 @@ namespace {
 
 class AppViewTest : public AuthManagerFixture {
 protected:
-    AppViewTest() { auth->setInitializingSession(true); }
+    AppViewTest() { makeBundleManager().setInitializingSession(true); }
 
     // Every screen as the composition root makes it: the onboarding over the sign-in rig with
     // its step screens, the sign-in and the account sheet over this manager, and a dashboard
     // over the main window's fixture pages.
     AppViewModel::ScreenModels screens()
     {
-        const SignInContext context { *auth, defaults, window.appInfo, window.opener };
+        const SignInContext context { *manager, defaults, window.appInfo, window.opener };
         return AppViewModel::ScreenModels {
             .onboarding =
                 [this](QObject *parent) {
@@ -62,14 +61,14 @@ protected:
     void setSignedIn(bool signedIn)
     {
         if (!signedIn) {
-            auth->setSession(std::nullopt);
+            manager->setSession(std::nullopt);
             return;
         }
         AuthSession session;
         session.accessToken = QStringLiteral("token");
         session.expiresAt = 4'000'000'000;
         session.user.id = QUuid::createUuid();
-        auth->setSession(session);
+        manager->setSession(session);
     }
 
     ManualClock pagesClock { QDateTime(QDate(2026, 5, 12), QTime(10, 30), Qt::UTC) };
@@ -82,7 +81,7 @@ protected:
 TEST_F(AppViewTest, ChoosesTheScreenFromTheRestoreTheOnboardingAndTheSession)
 {
     setSignedIn(true);
-    AppViewModel model(*auth, defaults, screens());
+    AppViewModel model(*manager, defaults, screens());
     // Restoring: loading, whatever the onboarding says.
     EXPECT_EQ(model.screen(), AppViewModel::Screen::Loading);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
@@ -90,26 +89,26 @@ TEST_F(AppViewTest, ChoosesTheScreenFromTheRestoreTheOnboardingAndTheSession)
     defaults.set(AppViewModel::onboardingCompletedKey, false);
 
     // A session, onboarding not completed: the onboarding.
-    auth->setInitializingSession(false);
+    manager->setInitializingSession(false);
     EXPECT_EQ(model.screen(), AppViewModel::Screen::Onboarding);
     EXPECT_EQ(model.emailAuthViewModel(), nullptr);
 
     // Completed: the dashboard; left in the sign-in choice or signed out: the sign-in.
     defaults.set(AppViewModel::onboardingCompletedKey, true);
     EXPECT_EQ(model.screen(), AppViewModel::Screen::Dashboard);
-    auth->setAwaitingSignInChoice(true);
+    manager->setAwaitingSignInChoice(true);
     EXPECT_EQ(model.screen(), AppViewModel::Screen::SignIn);
-    auth->setAwaitingSignInChoice(false);
+    manager->setAwaitingSignInChoice(false);
     setSignedIn(false);
     EXPECT_EQ(model.screen(), AppViewModel::Screen::SignIn);
 }
 
 TEST_F(AppViewTest, EachSwitchToTheDashboardMakesAFreshModelAndDropsItAfter)
 {
-    auth->setInitializingSession(false);
+    manager->setInitializingSession(false);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
     setSignedIn(true);
-    AppViewModel model(*auth, defaults, screens());
+    AppViewModel model(*manager, defaults, screens());
     ASSERT_EQ(model.screen(), AppViewModel::Screen::Dashboard);
     QPointer<DashboardViewModel> first = model.dashboard();
     ASSERT_TRUE(first);
@@ -131,9 +130,9 @@ TEST_F(AppViewTest, EachSwitchToTheDashboardMakesAFreshModelAndDropsItAfter)
 
 TEST_F(AppViewTest, EachSwitchToTheSignInMakesAFreshForm)
 {
-    auth->setInitializingSession(false);
+    manager->setInitializingSession(false);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
-    AppViewModel model(*auth, defaults, screens());
+    AppViewModel model(*manager, defaults, screens());
     ASSERT_EQ(model.screen(), AppViewModel::Screen::SignIn);
     QPointer<EmailAuthViewModel> first = model.emailAuthViewModel();
     ASSERT_TRUE(first);
@@ -153,10 +152,10 @@ TEST_F(AppViewTest, EachSwitchToTheSignInMakesAFreshForm)
 // whichever way the sheet goes, the dashboard's flag and the sheet's model go down together.
 TEST_F(AppViewTest, TheDashboardPresentsTheAccountSheetsSignInScreen)
 {
-    auth->setInitializingSession(false);
+    manager->setInitializingSession(false);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
     setSignedIn(true);
-    AppViewModel model(*auth, defaults, screens());
+    AppViewModel model(*manager, defaults, screens());
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
     ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Shell"), QStringLiteral("AppView"),
         { { QStringLiteral("viewModel"), QVariant::fromValue(&model) } }))
@@ -199,9 +198,9 @@ TEST_F(AppViewTest, TheDashboardPresentsTheAccountSheetsSignInScreen)
 // is gone (the screen's model stays until after the switch).
 TEST_F(AppViewTest, LeavingTheSignInLeavesNoBindingWithoutItsModel)
 {
-    auth->setInitializingSession(false);
+    manager->setInitializingSession(false);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
-    AppViewModel model(*auth, defaults, screens());
+    AppViewModel model(*manager, defaults, screens());
     ASSERT_EQ(model.screen(), AppViewModel::Screen::SignIn);
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
     ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Shell"), QStringLiteral("AppView"),
@@ -243,9 +242,9 @@ TEST_P(AppViewScreenTest, RendersTheChosenScreen)
 {
     const ScreenCase &c = GetParam();
     setSignedIn(c.signedIn);
-    auth->setInitializingSession(c.restoring);
+    manager->setInitializingSession(c.restoring);
     defaults.set(AppViewModel::onboardingCompletedKey, c.completed);
-    AppViewModel model(*auth, defaults, screens());
+    AppViewModel model(*manager, defaults, screens());
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
     ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Shell"), QStringLiteral("AppView"),
         { { QStringLiteral("viewModel"), QVariant::fromValue(&model) } }))
@@ -276,10 +275,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, AppViewScreenTest,
 // control of every page is still reached with Tab and scrolled inside the window.
 TEST_F(AppViewTest, OnASmallOrScaledScreenEveryControlIsReachedInsideTheWindow)
 {
-    auth->setInitializingSession(false);
+    manager->setInitializingSession(false);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
     setSignedIn(true);
-    AppViewModel model(*auth, defaults, screens());
+    AppViewModel model(*manager, defaults, screens());
     const struct {
         const char *screen;
         QRect workArea;

@@ -1,6 +1,5 @@
 #include "shell/TrayMenuModel.h"
 
-#include "AuthManagerFixture.h"
 #include "account/AuthenticationManager.h"
 #include "app/AppInfo.h"
 #include "audio/AudioInputDeviceManager.h"
@@ -10,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "shell/TrayMenu.h"
+#include "support/AuthManagerFixture.h"
 #include "support/FakeAudioDeviceList.h"
 #include "support/InMemoryKeychain.h"
 #include "support/InMemoryPasteboard.h"
@@ -64,8 +64,9 @@ class TrayMenuModelTest : public AuthManagerFixture {
 protected:
     TrayMenuModelTest()
     {
+        makeBundleManager();
         runTask(history.setUser(QUuid::createUuid(), false));
-        model = std::make_unique<TrayMenuModel>(history, *auth, devices, pasteboard, center,
+        model = std::make_unique<TrayMenuModel>(history, *manager, devices, pasteboard, center,
             TrayMenuModel::Hooks {
                 .showMainWindow = [this] { calls << QStringLiteral("show"); },
                 .openSettings = [this] { calls << QStringLiteral("settings"); },
@@ -83,7 +84,7 @@ protected:
         AuthUser user;
         user.id = QUuid::createUuid();
         user.isAnonymous = anonymous;
-        auth->setCurrentUser(user);
+        manager->setCurrentUser(user);
     }
 
     std::optional<TrayMenuModel::Entry> entry(Action action) const

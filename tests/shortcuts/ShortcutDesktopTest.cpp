@@ -15,6 +15,7 @@
 #include "shortcuts/ShortcutViews.h"
 #include "support/FakeKeyEventSource.h"
 #include "support/FixedFeatureFlags.h"
+#include "support/RealKeyStack.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
@@ -80,13 +81,11 @@ private:
     QList<int> m_pressed;
 };
 
-class ShortcutDesktopTest : public testing::Test {
+class ShortcutDesktopTest : public testing::Test, protected RealKeyStack {
 protected:
     void SetUp() override
     {
-        if (TestDesktop::display().isEmpty())
-            GTEST_SKIP() << "needs the test display (PELKO_TEST_DISPLAY): run under scripts/with-test-services.sh";
-        lock = std::make_unique<DesktopLock>();
+        PELKO_TAKE_TEST_DESKTOP(lock, Display);
         clock.start();
     }
     void TearDown() override
@@ -163,14 +162,8 @@ protected:
         return QString::fromUtf8(program.process().readAllStandardOutput()).trimmed();
     }
 
-    std::unique_ptr<DesktopLock> lock;
+    std::optional<DesktopLock> lock;
     QElapsedTimer clock;
-    UserDefaults defaults;
-    NotificationCenter notifications;
-    ShortcutStore store { defaults, notifications };
-    PostedKeyLedger ledger { SystemClock::shared() };
-    X11KeyEventSource source { &ledger, TestDesktop::display().toUtf8() };
-    ShortcutEventMonitor monitor { source, store, notifications };
     CharacterPaletteTerminator palette;
     ShortcutCoordinator coordinator { store, defaults, notifications, SystemClock::shared(), monitor, palette };
     QStringList calls;

@@ -32,9 +32,7 @@ class RecorderDesktopTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        lock = std::make_unique<DesktopLock>();
+        PELKO_TAKE_TEST_DESKTOP(lock, AccessibilityBus);
         fields = std::make_unique<GtkFields>();
         ASSERT_TRUE(fields->ready());
         ASSERT_EQ(fields->command("focus first"), u"ok");
@@ -77,7 +75,7 @@ protected:
         return QString::fromUtf8(shell.readAllStandardOutput());
     }
 
-    std::unique_ptr<DesktopLock> lock;
+    std::optional<DesktopLock> lock;
     std::unique_ptr<GtkFields> fields;
     QTemporaryDir folder;
     QString settingsPath;

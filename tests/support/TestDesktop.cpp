@@ -49,21 +49,14 @@ QString TestDesktop::focusedWindow()
     return QString::fromUtf8(run(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") })).trimmed();
 }
 
-QString TestDesktop::unavailableReason()
+QString TestDesktop::unavailableReason(DesktopNeed need)
 {
     if (display().isEmpty())
         return QStringLiteral("needs the test display (PELKO_TEST_DISPLAY): run under scripts/with-test-services.sh");
-    if (qEnvironmentVariable("PELKO_TEST_ATSPI") != u"1")
+    if (need >= DesktopNeed::AccessibilityBus && qEnvironmentVariable("PELKO_TEST_ATSPI") != u"1")
         return QStringLiteral(
             "needs the accessibility bus (PELKO_TEST_ATSPI): run under scripts/with-test-services.sh");
-    return {};
-}
-
-QString TestDesktop::xcbUnavailableReason()
-{
-    if (const QString reason = unavailableReason(); !reason.isEmpty())
-        return reason;
-    if (QGuiApplication::platformName() != u"xcb")
+    if (need >= DesktopNeed::X11Platform && QGuiApplication::platformName() != u"xcb")
         return QStringLiteral("needs Qt's X11 platform (QT_QPA_PLATFORM=xcb, as ctest runs it)");
     return {};
 }

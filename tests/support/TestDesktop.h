@@ -7,10 +7,18 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
 namespace lirwen::test {
+
+// What a desktop test needs of the test desktop, each need including the ones before it.
+enum class DesktopNeed {
+    Display, // the test display
+    AccessibilityBus, // and its accessibility registry
+    X11Platform, // and Qt's X11 platform in this process, for our own windows and clipboard
+};
 
 // The test desktop of scripts/with-test-services.sh: its display, whether the accessibility
 // bus is up, and the programs tests start on it. Programs run with DISPLAY set to the test
@@ -19,10 +27,8 @@ class TestDesktop {
 public:
     // The test display, or empty when there is none.
     static QString display();
-    // Why desktop tests cannot run, or empty when they can (a display and the registry).
-    static QString unavailableReason();
-    // The same for tests of our own windows and clipboard, which also need Qt's X11 platform.
-    static QString xcbUnavailableReason();
+    // Why a desktop test with that need cannot run here, or empty when it can.
+    static QString unavailableReason(DesktopNeed need);
     static QString scriptPath(const QString &name); // tests/support/desktop/<name>
     static QString python(); // the system interpreter, which has the GTK and AT-SPI bindings
     static QProcessEnvironment environment(const QString &onDisplay = display());
@@ -73,6 +79,17 @@ public:
 private:
     int m_fd = -1;
 };
+
+// The prologue of every desktop test, in its body or its fixture's SetUp(): skips the test
+// when the test desktop lacks the need (a DesktopNeed), else takes the desktop into `holder`,
+// a std::optional<DesktopLock>, for the holder's life.
+#define PELKO_TAKE_TEST_DESKTOP(holder, need)                                                                          \
+    do {                                                                                                               \
+        if (const QString reason = ::lirwen::test::TestDesktop::unavailableReason(::lirwen::test::DesktopNeed::need);  \
+            !reason.isEmpty())                                                                                         \
+            GTEST_SKIP() << reason.toStdString();                                                                      \
+        (holder).emplace();                                                                                            \
+    } while (false)
 
 // A program started on the test desktop, ended (terminate, then kill) when this goes.
 class DesktopProgram {

@@ -240,7 +240,7 @@ TEST_F(RowTest, FailedOrCancelledRetriesLeaveTheEntry)
     fixture.setItems({ item });
     DictationRowViewModel model(item,
         { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, &fixture.appNames, {} });
-    for (std::exception_ptr error : { std::make_exception_ptr(std::runtime_error("server said no")),
+    for (const std::exception_ptr &error : { std::make_exception_ptr(std::runtime_error("server said no")),
              std::make_exception_ptr(CancellationError()) }) {
         model.retryDictation();
         fixture.recordings.failRetry(error);

@@ -11,7 +11,7 @@
 namespace lirwen {
 
 namespace {
-const QString logCategory = QStringLiteral("CoreAudioRecorder");
+const QString &logCategory = LogCategory::captureUnit;
 }
 
 struct QtCaptureUnit::Session {

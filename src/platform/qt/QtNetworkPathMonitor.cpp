@@ -12,7 +12,7 @@ void QtNetworkPathMonitor::start()
     if (!QNetworkInformation::instance()
         && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         Log::debug("start()", QStringLiteral("No network information backend; the path counts as available"),
-            QStringLiteral("network"));
+            LogCategory::network);
     QNetworkInformation *information = QNetworkInformation::instance();
     const auto reachability = information ? information->reachability() : QNetworkInformation::Reachability::Unknown;
     if (information)

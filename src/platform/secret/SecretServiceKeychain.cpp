@@ -19,7 +19,7 @@ QCoro::Task<KeychainResult> finish(QKeychain::Job *job, std::chrono::millisecond
     job->start();
     const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
     if (!finished) {
-        Log::error(operation, QStringLiteral("Keychain operation timed out"), QStringLiteral("system"),
+        Log::error(operation, QStringLiteral("Keychain operation timed out"), LogCategory::system,
             { { QStringLiteral("service"), service }, { QStringLiteral("account"), account } });
         // The job may still finish later; let it delete itself then.
         job->setAutoDelete(true);
@@ -32,7 +32,7 @@ QCoro::Task<KeychainResult> finish(QKeychain::Job *job, std::chrono::millisecond
     }
     if (job->error() == QKeychain::EntryNotFound)
         co_return KeychainResult::notFound();
-    Log::error(operation, QStringLiteral("Keychain operation failed"), QStringLiteral("system"),
+    Log::error(operation, QStringLiteral("Keychain operation failed"), LogCategory::system,
         { { QStringLiteral("service"), service }, { QStringLiteral("account"), account },
             { QStringLiteral("error"), job->errorString() } });
     co_return KeychainResult::failure(job->errorString());

@@ -18,7 +18,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-const QString systemCategory = QStringLiteral("system");
+const QString &systemCategory = LogCategory::system;
 
 // Xlib's default handler would end the process. A grab that another client holds fails
 // with BadAccess; the count per connection tells a source that its grab was refused.

@@ -14,7 +14,7 @@ namespace lirwen {
 
 namespace {
 
-const QString systemCategory = QStringLiteral("system");
+const QString &systemCategory = LogCategory::system;
 
 } // namespace
 

@@ -18,7 +18,7 @@ void openFolder(const QString &path, const QString &reason)
 {
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())))
         return;
-    Log::error("reveal(_:)", QStringLiteral("Could not show the file in a file manager"), QStringLiteral("system"),
+    Log::error("reveal(_:)", QStringLiteral("Could not show the file in a file manager"), LogCategory::system,
         { { QStringLiteral("error"), reason } });
 }
 

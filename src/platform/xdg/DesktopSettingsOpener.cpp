@@ -60,7 +60,7 @@ bool DesktopSettingsOpener::open(SettingsPage page)
         return false;
     const bool started = QProcess::startDetached(argv.first(), argv.mid(1));
     if (!started)
-        Log::notice("open(_:)", QStringLiteral("Could not start the desktop settings"), QStringLiteral("system"),
+        Log::notice("open(_:)", QStringLiteral("Could not start the desktop settings"), LogCategory::system,
             { { QStringLiteral("program"), argv.first() } });
     return started;
 }

@@ -35,8 +35,8 @@ bool XdgAutostartLoginItem::setEnabled(bool enabled)
         const StoredFile::WriteResult result
             = StoredFile::write(path, entry(m_executable), StoredFile::Access::Default);
         if (!result.ok) {
-            Log::error("setEnabled(_:)", QStringLiteral("Failed to write the autostart entry"),
-                QStringLiteral("settings"), { { QStringLiteral("error"), result.error } });
+            Log::error("setEnabled(_:)", QStringLiteral("Failed to write the autostart entry"), LogCategory::settings,
+                { { QStringLiteral("error"), result.error } });
         }
         return result.ok;
     }
@@ -44,7 +44,7 @@ bool XdgAutostartLoginItem::setEnabled(bool enabled)
         return true;
     QFile file(path);
     if (!file.remove()) {
-        Log::error("setEnabled(_:)", QStringLiteral("Failed to remove the autostart entry"), QStringLiteral("settings"),
+        Log::error("setEnabled(_:)", QStringLiteral("Failed to remove the autostart entry"), LogCategory::settings,
             { { QStringLiteral("error"), file.errorString() } });
         return false;
     }

@@ -17,9 +17,7 @@ class ShowInDockDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const QString reason = TestDesktop::xcbUnavailableReason(); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        lock = std::make_unique<DesktopLock>();
+        PELKO_TAKE_TEST_DESKTOP(lock, X11Platform);
         window.setTitle(QStringLiteral("Pelko dock test"));
         window.resize(320, 200);
     }
@@ -39,7 +37,7 @@ protected:
             .contains("=");
     }
 
-    std::unique_ptr<DesktopLock> lock;
+    std::optional<DesktopLock> lock;
     UserDefaults defaults;
     QWindow window;
 };

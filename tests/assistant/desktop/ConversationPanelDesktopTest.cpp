@@ -8,14 +8,9 @@
 #include "kit/ViewSetup.h"
 #include "platform/Clock.h"
 #include "platform/JsonFileUserDefaults.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PostedKeyLedger.h"
-#include "platform/UserDefaults.h"
 #include "platform/qt/QtScreenGeometry.h"
 #include "platform/x11/X11FloatingWindow.h"
-#include "platform/x11/X11KeyEventSource.h"
-#include "shortcuts/ShortcutEventMonitor.h"
-#include "shortcuts/ShortcutStore.h"
+#include "support/RealKeyStack.h"
 #include "support/TestCase.h"
 #include "support/TestChild.h"
 #include "support/TestDesktop.h"
@@ -64,32 +59,23 @@ class ConversationPanelDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        if (QGuiApplication::platformName() != u"xcb")
-            GTEST_SKIP() << "needs Qt's X11 platform";
-        lock = std::make_unique<test::DesktopLock>();
+        PELKO_TAKE_TEST_DESKTOP(lock, X11Platform);
         prepareViewEngine(engine, SystemClock::shared());
         loadKitFontsOrLog();
-        monitor.startTap();
+        keys.monitor.startTap();
         TestDesktop::settle(300);
     }
     std::unique_ptr<ConversationPanelManager> makeManager()
     {
-        return std::make_unique<ConversationPanelManager>(viewModel, defaults, screens, monitor, engine);
+        return std::make_unique<ConversationPanelManager>(viewModel, defaults, screens, keys.monitor, engine);
     }
 
-    std::unique_ptr<test::DesktopLock> lock;
+    std::optional<test::DesktopLock> lock;
     QTemporaryDir dir;
     JsonFileUserDefaults defaults { QDir(dir.path()).filePath(QStringLiteral("settings.json")) };
     QQmlEngine engine;
     QtScreenGeometry screens;
-    UserDefaults shortcutDefaults;
-    NotificationCenter notifications;
-    ShortcutStore shortcutStore { shortcutDefaults, notifications };
-    PostedKeyLedger ledger { SystemClock::shared() };
-    X11KeyEventSource source { &ledger, TestDesktop::display().toUtf8() };
-    ShortcutEventMonitor monitor { source, shortcutStore, notifications };
+    test::RealKeyStack keys;
     ConversationAPIClient client { APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), nullptr), nullptr };
     ConversationStore store { SystemClock::shared() };
     ConversationPanelViewModel viewModel { store.createConversation(), store, client, SystemClock::shared() };
@@ -186,13 +172,8 @@ void focusAndDragWithoutAWindowManager(const QString &folder)
     loadKitFontsOrLog();
     JsonFileUserDefaults defaults(QDir(folder).filePath(QStringLiteral("settings.json")));
     QtScreenGeometry screens;
-    UserDefaults shortcutDefaults;
-    NotificationCenter notifications;
-    ShortcutStore shortcutStore(shortcutDefaults, notifications);
-    PostedKeyLedger ledger(SystemClock::shared());
-    X11KeyEventSource source(&ledger, TestDesktop::display().toUtf8());
-    ShortcutEventMonitor monitor(source, shortcutStore, notifications);
-    monitor.startTap();
+    test::RealKeyStack keys;
+    keys.monitor.startTap();
     ConversationAPIClient client(APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), nullptr), nullptr);
     ConversationStore store(SystemClock::shared());
     ConversationPanelViewModel viewModel(store.createConversation(), store, client, SystemClock::shared());
@@ -206,7 +187,7 @@ void focusAndDragWithoutAWindowManager(const QString &folder)
     ASSERT_EQ(fields.command(QStringLiteral("focus text")), QStringLiteral("ok"));
     const quint64 before = focusedWindow();
 
-    ConversationPanelManager manager(viewModel, defaults, screens, monitor, engine);
+    ConversationPanelManager manager(viewModel, defaults, screens, keys.monitor, engine);
     manager.show();
     ASSERT_TRUE(manager.panel());
     const WId id = manager.panel()->winId();

@@ -24,11 +24,8 @@ using test::TestDesktop;
 
 TEST(ToolManagerDesktopTest, TypePastesItsArgumentAsGivenIntoTheFocusedField)
 {
-    if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
-        GTEST_SKIP() << reason.toStdString();
-    if (QGuiApplication::platformName() != u"xcb")
-        GTEST_SKIP() << "needs Qt's X11 platform (QT_QPA_PLATFORM=xcb, as ctest runs it)";
-    test::DesktopLock lock;
+    std::optional<test::DesktopLock> lock;
+    PELKO_TAKE_TEST_DESKTOP(lock, X11Platform);
     SystemClock clock;
     PostedKeyLedger ledger { clock };
     QtPasteboard pasteboard;

@@ -30,11 +30,7 @@ class PasteEngineDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        if (QGuiApplication::platformName() != u"xcb")
-            GTEST_SKIP() << "needs Qt's X11 platform (QT_QPA_PLATFORM=xcb, as ctest runs it)";
-        lock = std::make_unique<DesktopLock>();
+        PELKO_TAKE_TEST_DESKTOP(lock, X11Platform);
         poster = std::make_unique<XTestKeyEventPoster>(ledger, TestDesktop::display().toUtf8());
         ASSERT_TRUE(poster->isAvailable());
         engine = std::make_unique<PasteEngine>(pasteboard, *poster, clock);
@@ -102,7 +98,7 @@ protected:
     }
     PasteOutcome paste(const QString &text) { return QCoro::waitFor(engine->pasteText(text, std::nullopt)); }
 
-    std::unique_ptr<DesktopLock> lock;
+    std::optional<DesktopLock> lock;
     SystemClock clock;
     PostedKeyLedger ledger { clock };
     QtPasteboard pasteboard;

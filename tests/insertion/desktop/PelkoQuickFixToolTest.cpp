@@ -24,9 +24,8 @@ QString fieldText(GtkFields &fields, const char *name)
 
 TEST(PelkoQuickFixToolTest, WithoutSelectionTheWholeFieldIsRewrittenAndTheRunReported)
 {
-    if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
-        GTEST_SKIP() << reason.toStdString();
-    DesktopLock lock;
+    std::optional<DesktopLock> lock;
+    PELKO_TAKE_TEST_DESKTOP(lock, AccessibilityBus);
     GtkFields fields;
     ASSERT_TRUE(fields.ready());
     ASSERT_EQ(fields.command(QStringLiteral("set first teh cat sat")), u"ok");

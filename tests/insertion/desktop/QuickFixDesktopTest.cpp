@@ -23,11 +23,7 @@ class QuickFixDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        if (QGuiApplication::platformName() != u"xcb")
-            GTEST_SKIP() << "needs Qt's X11 platform (QT_QPA_PLATFORM=xcb, as ctest runs it)";
-        lock = std::make_unique<DesktopLock>();
+        PELKO_TAKE_TEST_DESKTOP(lock, X11Platform);
         workspace = std::make_unique<X11Workspace>(TestDesktop::display(), applications);
         ASSERT_TRUE(workspace->isConnected());
         ASSERT_TRUE(client.isAvailable());
@@ -73,7 +69,7 @@ protected:
         return QCoro::waitFor(helper->replaceQuickFixText(text, capture));
     }
 
-    std::unique_ptr<DesktopLock> lock;
+    std::optional<DesktopLock> lock;
     DesktopApplications applications;
     std::unique_ptr<X11Workspace> workspace;
     AtSpiAccessibilityClient client;

@@ -36,10 +36,8 @@ QList<quint32> windowIcon(quint64 window)
 // handles the sign-in scheme.
 TEST(InstalledProgramTest, StartsFromTheScratchRootShowsItsWindowWithTheIconAndTakesTheSchemesURLs)
 {
-    const QString reason = TestDesktop::unavailableReason();
-    if (!reason.isEmpty())
-        GTEST_SKIP() << reason.toStdString();
-    DesktopLock lock;
+    std::optional<DesktopLock> lock;
+    PELKO_TAKE_TEST_DESKTOP(lock, AccessibilityBus);
     FakeBackend backend;
     backend.setReply(QStringLiteral("/app/version-policy"),
         FakeReply::json(QJsonObject { { QStringLiteral("minimum_version"), QStringLiteral("0.0.1") } }));

@@ -26,11 +26,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(accessibilityOn);
-        if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        if (QGuiApplication::platformName() != u"xcb")
-            GTEST_SKIP() << "needs Qt's X11 platform (QT_QPA_PLATFORM=xcb, as ctest runs it)";
-        lock = std::make_unique<DesktopLock>();
+        PELKO_TAKE_TEST_DESKTOP(lock, X11Platform);
     }
 
     // A view in a window of its own, active.
@@ -86,7 +82,7 @@ protected:
         return focused ? focused->objectName() : QString();
     }
 
-    std::unique_ptr<DesktopLock> lock;
+    std::optional<DesktopLock> lock;
     std::unique_ptr<AuthenticationViewModel> screenModel; // outlive the view
     OnboardingStepsRig steps { rig, clock };
     std::unique_ptr<OnboardingViewModel> flowModel;

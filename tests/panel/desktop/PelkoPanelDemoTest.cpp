@@ -31,9 +31,8 @@ QList<QJsonObject> lines(const QByteArray &out)
 // The real manager and window on the test X server, read back with xwininfo.
 TEST(PelkoPanelDemoTest, AnOverrideRedirectWindowAtTheWorkAreasBottomCentreThatCardsEnd)
 {
-    if (qEnvironmentVariableIsEmpty("PELKO_TEST_DISPLAY"))
-        GTEST_SKIP() << "no test X server";
-    test::DesktopLock lock;
+    std::optional<test::DesktopLock> lock;
+    PELKO_TAKE_TEST_DESKTOP(lock, Display);
     QProcess demo;
     demo.setProcessEnvironment(displayEnvironment());
     demo.start(QStringLiteral(PELKO_PANEL_DEMO_PATH),
@@ -136,9 +135,8 @@ void xdotool(const QStringList &arguments)
 // card. A press on the panel's transparent part keeps the fallback card; one outside ends it.
 TEST(PelkoPanelDemoTest, OutlineFollowsTheCardAndOnlyAPressOutsideTheFrameEndsTheFallback)
 {
-    if (qEnvironmentVariableIsEmpty("PELKO_TEST_DISPLAY"))
-        GTEST_SKIP() << "no test X server";
-    test::DesktopLock lock;
+    std::optional<test::DesktopLock> lock;
+    PELKO_TAKE_TEST_DESKTOP(lock, Display);
     DemoRun demo({ QStringLiteral("--timeout"), QStringLiteral("60"), QStringLiteral("fallback=Meet me at noon."),
         QStringLiteral("wait=40000") });
     auto shown = demo.linesUntil(1);
@@ -192,9 +190,8 @@ TEST(PelkoPanelDemoTest, OutlineFollowsTheCardAndOnlyAPressOutsideTheFrameEndsTh
 // check is made at every show.
 TEST(PelkoPanelDemoTest, WithACompositingManagerTheWindowIsNotCut)
 {
-    if (qEnvironmentVariableIsEmpty("PELKO_TEST_DISPLAY"))
-        GTEST_SKIP() << "no test X server";
-    test::DesktopLock lock;
+    std::optional<test::DesktopLock> lock;
+    PELKO_TAKE_TEST_DESKTOP(lock, Display);
     if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
         GTEST_SKIP() << "xcompmgr is not installed";
     QProcess compositor;
@@ -220,9 +217,8 @@ TEST(PelkoPanelDemoTest, WithACompositingManagerTheWindowIsNotCut)
 // panel and still receives what is typed; a switch of desktop leaves the panel on screen.
 TEST(PelkoPanelDemoTest, TheOtherClientKeepsTheFocusThroughEveryState)
 {
-    if (qEnvironmentVariableIsEmpty("PELKO_TEST_DISPLAY"))
-        GTEST_SKIP() << "no test X server";
-    test::DesktopLock lock;
+    std::optional<test::DesktopLock> lock;
+    PELKO_TAKE_TEST_DESKTOP(lock, Display);
     const QString title = QStringLiteral("Panel focus target");
     test::DesktopProgram entry(QStringLiteral("zenity"),
         { QStringLiteral("--entry"), QStringLiteral("--title=") + title, QStringLiteral("--text=") + title });

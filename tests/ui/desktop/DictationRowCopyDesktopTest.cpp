@@ -15,11 +15,8 @@ using test::TestDesktop;
 
 TEST(DictationRowCopyDesktopTest, AnotherClientPastesTheWholeTextOfTheShownMode)
 {
-    if (const QString reason = TestDesktop::unavailableReason(); !reason.isEmpty())
-        GTEST_SKIP() << reason.toStdString();
-    if (QGuiApplication::platformName() != u"xcb")
-        GTEST_SKIP() << "needs Qt's X11 platform (QT_QPA_PLATFORM=xcb, as ctest runs it)";
-    test::DesktopLock lock;
+    std::optional<test::DesktopLock> lock;
+    PELKO_TAKE_TEST_DESKTOP(lock, X11Platform);
     test::ManualClock clock;
     test::HistoryViewsFixture fixture(clock);
     QtPasteboard pasteboard;

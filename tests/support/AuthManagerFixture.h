@@ -1,6 +1,9 @@
 #pragma once
 
 #include "account/AuthenticationManager.h"
+#include "app/AppInfo.h"
+#include "platform/Env.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeAuthClient.h"
 #include "support/FakeAuthService.h"
@@ -14,14 +17,22 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace lirwen::test {
 
-// A manager over a client of the fake service, on a manual clock, with the crash reports and
-// log lines it produces recorded.
+// A real authentication manager over the fake hosted-auth service, on a manual clock, with the
+// crash reports and log lines it produces recorded. The test makes it: over a client of the
+// fake service (makeManager), or as the program makes its own (makeBundleManager).
 class AuthManagerFixture : public ::testing::Test {
 protected:
     static inline const QString service = QStringLiteral("app.lirwen.test");
+
+    AuthManagerFixture()
+    {
+        env.set(QStringLiteral("API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
+        env.set(QStringLiteral("OAUTH_REDIRECT_URL"), QStringLiteral("pelko://auth/callback"));
+    }
 
     std::unique_ptr<HostedAuthClient> makeClient()
     {
@@ -33,6 +44,17 @@ protected:
         manager = std::make_unique<AuthenticationManager>(makeClient(),
             AppAPIClient(APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), &network)), defaults, clock,
             QUrl(QStringLiteral("pelko://auth/callback")));
+        return *manager;
+    }
+
+    // The program's own manager (AuthenticationManager::create) in a bundle with the program's
+    // URL scheme; its own restore (no stored session) has ended, so the test sets the state it
+    // needs.
+    AuthenticationManager &makeBundleManager()
+    {
+        manager = AuthenticationManager::create(info, keychain, &network, defaults, clock, fake.url(),
+            QString::fromLatin1(FakeAuthService::publishableKey));
+        EXPECT_TRUE(waitUntil([&] { return !manager->isInitializingSession(); }));
         return *manager;
     }
 
@@ -74,10 +96,17 @@ protected:
 
     RecordingSystemLog log;
     RecordingCrashReporter crashes;
+    MapEnv env;
+    AppInfo info { QVariantMap { { QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.lirwen.pelko.tests") },
+                       { QStringLiteral("CFBundleURLTypes"),
+                           QVariantList { QVariantMap { { QStringLiteral("CFBundleURLSchemes"),
+                               QVariantList { QStringLiteral("pelko") } } } } } },
+        env };
     ManualClock clock;
     InMemoryKeychain keychain;
     UserDefaults defaults;
     QNetworkAccessManager network;
+    NotificationCenter center;
     FakeAuthService fake { clock };
     std::unique_ptr<AuthenticationManager> manager;
 };
