@@ -78,7 +78,7 @@ void writeDictionary(const QString &profile, int terms)
 
 bool skipWithoutDesktop(benchmark::State &state)
 {
-    const QString reason = TestDesktop::unavailableReason();
+    const QString reason = TestDesktop::unavailableReason(DesktopNeed::AccessibilityBus);
     if (reason.isEmpty())
         return false;
     state.SkipWithError(reason.toStdString().c_str());

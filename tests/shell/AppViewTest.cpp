@@ -10,6 +10,7 @@
 #include "snapshots/MainWindowFixture.h"
 #include "snapshots/OnboardingStepsRig.h"
 #include "snapshots/SignInRig.h"
+#include "support/AuthManagerFixture.h"
 #include "support/InMemoryKeychain.h"
 #include "support/ManualClock.h"
 #include "support/TestEnvironment.h"
