@@ -271,28 +271,28 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
 
     // 6-7. The tray: its menu and icon, shown while "settings.showInMenuBar" holds. A tray host
     // that goes away hides the icon and changes no setting.
-    p.trayModel
-        = std::make_unique<TrayMenuModel>(p.appState->dictationHistory(), auth, *p.inputDevices, desktop.pasteboard(), p.center,
-            TrayMenuModel::Hooks {
-                .showMainWindow = [this] { showMainWindow(); },
-                .openSettings = [this] { m_parts->commands->openSettings(); },
-                .checkForUpdates = [this] { m_parts->commands->checkForUpdates(); },
-                .canCheckForUpdates = [this] { return m_parts->softwareUpdater->isConfigured(); },
-                // The alert alone: the main window stays where it was, whatever the answer.
-                .confirmSignOut =
-                    [this] {
-                        if (!m_parts->alerts.confirm(AlertPresenter::signOutAlert()))
-                            return;
-                        QPointer<AuthenticationManager> manager(&m_parts->appState->authenticationManager());
-                        QTimer::singleShot(0, this, [manager] {
-                            if (manager)
-                                manager->signOut();
-                        });
-                    },
-                .quit = [this] { quit(); },
-                .hasLastQuickFix = [this] { return m_parts->appState->quickFixService().lastFix().has_value(); },
-                .showLastQuickFix = [this] { m_parts->appState->quickFixService().showLastQuickFix(true); },
-            });
+    p.trayModel = std::make_unique<TrayMenuModel>(p.appState->dictationHistory(), auth, *p.inputDevices,
+        desktop.pasteboard(), p.center,
+        TrayMenuModel::Hooks {
+            .showMainWindow = [this] { showMainWindow(); },
+            .openSettings = [this] { m_parts->commands->openSettings(); },
+            .checkForUpdates = [this] { m_parts->commands->checkForUpdates(); },
+            .canCheckForUpdates = [this] { return m_parts->softwareUpdater->isConfigured(); },
+            // The alert alone: the main window stays where it was, whatever the answer.
+            .confirmSignOut =
+                [this] {
+                    if (!m_parts->alerts.confirm(AlertPresenter::signOutAlert()))
+                        return;
+                    QPointer<AuthenticationManager> manager(&m_parts->appState->authenticationManager());
+                    QTimer::singleShot(0, this, [manager] {
+                        if (manager)
+                            manager->signOut();
+                    });
+                },
+            .quit = [this] { quit(); },
+            .hasLastQuickFix = [this] { return m_parts->appState->quickFixService().lastFix().has_value(); },
+            .showLastQuickFix = [this] { m_parts->appState->quickFixService().showLastQuickFix(true); },
+        });
     // "Show Last Quick Fix" is enabled once a fix is kept.
     connect(
         &p.appState->quickFixService(), &QuickFixService::lastFixChanged, p.trayModel.get(), &TrayMenuModel::changed);

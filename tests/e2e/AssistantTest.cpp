@@ -390,9 +390,10 @@ TEST_F(AssistantTest, ASpokenRequestStreamsBesideTheFieldAndItsApprovalsSendWhat
     ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+a") }));
     ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
         QStringLiteral("Lunch on Friday") }));
-    ASSERT_TRUE(TestDesktop::waitFor(
-        [] { return TestDesktop::atspiFocus().value("text").toString() == QStringLiteral("Lunch on Friday"); }))
-        << "the focused field reads: " << TestDesktop::atspiFocus().value("text").toString().toStdString();
+    ASSERT_TRUE(TestDesktop::waitFor([] {
+        return TestDesktop::atspiFocus().value("text").toString() == QStringLiteral("Lunch on Friday");
+    })) << "the focused field reads: "
+        << TestDesktop::atspiFocus().value("text").toString().toStdString();
     clickLowest(QStringLiteral("push button"), QStringLiteral("Approve"));
     ASSERT_TRUE(TestDesktop::waitFor([&] { return backend.requestCount(streamPath) == 3; }))
         << launcher->messages().join(u'\n').toStdString();
