@@ -9,6 +9,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QSGRendererInterface>
+#include <QStyleHints>
 #include <QTest>
 
 namespace lirwen::test {
@@ -190,6 +191,9 @@ ViewSnapshot::ViewSnapshot(Options options)
         const bool software = QGuiApplication::platformName() == QLatin1String("offscreen");
         QQuickWindow::setGraphicsApi(software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
         animationDriver();
+        // The caret blinks on a timer of real time: steady, a field draws the same however
+        // long the machine took to get there.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
         return true;
     }();
     Q_UNUSED(prepared);
