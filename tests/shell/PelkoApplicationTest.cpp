@@ -281,8 +281,8 @@ TEST_F(PelkoApplicationTest, TheOnboardingShowsTheRealStepScreens)
         SCOPED_TRACE(name);
         flow->setCurrentStep(step);
         EXPECT_TRUE(waitUntil(
-            [&] {
-                auto *screen = root->findChild<QQuickItem *>(QString::fromLatin1(name));
+            [&, screenName = QString::fromLatin1(name)] {
+                auto *screen = root->findChild<QQuickItem *>(screenName);
                 return screen && screen->isVisible() && screen->property("viewModel").value<QObject *>();
             },
             20000));
