@@ -8,7 +8,7 @@
 #include "platform/AppFolders.h"
 #include "platform/Env.h"
 #include "platform/NotificationCenter.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "shell/AppState.h"
 #include "support/FakeAccessibilityClient.h"
 #include "support/FakeAccessibilityTrust.h"
@@ -120,7 +120,7 @@ public:
     FakeLocaleServices locales;
     FakeAccessibilityTrust accessibilityTrust;
     FakeSettingsOpener settings;
-    DesktopApplications applications { { home.filePath(QStringLiteral("data")) } };
+    XdgDesktopApplications applications { { home.filePath(QStringLiteral("data")) } };
     QNetworkAccessManager network;
     FakeAuthService fake { clock };
     FakeKeyEventSource keySource;
