@@ -6,7 +6,7 @@
 #include "dictation/BrowserURLService.h"
 #include "platform/atspi/AtSpiAccessibilityClient.h"
 #include "platform/x11/X11Workspace.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "support/BenchFields.h"
 
 #include <QCoroTask>
@@ -19,7 +19,7 @@ using namespace lirwen;
 namespace {
 
 struct Desktop {
-    DesktopApplications applications;
+    XdgDesktopApplications applications;
     X11Workspace workspace { qEnvironmentVariable("PELKO_TEST_DISPLAY"), applications };
     AtSpiAccessibilityClient client;
     BrowserURLService browsers { client, workspace, applications };

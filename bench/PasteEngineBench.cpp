@@ -10,7 +10,7 @@
 #include "platform/x11/QtPasteboard.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/x11/XTestKeyEventPoster.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "support/BenchFields.h"
 
 #include <QCoroTask>
@@ -23,7 +23,7 @@ using namespace lirwen;
 namespace {
 
 struct Desktop {
-    DesktopApplications applications;
+    XdgDesktopApplications applications;
     X11Workspace workspace { qEnvironmentVariable("PELKO_TEST_DISPLAY"), applications };
     AtSpiAccessibilityClient client;
     BrowserURLService browsers { client, workspace, applications };

@@ -16,7 +16,7 @@
 #include "insertion/RetroactiveEditSelection.h"
 #include "platform/atspi/AtSpiAccessibilityClient.h"
 #include "platform/x11/X11Workspace.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     if (delay > 0)
         QThread::msleep(static_cast<unsigned long>(delay * 1000));
 
-    DesktopApplications applications;
+    XdgDesktopApplications applications;
     X11Workspace workspace(qEnvironmentVariable("DISPLAY"), applications);
     AtSpiAccessibilityClient client;
     if (!client.isAvailable())

@@ -44,6 +44,7 @@
 #include "platform/pulse/PulseAudioMicrophoneAccess.h"
 #include "platform/pulse/PulseAudioSystemVolume.h"
 #include "platform/qt/QtCaptureUnit.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -348,7 +349,7 @@ QCoro::Task<int> run(QStringList arguments)
     ToolFeatures features(std::move(flags));
     FixedPrecedingText caret(precedingText);
     const bool panelOpen = parser.isSet(panelOption);
-    const DesktopApplications applications;
+    const XdgDesktopApplications applications;
     const DesktopAppDisplayNameProvider appNames(applications);
     RecordingService service(
         std::move(audio), RecordingAPIClient(APIHTTPClient(*base, APIHTTPClient::sharedSession()), &token),

@@ -23,7 +23,7 @@
 #include "platform/x11/QtPasteboard.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/x11/XTestKeyEventPoster.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -83,7 +83,7 @@ int main(int argc, char **argv)
     result.processedTranscript = *text;
     tools::sleepSeconds(delay);
 
-    DesktopApplications applications;
+    XdgDesktopApplications applications;
     X11Workspace workspace(qEnvironmentVariable("DISPLAY"), applications);
     AtSpiAccessibilityClient client;
     if (!client.isAvailable())

@@ -16,7 +16,7 @@
 #include "platform/x11/X11FocusedWindowInspector.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/x11/XInput2GlobalPointerMonitor.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     if (!window.hasContent())
         return 2;
     QtPanelScreens screens;
-    DesktopApplications applications;
+    XdgDesktopApplications applications;
     X11Workspace workspace(QString(), applications);
     // The demo acts as a trusted process.
     X11FocusedWindowInspector inspector(workspace, [] { return true; });

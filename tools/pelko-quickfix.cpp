@@ -34,7 +34,7 @@
 #include "platform/x11/QtPasteboard.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/x11/XTestKeyEventPoster.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -137,7 +137,7 @@ int main(int argc, char **argv)
     InferenceKeyCache cache(keychain, AppInfo::main().bundleIdentifier());
     if (key)
         QCoro::waitFor(cache.store(*key, account.currentUserID()->toString(QUuid::WithoutBraces).toUpper()));
-    DesktopApplications applications;
+    XdgDesktopApplications applications;
     X11Workspace workspace(qEnvironmentVariable("DISPLAY"), applications);
     AtSpiAccessibilityClient accessibility;
     PostedKeyLedger ledger(SystemClock::shared());

@@ -3,9 +3,9 @@
 #include "dictation/BrowserURLService.h"
 #include "insertion/SelectionHelper.h"
 #include "platform/AccessibilityClient.h"
+#include "platform/DesktopApplications.h"
 #include "platform/UnicodeText.h"
 #include "platform/Workspace.h"
-#include "platform/xdg/DesktopApplications.h"
 
 namespace lirwen {
 

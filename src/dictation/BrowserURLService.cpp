@@ -1,9 +1,9 @@
 #include "dictation/BrowserURLService.h"
 
 #include "platform/AccessibilityClient.h"
+#include "platform/DesktopApplications.h"
 #include "platform/Log.h"
 #include "platform/Workspace.h"
-#include "platform/xdg/DesktopApplications.h"
 
 #include <QCollator>
 #include <QUrl>

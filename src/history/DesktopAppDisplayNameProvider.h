@@ -1,7 +1,7 @@
 #pragma once
 
 #include "history/AppDisplayNameProvider.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/DesktopApplications.h"
 
 namespace lirwen {
 

@@ -27,11 +27,11 @@
 #include "platform/x11/X11Workspace.h"
 #include "platform/x11/XInput2GlobalPointerMonitor.h"
 #include "platform/x11/XTestKeyEventPoster.h"
-#include "platform/xdg/DesktopApplications.h"
 #include "platform/xdg/DesktopFileRevealer.h"
 #include "platform/xdg/DesktopSettingsOpener.h"
 #include "platform/xdg/DesktopUrlOpener.h"
 #include "platform/xdg/XdgAutostartLoginItem.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 
 #include <QCoreApplication>
 
@@ -122,7 +122,7 @@ private:
     DesktopUrlOpener m_urlOpener;
     DesktopFileRevealer m_revealer;
     XdgAutostartLoginItem m_loginItem;
-    DesktopApplications m_applications;
+    XdgDesktopApplications m_applications;
     X11Workspace m_workspace;
     AtSpiAccessibilityClient m_accessibility;
     QtScreenGeometry m_screens;

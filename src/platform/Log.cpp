@@ -2,6 +2,7 @@
 
 #include "platform/AppFolders.h"
 #include "platform/FileLogSink.h"
+#include "platform/syslog/SyslogSystemLog.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,8 +1,8 @@
 #include "ui/IconCache.h"
 
 #include "app/NormalizedHost.h"
+#include "platform/DesktopApplications.h"
 #include "platform/HttpExchange.h"
-#include "platform/xdg/DesktopApplications.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "dictation/BrowserURLService.h"
 #include "platform/atspi/AtSpiAccessibilityClient.h"
 #include "platform/x11/X11Workspace.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -45,7 +45,7 @@ public:
         return context;
     }
 
-    DesktopApplications applications;
+    XdgDesktopApplications applications;
     X11Workspace workspace;
     AtSpiAccessibilityClient client;
     BrowserURLService browsers;

@@ -2,7 +2,7 @@
 
 #include "dictation/BrowserURLService.h"
 #include "dictation/SnapshotPrecedingTextReader.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "support/FakeAccessibilityClient.h"
 #include "support/FakeWorkspace.h"
 #include "support/RecordingSystemLog.h"
@@ -49,7 +49,7 @@ protected:
     QTemporaryDir dataDir;
     FakeWorkspace workspace;
     FakeAccessibilityClient client;
-    DesktopApplications applications;
+    XdgDesktopApplications applications;
     BrowserURLService browsers;
     AppContextCaptureService capture;
 };

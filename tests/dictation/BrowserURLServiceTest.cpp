@@ -1,6 +1,6 @@
 #include "dictation/BrowserURLService.h"
 
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "support/FakeAccessibilityClient.h"
 #include "support/FakeWorkspace.h"
 #include "support/RecordingSystemLog.h"
@@ -54,7 +54,7 @@ protected:
     QTemporaryDir dataDir;
     FakeWorkspace workspace;
     FakeAccessibilityClient client;
-    DesktopApplications applications;
+    XdgDesktopApplications applications;
     int settingsOpened = 0;
     BrowserURLService service;
 };
@@ -169,7 +169,7 @@ TEST_F(BrowserFixture, InstalledBrowsersAreSortedByName)
     EXPECT_FALSE(runTask(service.hasAuthorizedInstalledBrowser()));
     for (const char *id : { "google-chrome", "brave-browser", "firefox-esr", "chromium" })
         install(QString::fromLatin1(id));
-    DesktopApplications fresh(QStringList { dataDir.path() });
+    XdgDesktopApplications fresh(QStringList { dataDir.path() });
     BrowserURLService withInstalled(client, workspace, fresh);
     QStringList names;
     for (const auto &browser : withInstalled.installedBrowsers())

@@ -9,7 +9,7 @@
 #include "platform/Env.h"
 #include "platform/atspi/AtSpiAccessibilityClient.h"
 #include "platform/x11/X11Workspace.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -116,7 +116,7 @@ protected:
     QList<QList<VocabularyTerm>> learned;
     CorrectionWatcher watcher;
     std::optional<DesktopLock> lock;
-    DesktopApplications applications;
+    XdgDesktopApplications applications;
     std::unique_ptr<X11Workspace> workspace;
     AtSpiAccessibilityClient client;
     std::shared_ptr<CountingReader::Counts> counts = std::make_shared<CountingReader::Counts>();

@@ -7,7 +7,7 @@
 #include "platform/CodePointOffsets.h"
 #include "platform/atspi/AtSpiAccessibilityClient.h"
 #include "platform/x11/X11Workspace.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "support/TestDesktop.h"
 
 #include <QJsonArray>
@@ -32,7 +32,7 @@ protected:
     std::optional<PasteTargetSnapshot> snapshotOf(qint64 pid) { return frontmostSnapshotOf(*workspace, client, pid); }
 
     std::optional<DesktopLock> lock;
-    DesktopApplications applications;
+    XdgDesktopApplications applications;
     std::unique_ptr<X11Workspace> workspace;
     AtSpiAccessibilityClient client;
 };

@@ -1,6 +1,5 @@
-#include "platform/xdg/DesktopApplications.h"
-
 #include "platform/CodePointOffsets.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -61,7 +60,7 @@ TEST_F(DesktopApplicationsTest, FindsTheDesktopFileByApplicationIdClassFileNameO
     QDir().mkpath(proc.filePath(QStringLiteral("4321")));
     QFile::link(QStringLiteral("/opt/tools/the-tool"), proc.filePath(QStringLiteral("4321/exe")));
 
-    const DesktopApplications apps(QStringList { user.path(), system.path() }, proc.path());
+    const XdgDesktopApplications apps(QStringList { user.path(), system.path() }, proc.path());
     const auto identify
         = [&](std::optional<QString> gtkId, std::optional<QString> wmClass, std::optional<qint32> pid = {}) {
               return apps.identify(
@@ -85,7 +84,7 @@ TEST_F(DesktopApplicationsTest, FindsTheDesktopFileByApplicationIdClassFileNameO
 TEST_F(DesktopApplicationsTest, WellKnownApplicationsGetTheTablesIdentifiers)
 {
     install("firefox-esr.desktop", "[Desktop Entry]\nName=Firefox ESR\nStartupWMClass=firefox-esr\n", system);
-    const DesktopApplications apps(QStringList { system.path() }, proc.path());
+    const XdgDesktopApplications apps(QStringList { system.path() }, proc.path());
     EXPECT_EQ(apps.identify({ {}, "firefox-esr", "Navigator", {} }),
         (ApplicationIdentity { "org.mozilla.firefox", "Firefox ESR" }));
     // Known by its class even without a desktop file.
@@ -103,7 +102,7 @@ TEST_F(DesktopApplicationsTest, TheProgramsOwnWindowHasItsNameWithoutADesktopFil
     const QString desktopFile = QGuiApplication::desktopFileName();
     QCoreApplication::setApplicationName(QStringLiteral("Pelko"));
     QGuiApplication::setDesktopFileName(QStringLiteral("pelko"));
-    const DesktopApplications apps(QStringList { system.path() }, proc.path());
+    const XdgDesktopApplications apps(QStringList { system.path() }, proc.path());
     // Qt's WM_CLASS class is the application name with a capital first letter.
     const ApplicationIdentity own = apps.identify({ {}, "Pelko", "pelko", {} });
     ASSERT_TRUE(own.bundleIdentifier);

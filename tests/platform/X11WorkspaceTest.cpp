@@ -1,7 +1,7 @@
 #include "platform/x11/X11Workspace.h"
 
 #include "platform/atspi/AtSpiAccessibilityClient.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -48,7 +48,7 @@ TEST(X11WorkspaceTest, WindowsWithoutPropertiesOrThatClosedGiveAbsentAnswers)
     const QByteArray display = qgetenv("PELKO_TEST_DISPLAY");
     if (display.isEmpty())
         GTEST_SKIP() << "needs the test display (PELKO_TEST_DISPLAY)";
-    DesktopApplications applications(QStringList {});
+    XdgDesktopApplications applications(QStringList {});
     X11Workspace workspace(QString::fromUtf8(display), applications);
     ASSERT_TRUE(workspace.isConnected());
     BareWindow window(display);
@@ -66,7 +66,7 @@ TEST(X11WorkspaceTest, WindowsWithoutPropertiesOrThatClosedGiveAbsentAnswers)
 
 TEST(X11WorkspaceTest, NoDisplayIsNotConnectedAndAnswersNothing)
 {
-    DesktopApplications applications(QStringList {});
+    XdgDesktopApplications applications(QStringList {});
     X11Workspace workspace(QStringLiteral(":59999"), applications);
     EXPECT_FALSE(workspace.isConnected());
     EXPECT_FALSE(workspace.frontmostApplication());

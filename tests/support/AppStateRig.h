@@ -3,30 +3,15 @@
 #include "app/AppInfo.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "kit/ViewSetup.h"
-#include "panel/PanelDesktopStandIns.h"
 #include "panel/QtPanelWindow.h"
 #include "platform/AppFolders.h"
 #include "platform/Env.h"
 #include "platform/NotificationCenter.h"
-#include "platform/xdg/DesktopApplications.h"
 #include "shell/AppState.h"
-#include "support/FakeAccessibilityClient.h"
-#include "support/FakeAccessibilityTrust.h"
-#include "support/FakeAudioDeviceList.h"
 #include "support/FakeAuthService.h"
-#include "support/FakeKeyEventPoster.h"
-#include "support/FakeKeyEventSource.h"
-#include "support/FakeKeyboardLayout.h"
-#include "support/FakeLocaleServices.h"
-#include "support/FakeMicrophoneAccess.h"
+#include "support/FakeDesktopBackends.h"
 #include "support/FakeNetworkPathMonitor.h"
-#include "support/FakeScreenGeometry.h"
-#include "support/FakeSettingsOpener.h"
-#include "support/FakeSystemVolume.h"
-#include "support/FakeWorkspace.h"
-#include "support/InMemoryPasteboard.h"
 #include "support/ManualClock.h"
-#include "support/RecordingUrlOpener.h"
 
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
@@ -50,9 +35,9 @@ public:
         env.set(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         env.set(QStringLiteral("API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
         env.set(QStringLiteral("OAUTH_REDIRECT_URL"), QStringLiteral("pelko://auth/callback"));
-        accessibilityTrust.setTrusted(true);
+        desktop.trust.setTrusted(true);
         prepareViewEngine(engine, clock);
-        screens.screens = { { QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800) } };
+        desktop.screenGeometry.screens = { { QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800) } };
     }
 
     // `cleanup` is the old recordings' clean-up routine; it counts nothing unless given.
@@ -61,7 +46,7 @@ public:
     {
         if (!cleanup)
             cleanup = [](const QDateTime &) {};
-        inputDevices = std::make_unique<AudioInputDeviceManager>(devices, center, defaults);
+        inputDevices = std::make_unique<AudioInputDeviceManager>(desktop.devices, center, defaults);
         return std::make_unique<AppState>(AppState::Services {
             .info = info,
             .env = env,
@@ -73,33 +58,33 @@ public:
             .network = &network,
             .inputDevices = *inputDevices,
             .captureUnits = [] { return std::unique_ptr<CaptureUnit>(); },
-            .microphone = microphone,
-            .systemVolume = volume,
-            .locales = locales,
-            .accessibilityTrust = accessibilityTrust,
-            .settingsOpener = settings,
-            .applications = applications,
+            .microphone = desktop.microphoneAccess,
+            .systemVolume = desktop.volume,
+            .locales = desktop.localeServices,
+            .accessibilityTrust = desktop.trust,
+            .settingsOpener = desktop.settings,
+            .applications = desktop.applications(),
             .authServiceURL = fake.url(),
             .authPublishableKey = QString::fromLatin1(FakeAuthService::publishableKey),
             .cleanupExpiredRecordings = std::move(cleanup),
             .session = AppState::Session {
-                .keySource = keySource,
-                .keyPoster = keyPoster,
-                .pasteboard = pasteboard,
+                .keySource = desktop.keys,
+                .keyPoster = desktop.postedKeys,
+                .pasteboard = desktop.clipboard,
                 .networkMonitor = std::make_unique<FakeNetworkPathMonitor>(),
                 .showMainWindow = [this] { ++mainWindowShows; },
                 .engine = engine,
-                .screens = screens,
+                .screens = desktop.screenGeometry,
                 .panelScreens = panelScreens,
-                .focusInspector = inspector,
-                .desktopEvents = desktopEvents,
-                .pointerMonitor = pointer,
-                .urlOpener = urlOpener,
-                .accessibility = accessibility,
-                .workspace = workspace,
+                .focusInspector = desktop.inspector,
+                .desktopEvents = desktop.events,
+                .pointerMonitor = desktop.pointer,
+                .urlOpener = desktop.urls,
+                .accessibility = desktop.accessibilityClient,
+                .workspace = desktop.desktopWorkspace,
                 .captureContext = []() -> QCoro::Task<AppContext> { co_return AppContext(); },
                 .isUpdateRequired = [] { return false; },
-                .keyboardLayout = keyboardLayout,
+                .keyboardLayout = desktop.layout,
             },
         });
     }
@@ -113,29 +98,13 @@ public:
     AppInfo info { QVariantMap { { QStringLiteral("CFBundleIdentifier"), bundleIdentifier } }, env };
     ManualClock clock;
     NotificationCenter center;
-    FakeAudioDeviceList devices { center };
+    // The desktop's back ends, the applications read from the private data folder.
+    FakeDesktopBackends desktop { clock, center, { home.filePath(QStringLiteral("data")) } };
     std::unique_ptr<AudioInputDeviceManager> inputDevices;
-    FakeMicrophoneAccess microphone;
-    FakeSystemVolume volume;
-    FakeLocaleServices locales;
-    FakeAccessibilityTrust accessibilityTrust;
-    FakeSettingsOpener settings;
-    DesktopApplications applications { { home.filePath(QStringLiteral("data")) } };
     QNetworkAccessManager network;
     FakeAuthService fake { clock };
-    FakeKeyEventSource keySource;
-    FakeKeyEventPoster keyPoster { clock };
-    InMemoryPasteboard pasteboard;
     QQmlEngine engine;
-    FakeScreenGeometry screens;
     QtPanelScreens panelScreens;
-    NoFullScreenInspector inspector;
-    DesktopEvents desktopEvents;
-    NoPointerMonitor pointer;
-    RecordingUrlOpener urlOpener;
-    FakeAccessibilityClient accessibility;
-    FakeWorkspace workspace;
-    FakeKeyboardLayout keyboardLayout;
     int mainWindowShows = 0;
 };
 

@@ -2,7 +2,7 @@
 
 #include "platform/DesktopBackends.h"
 #include "platform/MainWindowActivation.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "support/FakeAccessibilityClient.h"
 #include "support/FakeAccessibilityTrust.h"
 #include "support/FakeActivationPolicy.h"
@@ -88,7 +88,7 @@ public:
     RecordingUrlOpener urls;
     RecordingFileRevealer revealer;
     FakeLoginItem login;
-    DesktopApplications desktopApplications;
+    XdgDesktopApplications desktopApplications;
     FakeWorkspace desktopWorkspace;
     FakeScreenGeometry screenGeometry;
     FakeFocusedWindowInspector inspector;

@@ -1,6 +1,6 @@
 #include "ui/CachedSourceIconItem.h"
 
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "support/FakeBackend.h"
 #include "support/ManualClock.h"
 #include "support/TestEnvironment.h"
@@ -82,7 +82,7 @@ protected:
     QTemporaryDir data;
     FakeBackend backend;
     ManualClock clock;
-    DesktopApplications apps { { data.path() } };
+    XdgDesktopApplications apps { { data.path() } };
     IconCache cache { &apps, clock, settings(backend) };
     IconItem item;
 };

@@ -1,6 +1,6 @@
 #include "ui/IconCache.h"
 
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "support/FakeBackend.h"
 #include "support/ManualClock.h"
 #include "support/TestEnvironment.h"
@@ -184,7 +184,7 @@ TEST(IconCacheApps, IconsFromDesktopFilesCachedByIdentifierMissesNot)
     QIcon::setThemeSearchPaths({ root.filePath(QStringLiteral("icons")) });
     QIcon::setThemeName(QStringLiteral("hicolor"));
 
-    DesktopApplications apps({ data.path() });
+    XdgDesktopApplications apps({ data.path() });
     ManualClock clock;
     IconCache cache(&apps, clock, {});
     const std::optional<QImage> own = cache.appIcon(QStringLiteral("desktop:own"));

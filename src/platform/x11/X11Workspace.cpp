@@ -1,6 +1,6 @@
 #include "platform/x11/X11Workspace.h"
 
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/DesktopApplications.h"
 
 #include <QSet>
 #include <cstdlib>

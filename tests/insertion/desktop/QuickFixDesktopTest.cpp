@@ -7,7 +7,7 @@
 #include "platform/x11/QtPasteboard.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/x11/XTestKeyEventPoster.h"
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "support/TestDesktop.h"
 
 #include <QGuiApplication>
@@ -70,7 +70,7 @@ protected:
     }
 
     std::optional<DesktopLock> lock;
-    DesktopApplications applications;
+    XdgDesktopApplications applications;
     std::unique_ptr<X11Workspace> workspace;
     AtSpiAccessibilityClient client;
     SystemClock clock;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DesktopApplications.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -9,40 +11,25 @@
 
 namespace lirwen {
 
-// What a top-level window tells about the program behind it.
-struct WindowIdentity {
-    std::optional<QString> gtkApplicationId; // _GTK_APPLICATION_ID
-    std::optional<QString> wmClass; // the class half of WM_CLASS
-    std::optional<QString> wmInstance; // the instance half
-    std::optional<qint32> processIdentifier;
-};
-
-// An application's identity: the identifier the rest of the program keys on, and its name.
-struct ApplicationIdentity {
-    std::optional<QString> bundleIdentifier;
-    std::optional<QString> name;
-    friend bool operator==(const ApplicationIdentity &, const ApplicationIdentity &) = default;
-};
-
 // The installed applications, from the desktop files of the XDG data folders. Identifiers:
 // well-known applications get the identifiers the rest of the program's tables use
 // ("org.mozilla.firefox"), others "desktop:" + the desktop file id ("desktop:org.xfce.mousepad"),
 // a window without a desktop file its WM_CLASS class. Thread-safe: the history asks from its
 // own thread. The folders are read once, on first use.
-class DesktopApplications {
+class XdgDesktopApplications final : public DesktopApplications {
 public:
     // The XDG data folders from the environment ($XDG_DATA_HOME, then $XDG_DATA_DIRS).
-    DesktopApplications();
+    XdgDesktopApplications();
     // The given data folders (each holding an "applications" folder) and /proc root.
-    explicit DesktopApplications(QStringList dataDirs, QString procRoot = QStringLiteral("/proc"));
+    explicit XdgDesktopApplications(QStringList dataDirs, QString procRoot = QStringLiteral("/proc"));
 
-    ApplicationIdentity identify(const WindowIdentity &window) const;
+    ApplicationIdentity identify(const WindowIdentity &window) const override;
     // The localized Name of the installed application with this identifier; never the identifier.
-    std::optional<QString> appDisplayName(const QString &bundleIdentifier) const;
+    std::optional<QString> appDisplayName(const QString &bundleIdentifier) const override;
     // The Icon= value of that application's desktop file: an absolute path or a theme name.
-    std::optional<QString> appIconName(const QString &bundleIdentifier) const;
+    std::optional<QString> appIconName(const QString &bundleIdentifier) const override;
     // Whether a desktop file with this id (without ".desktop") is installed.
-    bool hasDesktopFile(const QString &desktopId) const;
+    bool hasDesktopFile(const QString &desktopId) const override;
 
     static QStringList dataDirsFromEnvironment();
 

@@ -1,4 +1,4 @@
-#include "platform/xdg/DesktopApplications.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -111,18 +111,18 @@ bool isOwnIdentifier(const QString &bundleIdentifier)
 
 } // namespace
 
-DesktopApplications::DesktopApplications()
-    : DesktopApplications(dataDirsFromEnvironment())
+XdgDesktopApplications::XdgDesktopApplications()
+    : XdgDesktopApplications(dataDirsFromEnvironment())
 {
 }
 
-DesktopApplications::DesktopApplications(QStringList dataDirs, QString procRoot)
+XdgDesktopApplications::XdgDesktopApplications(QStringList dataDirs, QString procRoot)
     : m_dataDirs(std::move(dataDirs))
     , m_procRoot(std::move(procRoot))
 {
 }
 
-QStringList DesktopApplications::dataDirsFromEnvironment()
+QStringList XdgDesktopApplications::dataDirsFromEnvironment()
 {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QString home = env.value(QStringLiteral("XDG_DATA_HOME"));
@@ -134,7 +134,8 @@ QStringList DesktopApplications::dataDirsFromEnvironment()
     return QStringList { home } + dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
 }
 
-std::optional<DesktopApplications::Entry> DesktopApplications::readDesktopFile(const QString &path, const QString &id)
+std::optional<XdgDesktopApplications::Entry> XdgDesktopApplications::readDesktopFile(
+    const QString &path, const QString &id)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -184,7 +185,7 @@ std::optional<DesktopApplications::Entry> DesktopApplications::readDesktopFile(c
     return entry;
 }
 
-void DesktopApplications::loadOnce() const
+void XdgDesktopApplications::loadOnce() const
 {
     std::call_once(m_loaded, [this] {
         for (const QString &dataDir : m_dataDirs) {
@@ -207,7 +208,7 @@ void DesktopApplications::loadOnce() const
     });
 }
 
-const DesktopApplications::Entry *DesktopApplications::findEntry(const WindowIdentity &window) const
+const XdgDesktopApplications::Entry *XdgDesktopApplications::findEntry(const WindowIdentity &window) const
 {
     auto byId = [this](const QString &id) -> const Entry * {
         const auto it = m_byId.constFind(id);
@@ -243,7 +244,7 @@ const DesktopApplications::Entry *DesktopApplications::findEntry(const WindowIde
     return nullptr;
 }
 
-ApplicationIdentity DesktopApplications::identify(const WindowIdentity &window) const
+ApplicationIdentity XdgDesktopApplications::identify(const WindowIdentity &window) const
 {
     loadOnce();
     const Entry *entry = findEntry(window);
@@ -263,7 +264,7 @@ ApplicationIdentity DesktopApplications::identify(const WindowIdentity &window) 
     return identity;
 }
 
-const DesktopApplications::Entry *DesktopApplications::entryForIdentifier(const QString &bundleIdentifier) const
+const XdgDesktopApplications::Entry *XdgDesktopApplications::entryForIdentifier(const QString &bundleIdentifier) const
 {
     if (bundleIdentifier.startsWith(desktopPrefix)) {
         const auto it = m_byId.constFind(bundleIdentifier.mid(desktopPrefix.size()));
@@ -286,7 +287,7 @@ const DesktopApplications::Entry *DesktopApplications::entryForIdentifier(const 
     return findEntry(WindowIdentity { std::nullopt, bundleIdentifier, std::nullopt, std::nullopt });
 }
 
-std::optional<QString> DesktopApplications::appDisplayName(const QString &bundleIdentifier) const
+std::optional<QString> XdgDesktopApplications::appDisplayName(const QString &bundleIdentifier) const
 {
     if (bundleIdentifier.isEmpty())
         return std::nullopt;
@@ -299,7 +300,7 @@ std::optional<QString> DesktopApplications::appDisplayName(const QString &bundle
     return std::nullopt;
 }
 
-std::optional<QString> DesktopApplications::appIconName(const QString &bundleIdentifier) const
+std::optional<QString> XdgDesktopApplications::appIconName(const QString &bundleIdentifier) const
 {
     if (bundleIdentifier.isEmpty())
         return std::nullopt;
@@ -313,7 +314,7 @@ std::optional<QString> DesktopApplications::appIconName(const QString &bundleIde
     return std::nullopt;
 }
 
-bool DesktopApplications::hasDesktopFile(const QString &desktopId) const
+bool XdgDesktopApplications::hasDesktopFile(const QString &desktopId) const
 {
     loadOnce();
     return m_byId.contains(desktopId);

@@ -1,4 +1,4 @@
-#include "platform/SystemLog.h"
+#include "platform/syslog/SyslogSystemLog.h"
 
 #include <QByteArray>
 #include <QtGlobal>
