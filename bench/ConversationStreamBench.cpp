@@ -3,6 +3,8 @@
 #include "backend/ConversationAPIClient.h"
 #include "kit/ViewSetup.h"
 #include "platform/Clock.h"
+#include "platform/x11/QtPasteboard.h"
+#include "platform/xdg/DesktopUrlOpener.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -37,7 +39,7 @@ struct Panel {
     explicit Panel(bool withView = true)
         : client(APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), nullptr), nullptr)
         , store(clock)
-        , viewModel(store.createConversation(), store, client, clock)
+        , viewModel(store.createConversation(), store, client, clock, pasteboard, urlOpener)
     {
         prepareViewEngine(engine, clock);
         QList<Message> messages;
@@ -85,6 +87,8 @@ struct Panel {
     SystemClock clock;
     ConversationAPIClient client;
     ConversationStore store;
+    QtPasteboard pasteboard;
+    DesktopUrlOpener urlOpener;
     ConversationPanelViewModel viewModel;
     QQmlEngine engine;
     QQuickWindow window;

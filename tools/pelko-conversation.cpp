@@ -13,9 +13,11 @@
 #include "backend/APIConfiguration.h"
 #include "backend/ConversationAPIClient.h"
 #include "platform/Clock.h"
+#include "platform/x11/QtPasteboard.h"
+#include "platform/xdg/DesktopUrlOpener.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <cstdio>
 
@@ -93,7 +95,9 @@ QCoro::Task<int> run(QStringList arguments)
         const ConversationAPIClient client(APIHTTPClient(*base, APIHTTPClient::sharedSession()), &token);
         SystemClock clock;
         ConversationStore store(clock);
-        ConversationPanelViewModel viewModel(store.createConversation(), store, client, clock);
+        QtPasteboard pasteboard;
+        DesktopUrlOpener urlOpener;
+        ConversationPanelViewModel viewModel(store.createConversation(), store, client, clock, pasteboard, urlOpener);
         viewModel.setStreamEventObserver([](const ConversationStreamEvent &event) { printJSONLine(eventJSON(event)); });
 
         viewModel.setInputMessage(parser.positionalArguments().first());
@@ -130,6 +134,6 @@ QCoro::Task<int> run(QStringList arguments)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     return lirwen::runToolTask(app, lirwen::run);
 }

@@ -64,7 +64,7 @@ const QStringList ConversationPanelViewModel::denyReplyWords { QStringLiteral("n
     QStringLiteral("don't"), QStringLiteral("stop"), QStringLiteral("non"), QStringLiteral("annule") };
 
 ConversationPanelViewModel::ConversationPanelViewModel(Conversation *conversation, ConversationStore &store,
-    const ConversationAPIClient &apiClient, const Clock &clock, Pasteboard *pasteboard, UrlOpener *urlOpener,
+    const ConversationAPIClient &apiClient, const Clock &clock, Pasteboard &pasteboard, UrlOpener &urlOpener,
     QObject *parent)
     : QObject(parent)
     , m_store(store)
@@ -79,18 +79,18 @@ ConversationPanelViewModel::ConversationPanelViewModel(Conversation *conversatio
 
 void ConversationPanelViewModel::copyText(const QString &text)
 {
-    if (text.isEmpty() || !m_pasteboard)
+    if (text.isEmpty())
         return;
     PasteboardItem item;
     item.set(PasteboardType::string, text.toUtf8());
-    m_pasteboard->clearContents();
-    m_pasteboard->writeItems({ item });
+    m_pasteboard.clearContents();
+    m_pasteboard.writeItems({ item });
 }
 
 void ConversationPanelViewModel::openLink(const QString &url)
 {
-    if (m_urlOpener && isOpenableLink(url))
-        m_urlOpener->openUrl(QUrl(url));
+    if (isOpenableLink(url))
+        m_urlOpener.openUrl(QUrl(url));
 }
 
 ConversationPanelViewModel::~ConversationPanelViewModel()

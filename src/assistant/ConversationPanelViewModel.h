@@ -43,8 +43,8 @@ public:
     static const QStringList denyReplyWords;
 
     ConversationPanelViewModel(Conversation *conversation, ConversationStore &store,
-        const ConversationAPIClient &apiClient, const Clock &clock, Pasteboard *pasteboard = nullptr,
-        UrlOpener *urlOpener = nullptr, QObject *parent = nullptr);
+        const ConversationAPIClient &apiClient, const Clock &clock, Pasteboard &pasteboard, UrlOpener &urlOpener,
+        QObject *parent = nullptr);
     ~ConversationPanelViewModel() override;
 
     QString inputMessage() const { return m_inputMessage; }
@@ -125,8 +125,8 @@ private:
     int m_generation = 0;
     CancellationToken m_responseToken;
     QList<std::shared_ptr<OneShotSignal>> m_endWaits;
-    Pasteboard *m_pasteboard;
-    UrlOpener *m_urlOpener;
+    Pasteboard &m_pasteboard;
+    UrlOpener &m_urlOpener;
     std::function<void(const ConversationStreamEvent &)> m_streamEventObserver;
     QHash<QString, ToolApprovalCardModel *> m_cardModels;
     ConversationMessageListModel *m_messages = nullptr;

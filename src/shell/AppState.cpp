@@ -270,7 +270,7 @@ AppState::AppState(Services services)
 
     // 10-11. The conversation panel's view model and window, on the first conversation.
     m_conversationPanelViewModel = std::make_unique<ConversationPanelViewModel>(firstConversation, *m_conversationStore,
-        *m_conversationAPIClient, s.clock, &session.pasteboard, &session.urlOpener);
+        *m_conversationAPIClient, s.clock, session.pasteboard, session.urlOpener);
     m_conversationPanelManager = std::make_unique<ConversationPanelManager>(
         *m_conversationPanelViewModel, s.defaults, session.screens, *m_shortcutMonitor, session.engine);
 

@@ -74,7 +74,7 @@ MainWindowPages::MainWindowPages(Services services)
     , m_pages {
         .home { [this]() -> HomePageModel & {
             const Services &s = m_services;
-            return makeInto(m_home, m_rows->services, &s.state.shortcutStore(), s.center, s.layout);
+            return makeInto(m_home, m_rows->services, s.state.shortcutStore(), s.center, s.layout);
         } },
         .historyList {
             [this]() -> HistoryListModel & { return makeInto(m_historyList, m_rows->services, m_services.defaults); } },

@@ -11,14 +11,12 @@
 
 namespace lirwen {
 
-HomePageModel::HomePageModel(const DictationRowServices &services, ShortcutStore *shortcuts,
+HomePageModel::HomePageModel(const DictationRowServices &services, ShortcutStore &shortcuts,
     NotificationCenter &notifications, const KeyboardLayout &layout, QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_notifications(notifications)
-    , m_shortcut(shortcuts
-              ? new ShortcutViewModel(ShortcutName::dictation(), *shortcuts, notifications, layout, this)
-              : new ShortcutViewModel(ShortcutName::dictation().defaultShortcut.value_or(Shortcut {}), layout, this))
+    , m_shortcut(new ShortcutViewModel(ShortcutName::dictation(), shortcuts, notifications, layout, this))
     , m_recent(new DictationItemListModel(services, this))
 {
     m_recent->resetRows(services.history.homeSummary().recentItems);

@@ -28,9 +28,8 @@ class HomePageModel final : public QObject {
     Q_PROPERTY(QStringList hintWords READ hintWords CONSTANT)
     Q_PROPERTY(QObject *iconCache READ iconCache CONSTANT)
 public:
-    // Without a shortcut store the dictation shortcut's default is shown; labels of character
-    // keys come from the layout.
-    HomePageModel(const DictationRowServices &services, ShortcutStore *shortcuts, NotificationCenter &notifications,
+    // Labels of character keys come from the layout.
+    HomePageModel(const DictationRowServices &services, ShortcutStore &shortcuts, NotificationCenter &notifications,
         const KeyboardLayout &layout, QObject *parent = nullptr);
 
     QString totalWordsText() const;

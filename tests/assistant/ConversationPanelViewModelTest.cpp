@@ -105,7 +105,7 @@ protected:
     ConversationStore store { clock };
     test::InMemoryPasteboard pasteboard;
     test::RecordingUrlOpener urlOpener;
-    ConversationPanelViewModel viewModel { store.createConversation(), store, client, clock, &pasteboard, &urlOpener };
+    ConversationPanelViewModel viewModel { store.createConversation(), store, client, clock, pasteboard, urlOpener };
 };
 
 TEST_F(ConversationPanelViewModelTest, ATypedMessageStreamsTheAnswerIntoTheConversation)

@@ -4,6 +4,7 @@
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "shortcuts/ShortcutStore.h"
 #include "support/FakeAppDisplayNames.h"
 #include "support/FakeLocaleServices.h"
 #include "support/InMemoryPasteboard.h"
@@ -92,6 +93,7 @@ public:
     RecordingFileRevealer revealer;
     FakeLocaleServices locale;
     NotificationCenter notifications;
+    ShortcutStore shortcutStore { defaults, notifications };
     DictationRowServices services;
 };
 

@@ -68,7 +68,7 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
     updater.setUpdateAvailable(options.updateAvailable);
 
     setItems(sampleHistory(clock.now(), 12));
-    home = new HomePageModel(services, nullptr, notifications, UnavailableKeyboardLayout::shared(), this);
+    home = new HomePageModel(services, shortcutStore, notifications, UnavailableKeyboardLayout::shared(), this);
     list = new HistoryListModel(services, defaults, this);
     dictionaryPage = std::make_unique<DictionaryPageViewModel>(dictionary, defaults, locale, chooser,
         QStringLiteral("/nonexistent"), *manager, promotions.acknowledger(FeaturePromotion::DictionaryMay2026));

@@ -152,8 +152,8 @@ SnapshotCase homeCase(const char *name, bool busy)
                     fixture->setItems(HistoryViewsFixture::itemsFromJson(*context.data, context.clock.now()));
                 else if (busy)
                     fixture->setItems(HistoryViewsFixture::sampleHistory(context.clock.now(), 40));
-                auto *model = new HomePageModel(
-                    fixture->services, nullptr, fixture->notifications, UnavailableKeyboardLayout::shared(), fixture);
+                auto *model = new HomePageModel(fixture->services, fixture->shortcutStore, fixture->notifications,
+                    UnavailableKeyboardLayout::shared(), fixture);
                 return QVariantMap { { QStringLiteral("model"), QVariant::fromValue(model) } };
             } };
 }

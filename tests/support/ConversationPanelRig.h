@@ -57,7 +57,7 @@ public:
     ConversationStore store { clock };
     InMemoryPasteboard pasteboard;
     RecordingUrlOpener urlOpener;
-    ConversationPanelViewModel viewModel { store.createConversation(), store, client, clock, &pasteboard, &urlOpener };
+    ConversationPanelViewModel viewModel { store.createConversation(), store, client, clock, pasteboard, urlOpener };
 
 private:
     std::optional<QCoro::Task<void>> m_running;

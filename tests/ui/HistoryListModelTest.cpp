@@ -151,7 +151,8 @@ TEST_F(ListTest, StatsAndHomeFigures)
     stats.setPeriodName(QStringLiteral("7 days"));
     EXPECT_TRUE(stats.showAllTopApps());
 
-    HomePageModel home(fixture.services, nullptr, fixture.notifications, UnavailableKeyboardLayout::shared());
+    HomePageModel home(
+        fixture.services, fixture.shortcutStore, fixture.notifications, UnavailableKeyboardLayout::shared());
     EXPECT_EQ(home.totalWordsText(), QStringLiteral("18"));
     EXPECT_EQ(home.hintWords().size(), 10);
     QSignalSpy posted(&fixture.notifications, &NotificationCenter::posted);

@@ -10,7 +10,9 @@
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/qt/QtScreenGeometry.h"
 #include "platform/x11/X11FloatingWindow.h"
+#include "support/InMemoryPasteboard.h"
 #include "support/RealKeyStack.h"
+#include "support/RecordingUrlOpener.h"
 #include "support/TestCase.h"
 #include "support/TestChild.h"
 #include "support/TestDesktop.h"
@@ -78,7 +80,10 @@ protected:
     test::RealKeyStack keys;
     ConversationAPIClient client { APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), nullptr), nullptr };
     ConversationStore store { SystemClock::shared() };
-    ConversationPanelViewModel viewModel { store.createConversation(), store, client, SystemClock::shared() };
+    test::InMemoryPasteboard pasteboard;
+    test::RecordingUrlOpener urlOpener;
+    ConversationPanelViewModel viewModel { store.createConversation(), store, client, SystemClock::shared(), pasteboard,
+        urlOpener };
 };
 
 TEST_F(ConversationPanelDesktopTest, LeavesTheFocusTakesItOnAClickTakesTypingAndGivesItBackOnEscape)
@@ -176,7 +181,10 @@ void focusAndDragWithoutAWindowManager(const QString &folder)
     keys.monitor.startTap();
     ConversationAPIClient client(APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), nullptr), nullptr);
     ConversationStore store(SystemClock::shared());
-    ConversationPanelViewModel viewModel(store.createConversation(), store, client, SystemClock::shared());
+    test::InMemoryPasteboard pasteboard;
+    test::RecordingUrlOpener urlOpener;
+    ConversationPanelViewModel viewModel(
+        store.createConversation(), store, client, SystemClock::shared(), pasteboard, urlOpener);
     ASSERT_FALSE(X11FloatingWindow::hasCompositingManager());
 
     test::GtkFields fields;
