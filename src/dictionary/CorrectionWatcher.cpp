@@ -6,11 +6,11 @@
 
 namespace lirwen {
 
-CorrectionWatcher::CorrectionWatcher(Clock &clock, DictionaryStore &store, const NameTagger *tagger,
+CorrectionWatcher::CorrectionWatcher(Clock &clock, DictionaryStore &store, const NameTagger &tagger,
     FeatureFlagCheck hasFeatureFlag, std::function<bool()> isAutoAddEnabled, LearnedHandler onLearned)
     : m_clock(clock)
     , m_store(store)
-    , m_learner(tagger)
+    , m_learner(&tagger)
     , m_hasFeatureFlag(std::move(hasFeatureFlag))
     , m_isAutoAddEnabled(std::move(isAutoAddEnabled))
     , m_onLearned(std::move(onLearned))

@@ -35,7 +35,7 @@ public:
     using FeatureFlagCheck = std::function<bool(FeatureFlag)>;
     using LearnedHandler = std::function<void(const QList<VocabularyTerm> &)>;
 
-    CorrectionWatcher(Clock &clock, DictionaryStore &store, const NameTagger *tagger, FeatureFlagCheck hasFeatureFlag,
+    CorrectionWatcher(Clock &clock, DictionaryStore &store, const NameTagger &tagger, FeatureFlagCheck hasFeatureFlag,
         std::function<bool()> isAutoAddEnabled, LearnedHandler onLearned);
 
     // One watch of the field the reader reaches. Ends early, without a further read or a store

@@ -75,7 +75,7 @@ protected:
         , folders(env)
         , store(folders, clock)
         , watcher(
-              clock, store, &tagger,
+              clock, store, tagger,
               [this](FeatureFlag flag) { return flag == FeatureFlag::DictionaryAutoAdd && hasRight; },
               [this] { return autoAddOn; }, [this](const QList<VocabularyTerm> &terms) { learned.append(terms); })
     {

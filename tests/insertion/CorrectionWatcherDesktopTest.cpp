@@ -69,7 +69,7 @@ protected:
         , folders(env)
         , store(folders, SystemClock::shared())
         , watcher(
-              SystemClock::shared(), store, &tagger, [](FeatureFlag) { return true; }, [] { return true; },
+              SystemClock::shared(), store, tagger, [](FeatureFlag) { return true; }, [] { return true; },
               [this](const QList<VocabularyTerm> &terms) { learned.append(terms); })
     {
     }
