@@ -1,3 +1,4 @@
+#include "history/DesktopAppDisplayNameProvider.h"
 #include "kit/ViewSetup.h"
 #include "panel/PanelSession.h"
 #include "panel/QtPanelWindow.h"
@@ -5,6 +6,8 @@
 #include "panel/RecordingPanelRootModel.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
+#include "platform/x11/QtPasteboard.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -77,7 +80,11 @@ struct Panel {
     ViewEngine views;
     ManualPanelSession session;
     NotificationCenter notifications;
-    RecordingPanelRootModel model { session, notifications, SystemClock::shared() };
+    QtPasteboard pasteboard;
+    XdgDesktopApplications applications;
+    DesktopAppDisplayNameProvider appNames { applications };
+    RecordingPanelRootModel model { session, notifications, SystemClock::shared(),
+        { pasteboard, QString(), appNames } };
     QtPanelWindow window { views.engine, model };
     QtPanelScreens screens;
     NotFullScreen inspector;

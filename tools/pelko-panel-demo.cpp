@@ -4,6 +4,7 @@
 // idle, fallback=TEXT, error=TEXT, offline, update, nosignal=NAME, learned=TERM,...,
 // failed, wait=MS. After each assignment, and each change the panel makes itself, prints
 // one JSON line with the state and the window. Exit 0 when done and idle, 1 after --timeout.
+#include "history/DesktopAppDisplayNameProvider.h"
 #include "kit/ViewSetup.h"
 #include "panel/PanelDesktopStandIns.h"
 #include "panel/PanelSession.h"
@@ -12,6 +13,7 @@
 #include "panel/RecordingPanelRootModel.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
+#include "platform/x11/QtPasteboard.h"
 #include "platform/x11/X11DesktopEvents.h"
 #include "platform/x11/X11FocusedWindowInspector.h"
 #include "platform/x11/X11Workspace.h"
@@ -68,12 +70,14 @@ int main(int argc, char **argv)
     prepareViewEngine(engine, clock);
     ManualPanelSession session;
     NotificationCenter notifications;
-    RecordingPanelRootModel model(session, notifications, clock);
+    QtPasteboard pasteboard;
+    XdgDesktopApplications applications;
+    DesktopAppDisplayNameProvider appNames(applications);
+    RecordingPanelRootModel model(session, notifications, clock, { pasteboard, QString(), appNames });
     QtPanelWindow window(engine, model);
     if (!window.hasContent())
         return 2;
     QtPanelScreens screens;
-    XdgDesktopApplications applications;
     X11Workspace workspace(QString(), applications);
     // The demo acts as a trusted process.
     X11FocusedWindowInspector inspector(workspace, [] { return true; });

@@ -89,12 +89,10 @@ QCoro::Task<void> ProcessingFailedPanelViewModel::runRetry(
             co_return;
         if (outcome && !outcome->success) {
             const QString text = fallbackText(*outcome, result);
-            if (services.pasteboard) {
-                PasteboardItem pasteboardItem;
-                pasteboardItem.set(PasteboardType::string, text.toUtf8());
-                services.pasteboard->clearContents();
-                services.pasteboard->writeItems({ pasteboardItem });
-            }
+            PasteboardItem pasteboardItem;
+            pasteboardItem.set(PasteboardType::string, text.toUtf8());
+            services.pasteboard.clearContents();
+            services.pasteboard.writeItems({ pasteboardItem });
             // A blank text shows no card; the panel must not stay in processing then.
             showedFallback = !UnicodeText::trimmed(text).isEmpty();
             if (isCurrent())
@@ -139,13 +137,13 @@ QString ProcessingFailedPanelViewModel::fallbackText(const PasteOutcome &outcome
 }
 
 AppContext ProcessingFailedPanelViewModel::insertionContext(
-    const DictationItem &failed, const RecordingSessionResult &result, const AppDisplayNameProvider *appNames)
+    const DictationItem &failed, const RecordingSessionResult &result, const AppDisplayNameProvider &appNames)
 {
     AppContext context;
     context.appBundleId = result.sourceAppBundleId ? result.sourceAppBundleId : failed.sourceAppBundleId;
     std::optional<QString> name;
-    if (failed.sourceAppBundleId && appNames)
-        name = appNames->appDisplayName(*failed.sourceAppBundleId);
+    if (failed.sourceAppBundleId)
+        name = appNames.appDisplayName(*failed.sourceAppBundleId);
     context.appName = name.value_or(QStringLiteral("Unknown"));
     context.browserURL = failed.sourceURL;
     return context;

@@ -29,11 +29,12 @@ class ProcessingFailedPanelViewModel final : public QObject {
     QML_UNCREATABLE("made by the panel's root model for each failed dictation")
 
 public:
-    // What the retry needs beyond the session; any of them may be absent in the catalogue.
+    // What the retry needs beyond the session. The recording is looked for in the recordings
+    // folder only (empty: none is found).
     struct Services {
-        Pasteboard *pasteboard = nullptr;
+        Pasteboard &pasteboard;
         QString recordingsFolder;
-        const AppDisplayNameProvider *appNames = nullptr;
+        const AppDisplayNameProvider &appNames;
     };
 
     static constexpr double dismissAfter = 6; // seconds
@@ -53,7 +54,7 @@ public:
     // its blanks at both ends, or without its joining seam when the backend asked to delete.
     static QString fallbackText(const PasteOutcome &outcome, const RecordingSessionResult &result);
     static AppContext insertionContext(
-        const DictationItem &failed, const RecordingSessionResult &result, const AppDisplayNameProvider *appNames);
+        const DictationItem &failed, const RecordingSessionResult &result, const AppDisplayNameProvider &appNames);
 
 private:
     static QCoro::Task<void> runRetry(DictationItem item, QString audioFilePath, QPointer<PanelSession> session,

@@ -9,12 +9,13 @@ namespace lirwen {
 
 using Kind = RecordingSessionState::Kind;
 
-RecordingPanelRootModel::RecordingPanelRootModel(
-    PanelSession &session, NotificationCenter &notifications, Clock &clock, QObject *parent)
+RecordingPanelRootModel::RecordingPanelRootModel(PanelSession &session, NotificationCenter &notifications, Clock &clock,
+    ProcessingFailedPanelViewModel::Services retry, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_notifications(notifications)
     , m_fade(clock)
+    , m_retryServices(std::move(retry))
 {
     connect(&m_fade, &CapsuleDismissFade::dismissOpacityChanged, this, &RecordingPanelRootModel::dismissOpacityChanged);
     connect(&session, &PanelSession::sessionStateChanged, this, &RecordingPanelRootModel::readState);

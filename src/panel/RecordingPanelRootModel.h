@@ -61,11 +61,10 @@ public:
     enum class CapsulePhase { Recording, Processing, Dismissing };
     Q_ENUM(CapsulePhase)
 
-    RecordingPanelRootModel(
-        PanelSession &session, NotificationCenter &notifications, Clock &clock, QObject *parent = nullptr);
+    // `retry`: what the processing-failed card's retry needs.
+    RecordingPanelRootModel(PanelSession &session, NotificationCenter &notifications, Clock &clock,
+        ProcessingFailedPanelViewModel::Services retry, QObject *parent = nullptr);
 
-    // What the processing-failed card's retry needs; without it the retry finds no recording.
-    void setRetryServices(ProcessingFailedPanelViewModel::Services services) { m_retryServices = std::move(services); }
     ProcessingFailedPanelViewModel *failedCard() const { return m_failedCard; }
 
     ContentKind contentKind() const { return m_kind; }

@@ -185,7 +185,7 @@ AppState::AppState(Services services)
     m_nameTagger = std::make_unique<HeuristicNameTagger>();
     UserDefaults *defaults = &s.defaults;
     m_correctionWatcher = std::make_unique<CorrectionWatcher>(
-        s.clock, *m_dictionaryStore, m_nameTagger.get(), hasFeatureFlag,
+        s.clock, *m_dictionaryStore, *m_nameTagger, hasFeatureFlag,
         [defaults] { return isDictionaryAutoAddEnabled(*defaults); },
         [this](const QList<VocabularyTerm> &terms) {
             if (m_recordingPanelViewModel)
@@ -231,9 +231,8 @@ AppState::AppState(Services services)
     // 7. The recording panel's manager, following the controller's state.
     m_panelSession
         = std::make_unique<ControllerPanelSession>(*m_recordingPanelViewModel, m_recordingService->audioService());
-    m_panelRootModel = std::make_unique<RecordingPanelRootModel>(*m_panelSession, s.center, s.clock);
-    // The failed card's retry: the recording is looked for in the recordings folder only.
-    m_panelRootModel->setRetryServices({ &session.pasteboard, m_recordingsFolder, m_appNames.get() });
+    m_panelRootModel = std::make_unique<RecordingPanelRootModel>(*m_panelSession, s.center, s.clock,
+        ProcessingFailedPanelViewModel::Services { session.pasteboard, m_recordingsFolder, *m_appNames });
     m_panelWindow = std::make_unique<QtPanelWindow>(session.engine, *m_panelRootModel);
     m_panelEscape = std::make_unique<ShortcutPanelEscapeMonitor>(*m_shortcutMonitor);
     m_recordingPanelManager = std::make_unique<RecordingPanelManager>(*m_panelSession,

@@ -1,8 +1,8 @@
 #include "panel/ProcessingFailedPanelViewModel.h"
 
-#include "history/AppDisplayNameProvider.h"
 #include "panel/PanelSession.h"
 #include "platform/NotificationCenter.h"
+#include "support/FakeAppDisplayNames.h"
 #include "support/InMemoryPasteboard.h"
 #include "support/TestEnvironment.h"
 
@@ -17,16 +17,6 @@ namespace {
 
 using State = RecordingSessionState;
 using test::waitUntil;
-
-class Names final : public AppDisplayNameProvider {
-public:
-    std::optional<QString> appDisplayName(const QString &bundleIdentifier) const override
-    {
-        if (bundleIdentifier == QStringLiteral("org.mozilla.firefox"))
-            return QStringLiteral("Firefox");
-        return std::nullopt;
-    }
-};
 
 class RetryTest : public testing::Test {
 protected:
@@ -55,7 +45,7 @@ protected:
     std::unique_ptr<ProcessingFailedPanelViewModel> card(const DictationItem &failed)
     {
         return std::make_unique<ProcessingFailedPanelViewModel>(failed, session, notifications,
-            ProcessingFailedPanelViewModel::Services { &pasteboard, recordings.path(), &names });
+            ProcessingFailedPanelViewModel::Services { pasteboard, recordings.path(), names });
     }
 
     static RecordingSessionResult answer(QString processed)
@@ -77,7 +67,7 @@ protected:
     ManualPanelSession session;
     NotificationCenter notifications;
     test::InMemoryPasteboard pasteboard;
-    Names names;
+    const test::FakeAppDisplayNames names { { QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox") } };
     DictationItem item;
 };
 
@@ -270,7 +260,7 @@ TEST_F(RetryTest, UnknownApplicationIsNamedUnknown)
     other.sourceAppBundleId = QStringLiteral("com.example.nothing");
     RecordingSessionResult result = answer(QStringLiteral("x"));
     result.sourceAppBundleId = QStringLiteral("org.gnome.TextEditor");
-    const AppContext context = ProcessingFailedPanelViewModel::insertionContext(other, result, &names);
+    const AppContext context = ProcessingFailedPanelViewModel::insertionContext(other, result, names);
     EXPECT_EQ(context.appName, QStringLiteral("Unknown"));
     EXPECT_EQ(context.appBundleId, QStringLiteral("org.gnome.TextEditor"));
 }

@@ -4,6 +4,7 @@
 #include "panel/QuickFixStatusPanel.h"
 #include "panel/RecordingPanelRootModel.h"
 #include "platform/NotificationCenter.h"
+#include "support/FakeRetryServices.h"
 #include "support/ManualClock.h"
 #include "support/snapshot/ViewSnapshot.h"
 
@@ -22,7 +23,8 @@ TEST(QtPanelWindowTest, AFixedTransparentWindowThatNeverTakesFocusAndOnlyMoves)
     test::ManualClock &clock = harness.clock();
     ManualPanelSession session;
     NotificationCenter notifications;
-    RecordingPanelRootModel model(session, notifications, clock);
+    test::FakeRetryServices retry;
+    RecordingPanelRootModel model(session, notifications, clock, retry.services());
     QtPanelWindow window(engine, model);
     ASSERT_TRUE(window.hasContent());
     const Qt::WindowFlags flags = window.window().flags();

@@ -3,6 +3,7 @@
 #include "panel/PanelSession.h"
 #include "panel/PanelTexts.h"
 #include "platform/NotificationCenter.h"
+#include "support/FakeRetryServices.h"
 #include "support/ManualClock.h"
 
 #include <QSignalSpy>
@@ -34,7 +35,8 @@ protected:
     test::ManualClock clock;
     ManualPanelSession session;
     NotificationCenter notifications;
-    RecordingPanelRootModel model { session, notifications, clock };
+    test::FakeRetryServices retry;
+    RecordingPanelRootModel model { session, notifications, clock, retry.services() };
 };
 
 TEST_F(RootModelTest, EachStateHasItsKindAndTransition)

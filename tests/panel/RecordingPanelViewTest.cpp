@@ -2,6 +2,7 @@
 #include "panel/PanelSession.h"
 #include "panel/RecordingPanelRootModel.h"
 #include "platform/NotificationCenter.h"
+#include "support/FakeRetryServices.h"
 #include "support/ManualClock.h"
 #include "support/snapshot/ViewSnapshot.h"
 
@@ -21,7 +22,7 @@ protected:
     {
         view = std::make_unique<test::ViewSnapshot>(
             test::ViewSnapshot::Options { QSize(400, 240), test::Appearance::Dark, Qt::transparent });
-        model = std::make_unique<RecordingPanelRootModel>(session, notifications, view->clock());
+        model = std::make_unique<RecordingPanelRootModel>(session, notifications, view->clock(), retry.services());
         ASSERT_TRUE(view->load(QStringLiteral("Lirwen.Panel"), QStringLiteral("RecordingPanelRootView"),
             { { QStringLiteral("model"), QVariant::fromValue(model.get()) } }))
             << view->problemText().toStdString();
@@ -36,6 +37,7 @@ protected:
 
     ManualPanelSession session;
     NotificationCenter notifications;
+    test::FakeRetryServices retry;
     std::unique_ptr<test::ViewSnapshot> view;
     std::unique_ptr<RecordingPanelRootModel> model;
 };

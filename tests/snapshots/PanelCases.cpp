@@ -2,6 +2,7 @@
 #include "panel/QuickFixStatusPanel.h"
 #include "panel/RecordingPanelRootModel.h"
 #include "platform/NotificationCenter.h"
+#include "support/FakeRetryServices.h"
 #include "support/snapshot/SnapshotCatalog.h"
 
 #include <QUuid>
@@ -15,12 +16,13 @@ class PanelFixture : public QObject {
 public:
     explicit PanelFixture(SnapshotCaseContext &context)
         : QObject(context.owner)
-        , model(session, notifications, context.clock)
+        , model(session, notifications, context.clock, retry.services())
     {
     }
 
     ManualPanelSession session;
     NotificationCenter notifications;
+    FakeRetryServices retry;
     RecordingPanelRootModel model;
 };
 
