@@ -5,11 +5,14 @@
 #include "history/DictationHistoryProjection.h"
 #include "platform/FileRevealer.h"
 #include "platform/UserDefaults.h"
+#include "platform/xdg/XdgDesktopApplications.h"
+#include "support/FakeAppDisplayNames.h"
 #include "support/FakeLocaleServices.h"
 #include "support/InMemoryPasteboard.h"
 #include "support/ManualClock.h"
 #include "support/RealisticHistory.h"
 #include "ui/DictationRowState.h"
+#include "ui/IconCache.h"
 #include "ui/SavedRecordingProcessing.h"
 
 #include <QTemporaryDir>
@@ -17,7 +20,7 @@
 namespace lirwen::test {
 
 // The history list's services over 10,000 realistic dictations in a database of their own, with
-// nothing to retry, reveal or play.
+// nothing to retry, reveal or play, no application installed and no favicon service.
 class NoRecordings final : public SavedRecordingProcessing {
 public:
     QCoro::Task<RecordingSessionResult> retryProcessRecording(
@@ -50,8 +53,11 @@ struct HistoryListSetup {
     InMemoryPasteboard pasteboard;
     NullRevealer revealer;
     FakeLocaleServices locale;
+    FakeAppDisplayNames appNames {};
+    XdgDesktopApplications applications { QStringList() };
+    IconCache icons { applications, clock, {} };
     DictationRowServices services { recordings, history, remover, pasteboard, revealer, clock, locale, folder.path(),
-        nullptr, {} };
+        appNames, {}, icons };
     QList<DictationItem> items;
 };
 

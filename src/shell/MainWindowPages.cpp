@@ -39,9 +39,9 @@ HistoryRepresentation retriedRepresentation(const RecordingSessionResult &result
 struct MainWindowPages::Rows {
     explicit Rows(const Services &s)
         : recordings(s.state.recordingService())
-        , icons(&s.applications, s.clock, IconCache::Settings::fromBuild())
+        , icons(s.applications, s.clock, IconCache::Settings::fromBuild())
         , services { recordings, s.state.dictationHistory(), remover, s.pasteboard, s.revealer, s.clock, s.locales,
-            s.state.recordingsFolder(), &s.state.appDisplayNames(), retriedRepresentation, &icons, s.players }
+            s.state.recordingsFolder(), s.state.appDisplayNames(), retriedRepresentation, icons, s.players }
     {
     }
 
@@ -79,7 +79,7 @@ MainWindowPages::MainWindowPages(Services services)
         .historyList {
             [this]() -> HistoryListModel & { return makeInto(m_historyList, m_rows->services, m_services.defaults); } },
         .historyStats { [this]() -> HistoryStatsModel & {
-            return makeInto(m_historyStats, m_services.state.dictationHistory(), &m_rows->icons);
+            return makeInto(m_historyStats, m_services.state.dictationHistory(), m_rows->icons);
         } },
         .historyCalendar { [this]() -> ActivityCalendarModel & {
             ActivityCalendarModel &calendar = makeInto(m_historyCalendar, m_services.clock, m_services.locales);
@@ -109,7 +109,7 @@ MainWindowPages::MainWindowPages(Services services)
                     SystemSettingsViewModel::Services { s.loginItem, s.menuBar, s.dock, s.updater,
                         state.permissionChecker(), s.appInfo, s.urlOpener,
                         [&browsers] { return browsers.hasAuthorizedInstalledBrowser(); } },
-                    BrowserPermissions::of(browsers), &m_rows->icons });
+                    BrowserPermissions::of(browsers), m_rows->icons });
         } },
     }
 {

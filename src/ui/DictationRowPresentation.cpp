@@ -16,7 +16,7 @@ std::span<const RawValueEntry<DictationDisplayMode>> RawValues<DictationDisplayM
 }
 
 DictationRowPresentation DictationRowPresentation::of(const DictationItem &item, Flags flags, DictationDisplayMode mode,
-    bool audioAvailable, const AppDisplayNameProvider *names)
+    bool audioAvailable, const AppDisplayNameProvider &names)
 {
     DictationRowPresentation p;
     const bool failed = item.processingStatus == DictationProcessingStatus::Failed;
@@ -50,8 +50,8 @@ DictationRowPresentation DictationRowPresentation::of(const DictationItem &item,
         p.message = QStringLiteral("No speech detected.");
 
     std::optional<QString> appName;
-    if (item.sourceAppBundleId && names) {
-        appName = names->appDisplayName(*item.sourceAppBundleId);
+    if (item.sourceAppBundleId) {
+        appName = names.appDisplayName(*item.sourceAppBundleId);
         if (appName && appName->isEmpty())
             appName.reset();
     }

@@ -40,7 +40,7 @@ struct DictationRowPresentation {
     std::optional<DictationSource> iconSource;
 
     static DictationRowPresentation of(const DictationItem &item, Flags flags, DictationDisplayMode mode,
-        bool audioAvailable, const AppDisplayNameProvider *names);
+        bool audioAvailable, const AppDisplayNameProvider &names);
 
     // The longest text a row lays out; a longer one is cut and ends in "…".
     static constexpr qsizetype maxLaidOutCharacters = 20'000;

@@ -125,7 +125,7 @@ QString DictationRowState::iconHost() const
 
 QObject *DictationRowState::iconCache() const
 {
-    return m_services.icons;
+    return &m_services.icons;
 }
 
 HistoryText DictationRowState::styledRuns() const
@@ -151,10 +151,10 @@ void DictationRowState::selectDisplayMode(const QString &mode)
         m_viewModel->transcribeOriginalIfNeeded();
     if (intoOriginal) {
         const DictationItem &item = m_viewModel->item();
-        const AppDisplayNameProvider *names = m_services.appNames;
+        const AppDisplayNameProvider *names = &m_services.appNames;
         ProductAnalytics::trackDictationOriginalOpened(
             item.id, item.sourceAppBundleId, [names](const std::optional<QString> &bundle) -> std::optional<QString> {
-                return names && bundle ? names->appDisplayName(*bundle) : std::nullopt;
+                return bundle ? names->appDisplayName(*bundle) : std::nullopt;
             });
     }
 }

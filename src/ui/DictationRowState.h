@@ -32,9 +32,9 @@ struct DictationRowServices {
     Clock &clock;
     const LocaleServices &locale;
     QString recordingsFolder;
-    const AppDisplayNameProvider *appNames = nullptr;
+    const AppDisplayNameProvider &appNames;
     HistoryRepresentationBuilder representation;
-    IconCache *icons = nullptr; // null: every source shows the globe
+    IconCache &icons;
     WavPlayerFactory players; // empty: no playback, the play control stays hidden
 };
 

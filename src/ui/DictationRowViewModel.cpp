@@ -98,8 +98,8 @@ bool DictationRowViewModel::canTranscribeOriginal() const
 QVariantMap DictationRowViewModel::sourceProperties() const
 {
     std::optional<QString> name;
-    if (m_item.sourceAppBundleId && m_services.appNames)
-        name = m_services.appNames->appDisplayName(*m_item.sourceAppBundleId);
+    if (m_item.sourceAppBundleId)
+        name = m_services.appNames.appDisplayName(*m_item.sourceAppBundleId);
     return { { QStringLiteral("dictation_id"), UuidText::of(m_item.id) },
         { QStringLiteral("source_app"), name.value_or(QStringLiteral("unknown")) },
         { QStringLiteral("source_bundle_id"), m_item.sourceAppBundleId.value_or(QStringLiteral("unknown")) } };

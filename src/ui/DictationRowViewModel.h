@@ -42,7 +42,7 @@ public:
         DictationHistory &history;
         RecordingFileRemover &remover;
         QString recordingsFolder;
-        const AppDisplayNameProvider *appNames = nullptr;
+        const AppDisplayNameProvider &appNames;
         HistoryRepresentationBuilder representation; // empty: the processed text alone
     };
 

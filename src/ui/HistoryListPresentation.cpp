@@ -52,12 +52,10 @@ SourceFilterKey SourceFilterKey::of(const DictationItem &item)
     return { QStringLiteral("unknown"), {}, {} };
 }
 
-QString sourceFilterTitle(const SourceFilterKey &key, const AppDisplayNameProvider *names)
+QString sourceFilterTitle(const SourceFilterKey &key, const AppDisplayNameProvider &names)
 {
-    const auto appName = [names](const QString &bundle) -> std::optional<QString> {
-        if (!names)
-            return std::nullopt;
-        std::optional<QString> name = names->appDisplayName(bundle);
+    const auto appName = [&names](const QString &bundle) -> std::optional<QString> {
+        std::optional<QString> name = names.appDisplayName(bundle);
         if (name && name->isEmpty())
             return std::nullopt;
         return name;
@@ -121,7 +119,7 @@ QString SourceFilterIndexes::searchText(const DictationItem &item, const QString
     return foldedForSearch(item.enhancedText + QLatin1Char('\n') + item.originalText + QLatin1Char('\n') + title);
 }
 
-SourceFilterIndexes SourceFilterIndexes::build(const QList<DictationItem> &items, const AppDisplayNameProvider *names,
+SourceFilterIndexes SourceFilterIndexes::build(const QList<DictationItem> &items, const AppDisplayNameProvider &names,
     const LocaleServices &locale, FoldCache *cache)
 {
     SourceFilterIndexes indexes;

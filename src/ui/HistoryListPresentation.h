@@ -39,7 +39,7 @@ struct SourceFilterKey {
     static SourceFilterKey of(const DictationItem &item);
 };
 
-QString sourceFilterTitle(const SourceFilterKey &key, const AppDisplayNameProvider *names);
+QString sourceFilterTitle(const SourceFilterKey &key, const AppDisplayNameProvider &names);
 
 // Case- and diacritic-insensitive form for searching: canonical decomposition, non-spacing
 // marks dropped, case folded.
@@ -68,7 +68,7 @@ struct SourceFilterIndexes {
     };
     using FoldCache = QHash<QUuid, FoldCacheEntry>;
 
-    static SourceFilterIndexes build(const QList<DictationItem> &items, const AppDisplayNameProvider *names,
+    static SourceFilterIndexes build(const QList<DictationItem> &items, const AppDisplayNameProvider &names,
         const LocaleServices &locale, FoldCache *cache = nullptr);
     // The search text of one item, folded.
     static QString searchText(const DictationItem &item, const QString &title);

@@ -16,7 +16,7 @@ DictationStatsSnapshot snapshotOf(const DictationHistory &history, StatsPeriod p
 
 } // namespace
 
-HistoryStatsModel::HistoryStatsModel(DictationHistory &history, IconCache *icons, QObject *parent)
+HistoryStatsModel::HistoryStatsModel(DictationHistory &history, IconCache &icons, QObject *parent)
     : QObject(parent)
     , m_history(history)
     , m_icons(icons)
@@ -26,7 +26,7 @@ HistoryStatsModel::HistoryStatsModel(DictationHistory &history, IconCache *icons
 
 QObject *HistoryStatsModel::iconCache() const
 {
-    return m_icons;
+    return &m_icons;
 }
 
 QString HistoryStatsModel::periodName() const

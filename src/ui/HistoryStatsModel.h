@@ -31,7 +31,7 @@ public:
     static constexpr int compactTopAppsCount = 5;
     static constexpr int collapsedPreviewCount = 6;
 
-    explicit HistoryStatsModel(DictationHistory &history, IconCache *icons = nullptr, QObject *parent = nullptr);
+    HistoryStatsModel(DictationHistory &history, IconCache &icons, QObject *parent = nullptr);
     QObject *iconCache() const;
 
     StatsPeriod period() const { return m_period; }
@@ -58,7 +58,7 @@ private:
     DictationHistory &m_history;
     StatsPeriod m_period = StatsPeriod::ThirtyDays;
     bool m_showAll = false;
-    IconCache *m_icons;
+    IconCache &m_icons;
 };
 
 } // namespace lirwen

@@ -57,7 +57,7 @@ QStringList HomePageModel::hintWords() const
 
 QObject *HomePageModel::iconCache() const
 {
-    return m_services.icons;
+    return &m_services.icons;
 }
 
 void HomePageModel::viewAll()

@@ -37,7 +37,7 @@ IconCache::Settings IconCache::Settings::fromBuild()
     return settings;
 }
 
-IconCache::IconCache(const DesktopApplications *applications, Clock &clock, Settings settings, QObject *parent)
+IconCache::IconCache(const DesktopApplications &applications, Clock &clock, Settings settings, QObject *parent)
     : QObject(parent)
     , m_applications(applications)
     , m_clock(clock)
@@ -86,9 +86,9 @@ std::optional<QImage> IconCache::appIcon(const QString &bundleIdentifier)
 {
     if (const QImage *hit = m_appIconCache.object(bundleIdentifier))
         return *hit;
-    if (!m_applications || bundleIdentifier.isEmpty())
+    if (bundleIdentifier.isEmpty())
         return std::nullopt;
-    const std::optional<QString> name = m_applications->appIconName(bundleIdentifier);
+    const std::optional<QString> name = m_applications.appIconName(bundleIdentifier);
     if (!name)
         return std::nullopt;
     std::optional<QImage> image;

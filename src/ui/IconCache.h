@@ -39,7 +39,7 @@ public:
     static constexpr qint64 maxFaviconBytes = 1 << 20;
     static constexpr int maxFaviconSide = 512;
 
-    IconCache(const DesktopApplications *applications, Clock &clock, Settings settings, QObject *parent = nullptr);
+    IconCache(const DesktopApplications &applications, Clock &clock, Settings settings, QObject *parent = nullptr);
     ~IconCache() override;
 
     // The application's icon by its identifier exactly as given; a miss is not cached.
@@ -60,7 +60,7 @@ private:
     QCoro::Task<void> fetch(QString host, std::shared_ptr<Outcome> outcome);
     QCoro::Task<std::optional<QImage>> download(QUrl url);
 
-    const DesktopApplications *m_applications;
+    const DesktopApplications &m_applications;
     Clock &m_clock;
     Settings m_settings;
     QNetworkAccessManager *m_network;

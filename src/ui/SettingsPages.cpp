@@ -20,7 +20,7 @@ SettingsPages::SettingsPages(Services services, QObject *parent)
 
 QObject *SettingsPages::iconCacheObject() const
 {
-    return m_services.icons;
+    return &m_services.icons;
 }
 
 DictationSettingsViewModel *SettingsPages::dictation(QObject *owner)

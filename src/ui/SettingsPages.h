@@ -43,7 +43,7 @@ public:
         UrlOpener &urlOpener;
         SystemSettingsViewModel::Services system;
         BrowserPermissions browsers;
-        IconCache *icons = nullptr;
+        IconCache &icons;
     };
 
     explicit SettingsPages(Services services, QObject *parent = nullptr);

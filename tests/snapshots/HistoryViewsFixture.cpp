@@ -86,7 +86,8 @@ HistoryViewsFixture::HistoryViewsFixture(ManualClock &clock, QObject *parent)
           { QStringLiteral("desktop:org.kde.kate"), QStringLiteral("Kate") } })
     , storage(folder.path())
     , history({ &defaults, nullptr, &storage, clock, &appNames })
-    , services { recordings, history, remover, pasteboard, revealer, clock, locale, recordingsFolder, &appNames, {} }
+    , services { recordings, history, remover, pasteboard, revealer, clock, locale, recordingsFolder, appNames, {},
+        icons }
 {
     QDir().mkpath(recordingsFolder);
     locale.setCurrentLocaleIdentifier(QStringLiteral("en_US"));

@@ -4,6 +4,7 @@
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "shortcuts/ShortcutStore.h"
 #include "support/FakeAppDisplayNames.h"
 #include "support/FakeLocaleServices.h"
@@ -11,6 +12,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingFileRevealer.h"
 #include "ui/DictationRowState.h"
+#include "ui/IconCache.h"
 #include "ui/SavedRecordingProcessing.h"
 
 #include <QHash>
@@ -63,7 +65,8 @@ public:
 };
 
 // Everything the history views need, over the real history on a database in a temporary
-// folder, with applications named by a fixed table and recordings in a temporary folder.
+// folder, with applications named by a fixed table and recordings in a temporary folder. No
+// application is installed and no favicon service is set, so every source shows the globe.
 class HistoryViewsFixture : public QObject {
 public:
     explicit HistoryViewsFixture(ManualClock &clock, QObject *parent = nullptr);
@@ -94,6 +97,8 @@ public:
     FakeLocaleServices locale;
     NotificationCenter notifications;
     ShortcutStore shortcutStore { defaults, notifications };
+    XdgDesktopApplications applications { QStringList() };
+    IconCache icons { applications, clock, {} };
     DictationRowServices services;
 };
 

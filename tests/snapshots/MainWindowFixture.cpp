@@ -82,7 +82,8 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
                 [](QString, bool) -> QCoro::Task<BrowserPermissions::Status> {
                     co_return BrowserPermissions::Status::unknown;
                 },
-                [](QString) -> QCoro::Task<bool> { co_return false; }, [] {} } });
+                [](QString) -> QCoro::Task<bool> { co_return false; }, [] {} },
+            icons });
     dashboard = std::make_unique<DashboardViewModel>(
         DashboardViewModel::Services { *manager, notifications, promotions, clock, *gate, updater, pages });
 }

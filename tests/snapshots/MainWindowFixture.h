@@ -91,7 +91,7 @@ public:
     FeaturePromotionStore promotions { defaults };
     HomePageModel *home = nullptr;
     HistoryListModel *list = nullptr;
-    HistoryStatsModel stats { history, nullptr };
+    HistoryStatsModel stats { history, icons };
     ActivityCalendarModel calendar { clock, locale };
     MapEnv env;
     AppFolders folders { env };

@@ -73,7 +73,7 @@ public:
         else if (filled)
             setItems(sampleHistory(context.clock.now()));
         list = new HistoryListModel(services, defaults, this);
-        stats = new HistoryStatsModel(history, nullptr, this);
+        stats = new HistoryStatsModel(history, icons, this);
         calendar = new ActivityCalendarModel(context.clock, locale, this);
         calendar->setMetrics(history.currentActivityMetrics());
     }

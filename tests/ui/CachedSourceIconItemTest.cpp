@@ -83,7 +83,7 @@ protected:
     FakeBackend backend;
     ManualClock clock;
     XdgDesktopApplications apps { { data.path() } };
-    IconCache cache { &apps, clock, settings(backend) };
+    IconCache cache { apps, clock, settings(backend) };
     IconItem item;
 };
 

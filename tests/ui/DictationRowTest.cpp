@@ -108,12 +108,13 @@ TEST(DictationRowPresentationTable, TextAreaRetryAndControls)
         { Status::Completed, "hi", "", {}, M::Original, false, TextArea::MessageWithRetry,
             "Couldn't transcribe the original.", Retry::None, true, true },
     };
+    const FakeAppDisplayNames names {};
     for (const Case &c : cases) {
         DictationItem item;
         item.enhancedText = QString::fromUtf8(c.text);
         item.originalText = QString::fromUtf8(c.original);
         item.processingStatus = c.status;
-        const auto p = DictationRowPresentation::of(item, c.flags, c.mode, c.audio, nullptr);
+        const auto p = DictationRowPresentation::of(item, c.flags, c.mode, c.audio, names);
         SCOPED_TRACE(c.message);
         EXPECT_EQ(p.textArea, c.area);
         EXPECT_EQ(p.message, QString::fromUtf8(c.message));
@@ -129,20 +130,20 @@ TEST(DictationRowPresentationTable, SourceLinesAndIcon)
     DictationItem item;
     item.sourceURL = QStringLiteral("https://www.github.com/a");
     item.sourceAppBundleId = QStringLiteral("org.mozilla.firefox");
-    auto p = DictationRowPresentation::of(item, {}, DictationDisplayMode::Formatted, false, &names);
+    auto p = DictationRowPresentation::of(item, {}, DictationDisplayMode::Formatted, false, names);
     EXPECT_EQ(p.siteName, QStringLiteral("GitHub"));
     EXPECT_EQ(p.appName, QStringLiteral("Firefox"));
     ASSERT_TRUE(p.iconSource);
     EXPECT_EQ(p.iconSource->kind, DictationSource::Kind::Website);
 
     item.sourceAppBundleId.reset(); // a site without an application: "Unknown app", no icon source
-    p = DictationRowPresentation::of(item, {}, DictationDisplayMode::Formatted, false, &names);
+    p = DictationRowPresentation::of(item, {}, DictationDisplayMode::Formatted, false, names);
     EXPECT_EQ(p.appName, QStringLiteral("Unknown app"));
     EXPECT_FALSE(p.iconSource);
 
     item.sourceURL.reset(); // an application no longer installed: no name, the icon still asked for
     item.sourceAppBundleId = QStringLiteral("com.gone");
-    p = DictationRowPresentation::of(item, {}, DictationDisplayMode::Formatted, false, &names);
+    p = DictationRowPresentation::of(item, {}, DictationDisplayMode::Formatted, false, names);
     EXPECT_EQ(p.siteName, QString());
     EXPECT_EQ(p.appName, QString());
     ASSERT_TRUE(p.iconSource);
@@ -161,8 +162,8 @@ TEST_F(RowTest, RetryPressedTwiceRunsOnceAndReplacesTheEntry)
 {
     const DictationItem item = make(QString(), QString(), true, Status::Failed);
     fixture.setItems({ item });
-    DictationRowViewModel model(item,
-        { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, &fixture.appNames, {} });
+    DictationRowViewModel model(
+        item, { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, fixture.appNames, {} });
     model.retryDictation();
     model.retryDictation();
     EXPECT_TRUE(model.isRetrying());
@@ -203,7 +204,7 @@ TEST_F(RowTest, ARetriedEntryKeepsTheFieldTextAroundItWithTheBuilder)
                 return DictationInsertionFormatting::historyRepresentation(r);
             };
         DictationRowViewModel model(item,
-            { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, &fixture.appNames,
+            { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, fixture.appNames,
                 builder });
         model.retryDictation();
         RecordingSessionResult retried = result(QStringLiteral("see you then"), QStringLiteral("r.ogg"));
@@ -226,8 +227,8 @@ TEST_F(RowTest, ARetriedEntryKeepsTheFieldTextAroundItWithTheBuilder)
 TEST_F(RowTest, RetryWithoutRecordingOnlyLogs)
 {
     const DictationItem item = make(QString(), QString(), false, Status::Failed);
-    DictationRowViewModel model(item,
-        { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, &fixture.appNames, {} });
+    DictationRowViewModel model(
+        item, { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, fixture.appNames, {} });
     model.retryDictation();
     EXPECT_FALSE(model.isRetrying());
     EXPECT_TRUE(fixture.recordings.retryCalls.isEmpty());
@@ -238,8 +239,8 @@ TEST_F(RowTest, FailedOrCancelledRetriesLeaveTheEntry)
 {
     const DictationItem item = make(QString(), QString(), true, Status::Failed);
     fixture.setItems({ item });
-    DictationRowViewModel model(item,
-        { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, &fixture.appNames, {} });
+    DictationRowViewModel model(
+        item, { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, fixture.appNames, {} });
     for (const std::exception_ptr &error : { std::make_exception_ptr(std::runtime_error("server said no")),
              std::make_exception_ptr(CancellationError()) }) {
         model.retryDictation();
@@ -255,8 +256,8 @@ TEST_F(RowTest, RetryCancelsAnOriginalTranscriptionWhoseLateResultChangesNothing
 {
     const DictationItem item = make(QStringLiteral("Formatted text"));
     fixture.setItems({ item });
-    DictationRowViewModel model(item,
-        { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, &fixture.appNames, {} });
+    DictationRowViewModel model(
+        item, { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, fixture.appNames, {} });
     model.transcribeOriginalIfNeeded();
     EXPECT_TRUE(model.isTranscribingOriginal());
     model.retryDictation();
@@ -294,7 +295,7 @@ TEST_F(RowTest, OriginalTranscriptionOutcomes)
         const DictationItem item = make(QStringLiteral("Formatted"));
         fixture.setItems({ item });
         DictationRowViewModel model(item,
-            { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, &fixture.appNames, {} });
+            { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, fixture.appNames, {} });
         model.transcribeOriginalIfNeeded();
         model.transcribeOriginalIfNeeded(); // joins the running one
         EXPECT_TRUE(model.isTranscribingOriginal());
@@ -312,8 +313,8 @@ TEST_F(RowTest, FeedbackWithAndWithoutTexts)
 {
     const DictationItem item = make(QStringLiteral("Formatted"));
     fixture.setItems({ item });
-    DictationRowViewModel model(item,
-        { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, &fixture.appNames, {} });
+    DictationRowViewModel model(
+        item, { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, fixture.appNames, {} });
     model.submitFeedback(QStringLiteral("   "), false);
     model.submitFeedback(QStringLiteral("  wrong word "), true);
     fixture.recordings.finishTranscription(QStringLiteral("raw words"));
@@ -340,15 +341,15 @@ TEST_F(RowTest, DeleteRemovesOnlyTheRecordingsFolderFileAndTheEntryEvenWhenRemov
     fixture.setItems({ damaged, kept });
 
     DictationRowViewModel first(damaged,
-        { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, &fixture.appNames, {} });
+        { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, fixture.appNames, {} });
     first.deleteDictation();
     EXPECT_TRUE(QFile::exists(usersFile));
     EXPECT_TRUE(fixture.remover.removed.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return !stored(damaged.id); }));
 
     fixture.remover.fail = true;
-    DictationRowViewModel second(kept,
-        { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, &fixture.appNames, {} });
+    DictationRowViewModel second(
+        kept, { fixture.recordings, fixture.history, fixture.remover, fixture.recordingsFolder, fixture.appNames, {} });
     second.deleteDictation();
     EXPECT_TRUE(waitUntil([&] { return !stored(kept.id); }));
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to delete dictation audio file")));

@@ -131,7 +131,7 @@ TEST_F(ListTest, SortAndNoticeSettingsPersist)
 
 TEST_F(ListTest, StatsAndHomeFigures)
 {
-    HistoryStatsModel stats(fixture.history);
+    HistoryStatsModel stats(fixture.history, fixture.icons);
     EXPECT_EQ(stats.dictationsText(), QStringLiteral("0"));
     EXPECT_EQ(stats.averageSpeedText(), QStringLiteral("0.0 WPM"));
     EXPECT_FALSE(stats.hasTopSources());

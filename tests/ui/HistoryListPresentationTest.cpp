@@ -58,7 +58,7 @@ TEST(HistoryListPresentation, SourceKeysAndTitles)
     for (const Case &c : cases) {
         const SourceFilterKey key = SourceFilterKey::of(item(c.bundle, c.url));
         EXPECT_EQ(key.key, QString::fromUtf8(c.key));
-        EXPECT_EQ(sourceFilterTitle(key, &names), QString::fromUtf8(c.title)) << c.key;
+        EXPECT_EQ(sourceFilterTitle(key, names), QString::fromUtf8(c.title)) << c.key;
     }
 }
 
@@ -94,7 +94,7 @@ TEST(HistoryListPresentation, FilterSearchAndBothTranscriptOrdersWithTies)
     const DictationItem unknown = item({}, {}, QStringLiteral("no source here"), {}, 4);
     // Equal lengths (3 and 3, 14 and 14): the newer one first in both orders.
     const QList<DictationItem> items { newestShort, olderShort, longOne, unknown };
-    const SourceFilterIndexes indexes = SourceFilterIndexes::build(items, &names, locale);
+    const SourceFilterIndexes indexes = SourceFilterIndexes::build(items, names, locale);
 
     const auto ids = [](const QList<DictationItem> &list) {
         QList<QUuid> out;

@@ -58,6 +58,7 @@ protected:
     ManualClock clock;
     FakeBackend backend;
     QHash<QString, FakeReply> replies;
+    XdgDesktopApplications noApps { QStringList() };
 };
 
 } // namespace
@@ -65,7 +66,7 @@ protected:
 TEST_F(IconCacheTest, OneRequestPerHostInAllItsSpellings)
 {
     replies.insert(QStringLiteral("example.com"), FakeReply::text(imageBytes("PNG"), 200, "image/png"));
-    IconCache cache(nullptr, clock, settings());
+    IconCache cache(noApps, clock, settings());
     auto first = cache.favicon(QStringLiteral("Example.COM"));
     auto second = cache.favicon(QStringLiteral("www.example.com."));
     const std::optional<QImage> a = runTask(std::move(first));
@@ -85,7 +86,7 @@ TEST_F(IconCacheTest, FailuresBlockTheHostForHalfAnHour)
     replies.insert(QStringLiteral("stalled.com"), FakeReply::stall());
     replies.insert(QStringLiteral("huge.com"), FakeReply::text(imageBytes("PNG", 600), 200, "image/png"));
     replies.insert(QStringLiteral("big.com"), FakeReply::text(QByteArray(2 << 20, 'x'), 200, "image/png"));
-    IconCache cache(nullptr, clock, settings(500ms));
+    IconCache cache(noApps, clock, settings(500ms));
     for (const char *host : { "missing.com", "notimage.com", "dropped.com", "stalled.com", "huge.com", "big.com" })
         EXPECT_FALSE(await(cache, QString::fromLatin1(host))) << host;
     // The network layer resends once on a connection dropped before any answer.
@@ -107,7 +108,7 @@ TEST_F(IconCacheTest, FailuresBlockTheHostForHalfAnHour)
 TEST_F(IconCacheTest, ACacheDestroyedDuringADownloadAnswersNone)
 {
     replies.insert(QStringLiteral("stalled.com"), FakeReply::stall());
-    auto cache = std::make_unique<IconCache>(nullptr, clock, settings());
+    auto cache = std::make_unique<IconCache>(noApps, clock, settings());
     auto pending = cache->favicon(QStringLiteral("stalled.com"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.requestCount(QStringLiteral("/favicon")) == 1; }, 5000));
     cache.reset();
@@ -121,13 +122,13 @@ TEST_F(IconCacheTest, FixedAddressesAndTheirFallback)
     IconCache::Settings s = settings();
     s.fixedFaviconURLs.insert(QStringLiteral("docs.example"), backend.baseURL() + QStringLiteral("/docs.ico"));
     s.fixedFaviconURLs.insert(QStringLiteral("broken.example"), QStringLiteral("http://[oops"));
-    IconCache cache(nullptr, clock, s);
+    IconCache cache(noApps, clock, s);
     EXPECT_TRUE(await(cache, QStringLiteral("www.docs.example")));
     EXPECT_EQ(backend.requestCount(QStringLiteral("/docs.ico")), 1);
     EXPECT_TRUE(await(cache, QStringLiteral("broken.example")));
     EXPECT_EQ(backend.requestCount(QStringLiteral("/favicon")), 1);
     // Without a service nothing is asked.
-    IconCache none(nullptr, clock, {});
+    IconCache none(noApps, clock, {});
     EXPECT_EQ(none.faviconURL(QStringLiteral("example.com")), std::nullopt);
 }
 
@@ -186,7 +187,7 @@ TEST(IconCacheApps, IconsFromDesktopFilesCachedByIdentifierMissesNot)
 
     XdgDesktopApplications apps({ data.path() });
     ManualClock clock;
-    IconCache cache(&apps, clock, {});
+    IconCache cache(apps, clock, {});
     const std::optional<QImage> own = cache.appIcon(QStringLiteral("desktop:own"));
     ASSERT_TRUE(own);
     EXPECT_EQ(own->size(), QSize(32, 32));

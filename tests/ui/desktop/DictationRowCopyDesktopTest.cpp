@@ -22,7 +22,7 @@ TEST(DictationRowCopyDesktopTest, AnotherClientPastesTheWholeTextOfTheShownMode)
     QtPasteboard pasteboard;
     const DictationRowServices &f = fixture.services;
     const DictationRowServices services { f.recordings, f.history, f.remover, pasteboard, f.revealer, f.clock, f.locale,
-        f.recordingsFolder, f.appNames, f.representation };
+        f.recordingsFolder, f.appNames, f.representation, f.icons };
 
     DictationItem item;
     item.id = QUuid::createUuid();
