@@ -3,11 +3,13 @@
 // main thread's share of an add (the call itself and publishing the returned projection;
 // encoding and writing happen on the store's thread), and the resident memory a loaded history
 // holds per entry at 10,000 and 100,000.
+#include "history/DesktopAppDisplayNameProvider.h"
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "history/DictationStatistics.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
+#include "platform/xdg/XdgDesktopApplications.h"
 #include "support/RealisticHistory.h"
 
 #include <QCoreApplication>
@@ -38,12 +40,15 @@ struct Setup {
     }
     DictationHistoryStore::Services services()
     {
-        return { &defaults, nullptr, &databases, SystemClock::shared(), nullptr };
+        return { defaults, nullptr, databases, SystemClock::shared(), appNames };
     }
 
     QTemporaryDir folder;
     UserDefaults defaults;
     DictationHistoryDatabaseStorage databases { folder.path() };
+    // No application installed: no names, as a new desktop has.
+    XdgDesktopApplications applications { QStringList() };
+    DesktopAppDisplayNameProvider appNames { applications };
     const QUuid user = QUuid::createUuid();
     QList<DictationItem> items;
 };
@@ -54,9 +59,7 @@ void BM_Load(benchmark::State &state)
     for (auto _ : state) {
         // A storage of its own each time, so that the database is opened and read again.
         DictationHistoryDatabaseStorage databases(setup.folder.path());
-        auto services = setup.services();
-        services.histories = &databases;
-        DictationHistoryStore store(services);
+        DictationHistoryStore store({ setup.defaults, nullptr, databases, SystemClock::shared(), setup.appNames });
         const auto projection = QCoro::waitFor(store.setUser(setup.user, false));
         benchmark::DoNotOptimize(projection.items.size());
     }

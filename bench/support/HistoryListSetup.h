@@ -47,13 +47,13 @@ struct HistoryListSetup {
     QTemporaryDir folder;
     UserDefaults defaults;
     DictationHistoryDatabaseStorage storage { folder.path() };
-    DictationHistory history { { &defaults, nullptr, &storage, clock, nullptr } };
+    FakeAppDisplayNames appNames {};
+    DictationHistory history { { defaults, nullptr, storage, clock, appNames } };
     NoRecordings recordings;
     LocalRecordingFileRemover remover;
     InMemoryPasteboard pasteboard;
     NullRevealer revealer;
     FakeLocaleServices locale;
-    FakeAppDisplayNames appNames {};
     XdgDesktopApplications applications { QStringList() };
     IconCache icons { applications, clock, {} };
     DictationRowServices services { recordings, history, remover, pasteboard, revealer, clock, locale, folder.path(),

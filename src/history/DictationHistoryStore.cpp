@@ -188,7 +188,7 @@ DictationHistoryStore::Loaded DictationHistoryStore::loadItems(const QString &ke
         return loaded;
     }
 
-    std::optional<QByteArray> unscoped = m_services.standardDefaults->dataValue(unscopedLegacyKey);
+    std::optional<QByteArray> unscoped = m_services.standardDefaults.dataValue(unscopedLegacyKey);
     bool unscopedComplete = true;
     if (unscoped) {
         DecodedItems decoded = decodeItems(*unscoped, unscopedKeySource);
@@ -234,14 +234,14 @@ void DictationHistoryStore::removeLegacyKeys(const std::optional<QByteArray> &un
         defaults.remove(key);
     };
     if (unscoped)
-        removeKey(*m_services.standardDefaults, unscopedLegacyKey, *unscoped, unscopedComplete);
+        removeKey(m_services.standardDefaults, unscopedLegacyKey, *unscoped, unscopedComplete);
     if (group && m_services.groupDefaults)
         removeKey(*m_services.groupDefaults, groupLegacyKey, *group, groupComplete);
 }
 
 DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QString &key, const QString &source)
 {
-    const DictationHistoryStorage::Read read = m_services.histories->read(key);
+    const DictationHistoryStorage::Read read = m_services.histories.read(key);
     for (const QString &kept : read.keptAside)
         reportFailure("decodeItems(_:source:)",
             QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed, kept);
@@ -266,7 +266,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
     if (!decoded.complete && !m_protectedKeys.contains(key)) {
         // The whole list as one JSON array, as it would be read back.
         const QByteArray data = '[' + read.entries.join(',') + ']';
-        const QString aside = m_services.histories->keepAside(key, data);
+        const QString aside = m_services.histories.keepAside(key, data);
         if (aside.isEmpty()) {
             m_protectedKeys.insert(key);
             Log::error(historySite("decodeItems(_:source:)"),
@@ -431,7 +431,7 @@ bool DictationHistoryStore::saveHistory(const QList<DictationItem> &items)
     if (!canSave(key))
         return false;
     QString writeError;
-    if (!m_services.histories->write(key, entries, &writeError)) {
+    if (!m_services.histories.write(key, entries, &writeError)) {
         m_storedMatchesItems = false;
         reportFailure("saveHistory(_:)", QStringLiteral("Failed to save dictation history"), WriteFailed, writeError);
         return false;
@@ -466,13 +466,13 @@ void DictationHistoryStore::saveChange(Change change, const QUuid &id, const Dic
     bool saved = false;
     switch (change) {
     case Change::InsertFirst:
-        saved = m_services.histories->insertFirst(key, entry, &writeError);
+        saved = m_services.histories.insertFirst(key, entry, &writeError);
         break;
     case Change::ReplaceFirst:
-        saved = m_services.histories->replaceFirst(key, id, entry, &writeError);
+        saved = m_services.histories.replaceFirst(key, id, entry, &writeError);
         break;
     case Change::RemoveAll:
-        saved = m_services.histories->removeAll(key, id, &writeError);
+        saved = m_services.histories.removeAll(key, id, &writeError);
         break;
     }
     if (!saved) {
@@ -582,9 +582,9 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
         return stop(error.message());
     }
     QString writeError;
-    if (!m_services.histories->write(accountKey, entries, &writeError))
+    if (!m_services.histories.write(accountKey, entries, &writeError))
         return stop(writeError);
-    m_services.histories->remove(guestKey);
+    m_services.histories.remove(guestKey);
     if (m_userID == accountID) {
         m_items = merged;
         dropSpareItems();
@@ -596,7 +596,7 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
 DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection()
 {
     DictationHistoryProjection projection
-        = DictationHistoryProjection::make(m_items, m_figures, m_services.clock.now(), m_services.appNames);
+        = DictationHistoryProjection::make(m_items, m_figures, m_services.clock.now(), &m_services.appNames);
     // Compared here, off the main thread; equal parts become shared copies of the last ones.
     const DictationHistoryProjection &last = m_lastProjection;
     if (projection.items == last.items)

@@ -25,13 +25,13 @@ class UserDefaults;
 class DictationHistoryStore {
 public:
     struct Services {
-        UserDefaults *standardDefaults = nullptr; // holds the legacy "dictation.history"
+        UserDefaults &standardDefaults; // holds the legacy "dictation.history"
         // The application group's suite, with the legacy "dictation.recordingHistory"; null
         // when there is no such suite.
         UserDefaults *groupDefaults = nullptr;
-        DictationHistoryStorage *histories = nullptr; // one value per user key
+        DictationHistoryStorage &histories; // one value per user key
         const Clock &clock;
-        const AppDisplayNameProvider *appNames = nullptr; // may be null: no application rows
+        const AppDisplayNameProvider &appNames;
     };
 
     // The outcome of reading one stored list.

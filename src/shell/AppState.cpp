@@ -124,7 +124,7 @@ AppState::AppState(Services services)
         QDir(s.folders.applicationSupport()).filePath(QStringLiteral("History")),
         std::vector<DictationHistoryListStorage *> { m_historyDefaultsForm.get() });
     m_dictationHistory = std::make_unique<DictationHistory>(
-        DictationHistoryStore::Services { &s.defaults, nullptr, m_historyStorage.get(), s.clock, m_appNames.get() });
+        DictationHistoryStore::Services { s.defaults, nullptr, *m_historyStorage, s.clock, *m_appNames });
 
     // 3-4. The dictionary, read off this thread (a large one would hold the window back),
     // and the knowledge, loaded at once.

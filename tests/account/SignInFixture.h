@@ -4,6 +4,7 @@
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/NotificationCenter.h"
 #include "support/AuthManagerFixture.h"
+#include "support/FakeAppDisplayNames.h"
 #include "support/RecordingAccountAppHooks.h"
 #include "support/RecordingAnalyticsClient.h"
 #include "support/RecordingUrlOpener.h"
@@ -17,7 +18,7 @@ namespace lirwen::test {
 // The real dictation history in a temporary folder, behind the recording hooks.
 struct HistoryBehindHooks {
     HistoryBehindHooks(Clock &clock, RecordingAccountAppHooks &hooks)
-        : history(DictationHistoryStore::Services { &defaults, nullptr, &storage, clock, nullptr })
+        : history(DictationHistoryStore::Services { defaults, nullptr, storage, clock, appNames })
     {
         hooks.onEraseLocalHistory = [this] { return history.clearAll(); };
         hooks.onAdoptGuestHistory
@@ -48,6 +49,7 @@ struct HistoryBehindHooks {
     QTemporaryDir folder;
     UserDefaults defaults;
     DictationHistoryDatabaseStorage storage { folder.path() };
+    FakeAppDisplayNames appNames {};
     DictationHistory history;
 };
 

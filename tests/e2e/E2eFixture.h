@@ -4,6 +4,7 @@
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeAppDisplayNames.h"
 #include "support/FakeAuthService.h"
 #include "support/FakeBackend.h"
 #include "support/ManualClock.h"
@@ -104,7 +105,8 @@ protected:
         ManualClock clock;
         DictationHistoryDatabaseStorage storage(launcher.profile() + QStringLiteral("/.local/share/Pelko/History"));
         UserDefaults defaults;
-        DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
+        const FakeAppDisplayNames names {};
+        DictationHistory history({ defaults, nullptr, storage, clock, names });
         runTask(history.setUser(userID, isGuest));
         return history.items();
     }

@@ -3,6 +3,7 @@
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeAppDisplayNames.h"
 #include "support/ManualClock.h"
 #include "support/TestEnvironment.h"
 
@@ -229,7 +230,8 @@ TEST_F(LaunchTest, TheTrayCopiesTheLastDictationUnchanged)
         lirwen::DictationHistoryDatabaseStorage storage(
             pelko.profile() + QStringLiteral("/.local/share/Pelko/History"));
         lirwen::UserDefaults defaults;
-        lirwen::DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
+        const lirwen::test::FakeAppDisplayNames names {};
+        lirwen::DictationHistory history({ defaults, nullptr, storage, clock, names });
         runTask(history.setUser(user, false));
         lirwen::DictationItem item;
         item.id = QUuid::createUuid();

@@ -5,6 +5,7 @@
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeAppDisplayNames.h"
 #include "support/ManualClock.h"
 #include "support/PulseOutput.h"
 
@@ -68,7 +69,8 @@ protected:
         lirwen::DictationHistoryDatabaseStorage storage(
             pelko->profile() + QStringLiteral("/.local/share/Pelko/History"));
         lirwen::UserDefaults defaults;
-        lirwen::DictationHistory history({ &defaults, nullptr, &storage, clock, nullptr });
+        const lirwen::test::FakeAppDisplayNames names {};
+        lirwen::DictationHistory history({ defaults, nullptr, storage, clock, names });
         runTask(history.setUser(user, false));
         const QDateTime now = QDateTime::currentDateTimeUtc();
         for (int i = 0; i < texts.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "StoreFixture.h"
 #include "history/DictationHistoryFileStorage.h"
 #include "platform/StoredFile.h"
+#include "support/FakeAppDisplayNames.h"
 #include "support/TestChild.h"
 #include "support/TestEnvironment.h"
 
@@ -224,7 +225,8 @@ TEST_F(DictationHistoryDatabaseStorageTest, UnreadableRowsAreKeptAsideAndTheRest
         { second.id, DictationHistoryStore::encodeItem(second) } };
     ASSERT_TRUE(storage.write(userKey, rows, nullptr));
 
-    DictationHistoryStore store({ &defaults, nullptr, &storage, clock, nullptr });
+    const test::FakeAppDisplayNames names {};
+    DictationHistoryStore store({ defaults, nullptr, storage, clock, names });
     EXPECT_EQ(runTask(store.setUser(user, false)).items, (QList<DictationItem> { first, second }));
     const QByteArray whole = "[" + jsonOf(rows).join(',') + "]";
     EXPECT_EQ(test::readFile(StoredFile::asidePath(storage.databasePath(userKey), whole)), whole);

@@ -3,6 +3,7 @@
 #include "StoreFixture.h"
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "platform/StoredFile.h"
+#include "support/FakeAppDisplayNames.h"
 #include "support/TestChild.h"
 #include "support/TestEnvironment.h"
 
@@ -104,7 +105,8 @@ TEST(DictationHistoryFileStorageTest, TheStoreAdoptsEachUsersFileAndKeepsAMalfor
           R"({"id":"1F8FAD5B-D9CB-469F-A165-70867728950E","timestamp":"yesterday"}])";
     test::writeFile(fileB, fixture);
 
-    DictationHistoryStore store({ &defaults, nullptr, &databases, clock, nullptr });
+    const test::FakeAppDisplayNames names {};
+    DictationHistoryStore store({ defaults, nullptr, databases, clock, names });
     runTask(store.setUser(userA, false));
     const DictationItem item = makeItem(words(2), clock.now());
     runTask(store.addItem(item));

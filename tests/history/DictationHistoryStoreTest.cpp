@@ -372,9 +372,7 @@ TEST_F(DictationHistoryStoreTest, WorkRunsOnTheStoresOwnThread)
             return QStringLiteral("App");
         }
     } noting;
-    auto withNoting = services();
-    withNoting.appNames = &noting;
-    DictationHistoryStore observed { withNoting };
+    DictationHistoryStore observed { { defaults, &group, storage, clock, noting } };
     DictationItem item = makeItem(words(1), at(1));
     item.sourceAppBundleId = QStringLiteral("a.b");
     runTask(observed.addItem(item));

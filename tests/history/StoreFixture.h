@@ -88,7 +88,7 @@ protected:
 
     DictationHistoryStore::Services services(bool withGroupSuite = true)
     {
-        return { &defaults, withGroupSuite ? &group : nullptr, &storage, clock, &names };
+        return { defaults, withGroupSuite ? &group : nullptr, storage, clock, names };
     }
 
     QDateTime at(int minutesAgo) const { return clock.now().addSecs(-60 * minutesAgo); }

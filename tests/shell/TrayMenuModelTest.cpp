@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/TrayMenu.h"
 #include "support/AuthManagerFixture.h"
+#include "support/FakeAppDisplayNames.h"
 #include "support/FakeAudioDeviceList.h"
 #include "support/InMemoryKeychain.h"
 #include "support/InMemoryPasteboard.h"
@@ -97,7 +98,8 @@ protected:
 
     QTemporaryDir folder;
     DictationHistoryDatabaseStorage storage { folder.path() };
-    DictationHistory history { { &defaults, nullptr, &storage, clock, nullptr } };
+    FakeAppDisplayNames appNames {};
+    DictationHistory history { { defaults, nullptr, storage, clock, appNames } };
     FakeAudioDeviceList deviceList { center };
     AudioInputDeviceManager devices { deviceList, center, defaults };
     InMemoryPasteboard pasteboard;

@@ -85,7 +85,7 @@ HistoryViewsFixture::HistoryViewsFixture(ManualClock &clock, QObject *parent)
           { QStringLiteral("code"), QStringLiteral("Visual Studio Code") },
           { QStringLiteral("desktop:org.kde.kate"), QStringLiteral("Kate") } })
     , storage(folder.path())
-    , history({ &defaults, nullptr, &storage, clock, &appNames })
+    , history({ defaults, nullptr, storage, clock, appNames })
     , services { recordings, history, remover, pasteboard, revealer, clock, locale, recordingsFolder, appNames, {},
         icons }
 {

@@ -4,6 +4,7 @@
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "onboarding/LearnViewModel.h"
 #include "snapshots/ShortcutViewRig.h"
+#include "support/FakeAppDisplayNames.h"
 #include "support/FakeGlobalShortcutControl.h"
 #include "support/FakeSystemUserName.h"
 #include "support/ManualClock.h"
@@ -49,8 +50,8 @@ public:
     UserDefaults historyDefaults;
     QTemporaryDir folder;
     DictationHistoryDatabaseStorage storage { folder.path() };
-    DictationHistory history { DictationHistoryStore::Services {
-        &historyDefaults, nullptr, &storage, clock, nullptr } };
+    FakeAppDisplayNames appNames {};
+    DictationHistory history { DictationHistoryStore::Services { historyDefaults, nullptr, storage, clock, appNames } };
     FakeGlobalShortcutControl shortcuts;
     FakeSystemUserName userName;
     int resets = 0;

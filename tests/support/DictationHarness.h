@@ -193,7 +193,7 @@ struct DictationHarness {
     Clock &sessionClock;
     QTemporaryDir historyFolder;
     HeldHistoryStorage storage { historyFolder.filePath(QStringLiteral("History")) };
-    DictationHistory history { { &services.rig.defaults, nullptr, &storage, sessionClock, &services.appNames } };
+    DictationHistory history { { services.rig.defaults, nullptr, storage, sessionClock, services.appNames } };
     DictionaryStore dictionary { services.rig.folders, sessionClock };
     ShortcutStore shortcutStore { services.rig.defaults, services.rig.center };
     FakeKeyEventSource keySource;
