@@ -61,31 +61,6 @@
 
 namespace lirwen {
 
-// The controller takes its assistant hand-off when it is made, before the stores the tool
-// manager works on exist; this passes the calls on once the tool manager is in place.
-class ForwardingAssistantHandoff final : public AssistantHandoff {
-public:
-    AssistantHandoff *target = nullptr;
-
-    bool isConversationPanelVisible() const override { return target && target->isConversationPanelVisible(); }
-    void sendAssistantRequest(
-        const QString &text, const std::optional<QString> &selectedText, bool continueIfPanelVisible) override
-    {
-        if (target)
-            target->sendAssistantRequest(text, selectedText, continueIfPanelVisible);
-    }
-    QCoro::Task<std::optional<PasteOutcome>> executeTool(
-        QString name, std::optional<QString> argument, std::optional<PasteTargetSnapshot> pasteTarget) override
-    {
-        if (!target)
-            return m_none.executeTool(std::move(name), std::move(argument), std::move(pasteTarget));
-        return target->executeTool(std::move(name), std::move(argument), std::move(pasteTarget));
-    }
-
-private:
-    NoAssistantHandoff m_none;
-};
-
 namespace {
 
 AppState *g_shared = nullptr;
@@ -172,8 +147,8 @@ AppState::AppState(Services services)
     } catch (const std::exception &) {
     }
 
-    // 6. The session controller, with the shortcut coordinator's monitor and the paste engine
-    // its action handler types through.
+    // 6. The shortcut coordinator's monitor and the paste engine the session controller's action
+    // handler types through.
     Session &session = m_services.session;
     m_shortcutStore = std::make_unique<ShortcutStore>(s.defaults, s.center, session.keyboardLayout);
     m_shortcutMonitor = std::make_unique<ShortcutEventMonitor>(session.keySource, *m_shortcutStore, s.center);
@@ -191,7 +166,35 @@ AppState::AppState(Services services)
             if (m_recordingPanelViewModel)
                 m_recordingPanelViewModel->showVocabularyLearned(terms);
         });
-    m_assistantHandoff = std::make_unique<ForwardingAssistantHandoff>();
+    // Steps 8-16 come before the controller: the tool manager it hands its assistant requests to
+    // works on the conversations, the conversation panel and the todos.
+    // 8. The conversations, with a first empty one as the panel's current conversation.
+    m_conversationStore = std::make_unique<ConversationStore>(s.clock);
+    Conversation *firstConversation = m_conversationStore->createConversation();
+
+    // 9. The conversation client; its token source is held weakly.
+    m_conversationAPIClient
+        = std::make_unique<ConversationAPIClient>(APIHTTPClient(baseURL, s.network), m_authenticationManager.get());
+
+    // 10-11. The conversation panel's view model and window, on the first conversation.
+    m_conversationPanelViewModel = std::make_unique<ConversationPanelViewModel>(firstConversation, *m_conversationStore,
+        *m_conversationAPIClient, s.clock, session.pasteboard, session.urlOpener);
+    m_conversationPanelManager = std::make_unique<ConversationPanelManager>(
+        *m_conversationPanelViewModel, s.defaults, session.screens, *m_shortcutMonitor, session.engine);
+
+    // 12-16. The todos, loaded at once, their panel's holders and the todo hint.
+    m_todoStore = std::make_unique<TodoStore>(s.defaults);
+    m_todoStore->loadTodos();
+    m_todoPanelViewModel = std::make_unique<TodoPanelViewModel>(*m_todoStore);
+    m_todoPanelManager = std::make_unique<TodoPanelManager>(*m_todoPanelViewModel);
+    m_sidebarPanelViewModel = std::make_unique<SidebarPanelViewModel>(*m_todoStore);
+    m_sidebarPanelManager
+        = std::make_unique<SidebarPanelManager>(*m_sidebarPanelViewModel, s.defaults, session.screens, session.engine);
+    // The session controller's assistant requests and tools.
+    m_toolManager = std::make_unique<ToolManager>(
+        *m_todoStore, *m_conversationStore, *m_conversationPanelManager, *m_pasteEngine, s.clock);
+
+    // 6. The session controller.
     m_recordingPanelViewModel = std::make_unique<RecordingPanelViewModel>(RecordingPanelViewModel::Services {
         .recordingService = *m_recordingService,
         .dictationHistory = *m_dictationHistory,
@@ -205,7 +208,7 @@ AppState::AppState(Services services)
         .characterPalette = *m_characterPalette,
         .pasteEngine = *m_pasteEngine,
         .keyPoster = session.keyPoster,
-        .assistant = *m_assistantHandoff,
+        .assistant = *m_toolManager,
         .appDisplayNames = *m_appNames,
         .precedingText = *m_precedingText,
         .showMainWindow = session.showMainWindow,
@@ -259,33 +262,6 @@ AppState::AppState(Services services)
         s.clock, *m_quickFixStatus, *m_quickFixText, session.workspace, session.accessibility, s.defaults,
         *m_speechLanguages });
 
-    // 8. The conversations, with a first empty one as the panel's current conversation.
-    m_conversationStore = std::make_unique<ConversationStore>(s.clock);
-    Conversation *firstConversation = m_conversationStore->createConversation();
-
-    // 9. The conversation client; its token source is held weakly.
-    m_conversationAPIClient
-        = std::make_unique<ConversationAPIClient>(APIHTTPClient(baseURL, s.network), m_authenticationManager.get());
-
-    // 10-11. The conversation panel's view model and window, on the first conversation.
-    m_conversationPanelViewModel = std::make_unique<ConversationPanelViewModel>(firstConversation, *m_conversationStore,
-        *m_conversationAPIClient, s.clock, session.pasteboard, session.urlOpener);
-    m_conversationPanelManager = std::make_unique<ConversationPanelManager>(
-        *m_conversationPanelViewModel, s.defaults, session.screens, *m_shortcutMonitor, session.engine);
-
-    // 12-16. The todos, loaded at once, their panel's holders and the todo hint.
-    m_todoStore = std::make_unique<TodoStore>(s.defaults);
-    m_todoStore->loadTodos();
-    m_todoPanelViewModel = std::make_unique<TodoPanelViewModel>(*m_todoStore);
-    m_todoPanelManager = std::make_unique<TodoPanelManager>(*m_todoPanelViewModel);
-    m_sidebarPanelViewModel = std::make_unique<SidebarPanelViewModel>(*m_todoStore);
-    m_sidebarPanelManager
-        = std::make_unique<SidebarPanelManager>(*m_sidebarPanelViewModel, s.defaults, session.screens, session.engine);
-    // The recording action handler's assistant requests and tools.
-    m_toolManager = std::make_unique<ToolManager>(
-        *m_todoStore, *m_conversationStore, *m_conversationPanelManager, *m_pasteEngine, s.clock);
-    m_assistantHandoff->target = m_toolManager.get();
-
     // The authorization manager, which the authentication events hand sign-in and sign-out to.
     m_permissionChecker
         = std::make_unique<PermissionChecker>(s.microphone, s.accessibilityTrust, s.settingsOpener, s.env);
@@ -306,7 +282,6 @@ AppState::AppState(Services services)
 
 AppState::~AppState()
 {
-    m_assistantHandoff->target = nullptr;
     if (m_audioCleanupTask)
         m_audioCleanupTask->cancel();
     m_authenticationManager->setAuthorizationHandler(nullptr);

@@ -28,7 +28,6 @@ class ControllerShortcutControl;
 class GlobalShortcutControl;
 class ConversationStore;
 class DesktopEvents;
-class ForwardingAssistantHandoff;
 class GlobalPointerMonitor;
 class PanelEscapeMonitor;
 class QtPanelWindow;
@@ -226,9 +225,19 @@ private:
     std::unique_ptr<ShortcutEventMonitor> m_shortcutMonitor;
     std::unique_ptr<CharacterPaletteTerminator> m_characterPalette;
     std::unique_ptr<PasteEngine> m_pasteEngine;
-    std::unique_ptr<ForwardingAssistantHandoff> m_assistantHandoff;
     std::unique_ptr<HeuristicNameTagger> m_nameTagger;
     std::unique_ptr<CorrectionWatcher> m_correctionWatcher; // outlives the controller's watches
+    // Made before the controller and gone after it: its assistant hand-off is the tool manager.
+    std::unique_ptr<ConversationStore> m_conversationStore;
+    std::unique_ptr<ConversationAPIClient> m_conversationAPIClient;
+    std::unique_ptr<ConversationPanelViewModel> m_conversationPanelViewModel;
+    std::unique_ptr<ConversationPanelManager> m_conversationPanelManager;
+    std::unique_ptr<TodoStore> m_todoStore;
+    std::unique_ptr<TodoPanelViewModel> m_todoPanelViewModel;
+    std::unique_ptr<TodoPanelManager> m_todoPanelManager;
+    std::unique_ptr<SidebarPanelViewModel> m_sidebarPanelViewModel;
+    std::unique_ptr<SidebarPanelManager> m_sidebarPanelManager;
+    std::unique_ptr<ToolManager> m_toolManager;
     std::unique_ptr<RecordingPanelViewModel> m_recordingPanelViewModel;
     std::unique_ptr<ControllerShortcutControl> m_shortcutControl;
     std::unique_ptr<ControllerPanelSession> m_panelSession;
@@ -242,16 +251,6 @@ private:
     std::unique_ptr<QuickFixStatusPanel> m_quickFixStatus;
     std::unique_ptr<QuickFixService> m_quickFixService;
     QMetaObject::Connection m_quickFixWaitsForKeys;
-    std::unique_ptr<ConversationStore> m_conversationStore;
-    std::unique_ptr<ConversationAPIClient> m_conversationAPIClient;
-    std::unique_ptr<ConversationPanelViewModel> m_conversationPanelViewModel;
-    std::unique_ptr<ConversationPanelManager> m_conversationPanelManager;
-    std::unique_ptr<TodoStore> m_todoStore;
-    std::unique_ptr<TodoPanelViewModel> m_todoPanelViewModel;
-    std::unique_ptr<TodoPanelManager> m_todoPanelManager;
-    std::unique_ptr<SidebarPanelViewModel> m_sidebarPanelViewModel;
-    std::unique_ptr<SidebarPanelManager> m_sidebarPanelManager;
-    std::unique_ptr<ToolManager> m_toolManager;
     std::unique_ptr<AuthorizationManager> m_authorizationManager;
     QString m_recordingsFolder;
     bool m_onboardingGmailDemoActive = false;
