@@ -194,9 +194,8 @@ DictionaryPageViewModel::PreparedRows DictionaryPageViewModel::prepareRows(RowsI
         rows = std::move(input.rows);
     }
     if (input.step >= RowsStep::Sort)
-        std::sort(rows.begin(), rows.end(), [this, order = input.order](const auto &a, const auto &b) {
-            return sortsBefore(order, a, b);
-        });
+        std::sort(rows.begin(), rows.end(),
+            [this, order = input.order](const auto &a, const auto &b) { return sortsBefore(order, a, b); });
     if (input.query.isEmpty()) {
         prepared.visible = rows;
         return prepared;
@@ -219,10 +218,11 @@ void DictionaryPageViewModel::takeRows(PreparedRows prepared)
         m_rowsBehindStore = false;
     // Freeing a large list takes a while: not on the GUI thread.
     if (oldAll.size() + oldVisible.size() >= rowsMadeInBackgroundFrom)
-        QThreadPool::globalInstance()->start([oldAll = std::move(oldAll), oldVisible = std::move(oldVisible)]() mutable {
-            oldAll.clear();
-            oldVisible.clear();
-        });
+        QThreadPool::globalInstance()->start(
+            [oldAll = std::move(oldAll), oldVisible = std::move(oldVisible)]() mutable {
+                oldAll.clear();
+                oldVisible.clear();
+            });
     emit stateChanged();
 }
 

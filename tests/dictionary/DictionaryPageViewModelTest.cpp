@@ -219,8 +219,8 @@ LargeDictionary largeDictionary()
     const int half = int(DictionaryPageViewModel::rowsMadeInBackgroundFrom);
     for (int i = 0; i < half; ++i) {
         const int n = (i * 7919) % half;
-        entries.terms.append({ QUuid::createUuid(), (n % 2 ? "Word " : "word ") + QString::number(n), false,
-            t.addSecs(n % 13) });
+        entries.terms.append(
+            { QUuid::createUuid(), (n % 2 ? "Word " : "word ") + QString::number(n), false, t.addSecs(n % 13) });
         entries.rules.append(
             { QUuid::createUuid(), "say " + QString::number(n), "Said " + QString::number(n), t.addSecs(n % 11) });
     }
@@ -263,7 +263,8 @@ TEST_F(DictionaryPageTest, ALargeListMadeOnAThreadHasTheOrderAndMatchesOfTheSmal
     for (const auto &c : cases) {
         page().selectSortOrder(c.order);
         page().setSearchText(c.query);
-        const QStringList expected = expectedIds(entries, page().currentSortOrder(), UnicodeText::trimmed(QString::fromUtf8(c.query)));
+        const QStringList expected
+            = expectedIds(entries, page().currentSortOrder(), UnicodeText::trimmed(QString::fromUtf8(c.query)));
         EXPECT_TRUE(test::waitUntil([&] { return visibleIds() == expected; }, 10000))
             << "order " << c.order << ", query '" << c.query << "': " << visibleIds().size() << " rows, "
             << expected.size() << " expected";
@@ -289,7 +290,8 @@ TEST_F(DictionaryPageTest, EditsWhileALargeListIsMadeAllReachIt)
     const QStringList expected = expectedIds(entries, DictionarySortOrder::AlphabeticalAZ, "WORD 1");
     EXPECT_TRUE(test::waitUntil([&] { return visibleIds() == expected; }, 10000))
         << visibleIds().size() << " rows, " << expected.size() << " expected";
-    EXPECT_TRUE(test::waitUntil([&] { return page().allRows().size() == entries.terms.size() + entries.rules.size(); }));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return page().allRows().size() == entries.terms.size() + entries.rules.size(); }));
     settle();
     EXPECT_EQ(visibleIds(), expected) << "a list made for an earlier step never lands after the last";
     EXPECT_FALSE(page().loading());
@@ -317,7 +319,7 @@ TEST_F(DictionaryPageTest, ALargeLoadedDictionaryShowsLoadingUntilThePageListsIt
 
     // A page made once the store is in (its first visit) waits for its own list the same way.
     auto later = std::make_unique<DictionaryPageViewModel>(
-        store, defaults, locale, chooser, dir.filePath("home"), flags, [] { });
+        store, defaults, locale, chooser, dir.filePath("home"), flags, [] {});
     EXPECT_TRUE(later->loading());
     EXPECT_EQ(later->state(), DictionaryPageViewModel::State::Loading) << "not the hero card";
     EXPECT_TRUE(test::waitUntil([&] { return !later->loading(); }, 10000));
@@ -326,7 +328,7 @@ TEST_F(DictionaryPageTest, ALargeLoadedDictionaryShowsLoadingUntilThePageListsIt
 
     // A page that goes while its list is being made waits for it and takes nothing after.
     later = std::make_unique<DictionaryPageViewModel>(
-        store, defaults, locale, chooser, dir.filePath("home"), flags, [] { });
+        store, defaults, locale, chooser, dir.filePath("home"), flags, [] {});
     later.reset();
     settle();
 }
