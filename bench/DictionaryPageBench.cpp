@@ -172,7 +172,7 @@ struct StoredDictionary {
 std::optional<qint64> longestGapUntilUsable(DictionaryPageViewModel &page)
 {
     QEventLoop loop;
-    const auto usable = [&] { return !page.loading() && page.rows()->count() == millionTerms; };
+    const auto usable = [&] { return !page.loading() && page.rows()->count() >= millionTerms; };
     QObject::connect(&page, &DictionaryPageViewModel::stateChanged, &loop, [&] {
         if (usable())
             loop.quit();
@@ -208,6 +208,8 @@ void BM_StartWithAMillionTerms(benchmark::State &state)
         DictionaryPageViewModel page(
             store, stored.defaults, stored.locale, stored.chooser, stored.dir.path(), stored.flags, {});
         const double shown = double(wall.nsecsElapsed()) * 1e-9;
+        if (state.range(0) == 1)
+            store.addTerm(QStringLiteral("typed while loading"), false);
         const double mainBefore = threadSeconds() - started;
         const std::optional<qint64> gap = longestGapUntilUsable(page);
         if (!gap) {
@@ -224,7 +226,8 @@ void BM_StartWithAMillionTerms(benchmark::State &state)
     state.counters["take_in_ms"] = benchmark::Counter(takeInSeconds * 1e3 / double(state.iterations()));
     state.counters["stall_ms"] = benchmark::Counter(double(stall));
 }
-BENCHMARK(BM_StartWithAMillionTerms)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// Arg 1: a term is added while the file is read (the merge and the save that follow it).
+BENCHMARK(BM_StartWithAMillionTerms)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The page is made on its first visit, here once the million terms are in the store: made_ms is
 // the main thread's time to make it, stall_ms the longest freeze until it lists them all.

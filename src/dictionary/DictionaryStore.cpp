@@ -112,6 +112,7 @@ DictionaryStore::~DictionaryStore()
 {
     if (m_loader)
         m_loader->wait();
+    sync();
 }
 
 void DictionaryStore::setVocabularyTerms(const QList<VocabularyTerm> &terms)
@@ -232,6 +233,24 @@ void DictionaryStore::keepUnreadableFileAside(const QString &path, const std::op
         systemCategory, { { QStringLiteral("path"), path } });
 }
 
+namespace {
+
+std::optional<DictionaryError> writeSnapshot(const QString &path, const DictionarySnapshot &snapshot)
+{
+    try {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!StoredFile::makeFolder(folder))
+            throw DictionaryError(DictionaryError::Kind::FolderUnavailable, folder);
+        if (const auto written = StoredFile::write(path, encodeSnapshot(snapshot)); !written)
+            throw DictionaryError(DictionaryError::Kind::WriteFailed, written.error);
+    } catch (const DictionaryError &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void DictionaryStore::save()
 {
     if (!m_shouldPersist)
@@ -248,18 +267,60 @@ void DictionaryStore::save()
             systemCategory, { { QStringLiteral("path"), path } });
         return;
     }
-    try {
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!StoredFile::makeFolder(folder))
-            throw DictionaryError(DictionaryError::Kind::FolderUnavailable, folder);
-        const QByteArray bytes = encodeSnapshot({ m_vocabularyTerms, m_replacementRules });
-        if (const auto written = StoredFile::write(path, bytes); !written)
-            throw DictionaryError(DictionaryError::Kind::WriteFailed, written.error);
-    } catch (const DictionaryError &error) {
-        Log::error("save()", QStringLiteral("Failed to encode dictionary"), systemCategory,
-            { { QStringLiteral("error"), error.message() } });
-        CrashReporting::captureError(error.platformError());
+    if (m_saver) {
+        m_saveQueued = true; // the write under way has an older copy
+        return;
     }
+    DictionarySnapshot snapshot { m_vocabularyTerms, m_replacementRules };
+    if (snapshot.vocabularyTerms.size() + snapshot.replacementRules.size() < savedInBackgroundFrom) {
+        reportSaveError(writeSnapshot(path, snapshot));
+        return;
+    }
+    // The lists are shared with the thread: an edit meanwhile copies them, the thread's stay.
+    auto error = std::make_shared<std::optional<DictionaryError>>();
+    m_saverError = error;
+    m_saver.reset(QThread::create([this, path, snapshot = std::move(snapshot), error, write = ++m_writeNumber] {
+        *error = writeSnapshot(path, snapshot);
+        // Dropped with the store if it goes first; its destructor waits for this thread.
+        QMetaObject::invokeMethod(
+            this,
+            [this, write] {
+                if (write != m_writeNumber || !m_saver)
+                    return; // sync() took this write in
+                finishWrite();
+                if (std::exchange(m_saveQueued, false))
+                    save();
+            },
+            Qt::QueuedConnection);
+    }));
+    m_saver->setObjectName(QStringLiteral("lirwen.DictionaryStore.save"));
+    m_saver->start();
+}
+
+void DictionaryStore::finishWrite()
+{
+    m_saver->wait();
+    m_saver.reset();
+    reportSaveError(*std::exchange(m_saverError, nullptr));
+}
+
+void DictionaryStore::sync()
+{
+    if (!m_saver)
+        return;
+    ++m_writeNumber;
+    finishWrite();
+    if (std::exchange(m_saveQueued, false) && !isLoading()) // written here and now, whatever the size
+        reportSaveError(writeSnapshot(fileURL(), { m_vocabularyTerms, m_replacementRules }));
+}
+
+void DictionaryStore::reportSaveError(const std::optional<DictionaryError> &error)
+{
+    if (!error)
+        return;
+    Log::error("save()", QStringLiteral("Failed to encode dictionary"), systemCategory,
+        { { QStringLiteral("error"), error->message() } });
+    CrashReporting::captureError(error->platformError());
 }
 
 std::optional<QString> DictionaryStore::normalizedTerm(QStringView text)
