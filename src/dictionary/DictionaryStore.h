@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -89,8 +90,12 @@ private:
     // The file, when there is one to load now.
     std::optional<QString> fileToLoad() const;
     static LoadOutcome readFile(const QString &path);
+    void runLoader(std::shared_ptr<LoadOutcome> outcome, std::function<void(LoadOutcome &)> work);
+    void finishLoad(std::shared_ptr<LoadOutcome> outcome);
     void takeLoaded(LoadOutcome outcome);
-    void mergeLoaded(QList<VocabularyTerm> terms, QList<ReplacementRule> rules);
+    // The keys of the loaded entries are made here when they are empty.
+    void mergeLoaded(
+        QList<VocabularyTerm> terms, QList<ReplacementRule> rules, QSet<QString> &termKeys, QSet<QString> &ruleKeys);
     bool hasTermKey(const QString &key, std::optional<QUuid> except = std::nullopt) const;
     bool hasRuleKey(const QString &key, std::optional<QUuid> except = std::nullopt) const;
     void keepUnreadableFileAside(const QString &path, const std::optional<QByteArray> &bytes);
