@@ -123,8 +123,10 @@ void BM_Import50000Rules(benchmark::State &state)
         auto p = std::make_unique<Page>(true);
         state.ResumeTiming();
         p->store.importEntries(result);
-        QCoreApplication::processEvents(); // the page re-reads the store once
-        benchmark::DoNotOptimize(p->page.rows()->count());
+        // The page re-reads the store once, off this thread at this size, and the file is written.
+        while (p->page.rows()->count() != result.replacements.size())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        p->store.sync();
         state.PauseTiming();
         p.reset();
         state.ResumeTiming();

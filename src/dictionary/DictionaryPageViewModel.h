@@ -58,7 +58,7 @@ public:
     Q_ENUM(State)
 
     // From this many entries the list is made off the GUI thread.
-    static constexpr qsizetype rowsMadeInBackgroundFrom = 10'000;
+    static constexpr qsizetype rowsMadeInBackgroundFrom = 20'000;
 
     static inline const QString sortOrderKey = QStringLiteral("dictionary.sortOrder");
     static inline const QString autoAddKey = QStringLiteral("dictionary.autoAdd");
