@@ -31,7 +31,8 @@
 //   page's sorted list, with take_in_ms, the main thread's share of it after the page is made
 //   (taking the loaded terms in, and the page's re-read and sort);
 // - stall_ms: the longest the main thread's event loop did not turn in that time (a 1 ms timer's
-//   largest gap), the freeze a user would see.
+//   largest gap), the freeze a user would see; it should stay a few frames long.
+// The first visit of the page once the terms are in gives the same stall figure.
 
 namespace {
 
