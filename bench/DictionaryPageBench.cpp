@@ -13,8 +13,10 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <optional>
 
 // The dictionary page with a large dictionary: one keystroke in the search field (the query
 // filters the sorted list with the locale's containment test and the list model takes the
@@ -22,12 +24,15 @@
 // Targets: a keystroke under 16 ms median with 10,000 entries; the import under 1 s.
 //
 // And the start with a stored dictionary of 1,000,000 terms, as the program makes it: the store
-// starts its background load and the page is made over it. Two figures:
+// starts its background load and the page is made over it. Figures:
 // - shown_ms: the main thread's time from the store's creation to the page made, after which
 //   the window can show and the shortcuts work (target: at most 1 s);
 // - the iteration time (usable): the wall time until the terms are in the store and in the
-//   page's sorted list, with take_in_ms, the main thread's share of it at the end of the load
-//   (taking the loaded terms in, and the page's re-read and sort).
+//   page's sorted list, with take_in_ms, the main thread's share of it after the page is made
+//   (taking the loaded terms in, and the page's re-read and sort);
+// - stall_ms: the longest the main thread's event loop did not turn in that time (a 1 ms timer's
+//   largest gap), the freeze a user would see; it should stay a few frames long.
+// The first visit of the page once the terms are in gives the same stall figure.
 
 namespace {
 
@@ -119,8 +124,10 @@ void BM_Import50000Rules(benchmark::State &state)
         auto p = std::make_unique<Page>(true);
         state.ResumeTiming();
         p->store.importEntries(result);
-        QCoreApplication::processEvents(); // the page re-reads the store once
-        benchmark::DoNotOptimize(p->page.rows()->count());
+        // The page re-reads the store once, off this thread at this size, and the file is written.
+        while (p->page.rows()->count() != result.replacements.size())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        p->store.sync();
         state.PauseTiming();
         p.reset();
         state.ResumeTiming();
@@ -163,11 +170,38 @@ struct StoredDictionary {
     AllFlags flags;
 };
 
+// Runs the event loop until the page lists every term; the longest gap between two turns of a
+// 1 ms timer meanwhile, in milliseconds.
+std::optional<qint64> longestGapUntilUsable(DictionaryPageViewModel &page)
+{
+    QEventLoop loop;
+    const auto usable = [&] { return !page.loading() && page.rows()->count() >= millionTerms; };
+    QObject::connect(&page, &DictionaryPageViewModel::stateChanged, &loop, [&] {
+        if (usable())
+            loop.quit();
+    });
+    QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start();
+    if (!usable())
+        loop.exec();
+    if (!usable())
+        return std::nullopt;
+    return std::max(longestGap, sinceTick.elapsed());
+}
+
 void BM_StartWithAMillionTerms(benchmark::State &state)
 {
     StoredDictionary stored;
     double shownSeconds = 0;
     double takeInSeconds = 0;
+    qint64 stall = 0;
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
@@ -177,13 +211,11 @@ void BM_StartWithAMillionTerms(benchmark::State &state)
         DictionaryPageViewModel page(
             store, stored.defaults, stored.locale, stored.chooser, stored.dir.path(), stored.flags, {});
         const double shown = double(wall.nsecsElapsed()) * 1e-9;
+        if (state.range(0) == 1)
+            store.addTerm(QStringLiteral("typed while loading"), false);
         const double mainBefore = threadSeconds() - started;
-        QEventLoop loop;
-        QObject::connect(&store, &DictionaryStore::loadingChanged, &loop, &QEventLoop::quit);
-        QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
-        if (store.isLoading())
-            loop.exec();
-        if (store.isLoading() || page.rows()->count() != millionTerms) {
+        const std::optional<qint64> gap = longestGapUntilUsable(page);
+        if (!gap) {
             state.SkipWithError("the dictionary did not load");
             return;
         }
@@ -191,10 +223,42 @@ void BM_StartWithAMillionTerms(benchmark::State &state)
         shownSeconds += shown;
         // The main thread waited in between; what it ran is its share of taking the load in.
         takeInSeconds += threadSeconds() - started - mainBefore;
+        stall = std::max(stall, *gap);
     }
     state.counters["shown_ms"] = benchmark::Counter(shownSeconds * 1e3 / double(state.iterations()));
     state.counters["take_in_ms"] = benchmark::Counter(takeInSeconds * 1e3 / double(state.iterations()));
+    state.counters["stall_ms"] = benchmark::Counter(double(stall));
 }
-BENCHMARK(BM_StartWithAMillionTerms)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+// Arg 1: a term is added while the file is read (the merge and the save that follow it).
+BENCHMARK(BM_StartWithAMillionTerms)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The page is made on its first visit, here once the million terms are in the store: made_ms is
+// the main thread's time to make it, stall_ms the longest freeze until it lists them all.
+void BM_FirstVisitToAMillionTerms(benchmark::State &state)
+{
+    StoredDictionary stored;
+    DictionaryStore store(stored.folders, stored.clock);
+    store.load();
+    double madeSeconds = 0;
+    qint64 stall = 0;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        DictionaryPageViewModel page(
+            store, stored.defaults, stored.locale, stored.chooser, stored.dir.path(), stored.flags, {});
+        const qint64 made = wall.elapsed();
+        const std::optional<qint64> gap = longestGapUntilUsable(page);
+        if (!gap) {
+            state.SkipWithError("the page did not list the dictionary");
+            return;
+        }
+        state.SetIterationTime(double(wall.nsecsElapsed()) * 1e-9);
+        madeSeconds += double(made) * 1e-3;
+        stall = std::max({ stall, made, *gap });
+    }
+    state.counters["made_ms"] = benchmark::Counter(madeSeconds * 1e3 / double(state.iterations()));
+    state.counters["stall_ms"] = benchmark::Counter(double(stall));
+}
+BENCHMARK(BM_FirstVisitToAMillionTerms)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "platform/UserDefaults.h"
 #include "platform/UuidText.h"
 
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 
@@ -46,17 +48,41 @@ DictionaryPageViewModel::DictionaryPageViewModel(DictionaryStore &store, UserDef
     connect(&store, &DictionaryStore::replacementRulesChanged, this, &DictionaryPageViewModel::scheduleReload);
     // The loaded entries show at once, never the hero card for a turn before them.
     connect(&store, &DictionaryStore::loadingChanged, this, [this] {
-        if (m_reloadScheduled)
-            reload();
-        else
+        if (m_store.isLoading()) {
             emit stateChanged();
+            return;
+        }
+        m_rowsBehindStore = true;
+        reload();
     });
     connect(&defaults, &UserDefaults::valueChanged, this, &DictionaryPageViewModel::onDefaultsChanged);
     featureFlags.observeFeatureFlags(this, [this] { emit featureFlagsChanged(); });
     reload();
 }
 
-DictionaryPageViewModel::~DictionaryPageViewModel() = default;
+struct DictionaryPageViewModel::RowsInput {
+    RowsStep step = RowsStep::None;
+    // The store's entries for a read, else the list to sort or filter.
+    QList<VocabularyTerm> terms;
+    QList<ReplacementRule> rules;
+    QList<DictionaryListRow> rows;
+    DictionarySortOrder order = DictionarySortOrder::NewestFirst;
+    QString query;
+    // A read of the store once it had loaded.
+    bool readsLoadedStore = false;
+};
+
+struct DictionaryPageViewModel::PreparedRows {
+    QList<DictionaryListRow> all;
+    QList<DictionaryListRow> visible;
+    bool readsLoadedStore = false;
+};
+
+DictionaryPageViewModel::~DictionaryPageViewModel()
+{
+    if (m_rowsWorker)
+        m_rowsWorker->wait();
+}
 
 const QList<DictionaryListRow> &DictionaryPageViewModel::visibleRows() const
 {
@@ -65,7 +91,8 @@ const QList<DictionaryListRow> &DictionaryPageViewModel::visibleRows() const
 
 bool DictionaryPageViewModel::loading() const
 {
-    return m_store.isLoading();
+    // An empty list waiting for its first rows is loading too, never an empty dictionary.
+    return m_store.isLoading() || m_rowsBehindStore || (m_rowsWorker && m_allRows.isEmpty());
 }
 
 DictionaryPageViewModel::State DictionaryPageViewModel::state() const
@@ -92,40 +119,110 @@ void DictionaryPageViewModel::scheduleReload()
 void DictionaryPageViewModel::reload()
 {
     m_reloadScheduled = false;
-    QList<DictionaryListRow> rows;
-    rows.reserve(m_store.vocabularyTerms().size() + m_store.replacementRules().size());
-    for (const VocabularyTerm &term : m_store.vocabularyTerms())
-        rows.append(DictionaryListRow::vocabulary(term));
-    for (const ReplacementRule &rule : m_store.replacementRules())
-        rows.append(DictionaryListRow::replacement(rule));
-    m_allRows = std::move(rows);
-    resort();
+    updateRows(RowsStep::Read);
 }
 
 void DictionaryPageViewModel::resort()
 {
-    const DictionarySortOrder order = currentSortOrder(); // one order for the whole sort
-    std::sort(m_allRows.begin(), m_allRows.end(),
-        [this, order](const DictionaryListRow &a, const DictionaryListRow &b) { return sortsBefore(order, a, b); });
-    refilter();
+    updateRows(RowsStep::Sort);
 }
 
 void DictionaryPageViewModel::refilter()
 {
-    const QString query = UnicodeText::trimmed(m_searchText);
-    if (query.isEmpty()) {
-        m_rowsModel->setRows(m_allRows);
+    updateRows(RowsStep::Filter);
+}
+
+void DictionaryPageViewModel::updateRows(RowsStep step)
+{
+    m_pendingStep = std::max(m_pendingStep, step);
+    if (!m_rowsWorker) // else taken up when the list being made is in
+        startUpdate();
+}
+
+void DictionaryPageViewModel::startUpdate()
+{
+    RowsInput input;
+    input.step = std::exchange(m_pendingStep, RowsStep::None);
+    input.order = currentSortOrder(); // one order for the whole sort
+    input.query = UnicodeText::trimmed(m_searchText);
+    qsizetype size = 0;
+    if (input.step == RowsStep::Read) {
+        input.terms = m_store.vocabularyTerms();
+        input.rules = m_store.replacementRules();
+        input.readsLoadedStore = !m_store.isLoading();
+        size = input.terms.size() + input.rules.size();
     } else {
-        QList<DictionaryListRow> kept;
-        for (const DictionaryListRow &row : std::as_const(m_allRows)) {
-            const bool matches = row.isVocabulary() ? m_locale.localizedStandardContains(row.term().term, query)
-                                                    : m_locale.localizedStandardContains(row.rule().from, query)
-                    || m_locale.localizedStandardContains(row.rule().to, query);
-            if (matches)
-                kept.append(row);
-        }
-        m_rowsModel->setRows(std::move(kept));
+        input.rows = m_allRows;
+        size = input.rows.size();
     }
+    if (size < rowsMadeInBackgroundFrom) {
+        takeRows(prepareRows(std::move(input)));
+        return;
+    }
+    auto shared = std::make_shared<RowsInput>(std::move(input));
+    m_rowsWorker.reset(QThread::create([this, shared] {
+        auto prepared = std::make_shared<PreparedRows>(prepareRows(std::move(*shared)));
+        // Dropped with the page if it goes first; its destructor waits for this thread.
+        QMetaObject::invokeMethod(
+            this,
+            [this, prepared] {
+                m_rowsWorker->wait();
+                m_rowsWorker.reset();
+                takeRows(std::move(*prepared));
+                if (m_pendingStep != RowsStep::None)
+                    startUpdate();
+            },
+            Qt::QueuedConnection);
+    }));
+    m_rowsWorker->setObjectName(QStringLiteral("lirwen.DictionaryPage.rows"));
+    m_rowsWorker->start();
+    emit stateChanged();
+}
+
+DictionaryPageViewModel::PreparedRows DictionaryPageViewModel::prepareRows(RowsInput input) const
+{
+    PreparedRows prepared;
+    prepared.readsLoadedStore = input.readsLoadedStore;
+    QList<DictionaryListRow> &rows = prepared.all;
+    if (input.step == RowsStep::Read) {
+        rows.reserve(input.terms.size() + input.rules.size());
+        for (const VocabularyTerm &term : std::as_const(input.terms))
+            rows.append(DictionaryListRow::vocabulary(term));
+        for (const ReplacementRule &rule : std::as_const(input.rules))
+            rows.append(DictionaryListRow::replacement(rule));
+    } else {
+        rows = std::move(input.rows);
+    }
+    if (input.step >= RowsStep::Sort)
+        std::sort(rows.begin(), rows.end(),
+            [this, order = input.order](const auto &a, const auto &b) { return sortsBefore(order, a, b); });
+    if (input.query.isEmpty()) {
+        prepared.visible = rows;
+        return prepared;
+    }
+    for (const DictionaryListRow &row : std::as_const(rows)) {
+        const bool matches = row.isVocabulary() ? m_locale.localizedStandardContains(row.term().term, input.query)
+                                                : m_locale.localizedStandardContains(row.rule().from, input.query)
+                || m_locale.localizedStandardContains(row.rule().to, input.query);
+        if (matches)
+            prepared.visible.append(row);
+    }
+    return prepared;
+}
+
+void DictionaryPageViewModel::takeRows(PreparedRows prepared)
+{
+    QList<DictionaryListRow> oldAll = std::exchange(m_allRows, std::move(prepared.all));
+    QList<DictionaryListRow> oldVisible = m_rowsModel->setRows(std::move(prepared.visible));
+    if (prepared.readsLoadedStore)
+        m_rowsBehindStore = false;
+    // Freeing a large list takes a while: not on the GUI thread.
+    if (oldAll.size() + oldVisible.size() >= rowsMadeInBackgroundFrom)
+        QThreadPool::globalInstance()->start(
+            [oldAll = std::move(oldAll), oldVisible = std::move(oldVisible)]() mutable {
+                oldAll.clear();
+                oldVisible.clear();
+            });
     emit stateChanged();
 }
 

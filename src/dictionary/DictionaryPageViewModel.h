@@ -13,7 +13,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QThread;
 
 namespace lirwen {
 
@@ -25,7 +28,9 @@ class UserDefaults;
 
 // The dictionary page: the terms and rules of the store in one sorted, searchable list, the
 // auto-add switch, the entry sheets and the import flow with its alert. The page re-reads the
-// store at most once per event-loop turn, however many entries an import adds.
+// store at most once per event-loop turn, however many entries an import adds. A large list is
+// read, sorted and filtered on a thread of its own and swapped in when it is ready; until the
+// store's loaded entries are in the list the page is loading.
 class DictionaryPageViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -52,6 +57,9 @@ public:
     enum class State { HeroCard, NoMatch, List, Loading };
     Q_ENUM(State)
 
+    // From this many entries the list is made off the GUI thread.
+    static constexpr qsizetype rowsMadeInBackgroundFrom = 20'000;
+
     static inline const QString sortOrderKey = QStringLiteral("dictionary.sortOrder");
     static inline const QString autoAddKey = QStringLiteral("dictionary.autoAdd");
 
@@ -60,14 +68,14 @@ public:
     DictionaryPageViewModel(DictionaryStore &store, UserDefaults &defaults, const LocaleServices &locale,
         FileChooser &fileChooser, QString homeFolder, const FeatureFlagProviding &featureFlags,
         std::function<void()> acknowledgePromotion, QObject *parent = nullptr);
-    ~DictionaryPageViewModel() override;
+    ~DictionaryPageViewModel() override; // waits for the list being made
 
     DictionaryRowsModel *rows() const { return m_rowsModel; }
     // Every entry, sorted; the rows the search keeps, in the same order.
     const QList<DictionaryListRow> &allRows() const { return m_allRows; }
     const QList<DictionaryListRow> &visibleRows() const;
     State state() const;
-    // The stored dictionary is still being read.
+    // The stored dictionary is still being read, or its entries are not in the list yet.
     bool loading() const;
 
     QString searchText() const { return m_searchText; }
@@ -139,11 +147,21 @@ signals:
     void alertChanged();
 
 private:
+    // What the list needs of the next update; each step includes the ones after it.
+    enum class RowsStep { None, Filter, Sort, Read };
+    struct RowsInput;
+    struct PreparedRows;
+
     void scheduleReload();
     void reload();
     void resort();
     bool sortsBefore(DictionarySortOrder order, const DictionaryListRow &a, const DictionaryListRow &b) const;
     void refilter();
+    void updateRows(RowsStep step);
+    void startUpdate();
+    // Runs on any thread: reads only its input and the locale.
+    PreparedRows prepareRows(RowsInput input) const;
+    void takeRows(PreparedRows prepared);
     void onDefaultsChanged(const QString &key);
     void setImportSheetPresented(bool presented);
     void presentAlert(const QString &title, const QString &message);
@@ -160,6 +178,10 @@ private:
     DictionaryRowsModel *m_rowsModel;
     QList<DictionaryListRow> m_allRows;
     bool m_reloadScheduled = false;
+    RowsStep m_pendingStep = RowsStep::None;
+    std::unique_ptr<QThread> m_rowsWorker;
+    // The list does not hold the store's entries as they were when it finished loading.
+    bool m_rowsBehindStore = true;
     QString m_searchText;
     std::optional<DictionaryPageModal> m_modal;
     QPointer<DictionaryEntrySheet> m_sheet;

@@ -41,14 +41,15 @@ QHash<int, QByteArray> DictionaryRowsModel::roleNames() const
         { ToRole, "to" }, { LearnedAutomaticallyRole, "learnedAutomatically" } };
 }
 
-void DictionaryRowsModel::setRows(QList<DictionaryListRow> rows)
+QList<DictionaryListRow> DictionaryRowsModel::setRows(QList<DictionaryListRow> rows)
 {
     const int before = count();
     beginResetModel();
-    m_rows = std::move(rows);
+    std::swap(m_rows, rows);
     endResetModel();
     if (count() != before)
         emit countChanged();
+    return rows;
 }
 
 } // namespace lirwen

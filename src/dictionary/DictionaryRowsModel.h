@@ -31,7 +31,8 @@ public:
 
     int count() const { return int(m_rows.size()); }
     const QList<DictionaryListRow> &rows() const { return m_rows; }
-    void setRows(QList<DictionaryListRow> rows);
+    // Gives back the rows it held, for the caller to free where it suits.
+    QList<DictionaryListRow> setRows(QList<DictionaryListRow> rows);
 
 signals:
     void countChanged();

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 
 namespace lirwen {
@@ -77,16 +78,35 @@ template <typename Record> qsizetype removeById(QList<Record> &records, const QU
     return records.removeIf([&id](const Record &record) { return record.id == id; });
 }
 
+QString termKey(const VocabularyTerm &term)
+{
+    return UnicodeText::lowercasedKey(term.term);
+}
+
+QString ruleKey(const ReplacementRule &rule)
+{
+    return UnicodeText::lowercasedKey(rule.from);
+}
+
+template <typename Record, typename Key> QSet<QString> keysOf(const QList<Record> &records, Key key)
+{
+    QSet<QString> keys;
+    keys.reserve(records.size());
+    for (const Record &record : records)
+        keys.insert(key(record));
+    return keys;
+}
+
+// `loadedKeys` are the keys of `loaded`, when they were made already.
 template <typename Record, typename Key>
-QList<Record> loadedThenKept(QList<Record> loaded, const QList<Record> &kept, Key key)
+QList<Record> loadedThenKept(QList<Record> loaded, const QList<Record> &kept, Key key, QSet<QString> &loadedKeys)
 {
     if (kept.isEmpty())
         return loaded;
-    QSet<QString> keys;
-    for (const Record &record : std::as_const(loaded))
-        keys.insert(key(record));
+    if (loadedKeys.isEmpty())
+        loadedKeys = keysOf(loaded, key);
     for (const Record &record : kept)
-        if (!keys.contains(key(record)))
+        if (!loadedKeys.contains(key(record)))
             loaded.append(record);
     return loaded;
 }
@@ -95,6 +115,10 @@ QList<Record> loadedThenKept(QList<Record> loaded, const QList<Record> &kept, Ke
 
 struct DictionaryStore::LoadOutcome {
     std::optional<DictionarySnapshot> snapshot;
+    // The keys of the snapshot's entries, made off the GUI thread when edits were made meanwhile.
+    QSet<QString> termKeys;
+    QSet<QString> ruleKeys;
+    bool keysMade = false;
     std::optional<DictionaryError> error;
     // The file's bytes when they could not be decoded, to keep aside.
     std::optional<QByteArray> unreadBytes;
@@ -112,6 +136,7 @@ DictionaryStore::~DictionaryStore()
 {
     if (m_loader)
         m_loader->wait();
+    sync();
 }
 
 void DictionaryStore::setVocabularyTerms(const QList<VocabularyTerm> &terms)
@@ -175,30 +200,57 @@ void DictionaryStore::loadInBackground()
     const std::optional<QString> file = fileToLoad();
     if (!file)
         return;
-    m_loader.reset(QThread::create([this, path = *file] {
-        auto outcome = std::make_shared<LoadOutcome>(readFile(path));
+    runLoader(std::make_shared<LoadOutcome>(), [path = *file](LoadOutcome &outcome) { outcome = readFile(path); });
+    emit loadingChanged();
+}
+
+void DictionaryStore::runLoader(std::shared_ptr<LoadOutcome> outcome, std::function<void(LoadOutcome &)> work)
+{
+    m_loader.reset(QThread::create([this, outcome, work = std::move(work)] {
+        work(*outcome);
         // Dropped with the store if it goes first; its destructor waits for this thread.
         QMetaObject::invokeMethod(
             this,
             [this, outcome] {
                 m_loader->wait();
                 m_loader.reset();
-                takeLoaded(std::move(*outcome));
-                emit loadingChanged();
-                if (std::exchange(m_savePending, false))
-                    save();
+                finishLoad(outcome);
             },
             Qt::QueuedConnection);
     }));
     m_loader->setObjectName(QStringLiteral("lirwen.DictionaryStore.load"));
     m_loader->start();
+}
+
+void DictionaryStore::finishLoad(std::shared_ptr<LoadOutcome> outcome)
+{
+    if (outcome->snapshot && !outcome->keysMade && (!m_vocabularyTerms.isEmpty() || !m_replacementRules.isEmpty())) {
+        // Entries were added meanwhile: the file's keys to check them against are made off this thread.
+        runLoader(std::move(outcome), [](LoadOutcome &loaded) {
+            loaded.termKeys = keysOf(loaded.snapshot->vocabularyTerms, termKey);
+            loaded.ruleKeys = keysOf(loaded.snapshot->replacementRules, ruleKey);
+            loaded.keysMade = true;
+        });
+        return;
+    }
+    takeLoaded(std::move(*outcome));
     emit loadingChanged();
+    if (std::exchange(m_savePending, false))
+        save();
 }
 
 void DictionaryStore::takeLoaded(LoadOutcome outcome)
 {
     if (outcome.snapshot) {
-        mergeLoaded(std::move(outcome.snapshot->vocabularyTerms), std::move(outcome.snapshot->replacementRules));
+        mergeLoaded(std::move(outcome.snapshot->vocabularyTerms), std::move(outcome.snapshot->replacementRules),
+            outcome.termKeys, outcome.ruleKeys);
+        // Large sets take a while to free: not on this thread.
+        if (outcome.termKeys.size() + outcome.ruleKeys.size() >= savedInBackgroundFrom)
+            QThreadPool::globalInstance()->start(
+                [terms = std::move(outcome.termKeys), rules = std::move(outcome.ruleKeys)]() mutable {
+                    terms.clear();
+                    rules.clear();
+                });
         return;
     }
     const DictionaryError &error = *outcome.error;
@@ -208,13 +260,12 @@ void DictionaryStore::takeLoaded(LoadOutcome outcome)
     keepUnreadableFileAside(fileURL(), outcome.unreadBytes);
 }
 
-void DictionaryStore::mergeLoaded(QList<VocabularyTerm> terms, QList<ReplacementRule> rules)
+void DictionaryStore::mergeLoaded(
+    QList<VocabularyTerm> terms, QList<ReplacementRule> rules, QSet<QString> &termKeys, QSet<QString> &ruleKeys)
 {
     // What is in memory was added while the file was read; an entry the file has wins.
-    setVocabularyTerms(loadedThenKept(std::move(terms), m_vocabularyTerms,
-        [](const VocabularyTerm &term) { return UnicodeText::lowercasedKey(term.term); }));
-    setReplacementRules(loadedThenKept(std::move(rules), m_replacementRules,
-        [](const ReplacementRule &rule) { return UnicodeText::lowercasedKey(rule.from); }));
+    setVocabularyTerms(loadedThenKept(std::move(terms), m_vocabularyTerms, termKey, termKeys));
+    setReplacementRules(loadedThenKept(std::move(rules), m_replacementRules, ruleKey, ruleKeys));
 }
 
 void DictionaryStore::keepUnreadableFileAside(const QString &path, const std::optional<QByteArray> &bytes)
@@ -232,6 +283,24 @@ void DictionaryStore::keepUnreadableFileAside(const QString &path, const std::op
         systemCategory, { { QStringLiteral("path"), path } });
 }
 
+namespace {
+
+std::optional<DictionaryError> writeSnapshot(const QString &path, const DictionarySnapshot &snapshot)
+{
+    try {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!StoredFile::makeFolder(folder))
+            throw DictionaryError(DictionaryError::Kind::FolderUnavailable, folder);
+        if (const auto written = StoredFile::write(path, encodeSnapshot(snapshot)); !written)
+            throw DictionaryError(DictionaryError::Kind::WriteFailed, written.error);
+    } catch (const DictionaryError &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void DictionaryStore::save()
 {
     if (!m_shouldPersist)
@@ -248,18 +317,60 @@ void DictionaryStore::save()
             systemCategory, { { QStringLiteral("path"), path } });
         return;
     }
-    try {
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!StoredFile::makeFolder(folder))
-            throw DictionaryError(DictionaryError::Kind::FolderUnavailable, folder);
-        const QByteArray bytes = encodeSnapshot({ m_vocabularyTerms, m_replacementRules });
-        if (const auto written = StoredFile::write(path, bytes); !written)
-            throw DictionaryError(DictionaryError::Kind::WriteFailed, written.error);
-    } catch (const DictionaryError &error) {
-        Log::error("save()", QStringLiteral("Failed to encode dictionary"), systemCategory,
-            { { QStringLiteral("error"), error.message() } });
-        CrashReporting::captureError(error.platformError());
+    if (m_saver) {
+        m_saveQueued = true; // the write under way has an older copy
+        return;
     }
+    DictionarySnapshot snapshot { m_vocabularyTerms, m_replacementRules };
+    if (snapshot.vocabularyTerms.size() + snapshot.replacementRules.size() < savedInBackgroundFrom) {
+        reportSaveError(writeSnapshot(path, snapshot));
+        return;
+    }
+    // The lists are shared with the thread: an edit meanwhile copies them, the thread's stay.
+    auto error = std::make_shared<std::optional<DictionaryError>>();
+    m_saverError = error;
+    m_saver.reset(QThread::create([this, path, snapshot = std::move(snapshot), error, write = ++m_writeNumber] {
+        *error = writeSnapshot(path, snapshot);
+        // Dropped with the store if it goes first; its destructor waits for this thread.
+        QMetaObject::invokeMethod(
+            this,
+            [this, write] {
+                if (write != m_writeNumber || !m_saver)
+                    return; // sync() took this write in
+                finishWrite();
+                if (std::exchange(m_saveQueued, false))
+                    save();
+            },
+            Qt::QueuedConnection);
+    }));
+    m_saver->setObjectName(QStringLiteral("lirwen.DictionaryStore.save"));
+    m_saver->start();
+}
+
+void DictionaryStore::finishWrite()
+{
+    m_saver->wait();
+    m_saver.reset();
+    reportSaveError(*std::exchange(m_saverError, nullptr));
+}
+
+void DictionaryStore::sync()
+{
+    if (!m_saver)
+        return;
+    ++m_writeNumber;
+    finishWrite();
+    if (std::exchange(m_saveQueued, false) && !isLoading()) // written here and now, whatever the size
+        reportSaveError(writeSnapshot(fileURL(), { m_vocabularyTerms, m_replacementRules }));
+}
+
+void DictionaryStore::reportSaveError(const std::optional<DictionaryError> &error)
+{
+    if (!error)
+        return;
+    Log::error("save()", QStringLiteral("Failed to encode dictionary"), systemCategory,
+        { { QStringLiteral("error"), error->message() } });
+    CrashReporting::captureError(error->platformError());
 }
 
 std::optional<QString> DictionaryStore::normalizedTerm(QStringView text)

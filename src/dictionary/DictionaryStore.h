@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictionary/DictionaryError.h"
 #include "dictionary/DictionaryImportCounts.h"
 #include "dictionary/DictionaryImportResult.h"
 #include "dictionary/ReplacementRule.h"
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,10 +33,12 @@ class DictionaryStore : public QObject {
 public:
     static constexpr qsizetype maxTermCharacters = 60;
     static constexpr int importBudget = 200;
+    // From this many entries a save encodes and writes the file on a thread of its own.
+    static constexpr qsizetype savedInBackgroundFrom = 10'000;
 
     // A store made with `shouldPersist` false never touches the file (previews and tests).
     DictionaryStore(const AppFolders &folders, Clock &clock, bool shouldPersist = true, QObject *parent = nullptr);
-    ~DictionaryStore() override; // waits for a background load still reading
+    ~DictionaryStore() override; // waits for a background load still reading, and writes what is unsaved
 
     const QList<VocabularyTerm> &vocabularyTerms() const { return m_vocabularyTerms; }
     const QList<ReplacementRule> &replacementRules() const { return m_replacementRules; }
@@ -55,7 +59,11 @@ public:
     // entries added meanwhile are kept after the loaded ones (those the file already has go).
     void loadInBackground();
     bool isLoading() const { return m_loader != nullptr; }
+    // Writes the file now, or once the load is in; a large dictionary is written off this
+    // thread, one write at a time, the last change always last.
     void save();
+    // Waits for the write under way and makes the one asked for meanwhile.
+    void sync();
 
     // Trimmed of white space and line breaks and cut to 60 user-perceived characters;
     // nothing when blank.
@@ -82,11 +90,17 @@ private:
     // The file, when there is one to load now.
     std::optional<QString> fileToLoad() const;
     static LoadOutcome readFile(const QString &path);
+    void runLoader(std::shared_ptr<LoadOutcome> outcome, std::function<void(LoadOutcome &)> work);
+    void finishLoad(std::shared_ptr<LoadOutcome> outcome);
     void takeLoaded(LoadOutcome outcome);
-    void mergeLoaded(QList<VocabularyTerm> terms, QList<ReplacementRule> rules);
+    // The keys of the loaded entries are made here when they are empty.
+    void mergeLoaded(
+        QList<VocabularyTerm> terms, QList<ReplacementRule> rules, QSet<QString> &termKeys, QSet<QString> &ruleKeys);
     bool hasTermKey(const QString &key, std::optional<QUuid> except = std::nullopt) const;
     bool hasRuleKey(const QString &key, std::optional<QUuid> except = std::nullopt) const;
     void keepUnreadableFileAside(const QString &path, const std::optional<QByteArray> &bytes);
+    void finishWrite();
+    void reportSaveError(const std::optional<DictionaryError> &error);
 
     QList<VocabularyTerm> m_vocabularyTerms;
     QList<ReplacementRule> m_replacementRules;
@@ -99,6 +113,12 @@ private:
     std::unique_ptr<QThread> m_loader;
     // A save asked for while loading, made once the file is in.
     bool m_savePending = false;
+    std::unique_ptr<QThread> m_saver;
+    std::shared_ptr<std::optional<DictionaryError>> m_saverError;
+    // Counts the writes made off this thread; the one sync() took in is not finished again.
+    quint64 m_writeNumber = 0;
+    // A save asked for while one is being written, made once it is done.
+    bool m_saveQueued = false;
 };
 
 } // namespace lirwen

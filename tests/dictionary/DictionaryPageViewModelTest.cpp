@@ -8,6 +8,7 @@
 #include "dictionary/ThirdPartyDictionaryImporter.h"
 #include "platform/AppFolders.h"
 #include "platform/Env.h"
+#include "platform/UnicodeText.h"
 #include "platform/UserDefaults.h"
 #include "platform/UuidText.h"
 #include "support/FakeFileChooser.h"
@@ -23,6 +24,7 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace lirwen {
@@ -201,6 +203,134 @@ TEST_F(DictionaryPageTest, ShowsItsLoadingStateUntilTheStoredDictionaryIsInThenT
     EXPECT_EQ(visibleTexts().size(), 5001) << "at the same event as the end of the load";
     EXPECT_EQ(visibleTexts().first(), "typed while loading");
     EXPECT_FALSE(seen.contains(DictionaryPageViewModel::State::HeroCard));
+}
+
+// Enough entries for the page to make its list on a thread: terms and rules of a few shared
+// instants (so the ids decide), of mixed case, in no order.
+struct LargeDictionary {
+    QList<VocabularyTerm> terms;
+    QList<ReplacementRule> rules;
+};
+
+LargeDictionary largeDictionary()
+{
+    const QDateTime t = utc("2026-05-01T10:00:00Z");
+    LargeDictionary entries;
+    const int half = int(DictionaryPageViewModel::rowsMadeInBackgroundFrom);
+    for (int i = 0; i < half; ++i) {
+        const int n = (i * 7919) % half;
+        entries.terms.append(
+            { QUuid::createUuid(), (n % 2 ? "Word " : "word ") + QString::number(n), false, t.addSecs(n % 13) });
+        entries.rules.append(
+            { QUuid::createUuid(), "say " + QString::number(n), "Said " + QString::number(n), t.addSecs(n % 11) });
+    }
+    return entries;
+}
+
+// The list the page must show, made the plain way.
+QStringList expectedIds(const LargeDictionary &entries, DictionarySortOrder order, const QString &query)
+{
+    QList<DictionaryListRow> rows;
+    for (const VocabularyTerm &term : entries.terms)
+        if (term.term.contains(query, Qt::CaseInsensitive))
+            rows.append(DictionaryListRow::vocabulary(term));
+    for (const ReplacementRule &rule : entries.rules)
+        if (rule.from.contains(query, Qt::CaseInsensitive) || rule.to.contains(query, Qt::CaseInsensitive))
+            rows.append(DictionaryListRow::replacement(rule));
+    std::sort(rows.begin(), rows.end(), [order](const DictionaryListRow &a, const DictionaryListRow &b) {
+        if (order == DictionarySortOrder::AlphabeticalAZ) {
+            if (const int c = QString::compare(a.alphabeticalSortKey(), b.alphabeticalSortKey(), Qt::CaseInsensitive))
+                return c < 0;
+        } else if (a.addedAt() != b.addedAt()) {
+            return order == DictionarySortOrder::NewestFirst ? a.addedAt() > b.addedAt() : a.addedAt() < b.addedAt();
+        }
+        return a.id() < b.id();
+    });
+    QStringList ids;
+    for (const DictionaryListRow &row : rows)
+        ids << row.id();
+    return ids;
+}
+
+TEST_F(DictionaryPageTest, ALargeListMadeOnAThreadHasTheOrderAndMatchesOfTheSmallOne)
+{
+    const LargeDictionary entries = largeDictionary();
+    setEntries(entries.terms, entries.rules);
+    const struct {
+        int order;
+        const char *query;
+    } cases[] { { 0, "" }, { 1, "" }, { 2, "" }, { 2, "1" }, { 0, " said 12 " }, { 1, "nothing like it" } };
+    for (const auto &c : cases) {
+        page().selectSortOrder(c.order);
+        page().setSearchText(c.query);
+        const QStringList expected
+            = expectedIds(entries, page().currentSortOrder(), UnicodeText::trimmed(QString::fromUtf8(c.query)));
+        EXPECT_TRUE(test::waitUntil([&] { return visibleIds() == expected; }, 10000))
+            << "order " << c.order << ", query '" << c.query << "': " << visibleIds().size() << " rows, "
+            << expected.size() << " expected";
+        EXPECT_EQ(page().allRows().size(), entries.terms.size() + entries.rules.size());
+        EXPECT_EQ(page().state(),
+            expected.isEmpty() ? DictionaryPageViewModel::State::NoMatch : DictionaryPageViewModel::State::List);
+    }
+}
+
+TEST_F(DictionaryPageTest, EditsWhileALargeListIsMadeAllReachIt)
+{
+    LargeDictionary entries = largeDictionary();
+    page();
+    setEntries(entries.terms, entries.rules); // the page starts making its list
+    // Each lands while the list of the step before is still being made.
+    const std::optional<VocabularyTerm> added = store.addTerm("word typed meanwhile", false);
+    ASSERT_TRUE(added);
+    entries.terms.append(*added);
+    page().setSearchText("WORD 1");
+    page().selectSortOrder(2);
+    store.deleteRule(entries.rules.first().id);
+    entries.rules.removeFirst();
+    const QStringList expected = expectedIds(entries, DictionarySortOrder::AlphabeticalAZ, "WORD 1");
+    EXPECT_TRUE(test::waitUntil([&] { return visibleIds() == expected; }, 10000))
+        << visibleIds().size() << " rows, " << expected.size() << " expected";
+    EXPECT_TRUE(
+        test::waitUntil([&] { return page().allRows().size() == entries.terms.size() + entries.rules.size(); }));
+    settle();
+    EXPECT_EQ(visibleIds(), expected) << "a list made for an earlier step never lands after the last";
+    EXPECT_FALSE(page().loading());
+}
+
+TEST_F(DictionaryPageTest, ALargeLoadedDictionaryShowsLoadingUntilThePageListsIt)
+{
+    const LargeDictionary entries = largeDictionary();
+    {
+        DictionaryStore writer(folders, clock);
+        writer.setVocabularyTerms(entries.terms);
+        writer.setReplacementRules(entries.rules);
+        writer.save();
+    }
+    store.loadInBackground();
+    QList<DictionaryPageViewModel::State> seen;
+    QObject::connect(&page(), &DictionaryPageViewModel::stateChanged, [&] { seen << page().state(); });
+    store.addTerm("typed while loading", false);
+    ASSERT_TRUE(test::waitUntil([&] { return !store.isLoading(); }, 30000));
+    EXPECT_TRUE(test::waitUntil([&] { return !page().loading(); }, 10000));
+    EXPECT_EQ(page().rows()->count(), entries.terms.size() + entries.rules.size() + 1);
+    EXPECT_EQ(visibleTexts().first(), "typed while loading") << "the newest entry";
+    EXPECT_EQ(page().state(), DictionaryPageViewModel::State::List);
+    EXPECT_FALSE(seen.contains(DictionaryPageViewModel::State::HeroCard));
+
+    // A page made once the store is in (its first visit) waits for its own list the same way.
+    auto later = std::make_unique<DictionaryPageViewModel>(
+        store, defaults, locale, chooser, dir.filePath("home"), flags, [] {});
+    EXPECT_TRUE(later->loading());
+    EXPECT_EQ(later->state(), DictionaryPageViewModel::State::Loading) << "not the hero card";
+    EXPECT_TRUE(test::waitUntil([&] { return !later->loading(); }, 10000));
+    EXPECT_EQ(later->rows()->count(), page().rows()->count());
+    EXPECT_EQ(later->state(), DictionaryPageViewModel::State::List);
+
+    // A page that goes while its list is being made waits for it and takes nothing after.
+    later = std::make_unique<DictionaryPageViewModel>(
+        store, defaults, locale, chooser, dir.filePath("home"), flags, [] {});
+    later.reset();
+    settle();
 }
 
 TEST_F(DictionaryPageTest, ASearchSurvivesAnEmptyDictionary)

@@ -380,6 +380,7 @@ TEST_F(DictionaryStoreTest, EditsMadeWhileLoadingAreKeptAfterTheLoadedEntriesAnd
     ASSERT_EQ(store.replacementRules().size(), 2);
     EXPECT_EQ(store.replacementRules().last().from, QStringLiteral("gonna"));
 
+    store.sync(); // a dictionary this large is written off the GUI thread
     DictionaryStore reread(folders, clock);
     reread.load();
     EXPECT_EQ(reread.vocabularyTerms(), store.vocabularyTerms());
@@ -409,6 +410,40 @@ TEST_F(DictionaryStoreTest, AStoreGoneBeforeItsBackgroundLoadEndsLosesNothing)
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(fileBytes(), original);
+}
+
+TEST_F(DictionaryStoreTest, ALargeDictionaryIsWrittenOffTheGuiThreadTheLastChangeLast)
+{
+    QList<VocabularyTerm> many;
+    for (int i = 0; i < DictionaryStore::savedInBackgroundFrom; ++i)
+        many.append({ QUuid::createUuid(), QStringLiteral("term%1").arg(i), false, clock.now() });
+    const auto stored = [this] {
+        DictionaryStore reread(folders, clock);
+        reread.load();
+        return terms(reread);
+    };
+    {
+        DictionaryStore store(folders, clock);
+        store.setVocabularyTerms(many);
+        // Each save asked for while the one before is written.
+        const std::optional<VocabularyTerm> first = store.addTerm(QStringLiteral("first"), false);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(store.addTerm(QStringLiteral("second"), false));
+        store.deleteTerm(first->id);
+        EXPECT_TRUE(test::waitUntil([&] { return stored() == terms(store); }, 20000))
+            << "the last change reaches the file";
+
+        ASSERT_TRUE(store.addTerm(QStringLiteral("third"), false));
+        ASSERT_TRUE(store.addTerm(QStringLiteral("fourth"), false));
+        store.sync();
+        EXPECT_TRUE(stored() == terms(store)) << "sync() waits for every change asked for";
+
+        ASSERT_TRUE(store.addTerm(QStringLiteral("fifth"), false));
+        ASSERT_TRUE(store.addTerm(QStringLiteral("sixth"), false));
+    } // gone with two writes asked for
+    const QStringList last = stored();
+    ASSERT_EQ(last.size(), many.size() + 5);
+    EXPECT_EQ(last.mid(last.size() - 5), (QStringList { "second", "third", "fourth", "fifth", "sixth" }));
 }
 
 struct SaveFailureCase {
