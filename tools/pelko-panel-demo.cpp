@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     NotificationCenter notifications;
     RecordingPanelRootModel model(session, notifications, clock);
     QtPanelWindow window(engine, model);
-    if (!window.hasContent())
+    if (!window.loadContent())
         return 2;
     QtPanelScreens screens;
     XdgDesktopApplications applications;
