@@ -18,11 +18,13 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <memory>
 
 // The recording panel on the test X server: from assigning "recording" to the first frame that
-// shows the capsule (target: median under 33 ms, 95th percentile under 100 ms); the process's
-// CPU time of one waveform frame after a new level (target: under 4 ms); and the frames drawn
-// while the panel is hidden and the levels keep coming (target: none).
+// shows the capsule (target: median under 33 ms, 95th percentile under 100 ms), also at the
+// first show of a new window, whose view is made then (made=0) or was made before (made=1);
+// the process's CPU time of one waveform frame after a new level (target: under 4 ms); and the
+// frames drawn while the panel is hidden and the levels keep coming (target: none).
 
 namespace {
 
@@ -103,7 +105,7 @@ Panel &panel()
 
 bool onTestDisplay(benchmark::State &state)
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && panel().window.hasContent())
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && panel().window.loadContent())
         return true;
     state.SkipWithError("needs the test X server (PELKO_TEST_DISPLAY)");
     return false;
@@ -149,6 +151,40 @@ BENCHMARK(BM_RecordingToFirstFrame)
     ->Iterations(1)
     ->Repetitions(40)
     ->ComputeStatistics("p95", [](const std::vector<double> &v) { return percentile(v, 0.95); })
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FirstShowToFirstFrame(benchmark::State &state)
+{
+    if (!onTestDisplay(state))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto p = std::make_unique<Panel>();
+        if (state.range(0) != 0)
+            p->window.loadContent();
+        p->session.setAudio({ 0.4 });
+        QCoreApplication::processEvents();
+        const int before = p->frames.load();
+        QElapsedTimer timer;
+        timer.start();
+        p->session.setSessionState(RecordingSessionState::recording());
+        if (!p->waitForFrame(before)) {
+            state.SkipWithError("no frame within 2 s");
+            return;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        p.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstShowToFirstFrame)
+    ->ArgName("made")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 

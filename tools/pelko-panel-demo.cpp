@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     DesktopAppDisplayNameProvider appNames(applications);
     RecordingPanelRootModel model(session, notifications, clock, { pasteboard, QString(), appNames });
     QtPanelWindow window(engine, model);
-    if (!window.hasContent())
+    if (!window.loadContent())
         return 2;
     QtPanelScreens screens;
     X11Workspace workspace(QString(), applications);

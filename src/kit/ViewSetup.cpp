@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QResource>
 
 namespace lirwen {
 
@@ -29,11 +30,26 @@ QStringList kitFontPaths()
     };
 }
 
+namespace {
+
+// A compiled-in font is handed over as the bytes in the binary itself: given its qrc path, Qt
+// would read it into memory once at the add and again for each face it opens.
+int addFont(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return QFontDatabase::addApplicationFont(path);
+    return QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+}
+
+} // namespace
+
 QStringList loadKitFonts(const QStringList &paths)
 {
     QStringList failed;
     for (const QString &path : paths) {
-        if (QFontDatabase::addApplicationFont(path) < 0)
+        if (addFont(path) < 0)
             failed << path;
     }
     return failed;

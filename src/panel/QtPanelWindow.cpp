@@ -39,6 +39,9 @@ QtPanelWindow::QtPanelWindow(QQmlEngine &engine, RecordingPanelRootModel &model,
 QtPanelWindow::QtPanelWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties, QSize size,
     const QString &title, CompositorCheck hasCompositor)
     : m_window(std::make_unique<QQuickWindow>())
+    , m_engine(engine)
+    , m_view(view)
+    , m_properties(properties)
     , m_hasCompositor(hasCompositor ? std::move(hasCompositor) : &X11FloatingWindow::hasCompositingManager)
 {
     m_window->setFlags(flags);
@@ -49,14 +52,24 @@ QtPanelWindow::QtPanelWindow(QQmlEngine &engine, const QUrl &view, const QVarian
     m_window->setColor(Qt::transparent);
     resize(size);
     m_window->setTitle(title);
-    auto *object = createView(engine, view, properties);
-    m_content = qobject_cast<QQuickItem *>(object);
-    if (m_content)
-        m_content->setParentItem(m_window->contentItem());
-    else
-        delete object;
     // Every frame the content may have moved or changed its surfaces; a change only is sent.
     QObject::connect(m_window.get(), &QQuickWindow::afterAnimating, m_window.get(), [this] { updateShape(); });
+}
+
+bool QtPanelWindow::loadContent()
+{
+    if (m_content || m_viewFailed)
+        return m_content != nullptr;
+    QObject *object = createView(m_engine, m_view, m_properties);
+    m_content = qobject_cast<QQuickItem *>(object);
+    if (!m_content) {
+        delete object;
+        m_viewFailed = true;
+        return false;
+    }
+    m_content->setParentItem(m_window->contentItem());
+    m_content->setSize(m_window->size());
+    return true;
 }
 
 QList<PanelSurface> QtPanelWindow::surfaces() const
@@ -104,6 +117,7 @@ void QtPanelWindow::moveTo(QPoint origin)
 
 void QtPanelWindow::showAndRaise()
 {
+    loadContent();
     // A compositing manager may have come or gone since the last show.
     const bool bounded = !m_hasCompositor();
     if (bounded != m_bounded || !m_shapeApplied) {

@@ -6,6 +6,8 @@
 
 #include <QQuickWindow>
 #include <QRegion>
+#include <QUrl>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -43,7 +45,10 @@ public:
     bool isShown() const override;
 
     QQuickWindow &window() { return *m_window; }
-    bool hasContent() const { return m_content != nullptr; }
+    // The view is made at the first show (or here), not before: a panel that is never shown
+    // holds none of its objects. Whether the view is there.
+    bool loadContent();
+    bool isContentMade() const { return m_content != nullptr; }
 
     // The visible surfaces (items named "…Background") in window pixels, and their shape.
     QList<PanelSurface> surfaces() const;
@@ -54,7 +59,11 @@ public:
 
 private:
     std::unique_ptr<QQuickWindow> m_window;
+    QQmlEngine &m_engine;
+    QUrl m_view;
+    QVariantMap m_properties;
     QQuickItem *m_content = nullptr;
+    bool m_viewFailed = false; // logged once, not tried again
     CompositorCheck m_hasCompositor;
     QRegion m_shape;
     bool m_shapeApplied = false;

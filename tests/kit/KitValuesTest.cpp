@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QQmlEngine>
 #include <QRawFont>
+#include <QResource>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
@@ -221,6 +222,16 @@ TEST(Symbols, EveryNameHasAGlyphInTheFont)
 } // namespace
 
 namespace {
+
+// Compressed, each font would be unpacked into memory and kept there for the whole run.
+TEST(ViewSetup, TheKitFontsAreCompiledInUncompressed)
+{
+    for (const QString &path : kitFontPaths()) {
+        const QResource font(path);
+        ASSERT_TRUE(font.isValid()) << path.toStdString();
+        EXPECT_EQ(font.compressionAlgorithm(), QResource::NoCompression) << path.toStdString();
+    }
+}
 
 TEST(ViewSetup, AViewMissingItsViewModelIsLoggedNotCreated)
 {

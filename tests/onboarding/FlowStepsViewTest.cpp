@@ -83,10 +83,11 @@ TEST_F(FlowStepsViewTest, EachStepShowsItsRealScreenAndTheKeyboardMovesOn)
         ASSERT_EQ(flow->currentStep(), c.step);
         QQuickItem *screen = stepView(c.view);
         ASSERT_TRUE(screen && screen->isVisible());
-        // The view's model came from the factory, as a child of the view.
+        // The view's model came from the factory, as a child of the view or of the loader that
+        // holds it: it goes with the screen.
         auto *model = screen->property("viewModel").value<QObject *>();
         ASSERT_TRUE(model);
-        EXPECT_EQ(model->parent(), screen);
+        EXPECT_TRUE(model->parent() == screen || model->parent() == screen->parentItem());
         if (model->metaObject()->indexOfProperty("onboardingStep") >= 0) {
             EXPECT_EQ(model->property("onboardingStep").toString(), OnboardingSteps::name(c.step));
         }

@@ -26,7 +26,8 @@ TEST(QtPanelWindowTest, AFixedTransparentWindowThatNeverTakesFocusAndOnlyMoves)
     test::FakeRetryServices retry;
     RecordingPanelRootModel model(session, notifications, clock, retry.services());
     QtPanelWindow window(engine, model);
-    ASSERT_TRUE(window.hasContent());
+    // Its view comes with the first show.
+    EXPECT_FALSE(window.isContentMade());
     const Qt::WindowFlags flags = window.window().flags();
     for (const auto flag : { Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus,
              Qt::X11BypassWindowManagerHint })
@@ -38,6 +39,8 @@ TEST(QtPanelWindowTest, AFixedTransparentWindowThatNeverTakesFocusAndOnlyMoves)
     session.setSessionState(RecordingSessionState::recording());
     window.showAndRaise();
     EXPECT_TRUE(window.isShown());
+    ASSERT_TRUE(window.isContentMade());
+    EXPECT_EQ(window.window().contentItem()->childItems().size(), 1);
     EXPECT_EQ(window.frame().size(), QSize(400, 240));
     EXPECT_NE(QGuiApplication::focusWindow(), &window.window());
     window.hide();
@@ -65,7 +68,7 @@ TEST(QtPanelWindowTest, QuickFixWindowHostsItsViewAndTakesTheChangesCardsHeight)
         screens, inspector, escape, clock });
     panel.showMessage(QStringLiteral("Quick fixing..."), true);
     auto *window = dynamic_cast<QtPanelWindow *>(panel.window());
-    ASSERT_TRUE(window && window->hasContent());
+    ASSERT_TRUE(window && window->isContentMade());
     EXPECT_EQ(window->frame().size(), QSize(400, 240));
     panel.showChanges(QuickFixDiff(QStringLiteral("teh"), QStringLiteral("the")));
     EXPECT_EQ(window->frame().size(), QSize(400, 440));

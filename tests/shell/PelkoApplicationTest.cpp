@@ -108,6 +108,13 @@ TEST_F(PelkoApplicationTest, MakesTheSharedObjectsInTheOrderOfTheStartUp)
     EXPECT_EQ(window->minimumSize().width(), std::min(1060, workArea.width()));
     EXPECT_TRUE(window->errors().isEmpty());
     ASSERT_TRUE(window->rootObject());
+    // The other windows (the recording panel's among them) hold no view until they are shown.
+    for (QWindow *other : QGuiApplication::allWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(other);
+        if (quick && quick != window) {
+            EXPECT_TRUE(quick->contentItem()->childItems().isEmpty()) << quick->title().toStdString();
+        }
+    }
     // No tray host here: said once, and the program goes on.
     EXPECT_TRUE(log.contains(QStringLiteral("No system tray host")));
 

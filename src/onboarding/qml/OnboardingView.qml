@@ -105,36 +105,47 @@ Item {
             viewModel: flow.viewModel.authentication
         }
     }
-    // Each screen's model is a child of its view and goes with it. The factory's step argument
-    // only starts the model: the flow gives it the current step as it is hosted.
+    // Each screen's model is a child of its screen and goes with it. The factory's step argument
+    // only starts the model: the flow gives it the current step as it is hosted. The later
+    // steps' views are read by address at their first showing, so that the sign-in step holds
+    // none of their types.
     Component {
         id: permissionsScreen
 
-        PermissionsSetupView {
+        Loader {
             id: permissionsView
 
-            objectName: "permissionsStep"
-            viewModel: flow.hosted(flow.stepViews.permissions("permissions", permissionsView))
+            focus: true
+            Component.onCompleted: setSource("qrc:/Lirwen/Onboarding/PermissionsSetupView.qml", {
+                "objectName": "permissionsStep",
+                "viewModel": flow.hosted(flow.stepViews.permissions("permissions", permissionsView))
+            })
         }
     }
     Component {
         id: microphoneScreen
 
-        MicrophoneSetupView {
+        Loader {
             id: microphoneView
 
-            objectName: "microphoneStep"
-            viewModel: flow.hosted(flow.stepViews.microphone(microphoneView))
+            focus: true
+            Component.onCompleted: setSource("qrc:/Lirwen/Onboarding/MicrophoneSetupView.qml", {
+                "objectName": "microphoneStep",
+                "viewModel": flow.hosted(flow.stepViews.microphone(microphoneView))
+            })
         }
     }
     Component {
         id: languageScreen
 
-        LanguageSettingsView {
+        Loader {
             id: languageView
 
-            objectName: "languageStep"
-            viewModel: flow.hosted(flow.stepViews.languages(languageView))
+            focus: true
+            Component.onCompleted: setSource("qrc:/Lirwen/Onboarding/LanguageSettingsView.qml", {
+                "objectName": "languageStep",
+                "viewModel": flow.hosted(flow.stepViews.languages(languageView))
+            })
         }
     }
     Component {
@@ -158,11 +169,14 @@ Item {
     Component {
         id: learnScreen
 
-        LearnView {
+        Loader {
             id: learnView
 
-            objectName: "learnStep"
-            viewModel: flow.hosted(flow.stepViews.learn("learnMessage", learnView))
+            focus: true
+            Component.onCompleted: setSource("qrc:/Lirwen/Onboarding/LearnView.qml", {
+                "objectName": "learnStep",
+                "viewModel": flow.hosted(flow.stepViews.learn("learnMessage", learnView))
+            })
         }
     }
     Component {

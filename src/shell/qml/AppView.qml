@@ -124,13 +124,19 @@ Rectangle {
         }
     }
 
+    // The dashboard's views are read at its first showing, by address: at the onboarding or
+    // the sign-in their types take no memory. Its model stays the same while it is shown.
     Component {
         id: dashboardScreen
 
-        DashboardView {
-            objectName: "dashboard"
-            dashboard: root.viewModel.dashboard
-            accountSheet: accountSheetContent
+        Loader {
+            readonly property var minimumSize: item ? item.minimumSize : undefined
+
+            Component.onCompleted: setSource("qrc:/Lirwen/Ui/DashboardView.qml", {
+                "objectName": "dashboard",
+                "dashboard": root.viewModel.dashboard,
+                "accountSheet": accountSheetContent
+            })
         }
     }
 
