@@ -29,6 +29,7 @@ public:
     bool postKey(Key key) override;
     bool typeText(const QString &text) override;
     std::optional<qint64> focusedWindowProcess() const override;
+    QString pasteChordName() const override { return pasteChordName(focusedWindowClass()); }
 
     // A display with XTest: without one nothing is posted (logged once).
     bool isAvailable() const { return m_display != nullptr; }
