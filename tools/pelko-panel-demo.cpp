@@ -11,12 +11,10 @@
 #include "panel/RecordingPanelManager.h"
 #include "panel/RecordingPanelRootModel.h"
 #include "platform/Clock.h"
+#include "platform/DesktopBackends.h"
+#include "platform/DesktopEvents.h"
+#include "platform/GlobalPointerMonitor.h"
 #include "platform/NotificationCenter.h"
-#include "platform/x11/X11DesktopEvents.h"
-#include "platform/x11/X11FocusedWindowInspector.h"
-#include "platform/x11/X11Workspace.h"
-#include "platform/x11/XInput2GlobalPointerMonitor.h"
-#include "platform/xdg/XdgDesktopApplications.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -73,14 +71,12 @@ int main(int argc, char **argv)
     if (!window.hasContent())
         return 2;
     QtPanelScreens screens;
-    XdgDesktopApplications applications;
-    X11Workspace workspace(QString(), applications);
     // The demo acts as a trusted process.
-    X11FocusedWindowInspector inspector(workspace, [] { return true; });
-    X11DesktopEvents desktop;
-    XInput2GlobalPointerMonitor pointer;
+    const DesktopWindows windows = makeDesktopWindows(QString(), [] { return true; });
+    const std::unique_ptr<DesktopEvents> desktop = makeDesktopEvents();
+    const std::unique_ptr<GlobalPointerMonitor> pointer = makePointerMonitor();
     NoEscape escape;
-    RecordingPanelManager manager(session, { window, screens, inspector, desktop, pointer, escape });
+    RecordingPanelManager manager(session, { window, screens, *windows.focusInspector, *desktop, *pointer, escape });
     // The manager's callback, then the line.
     session.setOnSessionStateChanged([&](const RecordingSessionState &state) {
         manager.updateVisibility(state);
