@@ -97,7 +97,7 @@ std::unique_ptr<DesktopBackends> makeDesktopBackends(const Env &env, const AppFo
     NotificationCenter &center, std::function<bool()> isAccessibilityGranted);
 
 // The same back ends one at a time, for a program that needs only a few of them: each of these
-// opens only what its own back end reaches. makeDesktopBackends makes its back ends with
+// opens only what its own back end reaches. makeDesktopBackends makes the same ones with
 // these. An empty display name means DISPLAY. GUI thread.
 
 // The keyboard. Keys the poster posts go into `ledger` first, so a source that shares the
