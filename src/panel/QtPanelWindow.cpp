@@ -3,7 +3,7 @@
 #include "kit/ViewSetup.h"
 #include "panel/QuickFixStatusPanel.h"
 #include "panel/RecordingPanelRootModel.h"
-#include "platform/x11/X11FloatingWindow.h"
+#include "platform/FloatingWindow.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -39,7 +39,7 @@ QtPanelWindow::QtPanelWindow(QQmlEngine &engine, RecordingPanelRootModel &model,
 QtPanelWindow::QtPanelWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties, QSize size,
     const QString &title, CompositorCheck hasCompositor)
     : m_window(std::make_unique<QQuickWindow>())
-    , m_hasCompositor(hasCompositor ? std::move(hasCompositor) : &X11FloatingWindow::hasCompositingManager)
+    , m_hasCompositor(hasCompositor ? std::move(hasCompositor) : &FloatingWindow::hasCompositingManager)
 {
     m_window->setFlags(flags);
     // An ARGB visual, so that a compositing manager started later draws it transparent too.
@@ -74,8 +74,8 @@ void QtPanelWindow::updateShape()
         return;
     m_shape = shape;
     m_shapeApplied = true;
-    X11FloatingWindow::setInputShape(*m_window, shape);
-    X11FloatingWindow::setBoundingShape(*m_window, m_bounded ? std::optional(shape) : std::nullopt);
+    FloatingWindow::setInputShape(*m_window, shape);
+    FloatingWindow::setBoundingShape(*m_window, m_bounded ? std::optional(shape) : std::nullopt);
 }
 
 QtPanelWindow::~QtPanelWindow()

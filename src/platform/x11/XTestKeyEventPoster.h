@@ -36,8 +36,7 @@ public:
     // The WM_CLASS class of the window with the keyboard focus, or empty.
     QString focusedWindowClass() const;
 
-    // Terminals paste with Control+Shift+V; they are known by their WM_CLASS class.
-    static bool isTerminal(const QString &wmClass);
+    // The WM_CLASS classes of the terminals.
     static const QStringList &terminalClasses();
     // "Control+Shift+V" for a terminal, else "Control+V".
     static QString pasteChordName(const QString &wmClass);
