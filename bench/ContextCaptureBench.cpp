@@ -4,9 +4,8 @@
 // 150 ms median.
 #include "dictation/AppContextCaptureService.h"
 #include "dictation/BrowserURLService.h"
-#include "platform/atspi/AtSpiAccessibilityClient.h"
-#include "platform/x11/X11Workspace.h"
-#include "platform/xdg/XdgDesktopApplications.h"
+#include "platform/AccessibilityClient.h"
+#include "platform/DesktopBackends.h"
 #include "support/BenchFields.h"
 
 #include <QCoroTask>
@@ -19,11 +18,10 @@ using namespace lirwen;
 namespace {
 
 struct Desktop {
-    XdgDesktopApplications applications;
-    X11Workspace workspace { qEnvironmentVariable("PELKO_TEST_DISPLAY"), applications };
-    AtSpiAccessibilityClient client;
-    BrowserURLService browsers { client, workspace, applications };
-    AppContextCaptureService capture { workspace, client, browsers, applications };
+    DesktopWindows windows = makeDesktopWindows(qEnvironmentVariable("PELKO_TEST_DISPLAY"), [] { return true; });
+    std::unique_ptr<AccessibilityClient> client = makeAccessibilityClient();
+    BrowserURLService browsers { *client, *windows.workspace, *windows.applications };
+    AppContextCaptureService capture { *windows.workspace, *client, browsers, *windows.applications };
 
     // The capture once the fixture's field has the focus.
     std::optional<AppContext> waitForFocus(qint64 pid)

@@ -3,8 +3,9 @@
 #include "backend/ConversationAPIClient.h"
 #include "kit/ViewSetup.h"
 #include "platform/Clock.h"
-#include "platform/x11/QtPasteboard.h"
-#include "platform/xdg/DesktopUrlOpener.h"
+#include "platform/DesktopBackends.h"
+#include "platform/Pasteboard.h"
+#include "platform/UrlOpener.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -39,7 +40,7 @@ struct Panel {
     explicit Panel(bool withView = true)
         : client(APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), nullptr), nullptr)
         , store(clock)
-        , viewModel(store.createConversation(), store, client, clock, pasteboard, urlOpener)
+        , viewModel(store.createConversation(), store, client, clock, *pasteboard, *urlOpener)
     {
         prepareViewEngine(engine, clock);
         QList<Message> messages;
@@ -87,8 +88,8 @@ struct Panel {
     SystemClock clock;
     ConversationAPIClient client;
     ConversationStore store;
-    QtPasteboard pasteboard;
-    DesktopUrlOpener urlOpener;
+    std::unique_ptr<Pasteboard> pasteboard = makePasteboard();
+    std::unique_ptr<UrlOpener> urlOpener = makeUrlOpener();
     ConversationPanelViewModel viewModel;
     QQmlEngine engine;
     QQuickWindow window;

@@ -6,11 +6,11 @@
 #include "dictation/AssistantHandoff.h"
 #include "dictation/BrowserURLService.h"
 #include "dictation/RecordingActionHandler.h"
-#include "platform/atspi/AtSpiAccessibilityClient.h"
-#include "platform/x11/QtPasteboard.h"
-#include "platform/x11/X11Workspace.h"
-#include "platform/x11/XTestKeyEventPoster.h"
-#include "platform/xdg/XdgDesktopApplications.h"
+#include "platform/AccessibilityClient.h"
+#include "platform/DesktopBackends.h"
+#include "platform/KeyEventPoster.h"
+#include "platform/Pasteboard.h"
+#include "platform/PostedKeyLedger.h"
 #include "support/BenchFields.h"
 
 #include <QCoroTask>
@@ -23,24 +23,24 @@ using namespace lirwen;
 namespace {
 
 struct Desktop {
-    XdgDesktopApplications applications;
-    X11Workspace workspace { qEnvironmentVariable("PELKO_TEST_DISPLAY"), applications };
-    AtSpiAccessibilityClient client;
-    BrowserURLService browsers { client, workspace, applications };
-    AppContextCaptureService capture { workspace, client, browsers, applications };
+    DesktopWindows windows = makeDesktopWindows(qEnvironmentVariable("PELKO_TEST_DISPLAY"), [] { return true; });
+    std::unique_ptr<AccessibilityClient> client = makeAccessibilityClient();
+    BrowserURLService browsers { *client, *windows.workspace, *windows.applications };
+    AppContextCaptureService capture { *windows.workspace, *client, browsers, *windows.applications };
     PostedKeyLedger ledger { SystemClock::shared() };
-    XTestKeyEventPoster poster { ledger, qgetenv("PELKO_TEST_DISPLAY") };
-    QtPasteboard pasteboard;
-    PasteEngine engine { pasteboard, poster, SystemClock::shared() };
+    // The main points DISPLAY at the test display.
+    std::unique_ptr<KeyEventPoster> poster = makeKeyPoster(ledger);
+    std::unique_ptr<Pasteboard> pasteboard = makePasteboard();
+    PasteEngine engine { *pasteboard, *poster, SystemClock::shared() };
     NoAssistantHandoff assistant;
-    RecordingActionHandler handler { engine, poster, SystemClock::shared(), assistant };
+    RecordingActionHandler handler { engine, *poster, SystemClock::shared(), assistant };
 
     std::optional<AppContext> waitForFocus(qint64 pid)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             AppContext context = QCoro::waitFor(capture.captureContext());
             if (context.pasteTargetSnapshot && context.pasteTargetSnapshot->processIdentifier == pid
-                && context.pasteTargetSnapshot->focusedElement && poster.focusedWindowProcess() == pid)
+                && context.pasteTargetSnapshot->focusedElement && poster->focusedWindowProcess() == pid)
                 return context;
             QThread::msleep(200);
         }

@@ -4,7 +4,8 @@
 // first frame at the recorder with the microphone access as the program asks it (the sound
 // server's answer, read without waiting) beside the former check, which opened a capture
 // stream on the default input first: the access adds nothing measurable to a start.
-#include "platform/pulse/PulseAudioMicrophoneAccess.h"
+#include "platform/DesktopBackends.h"
+#include "platform/MicrophoneAccess.h"
 #include "support/RecordingServiceRig.h"
 #include "support/TestEnvironment.h"
 
@@ -103,9 +104,9 @@ void BM_StartToFirstFrame(benchmark::State &state)
         state.SkipWithError("needs the sound server of scripts/with-test-services.sh");
         return;
     }
-    PulseAudioMicrophoneAccess serverAnswer;
+    const std::unique_ptr<MicrophoneAccess> serverAnswer = makeMicrophoneAccess();
     CaptureStreamCheck captureStream;
-    MicrophoneAccess &access = state.range(0) == 0 ? static_cast<MicrophoneAccess &>(serverAnswer) : captureStream;
+    MicrophoneAccess &access = state.range(0) == 0 ? *serverAnswer : captureStream;
     for (auto _ : state) {
         test::RecordingServiceRig r(APIHTTPClient::defaultTimeout, &access);
         const auto pressed = std::chrono::steady_clock::now();

@@ -20,10 +20,11 @@
 #include "account/FeatureFlag.h"
 #include "app/AppInfo.h"
 #include "platform/Clock.h"
+#include "platform/DesktopBackends.h"
 #include "platform/JsonFileUserDefaults.h"
+#include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "platform/UuidText.h"
-#include "platform/secret/SecretServiceKeychain.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -221,11 +222,11 @@ int main(int argc, char **argv)
     else
         defaults = std::make_unique<JsonFileUserDefaults>(defaultsFile);
     const AppInfo info = AppInfo::main();
-    SecretServiceKeychain keychain;
+    const std::unique_ptr<Keychain> keychain = makeKeychain();
     QNetworkAccessManager network;
     SystemClock clock;
     const std::unique_ptr<AuthenticationManager> manager
-        = AuthenticationManager::create(info, keychain, &network, *defaults, clock,
+        = AuthenticationManager::create(info, *keychain, &network, *defaults, clock,
             AuthenticationManager::hostedBackendURL(info.env()), AuthenticationManager::publishableKey(info.env()));
     const CommandSpec &spec = command->second;
     const int status = runToolTask(app, [&](QStringList) { return run(*manager, spec, args); });

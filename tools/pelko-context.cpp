@@ -14,9 +14,8 @@
 #include "dictation/AppContextCaptureService.h"
 #include "dictation/BrowserURLService.h"
 #include "insertion/RetroactiveEditSelection.h"
-#include "platform/atspi/AtSpiAccessibilityClient.h"
-#include "platform/x11/X11Workspace.h"
-#include "platform/xdg/XdgDesktopApplications.h"
+#include "platform/AccessibilityClient.h"
+#include "platform/DesktopBackends.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -70,13 +69,13 @@ int main(int argc, char **argv)
     if (delay > 0)
         QThread::msleep(static_cast<unsigned long>(delay * 1000));
 
-    XdgDesktopApplications applications;
-    X11Workspace workspace(qEnvironmentVariable("DISPLAY"), applications);
-    AtSpiAccessibilityClient client;
+    const DesktopWindows windows = makeDesktopWindows(qEnvironmentVariable("DISPLAY"), [] { return true; });
+    const std::unique_ptr<AccessibilityClient> accessibility = makeAccessibilityClient();
+    AccessibilityClient &client = *accessibility;
     if (!client.isAvailable())
         std::fprintf(stderr, "pelko-context: no accessibility bus is reachable; texts are absent\n");
-    BrowserURLService browsers(client, workspace, applications);
-    AppContextCaptureService capture(workspace, client, browsers, applications);
+    BrowserURLService browsers(client, *windows.workspace, *windows.applications);
+    AppContextCaptureService capture(*windows.workspace, client, browsers, *windows.applications);
     const AppContext context = QCoro::waitFor(capture.captureContext());
 
     QJsonObject out;

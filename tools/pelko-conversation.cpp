@@ -13,8 +13,9 @@
 #include "backend/APIConfiguration.h"
 #include "backend/ConversationAPIClient.h"
 #include "platform/Clock.h"
-#include "platform/x11/QtPasteboard.h"
-#include "platform/xdg/DesktopUrlOpener.h"
+#include "platform/DesktopBackends.h"
+#include "platform/Pasteboard.h"
+#include "platform/UrlOpener.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -95,9 +96,9 @@ QCoro::Task<int> run(QStringList arguments)
         const ConversationAPIClient client(APIHTTPClient(*base, APIHTTPClient::sharedSession()), &token);
         SystemClock clock;
         ConversationStore store(clock);
-        QtPasteboard pasteboard;
-        DesktopUrlOpener urlOpener;
-        ConversationPanelViewModel viewModel(store.createConversation(), store, client, clock, pasteboard, urlOpener);
+        const std::unique_ptr<Pasteboard> pasteboard = makePasteboard();
+        const std::unique_ptr<UrlOpener> urlOpener = makeUrlOpener();
+        ConversationPanelViewModel viewModel(store.createConversation(), store, client, clock, *pasteboard, *urlOpener);
         viewModel.setStreamEventObserver([](const ConversationStreamEvent &event) { printJSONLine(eventJSON(event)); });
 
         viewModel.setInputMessage(parser.positionalArguments().first());

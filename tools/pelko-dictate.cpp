@@ -34,17 +34,17 @@
 #include "dictionary/KnowledgeStore.h"
 #include "history/DesktopAppDisplayNameProvider.h"
 #include "platform/AppFolders.h"
+#include "platform/AudioDeviceList.h"
+#include "platform/CaptureUnit.h"
+#include "platform/DesktopBackends.h"
 #include "platform/Env.h"
 #include "platform/FileLogSink.h"
 #include "platform/IcuLocaleServices.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/Log.h"
+#include "platform/MicrophoneAccess.h"
 #include "platform/NotificationCenter.h"
-#include "platform/pulse/PulseAudioDeviceList.h"
-#include "platform/pulse/PulseAudioMicrophoneAccess.h"
-#include "platform/pulse/PulseAudioSystemVolume.h"
-#include "platform/qt/QtCaptureUnit.h"
-#include "platform/xdg/XdgDesktopApplications.h"
+#include "platform/SystemVolume.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -329,28 +329,28 @@ QCoro::Task<int> run(QStringList arguments)
     Clock &clock = SystemClock::shared();
     JsonFileUserDefaults defaults(QDir(folders.config()).filePath(QStringLiteral("settings.json")));
     NotificationCenter center;
-    PulseAudioDeviceList devices(center);
-    AudioInputDeviceManager manager(devices, center, defaults);
-    PulseAudioMicrophoneAccess microphone;
+    const std::unique_ptr<AudioDeviceList> devices = makeAudioDevices(center);
+    AudioInputDeviceManager manager(*devices, center, defaults);
+    const std::unique_ptr<MicrophoneAccess> microphone = makeMicrophoneAccess();
     auto recorder = std::make_unique<AudioRecorder>(
-        manager, RecordingFileLocator(folders, clock), [] { return std::make_unique<QtCaptureUnit>(); }, clock, center);
-    auto audio = std::make_unique<AudioService>(std::move(recorder), microphone, clock);
+        manager, RecordingFileLocator(folders, clock), makeCaptureUnit, clock, center);
+    auto audio = std::make_unique<AudioService>(std::move(recorder), *microphone, clock);
     DictionaryStore dictionary(folders, clock);
     dictionary.load();
     KnowledgeStore knowledge(defaults);
     knowledge.loadEntries();
     IcuLocaleServices locales(ProcessEnv::shared());
     SpeechLanguageSettings languages(locales);
-    PulseAudioSystemVolume volume;
+    const std::unique_ptr<SystemVolume> volume = makeSystemVolume();
     SystemVolumeDucker ducker(
-        volume, defaults, QDir(folders.applicationSupport()).filePath(SystemVolumeDucker::stateFileName));
+        *volume, defaults, QDir(folders.applicationSupport()).filePath(SystemVolumeDucker::stateFileName));
     ducker.recoverAfterCrash();
     EnvironmentToken token;
     ToolFeatures features(std::move(flags));
     FixedPrecedingText caret(precedingText);
     const bool panelOpen = parser.isSet(panelOption);
-    const XdgDesktopApplications applications;
-    const DesktopAppDisplayNameProvider appNames(applications);
+    const std::unique_ptr<DesktopApplications> applications = makeDesktopApplications();
+    const DesktopAppDisplayNameProvider appNames(*applications);
     RecordingService service(
         std::move(audio), RecordingAPIClient(APIHTTPClient(*base, APIHTTPClient::sharedSession()), &token),
         [&clock](const RecordingAPIClient &client) {

@@ -19,11 +19,11 @@
 #include "dictation/AssistantHandoff.h"
 #include "dictation/BrowserURLService.h"
 #include "dictation/RecordingActionHandler.h"
-#include "platform/atspi/AtSpiAccessibilityClient.h"
-#include "platform/x11/QtPasteboard.h"
-#include "platform/x11/X11Workspace.h"
-#include "platform/x11/XTestKeyEventPoster.h"
-#include "platform/xdg/XdgDesktopApplications.h"
+#include "platform/AccessibilityClient.h"
+#include "platform/DesktopBackends.h"
+#include "platform/KeyEventPoster.h"
+#include "platform/Pasteboard.h"
+#include "platform/PostedKeyLedger.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -83,21 +83,20 @@ int main(int argc, char **argv)
     result.processedTranscript = *text;
     tools::sleepSeconds(delay);
 
-    XdgDesktopApplications applications;
-    X11Workspace workspace(qEnvironmentVariable("DISPLAY"), applications);
-    AtSpiAccessibilityClient client;
-    if (!client.isAvailable())
+    const DesktopWindows windows = makeDesktopWindows(qEnvironmentVariable("DISPLAY"), [] { return true; });
+    const std::unique_ptr<AccessibilityClient> client = makeAccessibilityClient();
+    if (!client->isAvailable())
         std::fprintf(stderr, "pelko-insert: no accessibility bus is reachable; the text before the caret is absent\n");
-    BrowserURLService browsers(client, workspace, applications);
-    AppContextCaptureService capture(workspace, client, browsers, applications);
+    BrowserURLService browsers(*client, *windows.workspace, *windows.applications);
+    AppContextCaptureService capture(*windows.workspace, *client, browsers, *windows.applications);
     const AppContext context = QCoro::waitFor(capture.captureContext());
 
     PostedKeyLedger ledger(SystemClock::shared());
-    XTestKeyEventPoster poster(ledger);
-    QtPasteboard pasteboard;
-    PasteEngine engine(pasteboard, poster, SystemClock::shared());
+    const std::unique_ptr<KeyEventPoster> poster = makeKeyPoster(ledger);
+    const std::unique_ptr<Pasteboard> pasteboard = makePasteboard();
+    PasteEngine engine(*pasteboard, *poster, SystemClock::shared());
     NoAssistantHandoff assistant;
-    RecordingActionHandler handler(engine, poster, SystemClock::shared(), assistant);
+    RecordingActionHandler handler(engine, *poster, SystemClock::shared(), assistant);
     const PasteOutcome outcome = QCoro::waitFor(handler.handleDictation(result, context, autoSubmit));
     for (int waited = 0; engine.hasPendingRestore() && waited < 3000; waited += 20)
         tools::spin(20);

@@ -12,10 +12,11 @@
 //
 // "listening" goes to standard error once the keys are watched. Runs until ended.
 #include "platform/Clock.h"
+#include "platform/DesktopBackends.h"
 #include "platform/JsonFileUserDefaults.h"
+#include "platform/KeyEventSource.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PostedKeyLedger.h"
-#include "platform/x11/X11KeyEventSource.h"
 #include "shortcuts/CharacterPaletteTerminator.h"
 #include "shortcuts/EscapeKeyMonitor.h"
 #include "shortcuts/ShortcutCoordinator.h"
@@ -104,8 +105,8 @@ int main(int argc, char **argv)
     ShortcutStore store(*defaults, notifications);
     SystemClock &clock = SystemClock::shared();
     PostedKeyLedger ledger(clock);
-    X11KeyEventSource source(&ledger);
-    ShortcutEventMonitor monitor(source, store, notifications);
+    const std::unique_ptr<KeyEventSource> source = makeKeySource(&ledger);
+    ShortcutEventMonitor monitor(*source, store, notifications);
     CharacterPaletteTerminator palette;
     ShortcutCoordinator coordinator(store, *defaults, notifications, clock, monitor, palette);
     QElapsedTimer started;

@@ -8,11 +8,12 @@
 #include "ToolSupport.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "audio/MicrophoneInputLevelMonitor.h"
+#include "platform/AudioDeviceList.h"
+#include "platform/CaptureUnit.h"
+#include "platform/DesktopBackends.h"
+#include "platform/MicrophoneAccess.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "platform/pulse/PulseAudioDeviceList.h"
-#include "platform/pulse/PulseAudioMicrophoneAccess.h"
-#include "platform/qt/QtCaptureUnit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -42,16 +43,15 @@ int main(int argc, char **argv)
     }
 
     NotificationCenter center;
-    PulseAudioDeviceList devices(center);
-    if (!devices.isConnected()) {
+    const std::unique_ptr<AudioDeviceList> devices = makeAudioDevices(center);
+    if (!devices->isConnected()) {
         printJSONLine({ { QStringLiteral("error"), QStringLiteral("The sound server is not reachable.") } });
         return 1;
     }
     UserDefaults defaults; // the system default input, whatever the program's settings choose
-    AudioInputDeviceManager manager(devices, center, defaults);
-    PulseAudioMicrophoneAccess access;
-    MicrophoneInputLevelMonitor monitor(
-        manager, access, [] { return std::make_unique<QtCaptureUnit>(); }, SystemClock::shared(), center);
+    AudioInputDeviceManager manager(*devices, center, defaults);
+    const std::unique_ptr<MicrophoneAccess> access = makeMicrophoneAccess();
+    MicrophoneInputLevelMonitor monitor(manager, *access, makeCaptureUnit, SystemClock::shared(), center);
 
     QElapsedTimer clock;
     clock.start();

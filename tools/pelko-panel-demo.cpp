@@ -12,13 +12,14 @@
 #include "panel/RecordingPanelManager.h"
 #include "panel/RecordingPanelRootModel.h"
 #include "platform/Clock.h"
+#include "platform/DesktopApplications.h"
+#include "platform/DesktopBackends.h"
+#include "platform/DesktopEvents.h"
+#include "platform/FocusedWindowInspector.h"
+#include "platform/GlobalPointerMonitor.h"
 #include "platform/NotificationCenter.h"
-#include "platform/x11/QtPasteboard.h"
-#include "platform/x11/X11DesktopEvents.h"
-#include "platform/x11/X11FocusedWindowInspector.h"
-#include "platform/x11/X11Workspace.h"
-#include "platform/x11/XInput2GlobalPointerMonitor.h"
-#include "platform/xdg/XdgDesktopApplications.h"
+#include "platform/Pasteboard.h"
+#include "platform/Workspace.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -70,21 +71,19 @@ int main(int argc, char **argv)
     prepareViewEngine(engine, clock);
     ManualPanelSession session;
     NotificationCenter notifications;
-    QtPasteboard pasteboard;
-    XdgDesktopApplications applications;
-    DesktopAppDisplayNameProvider appNames(applications);
-    RecordingPanelRootModel model(session, notifications, clock, { pasteboard, QString(), appNames });
+    const std::unique_ptr<Pasteboard> pasteboard = makePasteboard();
+    // The demo acts as a trusted process.
+    const DesktopWindows windows = makeDesktopWindows(QString(), [] { return true; });
+    DesktopAppDisplayNameProvider appNames(*windows.applications);
+    RecordingPanelRootModel model(session, notifications, clock, { *pasteboard, QString(), appNames });
     QtPanelWindow window(engine, model);
     if (!window.loadContent())
         return 2;
     QtPanelScreens screens;
-    X11Workspace workspace(QString(), applications);
-    // The demo acts as a trusted process.
-    X11FocusedWindowInspector inspector(workspace, [] { return true; });
-    X11DesktopEvents desktop;
-    XInput2GlobalPointerMonitor pointer;
+    const std::unique_ptr<DesktopEvents> desktop = makeDesktopEvents();
+    const std::unique_ptr<GlobalPointerMonitor> pointer = makePointerMonitor();
     NoEscape escape;
-    RecordingPanelManager manager(session, { window, screens, inspector, desktop, pointer, escape });
+    RecordingPanelManager manager(session, { window, screens, *windows.focusInspector, *desktop, *pointer, escape });
     // The manager's callback, then the line.
     session.setOnSessionStateChanged([&](const RecordingSessionState &state) {
         manager.updateVisibility(state);

@@ -13,8 +13,10 @@
 #include "ToolDesktop.h"
 #include "ToolSupport.h"
 #include "insertion/PasteEngine.h"
-#include "platform/x11/QtPasteboard.h"
-#include "platform/x11/XTestKeyEventPoster.h"
+#include "platform/DesktopBackends.h"
+#include "platform/KeyEventPoster.h"
+#include "platform/Pasteboard.h"
+#include "platform/PostedKeyLedger.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -69,16 +71,16 @@ int main(int argc, char **argv)
     tools::sleepSeconds(delay);
 
     PostedKeyLedger ledger(SystemClock::shared());
-    XTestKeyEventPoster poster(ledger);
-    QtPasteboard pasteboard;
-    PasteEngine engine(pasteboard, poster, SystemClock::shared());
+    const std::unique_ptr<KeyEventPoster> poster = makeKeyPoster(ledger);
+    const std::unique_ptr<Pasteboard> pasteboard = makePasteboard();
+    PasteEngine engine(*pasteboard, *poster, SystemClock::shared());
     QJsonObject out;
     bool success = false;
     if (type) {
         success = engine.typeTextWithUnicodeEvents(*text);
         out.insert("chord", QJsonValue::Null);
     } else {
-        out.insert("chord", XTestKeyEventPoster::pasteChordName(poster.focusedWindowClass()));
+        out.insert("chord", poster->pasteChordName());
         success = QCoro::waitFor(engine.pasteText(*text, std::nullopt)).success;
         for (int waited = 0; engine.hasPendingRestore() && waited < 3000; waited += 20)
             tools::spin(20);

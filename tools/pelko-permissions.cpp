@@ -8,12 +8,13 @@
 
 #include "app/Permission.h"
 #include "app/PermissionChecker.h"
+#include "platform/AccessibilityTrust.h"
+#include "platform/AudioDeviceList.h"
+#include "platform/DesktopBackends.h"
 #include "platform/Env.h"
+#include "platform/MicrophoneAccess.h"
 #include "platform/NotificationCenter.h"
-#include "platform/pulse/PulseAudioDeviceList.h"
-#include "platform/pulse/PulseAudioMicrophoneAccess.h"
-#include "platform/x11/X11AccessibilityTrust.h"
-#include "platform/xdg/DesktopSettingsOpener.h"
+#include "platform/SettingsOpener.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -53,11 +54,11 @@ QCoro::Task<int> run(QCoreApplication &app)
 
     const Env &env = ProcessEnv::shared();
     NotificationCenter center;
-    PulseAudioDeviceList devices(center);
-    PulseAudioMicrophoneAccess microphone;
-    X11AccessibilityTrust accessibility(X11AccessibilityTrust::optionsFrom(env));
-    DesktopSettingsOpener settings(env);
-    PermissionChecker checker(microphone, accessibility, settings, env);
+    const std::unique_ptr<AudioDeviceList> devices = makeAudioDevices(center);
+    const std::unique_ptr<MicrophoneAccess> microphone = makeMicrophoneAccess();
+    const std::unique_ptr<AccessibilityTrust> accessibility = makeAccessibilityTrust(env);
+    const std::unique_ptr<SettingsOpener> settings = makeSettingsOpener(env);
+    PermissionChecker checker(*microphone, *accessibility, *settings, env);
     if (request) {
         co_await checker.request(*request);
         checker.refresh();

@@ -8,9 +8,9 @@
 
 #include "ToolSupport.h"
 #include "audio/DictationAudioPlayer.h"
+#include "platform/DesktopBackends.h"
 #include "platform/StoredFile.h"
-#include "platform/pulse/PulseAudioSystemVolume.h"
-#include "platform/qt/QtWavPlayer.h"
+#include "platform/SystemVolume.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,9 +33,9 @@ int fail(const QString &message)
 
 QCoro::Task<int> play(const QString &path, const QString &sink)
 {
-    PulseAudioSystemVolume volume;
-    auto sinkName = [sink, &volume] { return sink.isEmpty() ? volume.defaultOutputSink().value_or(QString()) : sink; };
-    DictationAudioPlayer player(path, std::nullopt, 0.0, false, QtWavPlayer::factory(sinkName));
+    const std::unique_ptr<SystemVolume> volume = makeSystemVolume();
+    auto sinkName = [sink, &volume] { return sink.isEmpty() ? volume->defaultOutputSink().value_or(QString()) : sink; };
+    DictationAudioPlayer player(path, std::nullopt, 0.0, false, makeWavPlayers(sinkName));
     co_await player.togglePlayback();
     if (player.loadFailed())
         co_return fail(QStringLiteral("The recording could not be prepared for playback."));

@@ -25,16 +25,15 @@
 #include "insertion/QuickFixService.h"
 #include "insertion/QuickFixStatusDisplay.h"
 #include "insertion/SelectionHelper.h"
+#include "platform/AccessibilityClient.h"
+#include "platform/DesktopBackends.h"
 #include "platform/Env.h"
 #include "platform/IcuLocaleServices.h"
+#include "platform/KeyEventPoster.h"
+#include "platform/Keychain.h"
+#include "platform/Pasteboard.h"
 #include "platform/PostedKeyLedger.h"
 #include "platform/UserDefaults.h"
-#include "platform/atspi/AtSpiAccessibilityClient.h"
-#include "platform/secret/SecretServiceKeychain.h"
-#include "platform/x11/QtPasteboard.h"
-#include "platform/x11/X11Workspace.h"
-#include "platform/x11/XTestKeyEventPoster.h"
-#include "platform/xdg/XdgDesktopApplications.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -133,17 +132,18 @@ int main(int argc, char **argv)
     FinishedEvent analytics;
     ProductAnalytics::setClient(&analytics);
     ToolAccount account;
-    SecretServiceKeychain keychain;
-    InferenceKeyCache cache(keychain, AppInfo::main().bundleIdentifier());
+    const std::unique_ptr<Keychain> keychain = makeKeychain();
+    InferenceKeyCache cache(*keychain, AppInfo::main().bundleIdentifier());
     if (key)
         QCoro::waitFor(cache.store(*key, account.currentUserID()->toString(QUuid::WithoutBraces).toUpper()));
-    XdgDesktopApplications applications;
-    X11Workspace workspace(qEnvironmentVariable("DISPLAY"), applications);
-    AtSpiAccessibilityClient accessibility;
+    const DesktopWindows windows = makeDesktopWindows(qEnvironmentVariable("DISPLAY"), [] { return true; });
+    Workspace &workspace = *windows.workspace;
+    const std::unique_ptr<AccessibilityClient> client = makeAccessibilityClient();
+    AccessibilityClient &accessibility = *client;
     PostedKeyLedger ledger(SystemClock::shared());
-    XTestKeyEventPoster poster(ledger);
-    QtPasteboard pasteboard;
-    PasteEngine engine(pasteboard, poster, SystemClock::shared());
+    const std::unique_ptr<KeyEventPoster> poster = makeKeyPoster(ledger);
+    const std::unique_ptr<Pasteboard> pasteboard = makePasteboard();
+    PasteEngine engine(*pasteboard, *poster, SystemClock::shared());
     SelectionHelper text(workspace, accessibility, engine, SystemClock::shared());
     UserDefaults defaults;
     IcuLocaleServices locales(ProcessEnv::shared());

@@ -9,9 +9,10 @@
 // "recording" goes to standard error once the keyboard is taken. Exit 0 after a shortcut was
 // stored, 2 on a time-out or bad arguments, 1 when the display gives no keys.
 #include "platform/AppFolders.h"
+#include "platform/DesktopBackends.h"
 #include "platform/JsonFileUserDefaults.h"
+#include "platform/KeyEventSource.h"
 #include "platform/NotificationCenter.h"
-#include "platform/x11/X11KeyEventSource.h"
 #include "shortcuts/ShortcutEventMonitor.h"
 #include "shortcuts/ShortcutRecorder.h"
 #include "shortcuts/ShortcutStore.h"
@@ -58,8 +59,8 @@ int main(int argc, char **argv)
     JsonFileUserDefaults defaults(settingsPath);
     NotificationCenter notifications;
     ShortcutStore store(defaults, notifications);
-    X11KeyEventSource source;
-    ShortcutEventMonitor monitor(source, store, notifications);
+    const std::unique_ptr<KeyEventSource> source = makeKeySource();
+    ShortcutEventMonitor monitor(*source, store, notifications);
     monitor.startTap();
     if (!monitor.isTapRunning()) {
         std::fputs("the X display gives no keys (is DISPLAY set, with XInput 2.2?)\n", stderr);

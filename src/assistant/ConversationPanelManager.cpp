@@ -55,7 +55,7 @@ void ConversationPanelManager::show()
         positionPanel();
     }
     if (!m_isPanelVisible)
-        m_focusBeforeShow = X11FloatingWindow::currentFocus();
+        m_focusBeforeShow = FloatingWindow::currentFocus();
     // The field the user works in keeps the keyboard: a later spoken request then captures its
     // selection, and a dictation still lands there. A click on the panel gives it the focus.
     m_panel->show();
@@ -84,7 +84,7 @@ void ConversationPanelManager::hide()
     if (m_panel)
         m_panel->hide();
     if (hadFocus)
-        X11FloatingWindow::restoreFocus(m_focusBeforeShow);
+        FloatingWindow::restoreFocus(m_focusBeforeShow);
     if (m_isPanelVisible) {
         m_isPanelVisible = false;
         emit isPanelVisibleChanged();
@@ -158,7 +158,7 @@ void ConversationPanelManager::makePanel()
     window->resize(int(defaultWidth), int(std::max(view->implicitHeight(), 50.0)));
     fit();
     window->installEventFilter(this);
-    keepAboveEverywhereBeforeMapping(*window);
+    FloatingWindow::keepAboveEverywhereBeforeMapping(*window);
     for (const auto signal :
         { &QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged })
         connect(window, signal, this, [this] {
@@ -269,7 +269,7 @@ bool ConversationPanelManager::eventFilter(QObject *watched, QEvent *event)
         // Shown without the focus, the panel takes it when the user clicks it, also where no
         // window manager focuses a window on a click.
         if (!m_panel->isActive())
-            X11FloatingWindow::activate(*m_panel);
+            FloatingWindow::activate(*m_panel);
         if (mouse->button() != Qt::LeftButton)
             return false;
         const QPointF p = mouse->position();

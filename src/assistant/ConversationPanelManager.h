@@ -1,7 +1,7 @@
 #pragma once
 
 #include "assistant/ConversationPanelControl.h"
-#include "platform/x11/X11FloatingWindow.h"
+#include "platform/FloatingWindow.h"
 
 #include <QObject>
 #include <QPointF>
@@ -100,7 +100,7 @@ private:
     std::unique_ptr<EscapeKeyMonitor> m_escapeKeyMonitor;
     bool m_isPanelVisible = false;
     bool m_saveQueued = false;
-    X11FloatingWindow::Focus m_focusBeforeShow;
+    FloatingWindow::Focus m_focusBeforeShow;
     // A move or resize by hand, where no window manager does it.
     struct ManualDrag {
         Qt::Edges edges; // empty: a move

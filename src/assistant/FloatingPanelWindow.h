@@ -7,7 +7,6 @@
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
-class QWindow;
 
 namespace lirwen {
 
@@ -22,9 +21,5 @@ struct FloatingPanelWindow {
 
 FloatingPanelWindow makeFloatingPanelWindow(
     QQmlEngine &engine, const QUrl &view, const QVariantMap &properties, Qt::WindowFlags extraFlags = {});
-
-// Keeps the window above the others on every desktop and off the taskbar and pager; called
-// before it is first shown.
-void keepAboveEverywhereBeforeMapping(QWindow &window);
 
 } // namespace lirwen

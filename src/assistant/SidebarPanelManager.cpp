@@ -2,6 +2,7 @@
 
 #include "assistant/FloatingPanelWindow.h"
 #include "assistant/SidebarPanelViewModel.h"
+#include "platform/FloatingWindow.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
 
@@ -86,7 +87,7 @@ void SidebarPanelManager::show()
         moveTo(placement.origin, primary->frame);
     }
     window->installEventFilter(this);
-    keepAboveEverywhereBeforeMapping(*window);
+    FloatingWindow::keepAboveEverywhereBeforeMapping(*window);
     updateMask();
     window->show();
 }

@@ -9,10 +9,10 @@
 #include "insertion/QuickFixPreferences.h"
 #include "insertion/QuickFixStatusDisplay.h"
 #include "insertion/QuickFixTextAccess.h"
+#include "platform/KeyEventPoster.h"
 #include "platform/Log.h"
 #include "platform/UnicodeText.h"
 #include "platform/UserDefaults.h"
-#include "platform/x11/XTestKeyEventPoster.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -198,7 +198,7 @@ QCoro::Task<void> QuickFixService::perform(QUuid runID, CancellationToken token)
     }
     // A terminal would take Control+A and Control+C as signals to the program running there.
     const bool terminal
-        = snapshot && snapshot->application.wmClass && XTestKeyEventPoster::isTerminal(*snapshot->application.wmClass);
+        = snapshot && snapshot->application.wmClass && KeyEventPoster::isTerminal(*snapshot->application.wmClass);
     const bool editable = snapshot && !terminal && snapshot->focusedElement
         && AccessibilityText(m_c.accessibility).editableTextElement(*snapshot->focusedElement);
     if (!editable) {

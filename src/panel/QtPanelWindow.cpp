@@ -3,7 +3,7 @@
 #include "kit/ViewSetup.h"
 #include "panel/QuickFixStatusPanel.h"
 #include "panel/RecordingPanelRootModel.h"
-#include "platform/x11/X11FloatingWindow.h"
+#include "platform/FloatingWindow.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -42,7 +42,7 @@ QtPanelWindow::QtPanelWindow(QQmlEngine &engine, const QUrl &view, const QVarian
     , m_engine(engine)
     , m_view(view)
     , m_properties(properties)
-    , m_hasCompositor(hasCompositor ? std::move(hasCompositor) : &X11FloatingWindow::hasCompositingManager)
+    , m_hasCompositor(hasCompositor ? std::move(hasCompositor) : &FloatingWindow::hasCompositingManager)
 {
     m_window->setFlags(flags);
     // An ARGB visual, so that a compositing manager started later draws it transparent too.
@@ -87,8 +87,8 @@ void QtPanelWindow::updateShape()
         return;
     m_shape = shape;
     m_shapeApplied = true;
-    X11FloatingWindow::setInputShape(*m_window, shape);
-    X11FloatingWindow::setBoundingShape(*m_window, m_bounded ? std::optional(shape) : std::nullopt);
+    FloatingWindow::setInputShape(*m_window, shape);
+    FloatingWindow::setBoundingShape(*m_window, m_bounded ? std::optional(shape) : std::nullopt);
 }
 
 QtPanelWindow::~QtPanelWindow()

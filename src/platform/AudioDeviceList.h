@@ -24,6 +24,8 @@ public:
     virtual ~AudioDeviceList() = default;
     virtual QList<Device> inputDevices() const = 0;
     virtual std::optional<Device> defaultInputDevice() const = 0;
+    // Whether the sound server is reachable: without it both lists stay empty.
+    virtual bool isConnected() const { return true; }
 };
 
 } // namespace lirwen

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/DesktopApplications.h"
+#include "platform/FocusedWindowInspector.h"
 #include "platform/WavPlayer.h"
+#include "platform/Workspace.h"
 
 #include <QObject>
 #include <functional>
@@ -16,11 +19,9 @@ class ActivationPolicy;
 class AppFolders;
 class AudioDeviceList;
 class CaptureUnit;
-class DesktopApplications;
 class DesktopEvents;
 class Env;
 class FileRevealer;
-class FocusedWindowInspector;
 class GlobalPointerMonitor;
 class KeyEventPoster;
 class KeyEventSource;
@@ -33,12 +34,12 @@ class MicrophoneAccess;
 class NetworkPathMonitor;
 class NotificationCenter;
 class Pasteboard;
+class PostedKeyLedger;
 class ScreenGeometry;
 class SettingsOpener;
 class SystemUserName;
 class SystemVolume;
 class UrlOpener;
-class Workspace;
 
 // Every back end the program reaches the desktop through, each behind its interface and held
 // for this object's life: made for the running desktop by makeDesktopBackends, or of fakes in
@@ -94,5 +95,48 @@ signals:
 // reads nothing while `isAccessibilityGranted` says no.
 std::unique_ptr<DesktopBackends> makeDesktopBackends(const Env &env, const AppFolders &folders,
     NotificationCenter &center, std::function<bool()> isAccessibilityGranted);
+
+// The same back ends one at a time, for a program that needs only a few of them: each of these
+// opens only what its own back end reaches. makeDesktopBackends makes the same ones with
+// these. An empty display name means DISPLAY. GUI thread.
+
+// The keyboard. Keys the poster posts go into `ledger` first, so a source that shares the
+// ledger skips them; a source without one hears every key.
+std::unique_ptr<KeyEventSource> makeKeySource(PostedKeyLedger *ledger = nullptr, const QByteArray &displayName = {});
+std::unique_ptr<KeyEventPoster> makeKeyPoster(PostedKeyLedger &ledger);
+// Layout changes are posted on `center` when one is given.
+std::unique_ptr<KeyboardLayout> makeKeyboardLayout(const QByteArray &displayName, NotificationCenter *center);
+std::unique_ptr<Pasteboard> makePasteboard();
+
+// Sound: the input devices post their changes on `center`.
+std::unique_ptr<AudioDeviceList> makeAudioDevices(NotificationCenter &center);
+std::unique_ptr<MicrophoneAccess> makeMicrophoneAccess();
+std::unique_ptr<CaptureUnit> makeCaptureUnit();
+std::unique_ptr<SystemVolume> makeSystemVolume();
+// Each player plays on the sink `sinkName` names when it starts (empty: the server's default).
+WavPlayerFactory makeWavPlayers(std::function<QString()> sinkName);
+
+// The accessibility bus: the client reads other applications' elements, the trust says whether
+// this process may (its options from `env`).
+std::unique_ptr<AccessibilityClient> makeAccessibilityClient();
+std::unique_ptr<AccessibilityTrust> makeAccessibilityTrust(const Env &env);
+
+// The running applications and their windows. The workspace reads the applications and the
+// full-screen check the workspace, so they come together and go in reverse order; the check
+// reads nothing while `isAccessibilityGranted` says no.
+struct DesktopWindows {
+    std::unique_ptr<DesktopApplications> applications;
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<FocusedWindowInspector> focusInspector;
+};
+DesktopWindows makeDesktopWindows(const QString &displayName, std::function<bool()> isAccessibilityGranted);
+std::unique_ptr<DesktopApplications> makeDesktopApplications();
+std::unique_ptr<DesktopEvents> makeDesktopEvents();
+std::unique_ptr<GlobalPointerMonitor> makePointerMonitor();
+
+std::unique_ptr<Keychain> makeKeychain();
+std::unique_ptr<UrlOpener> makeUrlOpener();
+// The desktop's settings, as `env` names the desktop.
+std::unique_ptr<SettingsOpener> makeSettingsOpener(const Env &env);
 
 } // namespace lirwen

@@ -24,6 +24,12 @@ public:
     // The process of the client whose window has the keyboard focus, when the desktop tells:
     // the one the keys go to.
     virtual std::optional<qint64> focusedWindowProcess() const { return std::nullopt; }
+    // The chord postChord(Key::V) would send to the focused window now, as a user names it.
+    virtual QString pasteChordName() const { return QStringLiteral("Control+V"); }
+
+    // Terminals, known by their window's class (RunningApplication::wmClass), take Control+A
+    // and Control+C as signals to the program running there and paste with Control+Shift+V.
+    static bool isTerminal(const QString &windowClass);
 };
 
 } // namespace lirwen

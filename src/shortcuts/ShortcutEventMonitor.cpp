@@ -1,8 +1,8 @@
 #include "shortcuts/ShortcutEventMonitor.h"
 
+#include "platform/DesktopKeyCodes.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
-#include "platform/x11/X11KeyCodes.h"
 #include "shortcuts/ShortcutKeyGrabs.h"
 #include "shortcuts/ShortcutStore.h"
 
@@ -166,13 +166,13 @@ void ShortcutEventMonitor::updateGrabs()
 std::optional<ShortcutEventMonitor::TapEvent> ShortcutEventMonitor::tapEventFor(const KeyRecord &record)
 {
     TapEvent tap;
-    if (const auto media = X11KeyCodes::mediaKeyType(record.keycode)) {
+    if (const auto media = DesktopKeyCodes::mediaKeyType(record.keycode)) {
         tap.type = TapEvent::Type::SystemDefined;
-        tap.subtype = X11KeyCodes::mediaKeySubtype;
-        tap.data1 = X11KeyCodes::mediaKeyData(*media, record.press);
+        tap.subtype = DesktopKeyCodes::mediaKeySubtype;
+        tap.data1 = DesktopKeyCodes::mediaKeyData(*media, record.press);
         return tap;
     }
-    const auto code = X11KeyCodes::macKeyCode(record.keycode);
+    const auto code = DesktopKeyCodes::keyCode(record.keycode);
     if (!code)
         return std::nullopt;
     tap.keyCode = *code;
@@ -199,7 +199,7 @@ std::optional<ShortcutKeyEvent> ShortcutEventMonitor::buildEvent(const TapEvent 
     switch (tap.type) {
     case TapEvent::Type::SystemDefined: {
         std::optional<qint64> code;
-        if (tap.subtype == X11KeyCodes::mediaKeySubtype)
+        if (tap.subtype == DesktopKeyCodes::mediaKeySubtype)
             code = Key::mediaKeyCode(tap.data1);
         if (!code) {
             if (Key::isFunctionKey(tap.keyCode))

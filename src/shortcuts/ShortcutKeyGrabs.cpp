@@ -1,6 +1,6 @@
 #include "shortcuts/ShortcutKeyGrabs.h"
 
-#include "platform/x11/X11KeyCodes.h"
+#include "platform/DesktopKeyCodes.h"
 
 namespace lirwen {
 
@@ -11,7 +11,7 @@ constexpr qint64 escapeKeyCode = 53;
 // The X mask of one modifier, or none when it has no key or no modifier bit on this server.
 std::optional<unsigned> maskOf(ModifierKey modifier, const std::function<unsigned(int)> &modifierMask)
 {
-    const auto keycode = X11KeyCodes::x11Keycode(ModifierKeys::keyCode(modifier));
+    const auto keycode = DesktopKeyCodes::desktopKeycode(ModifierKeys::keyCode(modifier));
     if (!keycode)
         return std::nullopt;
     const unsigned mask = modifierMask(*keycode);
@@ -43,13 +43,13 @@ KeyGrabSet shortcutKeyGrabs(const ShortcutGrabInputs &inputs, const std::functio
             for (const auto &[modifier, bits] : masks)
                 mask |= bits;
             for (const qint64 code : Key::equivalentKeyCodes(shortcut.key->rawValue)) {
-                if (const auto keycode = X11KeyCodes::x11Keycode(code))
+                if (const auto keycode = DesktopKeyCodes::desktopKeycode(code))
                     grabs.keys.insert({ *keycode, mask, name });
             }
             continue;
         }
         for (const ModifierKey modifier : shortcut.modifiers) {
-            const auto keycode = X11KeyCodes::x11Keycode(ModifierKeys::keyCode(modifier));
+            const auto keycode = DesktopKeyCodes::desktopKeycode(ModifierKeys::keyCode(modifier));
             if (!keycode)
                 continue;
             std::vector<unsigned> others;
@@ -68,9 +68,9 @@ KeyGrabSet shortcutKeyGrabs(const ShortcutGrabInputs &inputs, const std::functio
         }
     }
     if (inputs.escapeInterceptorsPresent)
-        grabs.keys.insert({ *X11KeyCodes::x11Keycode(escapeKeyCode), 0, QStringLiteral("escape") });
+        grabs.keys.insert({ *DesktopKeyCodes::desktopKeycode(escapeKeyCode), 0, QStringLiteral("escape") });
     if (inputs.session == ShortcutIntentEngine::Session::Kind::DictationHandsFree && inputs.returnAutoSubmit)
-        grabs.keys.insert({ *X11KeyCodes::x11Keycode(Key::returnKeyCode), 0, QStringLiteral("return") });
+        grabs.keys.insert({ *DesktopKeyCodes::desktopKeycode(Key::returnKeyCode), 0, QStringLiteral("return") });
     return grabs;
 }
 

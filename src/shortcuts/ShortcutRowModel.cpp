@@ -1,8 +1,8 @@
 #include "shortcuts/ShortcutRowModel.h"
 
 #include "account/FeatureFlagProviding.h"
+#include "platform/DesktopKeyCodes.h"
 #include "platform/NotificationCenter.h"
-#include "platform/x11/X11KeyCodes.h"
 #include "shortcuts/ShortcutStore.h"
 
 namespace lirwen {
@@ -24,9 +24,9 @@ QStringList unsentKeys(const Shortcut &shortcut, const KeyboardLayout &layout)
 {
     QStringList names;
     for (const ModifierKey modifier : shortcut.orderedModifiers())
-        if (!X11KeyCodes::x11Keycode(ModifierKeys::keyCode(modifier)))
+        if (!DesktopKeyCodes::desktopKeycode(ModifierKeys::keyCode(modifier)))
             names << ModifierKeys::displayName(modifier);
-    if (shortcut.key && !X11KeyCodes::x11Keycode(shortcut.key->rawValue))
+    if (shortcut.key && !DesktopKeyCodes::desktopKeycode(shortcut.key->rawValue))
         names << Key::displayName(shortcut.key->rawValue, layout);
     return names;
 }

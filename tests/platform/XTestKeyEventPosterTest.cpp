@@ -84,6 +84,7 @@ TEST_F(XTestKeyEventPosterTest, TypesEveryCodePointAndTheFocusedClassIsRead)
     ASSERT_TRUE(entry);
     XTestKeyEventPoster poster(ledger, TestDesktop::display().toUtf8());
     EXPECT_EQ(poster.focusedWindowClass(), "Zenity");
+    EXPECT_EQ(poster.pasteChordName(), "Control+V");
     EXPECT_TRUE(poster.typeText(QStringLiteral("é😀ßж aB")));
     TestDesktop::settle(300);
     poster.postKey(KeyEventPoster::Key::Return);

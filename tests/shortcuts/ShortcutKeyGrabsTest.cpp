@@ -1,6 +1,6 @@
 #include "shortcuts/ShortcutKeyGrabs.h"
 
-#include "platform/x11/X11KeyCodes.h"
+#include "platform/DesktopKeyCodes.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -112,36 +112,36 @@ TEST(ShortcutKeyGrabsMasks, ModifiersWithoutABitGrabNothing)
     EXPECT_EQ(describe(shortcutKeyGrabs(inputs, noSuper)), QStringList {});
 }
 
-TEST(X11KeyCodesTest, PlacesOfTheKeys)
+TEST(DesktopKeyCodesTest, PlacesOfTheKeys)
 {
     const std::vector<std::pair<int, qint64>> places { { 38, 0 }, { 54, 8 }, { 55, 9 }, { 9, 53 }, { 36, 36 },
         { 22, 51 }, { 67, 122 }, { 64, 58 }, { 108, 61 }, { 133, 55 }, { 134, 54 }, { 50, 56 }, { 62, 60 }, { 37, 59 },
         { 105, 62 }, { 66, 57 }, { 45, 40 }, { 44, 38 }, { 65, 49 }, { 23, 48 }, { 96, 111 }, { 113, 123 },
         { 111, 126 }, { 119, 117 }, { 191, 105 }, { 198, 90 } };
     for (const auto &[x11, mac] : places) {
-        EXPECT_EQ(X11KeyCodes::macKeyCode(x11), mac) << x11;
-        EXPECT_EQ(X11KeyCodes::x11Keycode(mac), x11) << mac;
+        EXPECT_EQ(DesktopKeyCodes::keyCode(x11), mac) << x11;
+        EXPECT_EQ(DesktopKeyCodes::desktopKeycode(mac), x11) << mac;
     }
-    EXPECT_EQ(X11KeyCodes::macKeyCode(250), std::nullopt);
-    EXPECT_EQ(X11KeyCodes::x11Keycode(63), std::nullopt); // Fn
+    EXPECT_EQ(DesktopKeyCodes::keyCode(250), std::nullopt);
+    EXPECT_EQ(DesktopKeyCodes::desktopKeycode(63), std::nullopt); // Fn
     // No two keys share a place.
     std::set<qint64> codes;
-    for (const auto &[x11, mac] : X11KeyCodes::table())
+    for (const auto &[x11, mac] : DesktopKeyCodes::table())
         EXPECT_TRUE(codes.insert(mac).second) << "mac code " << mac << " twice";
     // Every modifier but Fn has a key.
     for (const ModifierKey m : ModifierKeys::allCases())
-        EXPECT_EQ(X11KeyCodes::x11Keycode(ModifierKeys::keyCode(m)).has_value(), m != M::Function);
+        EXPECT_EQ(DesktopKeyCodes::desktopKeycode(ModifierKeys::keyCode(m)).has_value(), m != M::Function);
 }
 
-TEST(X11KeyCodesTest, MediaKeysAreSystemDefinedRecords)
+TEST(DesktopKeyCodesTest, MediaKeysAreSystemDefinedRecords)
 {
     const std::vector<std::tuple<int, int, qint64>> media { { 123, 0, 111 }, { 122, 1, 103 }, { 233, 2, 120 },
         { 232, 3, 122 }, { 121, 7, 109 }, { 172, 16, 100 }, { 171, 17, 101 }, { 173, 18, 98 } };
     for (const auto &[x11, type, fKey] : media) {
-        EXPECT_EQ(X11KeyCodes::mediaKeyType(x11), type) << x11;
-        EXPECT_EQ(Key::mediaKeyCode(X11KeyCodes::mediaKeyData(type, true)), fKey) << x11;
-        EXPECT_FALSE(X11KeyCodes::macKeyCode(x11).has_value()) << x11;
+        EXPECT_EQ(DesktopKeyCodes::mediaKeyType(x11), type) << x11;
+        EXPECT_EQ(Key::mediaKeyCode(DesktopKeyCodes::mediaKeyData(type, true)), fKey) << x11;
+        EXPECT_FALSE(DesktopKeyCodes::keyCode(x11).has_value()) << x11;
     }
-    EXPECT_EQ(X11KeyCodes::mediaKeyData(0, true), 0x00000A00u);
-    EXPECT_EQ(X11KeyCodes::mediaKeyData(0, false), 0x00000B00u);
+    EXPECT_EQ(DesktopKeyCodes::mediaKeyData(0, true), 0x00000A00u);
+    EXPECT_EQ(DesktopKeyCodes::mediaKeyData(0, false), 0x00000B00u);
 }

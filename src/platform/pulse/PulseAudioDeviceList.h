@@ -31,8 +31,7 @@ public:
 
     QList<Device> inputDevices() const override;
     std::optional<Device> defaultInputDevice() const override;
-
-    bool isConnected() const;
+    bool isConnected() const override;
 
 private:
     struct Query;

@@ -1,7 +1,7 @@
-#include "platform/x11/X11FloatingWindow.h"
-
+#include "platform/FloatingWindow.h"
 #include "platform/x11/X11Connection.h"
 
+#include <QByteArrayList>
 #include <QGuiApplication>
 #include <QList>
 #include <QWindow>
@@ -63,9 +63,40 @@ void requestActive(xcb_connection_t *c, xcb_window_t window)
         reinterpret_cast<const char *>(&event));
 }
 
+// Qt keeps the window's _NET_WM_STATE atoms when it maps the window.
+void setStatesBeforeMapping(xcb_connection_t *c, QWindow &window, const QByteArrayList &states)
+{
+    QList<xcb_atom_t> atoms;
+    for (const QByteArray &state : states)
+        atoms.append(x11Atom(c, state));
+    const auto id = xcb_window_t(window.winId()); // creates the native window, unmapped
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, x11Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+        uint32_t(atoms.size()), atoms.constData());
+}
+
+void setOnAllDesktopsBeforeMapping(xcb_connection_t *c, QWindow &window)
+{
+    const uint32_t allDesktops = 0xFFFFFFFF;
+    const auto id = xcb_window_t(window.winId());
+    xcb_change_property(
+        c, XCB_PROP_MODE_REPLACE, id, x11Atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+}
+
 } // namespace
 
-X11FloatingWindow::Focus X11FloatingWindow::currentFocus()
+void FloatingWindow::keepAboveEverywhereBeforeMapping(QWindow &window)
+{
+    xcb_connection_t *c = qtX11Connection();
+    if (!c)
+        return;
+    setStatesBeforeMapping(c, window,
+        { "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE" });
+    // For window managers, such as openbox, that do not take the sticky state.
+    setOnAllDesktopsBeforeMapping(c, window);
+    xcb_flush(c);
+}
+
+FloatingWindow::Focus FloatingWindow::currentFocus()
 {
     xcb_connection_t *c = qtX11Connection();
     if (!c)
@@ -85,7 +116,9 @@ X11FloatingWindow::Focus X11FloatingWindow::currentFocus()
     return focus;
 }
 
-void X11FloatingWindow::activate(QWindow &window)
+// A _NET_ACTIVE_WINDOW request from a pager (source indication 2), which focus-stealing
+// prevention honours, or XSetInputFocus when no window manager runs.
+void FloatingWindow::activate(QWindow &window)
 {
     xcb_connection_t *c = qtX11Connection();
     if (!c)
@@ -98,7 +131,7 @@ void X11FloatingWindow::activate(QWindow &window)
     xcb_flush(c);
 }
 
-void X11FloatingWindow::restoreFocus(const Focus &focus)
+void FloatingWindow::restoreFocus(const Focus &focus)
 {
     xcb_connection_t *c = qtX11Connection();
     if (!c)
@@ -110,33 +143,8 @@ void X11FloatingWindow::restoreFocus(const Focus &focus)
     xcb_flush(c);
 }
 
-void X11FloatingWindow::setStatesBeforeMapping(QWindow &window, const QByteArrayList &states)
-{
-    xcb_connection_t *c = qtX11Connection();
-    if (!c)
-        return;
-    QList<xcb_atom_t> atoms;
-    for (const QByteArray &state : states)
-        atoms.append(x11Atom(c, state));
-    const auto id = xcb_window_t(window.winId()); // creates the native window, unmapped
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, x11Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-        uint32_t(atoms.size()), atoms.constData());
-    xcb_flush(c);
-}
-
-void X11FloatingWindow::setOnAllDesktopsBeforeMapping(QWindow &window)
-{
-    xcb_connection_t *c = qtX11Connection();
-    if (!c)
-        return;
-    const uint32_t allDesktops = 0xFFFFFFFF;
-    const auto id = xcb_window_t(window.winId());
-    xcb_change_property(
-        c, XCB_PROP_MODE_REPLACE, id, x11Atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
-    xcb_flush(c);
-}
-
-bool X11FloatingWindow::hasCompositingManager()
+// A compositing manager owns _NET_WM_CM_S<n> of the default screen.
+bool FloatingWindow::hasCompositingManager()
 {
     xcb_connection_t *c = qtX11Connection();
     if (!c)
@@ -192,12 +200,14 @@ std::optional<QRegion> shapeOf(const QWindow &window, int kind)
 
 } // namespace
 
-void X11FloatingWindow::setInputShape(QWindow &window, const QRegion &region)
+// XShape's input region.
+void FloatingWindow::setInputShape(QWindow &window, const QRegion &region)
 {
     setShape(window, ShapeInput, region);
 }
 
-void X11FloatingWindow::setBoundingShape(QWindow &window, const std::optional<QRegion> &region)
+// XShape's bounding region.
+void FloatingWindow::setBoundingShape(QWindow &window, const std::optional<QRegion> &region)
 {
     if (region) {
         setShape(window, ShapeBounding, *region);
@@ -210,12 +220,12 @@ void X11FloatingWindow::setBoundingShape(QWindow &window, const std::optional<QR
     XFlush(display);
 }
 
-std::optional<QRegion> X11FloatingWindow::inputShape(const QWindow &window)
+std::optional<QRegion> FloatingWindow::inputShape(const QWindow &window)
 {
     return shapeOf(window, ShapeInput);
 }
 
-std::optional<QRegion> X11FloatingWindow::boundingShape(const QWindow &window)
+std::optional<QRegion> FloatingWindow::boundingShape(const QWindow &window)
 {
     return shapeOf(window, ShapeBounding);
 }

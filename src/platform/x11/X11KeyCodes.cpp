@@ -1,6 +1,6 @@
-#include "platform/x11/X11KeyCodes.h"
+#include "platform/DesktopKeyCodes.h"
 
-namespace lirwen::X11KeyCodes {
+namespace lirwen::DesktopKeyCodes {
 
 const std::map<int, qint64> &table()
 {
@@ -131,13 +131,13 @@ const std::map<int, qint64> &table()
     return keys;
 }
 
-std::optional<qint64> macKeyCode(int x11Keycode)
+std::optional<qint64> keyCode(int desktopKeycode)
 {
-    const auto it = table().find(x11Keycode);
+    const auto it = table().find(desktopKeycode);
     return it == table().end() ? std::nullopt : std::optional<qint64>(it->second);
 }
 
-std::optional<int> x11Keycode(qint64 macKeyCode)
+std::optional<int> desktopKeycode(qint64 keyCode)
 {
     static const std::map<qint64, int> inverse = [] {
         std::map<qint64, int> out;
@@ -145,7 +145,7 @@ std::optional<int> x11Keycode(qint64 macKeyCode)
             out.emplace(mac, x11);
         return out;
     }();
-    const auto it = inverse.find(macKeyCode);
+    const auto it = inverse.find(keyCode);
     return it == inverse.end() ? std::nullopt : std::optional<int>(it->second);
 }
 
@@ -164,10 +164,10 @@ const std::map<int, int> &mediaKeyTypes()
     return types;
 }
 
-std::optional<int> mediaKeyType(int x11Keycode)
+std::optional<int> mediaKeyType(int desktopKeycode)
 {
-    const auto it = mediaKeyTypes().find(x11Keycode);
+    const auto it = mediaKeyTypes().find(desktopKeycode);
     return it == mediaKeyTypes().end() ? std::nullopt : std::optional<int>(it->second);
 }
 
-} // namespace lirwen::X11KeyCodes
+} // namespace lirwen::DesktopKeyCodes

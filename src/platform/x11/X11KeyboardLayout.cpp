@@ -1,7 +1,7 @@
 #include "platform/x11/X11KeyboardLayout.h"
 
+#include "platform/DesktopKeyCodes.h"
 #include "platform/NotificationCenter.h"
-#include "platform/x11/X11KeyCodes.h"
 
 #include <QSocketNotifier>
 #include <X11/XKBlib.h>
@@ -94,7 +94,7 @@ std::vector<unsigned long> X11KeyboardLayout::keysymsOf(int keycode) const
 
 std::optional<QString> X11KeyboardLayout::textForKey(qint64 keyCode) const
 {
-    const auto keycode = X11KeyCodes::x11Keycode(keyCode);
+    const auto keycode = DesktopKeyCodes::desktopKeycode(keyCode);
     if (!m_display || !keycode)
         return std::nullopt;
     const std::vector<unsigned long> keysyms = keysymsOf(*keycode);
@@ -119,7 +119,7 @@ bool X11KeyboardLayout::rightAltIsAltGr() const
     if (m_rightAltIsAltGr)
         return *m_rightAltIsAltGr;
     bool altGr = false;
-    for (const unsigned long keysym : keysymsOf(X11KeyCodes::rightAltKeycode))
+    for (const unsigned long keysym : keysymsOf(DesktopKeyCodes::rightAltKeycode))
         altGr = altGr || keysym == XK_ISO_Level3_Shift || keysym == XK_Mode_switch;
     // A change seen after the keymap was read may not be in it: asked again next time.
     if (m_events && readLayoutEvents())

@@ -332,9 +332,9 @@ const QStringList &XTestKeyEventPoster::terminalClasses()
     return classes;
 }
 
-bool XTestKeyEventPoster::isTerminal(const QString &wmClass)
+bool KeyEventPoster::isTerminal(const QString &windowClass)
 {
-    return !wmClass.isEmpty() && terminalClasses().contains(wmClass, Qt::CaseInsensitive);
+    return !windowClass.isEmpty() && XTestKeyEventPoster::terminalClasses().contains(windowClass, Qt::CaseInsensitive);
 }
 
 QString XTestKeyEventPoster::pasteChordName(const QString &wmClass)

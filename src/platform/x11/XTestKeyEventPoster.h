@@ -29,14 +29,14 @@ public:
     bool postKey(Key key) override;
     bool typeText(const QString &text) override;
     std::optional<qint64> focusedWindowProcess() const override;
+    QString pasteChordName() const override { return pasteChordName(focusedWindowClass()); }
 
     // A display with XTest: without one nothing is posted (logged once).
     bool isAvailable() const { return m_display != nullptr; }
     // The WM_CLASS class of the window with the keyboard focus, or empty.
     QString focusedWindowClass() const;
 
-    // Terminals paste with Control+Shift+V; they are known by their WM_CLASS class.
-    static bool isTerminal(const QString &wmClass);
+    // The WM_CLASS classes of the terminals.
     static const QStringList &terminalClasses();
     // "Control+Shift+V" for a terminal, else "Control+V".
     static QString pasteChordName(const QString &wmClass);

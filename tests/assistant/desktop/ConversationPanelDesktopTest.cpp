@@ -7,9 +7,9 @@
 #include "backend/ConversationAPIClient.h"
 #include "kit/ViewSetup.h"
 #include "platform/Clock.h"
+#include "platform/FloatingWindow.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/qt/QtScreenGeometry.h"
-#include "platform/x11/X11FloatingWindow.h"
 #include "support/InMemoryPasteboard.h"
 #include "support/RealKeyStack.h"
 #include "support/RecordingUrlOpener.h"
@@ -185,7 +185,7 @@ void focusAndDragWithoutAWindowManager(const QString &folder)
     test::RecordingUrlOpener urlOpener;
     ConversationPanelViewModel viewModel(
         store.createConversation(), store, client, SystemClock::shared(), pasteboard, urlOpener);
-    ASSERT_FALSE(X11FloatingWindow::hasCompositingManager());
+    ASSERT_FALSE(FloatingWindow::hasCompositingManager());
 
     test::GtkFields fields;
     ASSERT_TRUE(fields.ready());

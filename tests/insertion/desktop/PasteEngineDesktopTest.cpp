@@ -252,6 +252,7 @@ TEST_F(PasteEngineDesktopTest, AnXtermWithThePasteResourceTakesThePaste)
     ASSERT_TRUE(window);
     TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window) });
     ASSERT_TRUE(waitFor([&] { return poster->focusedWindowClass() == u"XTerm"; }));
+    EXPECT_EQ(poster->pasteChordName(), "Control+Shift+V");
     TestDesktop::settle(500);
     EXPECT_TRUE(paste(QStringLiteral("  hi \n")).success);
     EXPECT_TRUE(waitFor([&] { return terminal.contents() == "  hi \n"; }, 10000)) << terminal.contents().toStdString();

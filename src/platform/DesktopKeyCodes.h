@@ -6,21 +6,22 @@
 
 namespace lirwen {
 
-// Where each key of the keyboard sits: the X keycode (evdev code + 8), which names the
-// physical key whatever the layout, against the program's own key code of the key in that
-// place on a Mac keyboard (38, the key A on a US layout, is 0; 108, Right Alt, is 61).
-namespace X11KeyCodes {
+// Where each key of the keyboard sits: the desktop's keycode, which names the physical key
+// whatever the layout (on X11 the evdev code + 8), against the program's own key code of the
+// key in that place on a Mac keyboard (38, the key A on a US layout, is 0; 108, Right Alt, is
+// 61).
+namespace DesktopKeyCodes {
 
 const std::map<int, qint64> &table();
-std::optional<qint64> macKeyCode(int x11Keycode);
-std::optional<int> x11Keycode(qint64 macKeyCode);
+std::optional<qint64> keyCode(int desktopKeycode);
+std::optional<int> desktopKeycode(qint64 keyCode);
 // Right Alt's place, whichever level its keysyms shift to.
 constexpr int rightAltKeycode = 108;
 
 // Media keys have no key code of their own: their media-key type (0 volume up, 1 volume
 // down, 2 brightness up, 3 brightness down, 7 mute, 16 play, 17 next, 18 previous).
 const std::map<int, int> &mediaKeyTypes();
-std::optional<int> mediaKeyType(int x11Keycode);
+std::optional<int> mediaKeyType(int desktopKeycode);
 // The data word of the system-defined event of a media key going down or up.
 constexpr quint32 mediaKeyData(int type, bool down)
 {
@@ -28,6 +29,6 @@ constexpr quint32 mediaKeyData(int type, bool down)
 }
 constexpr int mediaKeySubtype = 8;
 
-} // namespace X11KeyCodes
+} // namespace DesktopKeyCodes
 
 } // namespace lirwen
