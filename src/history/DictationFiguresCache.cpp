@@ -22,6 +22,8 @@ bool sameFigures(const DictationItem &known, const DictationItem &item)
 
 const QList<DictationFigures> &DictationFiguresCache::figuresOf(const QList<DictationItem> &items)
 {
+    if (items.constData() != m_items.constData() || items.size() != m_items.size())
+        m_sums.clear(); // they are of the last list
     QList<DictationFigures> figures;
     figures.reserve(items.size());
     // Walks both lists together: a change of the history adds, replaces or removes a few
@@ -64,6 +66,29 @@ const QList<DictationFigures> &DictationFiguresCache::figuresOf(const QList<Dict
     m_items = items;
     m_figures = std::move(figures);
     return m_figures;
+}
+
+DictationStatistics::Summary DictationFiguresCache::summarize(
+    const QList<DictationItem> &items, Change change, const QDateTime &now, const AppDisplayNameProvider *names)
+{
+    // A change named by the caller is checked where it costs nothing.
+    const bool added = change == Change::AddedFirst && items.size() == m_items.size() + 1
+        && (m_items.isEmpty() || items[1].id == m_items.constFirst().id);
+    const bool same = change == Change::None && items.size() == m_items.size()
+        && (items.isEmpty() || items.constFirst().id == m_items.constFirst().id);
+    if (added || same) {
+        if (added) {
+            DictationFigures worked = DictationStatistics::figuresOf(items.first());
+            shareText(m_sourceKeys, worked.sourceKey);
+            m_figures.prepend(std::move(worked));
+        }
+        m_items = items;
+        if (auto summary = m_sums.carry(items, added ? &m_figures.first() : nullptr, now, names))
+            return std::move(*summary);
+        return m_sums.summarize(items, m_figures, now, names);
+    }
+    const QList<DictationFigures> &figures = figuresOf(items);
+    return m_sums.summarize(items, figures, now, names);
 }
 
 } // namespace lirwen

@@ -35,6 +35,11 @@ LogSite historySite(const char *function)
     return site;
 }
 
+bool isProcessing(const DictationItem &item)
+{
+    return item.processingStatus == DictationProcessingStatus::Processing;
+}
+
 void reportFailure(const char *function, const QString &message, ErrorCode code, const QString &description)
 {
     Log::error(historySite(function), message, logCategory, { { QStringLiteral("error"), description } });
@@ -112,7 +117,7 @@ QCoro::Task<DictationHistoryProjection> DictationHistoryStore::addItem(Dictation
     auto work = [this, item = std::move(item)] {
         changeItems({ Change::InsertFirst, item.id, item });
         saveChange(Change::InsertFirst, item.id, &item);
-        return isolatedMakeProjection();
+        return isolatedMakeProjection(isProcessing(item) ? VisibleChange::None : VisibleChange::AddedFirst);
     };
     co_return co_await m_queue.run(std::move(work));
 }
@@ -507,9 +512,13 @@ void DictationHistoryStore::changeItems(const ItemChange &change)
         next = std::move(m_spareItems);
         applyChange(next, *m_spareLacks);
         // Caught up, it holds m_items' entries in their order; anything else is a fault here,
-        // and the list is then copied as it would be without a spare.
-        const bool caughtUp = std::equal(next.cbegin(), next.cend(), m_items.cbegin(), m_items.cend(),
-            [](const DictationItem &a, const DictationItem &b) { return a.id == b.id; });
+        // and the list is then copied as it would be without a spare. The ends tell it without
+        // a walk over a long list.
+        auto sameEntry = [](const DictationItem &a, const DictationItem &b) { return a.id == b.id; };
+        const bool caughtUp = next.size() == m_items.size()
+            && (next.isEmpty()
+                || (sameEntry(next.constFirst(), m_items.constFirst())
+                    && sameEntry(next.constLast(), m_items.constLast())));
         if (!caughtUp)
             next = m_items;
     } else {
@@ -544,11 +553,20 @@ DictationHistoryProjection DictationHistoryStore::isolatedMarkInterruptedItemsFa
 
 DictationHistoryProjection DictationHistoryStore::isolatedReplaceItem(const QUuid &id, const DictationItem &item)
 {
-    if (std::any_of(m_items.cbegin(), m_items.cend(), [&id](const DictationItem &e) { return e.id == id; })) {
-        changeItems({ Change::ReplaceFirst, id, item });
-        saveChange(Change::ReplaceFirst, id, &item);
-    }
-    return isolatedMakeProjection();
+    const auto found
+        = std::find_if(m_items.cbegin(), m_items.cend(), [&id](const DictationItem &e) { return e.id == id; });
+    if (found == m_items.cend())
+        return isolatedMakeProjection();
+    // A dictation that finishes replaces its processing entry, nearly always the first: the
+    // visible list then gains it at its front.
+    VisibleChange change = VisibleChange::Unknown;
+    if (isProcessing(*found) && isProcessing(item))
+        change = VisibleChange::None;
+    else if (isProcessing(*found) && std::all_of(m_items.cbegin(), found, isProcessing))
+        change = VisibleChange::AddedFirst;
+    changeItems({ Change::ReplaceFirst, id, item });
+    saveChange(Change::ReplaceFirst, id, &item);
+    return isolatedMakeProjection(change);
 }
 
 DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
@@ -593,10 +611,10 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
     return isolatedMakeProjection();
 }
 
-DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection()
+DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection(VisibleChange change)
 {
     DictationHistoryProjection projection
-        = DictationHistoryProjection::make(m_items, m_figures, m_services.clock.now(), m_services.appNames);
+        = DictationHistoryProjection::make(m_items, m_figures, change, m_services.clock.now(), m_services.appNames);
     // Compared here, off the main thread; equal parts become shared copies of the last ones.
     const DictationHistoryProjection &last = m_lastProjection;
     if (projection.items == last.items)

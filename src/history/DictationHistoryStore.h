@@ -88,7 +88,9 @@ private:
     DictationHistoryProjection isolatedMarkInterruptedItemsFailed();
     DictationHistoryProjection isolatedReplaceItem(const QUuid &id, const DictationItem &item);
     DictationHistoryProjection isolatedAdoptGuestHistory(const QUuid &guestID, const QUuid &accountID);
-    DictationHistoryProjection isolatedMakeProjection();
+    using VisibleChange = DictationHistoryProjection::VisibleChange;
+    // `change`: how the visible entries differ from those of the last projection, when known.
+    DictationHistoryProjection isolatedMakeProjection(VisibleChange change = VisibleChange::Unknown);
 
     void loadCurrentUser(); // loadHistory() without its projection
     Loaded loadItems(const QString &key);
