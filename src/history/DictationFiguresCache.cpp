@@ -4,7 +4,11 @@
 #include "history/SharedTexts.h"
 
 #include <QHash>
+#include <QThread>
+#include <algorithm>
+#include <future>
 #include <optional>
+#include <vector>
 
 namespace lirwen {
 
@@ -16,6 +20,28 @@ bool sameFigures(const DictationItem &known, const DictationItem &item)
     // Strings shared with the known ones compare without reading their characters.
     return known.id == item.id && known.enhancedText == item.enhancedText
         && known.sourceAppBundleId == item.sourceAppBundleId && known.sourceURL == item.sourceURL;
+}
+
+// Counting the words of a whole history (at a load) is most of its figures' cost: a long
+// one is counted in parts on several threads, as each entry stands alone.
+void workOut(const QList<DictationItem> &items, const QList<qsizetype> &fresh, QList<DictationFigures> &figures)
+{
+    DictationFigures *out = figures.data(); // detached here, before any thread writes
+    auto workPart = [&](qsizetype begin, qsizetype end) {
+        for (qsizetype k = begin; k < end; ++k)
+            out[fresh[k]] = DictationStatistics::figuresOf(items[fresh[k]]);
+    };
+    constexpr qsizetype entriesPerPart = 2000;
+    const qsizetype threads
+        = std::clamp<qsizetype>(fresh.size() / entriesPerPart, 1, std::max(1, QThread::idealThreadCount()));
+    const qsizetype partSize = (fresh.size() + threads - 1) / threads;
+    std::vector<std::future<void>> others;
+    for (qsizetype t = 1; t < threads; ++t)
+        others.push_back(
+            std::async(std::launch::async, workPart, t * partSize, std::min(fresh.size(), (t + 1) * partSize)));
+    workPart(0, std::min(fresh.size(), partSize));
+    for (std::future<void> &other : others)
+        other.get();
 }
 
 } // namespace
@@ -50,19 +76,22 @@ const QList<DictationFigures> &DictationFiguresCache::figuresOf(const QList<Dict
         }
         return positions->value(id, -1);
     };
+    QList<qsizetype> fresh; // the entries to work out
     for (qsizetype i = 0; i < items.size(); ++i) {
         const qsizetype known = position(i);
         if (known >= next && sameFigures(last[known], items[i])) {
             figures.append(std::move(m_figures[known]));
             next = known + 1;
         } else {
-            DictationFigures worked = DictationStatistics::figuresOf(items[i]);
-            shareText(m_sourceKeys, worked.sourceKey);
-            figures.append(std::move(worked));
+            figures.append(DictationFigures {});
+            fresh.append(i);
             if (known >= next)
                 next = known + 1; // replaced
         }
     }
+    workOut(items, fresh, figures);
+    for (const qsizetype i : std::as_const(fresh))
+        shareText(m_sourceKeys, figures[i].sourceKey);
     m_items = items;
     m_figures = std::move(figures);
     return m_figures;
