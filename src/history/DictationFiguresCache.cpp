@@ -1,14 +1,11 @@
 #include "history/DictationFiguresCache.h"
 
 #include "history/DictationStatistics.h"
+#include "history/InParts.h"
 #include "history/SharedTexts.h"
 
 #include <QHash>
-#include <QThread>
-#include <algorithm>
-#include <future>
 #include <optional>
-#include <vector>
 
 namespace lirwen {
 
@@ -27,21 +24,11 @@ bool sameFigures(const DictationItem &known, const DictationItem &item)
 void workOut(const QList<DictationItem> &items, const QList<qsizetype> &fresh, QList<DictationFigures> &figures)
 {
     DictationFigures *out = figures.data(); // detached here, before any thread writes
-    auto workPart = [&](qsizetype begin, qsizetype end) {
+    inParts(fresh.size(), 2000, [&](qsizetype begin, qsizetype end) {
         for (qsizetype k = begin; k < end; ++k)
             out[fresh[k]] = DictationStatistics::figuresOf(items[fresh[k]]);
-    };
-    constexpr qsizetype entriesPerPart = 2000;
-    const qsizetype threads
-        = std::clamp<qsizetype>(fresh.size() / entriesPerPart, 1, std::max(1, QThread::idealThreadCount()));
-    const qsizetype partSize = (fresh.size() + threads - 1) / threads;
-    std::vector<std::future<void>> others;
-    for (qsizetype t = 1; t < threads; ++t)
-        others.push_back(
-            std::async(std::launch::async, workPart, t * partSize, std::min(fresh.size(), (t + 1) * partSize)));
-    workPart(0, std::min(fresh.size(), partSize));
-    for (std::future<void> &other : others)
-        other.get();
+        return true;
+    });
 }
 
 } // namespace

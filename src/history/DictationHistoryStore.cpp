@@ -3,6 +3,7 @@
 #include "app/CrashReporting.h"
 #include "history/DictationHistoryStorage.h"
 #include "history/DictationItemCodingError.h"
+#include "history/InParts.h"
 #include "history/SharedTexts.h"
 #include "history/UserDefaultsHistoryStorage.h"
 #include "platform/Clock.h"
@@ -12,9 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThread>
 #include <algorithm>
-#include <future>
 #include <utility>
 #include <vector>
 
@@ -366,18 +365,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
     };
 
     // A long history is decoded in parts on several threads; each entry stands alone.
-    constexpr qsizetype entriesPerPart = 1000;
-    const qsizetype threads
-        = std::clamp<qsizetype>(entries.size() / entriesPerPart, 1, std::max(1, QThread::idealThreadCount()));
-    const qsizetype partSize = (entries.size() + threads - 1) / threads;
-    std::vector<std::future<Part>> others;
-    for (qsizetype t = 1; t < threads; ++t)
-        others.push_back(
-            std::async(std::launch::async, decodePart, t * partSize, std::min(entries.size(), (t + 1) * partSize)));
-    std::vector<Part> parts;
-    parts.push_back(decodePart(0, std::min(entries.size(), partSize)));
-    for (std::future<Part> &other : others)
-        parts.push_back(other.get());
+    std::vector<Part> parts = inParts(entries.size(), 1000, decodePart);
 
     DecodedItems decoded;
     decoded.items.reserve(entries.size());
