@@ -229,6 +229,11 @@ void BM_ResidentBytesPerEntry(benchmark::State &state)
         benchmark::DoNotOptimize(history.items().size());
         state.counters["bytes_per_entry"] = benchmark::Counter((after - before) / double(count));
         state.counters["heap_bytes_per_entry"] = benchmark::Counter((heapAfter - heapBefore) / double(count));
+        // Changes keep the list before the last one for the next change, once the first two
+        // have made it: what a history holds from its second dictation on.
+        for (int n = 1; n <= 2; ++n)
+            QCoro::waitFor(history.addItem(realisticItem(-n, SystemClock::shared().now())));
+        state.counters["after_adds_bytes_per_entry"] = benchmark::Counter((residentBytes() - before) / double(count));
     }
 }
 BENCHMARK(BM_ResidentBytesPerEntry)->Arg(storedDictations)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
