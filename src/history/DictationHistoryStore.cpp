@@ -285,14 +285,38 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
     return decoded;
 }
 
+void DictationHistoryStore::shareTexts(DictationItem &item, QSet<QString> &pool)
+{
+    for (std::optional<QString> *text : { &item.sourceAppBundleId, &item.sourceURL, &item.connectedSeamText }) {
+        if (*text)
+            shareText(pool, **text);
+    }
+}
+
 void DictationHistoryStore::shareRepeatedTexts(QList<DictationItem> &items)
 {
     // A long history names a few applications and sites, and nearly every seam is one space:
-    // each text decoded on its own would be a copy of its own in memory.
+    // each text decoded on its own would be a copy of its own in memory. Texts already shared
+    // (by the parts of a decode) are told by their buffer, without reading their characters;
+    // the text met first is kept with its buffer, so that no other text can take its place.
     QSet<QString> texts;
-    auto share = [&texts](std::optional<QString> &text) {
-        if (text)
-            shareText(texts, *text);
+    struct Met {
+        QString first; // holds the buffer
+        QString shared;
+    };
+    QHash<const QChar *, Met> byBuffer;
+    auto share = [&](std::optional<QString> &text) {
+        if (!text)
+            return;
+        const auto known = byBuffer.constFind(text->constData());
+        if (known != byBuffer.constEnd()) {
+            *text = known->shared;
+            return;
+        }
+        Met met { *text, {} };
+        shareText(texts, *text);
+        met.shared = *text;
+        byBuffer.insert(met.first.constData(), std::move(met));
     };
     for (DictationItem &item : items) {
         share(item.sourceAppBundleId);
@@ -343,6 +367,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
     auto decodePart = [&entries, &now](qsizetype begin, qsizetype end) {
         Part part;
         part.items.reserve(end - begin);
+        QSet<QString> texts; // the part's own, so that repeated texts share a buffer from the start
         for (qsizetype i = begin; i < end; ++i) {
             QJsonParseError parseError {};
             const QJsonDocument document = QJsonDocument::fromJson(entries[i], &parseError);
@@ -354,6 +379,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
             } else {
                 try {
                     part.items.append(DictationItem::fromJson(document.object(), now));
+                    shareTexts(part.items.last(), texts);
                 } catch (const DictationItemCodingError &codingError) {
                     error = codingError.message();
                 }

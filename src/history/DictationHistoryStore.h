@@ -76,6 +76,8 @@ public:
     static void sortNewestFirst(QList<DictationItem> &items);
     // Equal application ids, addresses and seams become one shared text.
     static void shareRepeatedTexts(QList<DictationItem> &items);
+    // The same for one entry, against the texts of `pool`.
+    static void shareTexts(DictationItem &item, QSet<QString> &pool);
 
 private:
     struct Loaded {

@@ -543,3 +543,35 @@ TEST_F(DictationHistoryStoreTest, ProjectionsAfterEachChangeEqualOnesWorkedOutAf
         EXPECT_EQ(projection, DictationHistoryProjection::make(model, clock.now(), &names)) << name;
     }
 }
+
+// A long history is decoded in parts on several threads; each repeated text is one buffer
+// across all of them, and every entry keeps its own value.
+TEST_F(DictationHistoryStoreTest, RepeatedTextsOfALongHistoryShareOneBuffer)
+{
+    const QString bundles[] = { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("org.mozilla.firefox"),
+        QStringLiteral("org.example.Notes") };
+    QList<DictationItem> written;
+    QList<DictationHistoryStorage::Entry> entries;
+    for (int n = 0; n < 5000; ++n) {
+        DictationItem item = makeItem(words(3), at(n));
+        item.sourceAppBundleId = bundles[n % 3];
+        if (n % 7 == 0)
+            item.sourceURL = QStringLiteral("https://example.org/%1").arg(n % 2);
+        item.connectedSeamText = n % 5 == 0 ? QStringLiteral("\n") : QStringLiteral(" ");
+        written.append(item);
+        entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
+    }
+    storage.write(DictationHistoryStore::historyKey(accountA), entries, nullptr);
+    const auto projection = runTask(store.setUser(accountA, false));
+    ASSERT_EQ(projection.items, written);
+    QHash<QString, const QChar *> buffers;
+    for (const DictationItem &item : projection.items) {
+        for (const std::optional<QString> &text : { item.sourceAppBundleId, item.sourceURL, item.connectedSeamText }) {
+            if (!text)
+                continue;
+            EXPECT_EQ(buffers.value(*text, text->constData()), text->constData()) << text->toStdString();
+            buffers.insert(*text, text->constData());
+        }
+    }
+    EXPECT_EQ(buffers.size(), 3 + 2 + 2);
+}
