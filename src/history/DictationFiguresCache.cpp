@@ -20,13 +20,26 @@ bool sameFigures(const DictationItem &known, const DictationItem &item)
 }
 
 // Counting the words of a whole history (at a load) is most of its figures' cost: a long
-// one is counted in parts on several threads, as each entry stands alone.
+// one is counted in parts on several threads, as each entry stands alone. A history names a
+// few sources with texts shared by buffer, so each part works out a source's key once.
 void workOut(const QList<DictationItem> &items, const QList<qsizetype> &fresh, QList<DictationFigures> &figures)
 {
     DictationFigures *out = figures.data(); // detached here, before any thread writes
-    inParts(fresh.size(), 2000, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype k = begin; k < end; ++k)
-            out[fresh[k]] = DictationStatistics::figuresOf(items[fresh[k]]);
+    inParts(fresh.size(), 1000, [&](qsizetype begin, qsizetype end) {
+        // The items are not changed meanwhile, so a buffer stands for its text.
+        using Texts = std::pair<const QChar *, qsizetype>;
+        auto textsOf = [](const std::optional<QString> &text) {
+            return text ? Texts { text->constData(), text->size() } : Texts { nullptr, -1 };
+        };
+        QHash<std::pair<Texts, Texts>, QString> keys;
+        for (qsizetype k = begin; k < end; ++k) {
+            const DictationItem &item = items[fresh[k]];
+            const std::pair<Texts, Texts> source { textsOf(item.sourceAppBundleId), textsOf(item.sourceURL) };
+            auto key = keys.constFind(source);
+            if (key == keys.constEnd())
+                key = keys.insert(source, DictationStatistics::sourceKey(item));
+            out[fresh[k]] = { DictationStatistics::wordCount(item.enhancedText), *key };
+        }
         return true;
     });
 }
@@ -77,8 +90,9 @@ const QList<DictationFigures> &DictationFiguresCache::figuresOf(const QList<Dict
         }
     }
     workOut(items, fresh, figures);
+    TextPool keys(m_sourceKeys);
     for (const qsizetype i : std::as_const(fresh))
-        shareText(m_sourceKeys, figures[i].sourceKey);
+        keys.share(figures[i].sourceKey);
     m_items = items;
     m_figures = std::move(figures);
     return m_figures;

@@ -296,32 +296,15 @@ void DictationHistoryStore::shareTexts(DictationItem &item, QSet<QString> &pool)
 void DictationHistoryStore::shareRepeatedTexts(QList<DictationItem> &items)
 {
     // A long history names a few applications and sites, and nearly every seam is one space:
-    // each text decoded on its own would be a copy of its own in memory. Texts already shared
-    // (by the parts of a decode) are told by their buffer, without reading their characters;
-    // the text met first is kept with its buffer, so that no other text can take its place.
+    // each text decoded on its own would be a copy of its own in memory. The parts of a
+    // decode share their own texts already: the pool tells those by their buffers.
     QSet<QString> texts;
-    struct Met {
-        QString first; // holds the buffer
-        QString shared;
-    };
-    QHash<const QChar *, Met> byBuffer;
-    auto share = [&](std::optional<QString> &text) {
-        if (!text)
-            return;
-        const auto known = byBuffer.constFind(text->constData());
-        if (known != byBuffer.constEnd()) {
-            *text = known->shared;
-            return;
-        }
-        Met met { *text, {} };
-        shareText(texts, *text);
-        met.shared = *text;
-        byBuffer.insert(met.first.constData(), std::move(met));
-    };
+    TextPool pool(texts);
     for (DictationItem &item : items) {
-        share(item.sourceAppBundleId);
-        share(item.sourceURL);
-        share(item.connectedSeamText);
+        for (std::optional<QString> *text : { &item.sourceAppBundleId, &item.sourceURL, &item.connectedSeamText }) {
+            if (*text)
+                pool.share(**text);
+        }
     }
 }
 
