@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -285,9 +286,19 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
     return decoded;
 }
 
+namespace {
+
+// The texts of an entry that a history repeats.
+std::array<std::optional<QString> *, 3> repeatedTextsOf(DictationItem &item)
+{
+    return { &item.sourceAppBundleId, &item.sourceURL, &item.connectedSeamText };
+}
+
+} // namespace
+
 void DictationHistoryStore::shareTexts(DictationItem &item, QSet<QString> &pool)
 {
-    for (std::optional<QString> *text : { &item.sourceAppBundleId, &item.sourceURL, &item.connectedSeamText }) {
+    for (std::optional<QString> *text : repeatedTextsOf(item)) {
         if (*text)
             shareText(pool, **text);
     }
@@ -301,7 +312,7 @@ void DictationHistoryStore::shareRepeatedTexts(QList<DictationItem> &items)
     QSet<QString> texts;
     TextPool pool(texts);
     for (DictationItem &item : items) {
-        for (std::optional<QString> *text : { &item.sourceAppBundleId, &item.sourceURL, &item.connectedSeamText }) {
+        for (std::optional<QString> *text : repeatedTextsOf(item)) {
             if (*text)
                 pool.share(**text);
         }
