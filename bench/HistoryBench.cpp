@@ -210,6 +210,13 @@ double residentBytes()
     return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// Bytes the allocator hands out, of every arena: set against the resident bytes, what it
+// holds free in between (fragmentation).
+double heapBytesInUse()
+{
+    return double(mallinfo2().uordblks);
+}
+
 void BM_ResidentBytesPerEntry(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -217,11 +224,19 @@ void BM_ResidentBytesPerEntry(benchmark::State &state)
     setup.items = {}; // only what the loaded history holds is measured
     for (auto _ : state) {
         const double before = residentBytes();
+        const double heapBefore = heapBytesInUse();
         DictationHistory history(setup.services());
         QCoro::waitFor(history.setUser(setup.user, false));
         const double after = residentBytes();
+        const double heapAfter = heapBytesInUse();
         benchmark::DoNotOptimize(history.items().size());
         state.counters["bytes_per_entry"] = benchmark::Counter((after - before) / double(count));
+        state.counters["heap_bytes_per_entry"] = benchmark::Counter((heapAfter - heapBefore) / double(count));
+        // Changes keep the list before the last one for the next change, once the first two
+        // have made it: what a history holds from its second dictation on.
+        for (int n = 1; n <= 2; ++n)
+            QCoro::waitFor(history.addItem(realisticItem(-n, SystemClock::shared().now())));
+        state.counters["after_adds_bytes_per_entry"] = benchmark::Counter((residentBytes() - before) / double(count));
     }
 }
 BENCHMARK(BM_ResidentBytesPerEntry)->Arg(storedDictations)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include "history/DictationFigures.h"
 #include "history/DictationItem.h"
+#include "history/DictationStatistics.h"
 
 #include <QList>
 #include <QSet>
@@ -16,6 +17,17 @@ class DictationFiguresCache {
 public:
     // As DictationStatistics::figuresOf gives them; valid until the next call.
     const QList<DictationFigures> &figuresOf(const QList<DictationItem> &items);
+
+    // How a list differs from the last one, when its maker knows.
+    enum class Change {
+        Unknown,
+        AddedFirst, // one entry put at the front
+        None,
+    };
+    // As DictationStatistics::summarize gives it. For a known change only the entry added is
+    // counted; the sums are worked out afresh when they no longer hold.
+    DictationStatistics::Summary summarize(
+        const QList<DictationItem> &items, Change change, const QDateTime &now, const AppDisplayNameProvider *names);
     // The list of the last call.
     const QList<DictationItem> &lastItems() const { return m_items; }
 
@@ -23,6 +35,7 @@ private:
     QList<DictationItem> m_items; // the last list (shared with its owner, not copied)
     QList<DictationFigures> m_figures; // of m_items
     QSet<QString> m_sourceKeys; // each row's key once, shared by its entries' figures
+    DictationStatistics::RunningSummary m_sums; // of m_items
 };
 
 } // namespace lirwen

@@ -49,18 +49,19 @@ QList<DictationItem> visibleEntries(const QList<DictationItem> &storedItems, con
 
 // `cache` may be null: then every figure is worked out afresh.
 DictationHistoryProjection projectionOf(const QList<DictationItem> &storedItems, DictationFiguresCache *cache,
-    const QDateTime &now, const AppDisplayNameProvider *names)
+    DictationFiguresCache::Change change, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     DictationHistoryProjection projection;
-    projection.items = visibleEntries(storedItems, cache);
+    if (cache && change == DictationFiguresCache::Change::None)
+        projection.items = cache->lastItems();
+    else
+        projection.items
+            = visibleEntries(storedItems, change == DictationFiguresCache::Change::Unknown ? cache : nullptr);
     const QList<DictationItem> &visible = projection.items;
-    // Worked out once here rather than for each figure below.
-    QList<DictationFigures> fresh;
-    if (!cache)
-        fresh = DictationStatistics::figuresOf(visible);
-    const QList<DictationFigures> &figures = cache ? cache->figuresOf(visible) : fresh;
 
-    DictationStatistics::Summary sums = DictationStatistics::summarize(visible, figures, now, names);
+    DictationStatistics::Summary sums = cache
+        ? cache->summarize(visible, change, now, names)
+        : DictationStatistics::summarize(visible, DictationStatistics::figuresOf(visible), now, names);
     projection.statsSnapshots = std::move(sums.statsSnapshots);
     const DictationStatsSnapshot &allTime = projection.statsSnapshots[StatsPeriod::AllTime];
 
@@ -92,13 +93,19 @@ const DictationHistoryHomeSummary &DictationHistoryHomeSummary::empty()
 DictationHistoryProjection DictationHistoryProjection::make(
     const QList<DictationItem> &storedItems, const QDateTime &now, const AppDisplayNameProvider *names)
 {
-    return projectionOf(storedItems, nullptr, now, names);
+    return projectionOf(storedItems, nullptr, DictationFiguresCache::Change::Unknown, now, names);
 }
 
 DictationHistoryProjection DictationHistoryProjection::make(const QList<DictationItem> &storedItems,
     DictationFiguresCache &figures, const QDateTime &now, const AppDisplayNameProvider *names)
 {
-    return projectionOf(storedItems, &figures, now, names);
+    return projectionOf(storedItems, &figures, DictationFiguresCache::Change::Unknown, now, names);
+}
+
+DictationHistoryProjection DictationHistoryProjection::make(const QList<DictationItem> &storedItems,
+    DictationFiguresCache &figures, VisibleChange change, const QDateTime &now, const AppDisplayNameProvider *names)
+{
+    return projectionOf(storedItems, &figures, change, now, names);
 }
 
 DictationHistoryProjection DictationHistoryProjection::empty(const QDateTime &now)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/DictationActivityGridMetrics.h"
+#include "history/DictationFiguresCache.h"
 #include "history/DictationHistoryHomeSummary.h"
 #include "history/DictationItem.h"
 #include "history/DictationStatsSnapshot.h"
@@ -10,7 +11,6 @@
 namespace lirwen {
 
 class AppDisplayNameProvider;
-class DictationFiguresCache;
 
 // One published state of the history: everything the views show, computed together.
 struct DictationHistoryProjection {
@@ -27,6 +27,11 @@ struct DictationHistoryProjection {
     // The same, with each entry's figures taken from the cache where it has them.
     static DictationHistoryProjection make(const QList<DictationItem> &storedItems, DictationFiguresCache &figures,
         const QDateTime &now, const AppDisplayNameProvider *names);
+    // The same, where the visible entries are those of the cache's last list changed as
+    // `change` says (an entry that became visible at the front, or none).
+    using VisibleChange = DictationFiguresCache::Change;
+    static DictationHistoryProjection make(const QList<DictationItem> &storedItems, DictationFiguresCache &figures,
+        VisibleChange change, const QDateTime &now, const AppDisplayNameProvider *names);
     // Of no entries, as of `now`.
     static DictationHistoryProjection empty(const QDateTime &now);
 };

@@ -3,6 +3,7 @@
 #include "app/CrashReporting.h"
 #include "history/DictationHistoryStorage.h"
 #include "history/DictationItemCodingError.h"
+#include "history/InParts.h"
 #include "history/SharedTexts.h"
 #include "history/UserDefaultsHistoryStorage.h"
 #include "platform/Clock.h"
@@ -12,9 +13,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThread>
 #include <algorithm>
-#include <future>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -33,6 +33,11 @@ LogSite historySite(const char *function)
     LogSite site(function);
     site.file = "DictationHistory";
     return site;
+}
+
+bool isProcessing(const DictationItem &item)
+{
+    return item.processingStatus == DictationProcessingStatus::Processing;
 }
 
 void reportFailure(const char *function, const QString &message, ErrorCode code, const QString &description)
@@ -112,7 +117,7 @@ QCoro::Task<DictationHistoryProjection> DictationHistoryStore::addItem(Dictation
     auto work = [this, item = std::move(item)] {
         changeItems({ Change::InsertFirst, item.id, item });
         saveChange(Change::InsertFirst, item.id, &item);
-        return isolatedMakeProjection();
+        return isolatedMakeProjection(isProcessing(item) ? VisibleChange::None : VisibleChange::AddedFirst);
     };
     co_return co_await m_queue.run(std::move(work));
 }
@@ -281,19 +286,36 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
     return decoded;
 }
 
+namespace {
+
+// The texts of an entry that a history repeats.
+std::array<std::optional<QString> *, 3> repeatedTextsOf(DictationItem &item)
+{
+    return { &item.sourceAppBundleId, &item.sourceURL, &item.connectedSeamText };
+}
+
+} // namespace
+
+void DictationHistoryStore::shareTexts(DictationItem &item, QSet<QString> &pool)
+{
+    for (std::optional<QString> *text : repeatedTextsOf(item)) {
+        if (*text)
+            shareText(pool, **text);
+    }
+}
+
 void DictationHistoryStore::shareRepeatedTexts(QList<DictationItem> &items)
 {
     // A long history names a few applications and sites, and nearly every seam is one space:
-    // each text decoded on its own would be a copy of its own in memory.
+    // each text decoded on its own would be a copy of its own in memory. The parts of a
+    // decode share their own texts already: the pool tells those by their buffers.
     QSet<QString> texts;
-    auto share = [&texts](std::optional<QString> &text) {
-        if (text)
-            shareText(texts, *text);
-    };
+    TextPool pool(texts);
     for (DictationItem &item : items) {
-        share(item.sourceAppBundleId);
-        share(item.sourceURL);
-        share(item.connectedSeamText);
+        for (std::optional<QString> *text : repeatedTextsOf(item)) {
+            if (*text)
+                pool.share(**text);
+        }
     }
 }
 
@@ -339,6 +361,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
     auto decodePart = [&entries, &now](qsizetype begin, qsizetype end) {
         Part part;
         part.items.reserve(end - begin);
+        QSet<QString> texts; // the part's own, so that repeated texts share a buffer from the start
         for (qsizetype i = begin; i < end; ++i) {
             QJsonParseError parseError {};
             const QJsonDocument document = QJsonDocument::fromJson(entries[i], &parseError);
@@ -350,6 +373,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
             } else {
                 try {
                     part.items.append(DictationItem::fromJson(document.object(), now));
+                    shareTexts(part.items.last(), texts);
                 } catch (const DictationItemCodingError &codingError) {
                     error = codingError.message();
                 }
@@ -361,18 +385,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
     };
 
     // A long history is decoded in parts on several threads; each entry stands alone.
-    constexpr qsizetype entriesPerPart = 1000;
-    const qsizetype threads
-        = std::clamp<qsizetype>(entries.size() / entriesPerPart, 1, std::max(1, QThread::idealThreadCount()));
-    const qsizetype partSize = (entries.size() + threads - 1) / threads;
-    std::vector<std::future<Part>> others;
-    for (qsizetype t = 1; t < threads; ++t)
-        others.push_back(
-            std::async(std::launch::async, decodePart, t * partSize, std::min(entries.size(), (t + 1) * partSize)));
-    std::vector<Part> parts;
-    parts.push_back(decodePart(0, std::min(entries.size(), partSize)));
-    for (std::future<Part> &other : others)
-        parts.push_back(other.get());
+    std::vector<Part> parts = inParts(entries.size(), 1000, decodePart);
 
     DecodedItems decoded;
     decoded.items.reserve(entries.size());
@@ -507,9 +520,13 @@ void DictationHistoryStore::changeItems(const ItemChange &change)
         next = std::move(m_spareItems);
         applyChange(next, *m_spareLacks);
         // Caught up, it holds m_items' entries in their order; anything else is a fault here,
-        // and the list is then copied as it would be without a spare.
-        const bool caughtUp = std::equal(next.cbegin(), next.cend(), m_items.cbegin(), m_items.cend(),
-            [](const DictationItem &a, const DictationItem &b) { return a.id == b.id; });
+        // and the list is then copied as it would be without a spare. The ends tell it without
+        // a walk over a long list.
+        auto sameEntry = [](const DictationItem &a, const DictationItem &b) { return a.id == b.id; };
+        const bool caughtUp = next.size() == m_items.size()
+            && (next.isEmpty()
+                || (sameEntry(next.constFirst(), m_items.constFirst())
+                    && sameEntry(next.constLast(), m_items.constLast())));
         if (!caughtUp)
             next = m_items;
     } else {
@@ -544,11 +561,20 @@ DictationHistoryProjection DictationHistoryStore::isolatedMarkInterruptedItemsFa
 
 DictationHistoryProjection DictationHistoryStore::isolatedReplaceItem(const QUuid &id, const DictationItem &item)
 {
-    if (std::any_of(m_items.cbegin(), m_items.cend(), [&id](const DictationItem &e) { return e.id == id; })) {
-        changeItems({ Change::ReplaceFirst, id, item });
-        saveChange(Change::ReplaceFirst, id, &item);
-    }
-    return isolatedMakeProjection();
+    const auto found
+        = std::find_if(m_items.cbegin(), m_items.cend(), [&id](const DictationItem &e) { return e.id == id; });
+    if (found == m_items.cend())
+        return isolatedMakeProjection();
+    // A dictation that finishes replaces its processing entry, nearly always the first: the
+    // visible list then gains it at its front.
+    VisibleChange change = VisibleChange::Unknown;
+    if (isProcessing(*found) && isProcessing(item))
+        change = VisibleChange::None;
+    else if (isProcessing(*found) && std::all_of(m_items.cbegin(), found, isProcessing))
+        change = VisibleChange::AddedFirst;
+    changeItems({ Change::ReplaceFirst, id, item });
+    saveChange(Change::ReplaceFirst, id, &item);
+    return isolatedMakeProjection(change);
 }
 
 DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
@@ -593,10 +619,10 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
     return isolatedMakeProjection();
 }
 
-DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection()
+DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection(VisibleChange change)
 {
     DictationHistoryProjection projection
-        = DictationHistoryProjection::make(m_items, m_figures, m_services.clock.now(), &m_services.appNames);
+        = DictationHistoryProjection::make(m_items, m_figures, change, m_services.clock.now(), &m_services.appNames);
     // Compared here, off the main thread; equal parts become shared copies of the last ones.
     const DictationHistoryProjection &last = m_lastProjection;
     if (projection.items == last.items)

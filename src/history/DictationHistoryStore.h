@@ -76,6 +76,8 @@ public:
     static void sortNewestFirst(QList<DictationItem> &items);
     // Equal application ids, addresses and seams become one shared text.
     static void shareRepeatedTexts(QList<DictationItem> &items);
+    // The same for one entry, against the texts of `pool`.
+    static void shareTexts(DictationItem &item, QSet<QString> &pool);
 
 private:
     struct Loaded {
@@ -88,7 +90,9 @@ private:
     DictationHistoryProjection isolatedMarkInterruptedItemsFailed();
     DictationHistoryProjection isolatedReplaceItem(const QUuid &id, const DictationItem &item);
     DictationHistoryProjection isolatedAdoptGuestHistory(const QUuid &guestID, const QUuid &accountID);
-    DictationHistoryProjection isolatedMakeProjection();
+    using VisibleChange = DictationHistoryProjection::VisibleChange;
+    // `change`: how the visible entries differ from those of the last projection, when known.
+    DictationHistoryProjection isolatedMakeProjection(VisibleChange change = VisibleChange::Unknown);
 
     void loadCurrentUser(); // loadHistory() without its projection
     Loaded loadItems(const QString &key);

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,51 +35,83 @@ constexpr double minimumSecondsForSpeed = 5.0;
 class PeriodSum {
 public:
     PeriodSum(StatsPeriod period, const QDateTime &now, const QList<DictationItem> &items)
+        : m_period(period)
+        , m_start(startOf(period, now))
     {
-        if (period != StatsPeriod::AllTime) {
-            // Calendar days in local time keep the clock time across a daylight-saving change.
-            const QDateTime formed = now.toLocalTime().addDays(period == StatsPeriod::SevenDays ? -7 : -30);
-            // In UTC, so comparing an entry's moment with it converts nothing.
-            m_start = (formed.isValid() ? formed : now).toUTC();
-        } else {
-            // Every item counts for all time: the list is shared, not copied item by item.
+        // Every item counts for all time: the list is shared, not copied item by item.
+        if (!m_start)
             m_snapshot.filteredItems = items;
-        }
     }
 
+    // The next entry in list order.
     void add(const DictationItem &item, const DictationFigures &figures)
     {
         if (m_start) {
             if (item.timestamp < *m_start)
                 return;
             m_snapshot.filteredItems.append(item);
+            noteIncluded(item);
         }
-        const qint64 itemWords = figures.words;
-        m_snapshot.totalWords += itemWords;
-        if (itemWords >= minimumWordsForSpeed && item.duration && *item.duration > minimumSecondsForSpeed) {
-            m_speedWords += itemWords;
-            m_speedSeconds += *item.duration;
-        }
+        addFigures(item, figures);
         auto it = m_totals.find(figures.sourceKey);
         if (it == m_totals.end()) {
             it = m_totals.insert(figures.sourceKey, 0);
             m_keyOrder.append(figures.sourceKey);
         }
-        *it += itemWords;
+        *it += figures.words;
+    }
+
+    // An entry ahead of all added so far; `items` is the whole list, with it first.
+    void addFirst(const DictationItem &item, const DictationFigures &figures, const QList<DictationItem> &items)
+    {
+        if (!m_start) {
+            m_snapshot.filteredItems = items;
+        } else {
+            if (item.timestamp < *m_start)
+                return;
+            prependFiltered(item);
+            noteIncluded(item);
+        }
+        addFigures(item, figures);
+        auto it = m_totals.find(figures.sourceKey);
+        if (it == m_totals.end()) {
+            m_totals.insert(figures.sourceKey, figures.words);
+        } else {
+            *it += figures.words;
+            m_keyOrder.removeOne(figures.sourceKey);
+        }
+        m_keyOrder.prepend(figures.sourceKey); // its first appearance is now the first entry
+    }
+
+    // Moves the period to end at `now`; false when that would take in or leave out an entry,
+    // as the sums then no longer hold.
+    bool moveTo(const QDateTime &now, const QList<DictationItem> &items)
+    {
+        if (!m_start) {
+            m_snapshot.filteredItems = items;
+            return true;
+        }
+        const QDateTime start = *startOf(m_period, now);
+        if (start < *m_start || (m_earliest && *m_earliest < start))
+            return false;
+        m_start = start;
+        return true;
     }
 
     // `names` may be null: then no application has a name and only websites get rows.
-    DictationStatsSnapshot finish(const AppDisplayNameProvider *names)
+    DictationStatsSnapshot finish(const AppDisplayNameProvider *names) const
     {
+        DictationStatsSnapshot snapshot = m_snapshot;
         const double minutes = m_speedSeconds / 60.0;
-        m_snapshot.averageWPM = minutes > 0 ? double(m_speedWords) / minutes : 0;
+        snapshot.averageWPM = minutes > 0 ? double(m_speedWords) / minutes : 0;
 
-        std::stable_sort(m_keyOrder.begin(), m_keyOrder.end(),
+        QStringList keys = m_keyOrder;
+        std::stable_sort(keys.begin(), keys.end(),
             [this](const QString &a, const QString &b) { return m_totals.value(a) > m_totals.value(b); });
         auto lookUp = [names](const QString &bundle) -> std::optional<QString> {
             return names ? names->appDisplayName(bundle) : std::nullopt;
         };
-        for (const QString &key : std::as_const(m_keyOrder)) {
+        for (const QString &key : std::as_const(keys)) {
             const qint64 total = m_totals.value(key);
             if (key.startsWith(QLatin1String("web:"))) {
                 const QString rest = key.mid(4);
@@ -89,7 +122,7 @@ public:
                 const QString bundle = rest.mid(colon + 1);
                 if (bundle == QLatin1String("unknown"))
                     continue;
-                m_snapshot.topSources.append({ key, bundle, websiteDisplayName(host), lookUp(bundle), total,
+                snapshot.topSources.append({ key, bundle, websiteDisplayName(host), lookUp(bundle), total,
                     DictationSource::website(bundle, host) });
             } else if (key.startsWith(QLatin1String("app:"))) {
                 const QString bundle = key.mid(4);
@@ -98,31 +131,85 @@ public:
                 const auto name = lookUp(bundle);
                 if (!name || *name == QLatin1String("Unknown app"))
                     continue;
-                m_snapshot.topSources.append({ key, bundle, *name, std::nullopt, total, DictationSource::app(bundle) });
+                snapshot.topSources.append({ key, bundle, *name, std::nullopt, total, DictationSource::app(bundle) });
             }
         }
-        return std::move(m_snapshot);
+        return snapshot;
     }
 
 private:
+    static std::optional<QDateTime> startOf(StatsPeriod period, const QDateTime &now)
+    {
+        if (period == StatsPeriod::AllTime)
+            return std::nullopt;
+        // Calendar days in local time keep the clock time across a daylight-saving change.
+        const QDateTime formed = now.toLocalTime().addDays(period == StatsPeriod::SevenDays ? -7 : -30);
+        // In UTC, so comparing an entry's moment with it converts nothing.
+        return (formed.isValid() ? formed : now).toUTC();
+    }
+
+    void noteIncluded(const DictationItem &item)
+    {
+        if (!m_earliest || item.timestamp < *m_earliest)
+            m_earliest = item.timestamp;
+    }
+
+    void addFigures(const DictationItem &item, const DictationFigures &figures)
+    {
+        const qint64 itemWords = figures.words;
+        m_snapshot.totalWords += itemWords;
+        if (itemWords >= minimumWordsForSpeed && item.duration && *item.duration > minimumSecondsForSpeed) {
+            m_speedWords += itemWords;
+            m_speedSeconds += *item.duration;
+        }
+    }
+
+    // The list handed out with the last summary is shared by its receiver, so a prepend to it
+    // would copy it whole. The one handed out before that is taken instead once nobody holds
+    // it any more, caught up by the one entry it lacks.
+    void prependFiltered(const DictationItem &item)
+    {
+        QList<DictationItem> next;
+        if (m_spareLacks && m_spare.isDetached()) {
+            next = std::move(m_spare);
+            next.prepend(*m_spareLacks);
+        } else {
+            next = m_snapshot.filteredItems;
+        }
+        next.prepend(item);
+        m_spare = std::exchange(m_snapshot.filteredItems, std::move(next));
+        m_spareLacks = item;
+    }
+
+    StatsPeriod m_period;
     std::optional<QDateTime> m_start; // none for all time
-    DictationStatsSnapshot m_snapshot;
+    std::optional<QDateTime> m_earliest; // of the entries counted, for a period with a start
+    DictationStatsSnapshot m_snapshot; // without its speed and rows
     qint64 m_speedWords = 0;
     double m_speedSeconds = 0;
     QHash<QString, qint64> m_totals;
     QStringList m_keyOrder; // of first appearance
+    QList<DictationItem> m_spare; // filteredItems before the last entry added first
+    std::optional<DictationItem> m_spareLacks; // that entry
 };
 
 // The words of each day of the activity window, added up entry by entry.
 class ActivitySum {
 public:
     explicit ActivitySum(const QDateTime &now)
+        : m_startDate(windowStartDate(now))
     {
         // The first instant of each day of the window and of the day after it, so that each
         // entry is placed by comparing instants instead of converting it to local time.
-        const QDate start = windowStartDate(now);
         for (int day = 0; day <= DictationStatistics::activityWindowDays; ++day)
-            m_dayStarts[size_t(day)] = start.addDays(day).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+            m_dayStarts[size_t(day)] = m_startDate.addDays(day).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+    }
+
+    // Whether the sums hold at `now`: the same window, in the same time zone.
+    bool holdsAt(const QDateTime &now) const
+    {
+        return windowStartDate(now) == m_startDate
+            && m_startDate.startOfDay(Qt::LocalTime).toMSecsSinceEpoch() == m_dayStarts.front();
     }
 
     void add(const DictationItem &item, const DictationFigures &figures)
@@ -147,6 +234,7 @@ public:
     }
 
 private:
+    QDate m_startDate;
     std::array<qint64, DictationStatistics::activityWindowDays + 1> m_dayStarts {};
     std::array<std::optional<qint64>, DictationStatistics::activityWindowDays + 1> m_days {}; // 1-based
 };
@@ -237,21 +325,74 @@ QMap<int, qint64> DictationStatistics::activityDayWordCounts(
 DictationStatistics::Summary DictationStatistics::summarize(const QList<DictationItem> &items,
     const QList<DictationFigures> &figures, const QDateTime &now, const AppDisplayNameProvider *names)
 {
-    std::vector<PeriodSum> periods;
-    for (const StatsPeriod period : allStatsPeriods)
-        periods.emplace_back(period, now, items);
-    ActivitySum activity(now);
+    return RunningSummary().summarize(items, figures, now, names);
+}
+
+struct DictationStatistics::RunningSummary::Sums {
+    Sums(const QDateTime &now, const QList<DictationItem> &items)
+        : activity(now)
+    {
+        for (const StatsPeriod period : allStatsPeriods)
+            periods.emplace_back(period, now, items);
+    }
+
+    Summary finish(const AppDisplayNameProvider *names) const
+    {
+        Summary summary;
+        for (qsizetype p = 0; p < qsizetype(periods.size()); ++p)
+            summary.statsSnapshots.insert(allStatsPeriods[size_t(p)], periods[size_t(p)].finish(names));
+        summary.activityDayWordCounts = activity.finish();
+        return summary;
+    }
+
+    std::vector<PeriodSum> periods; // in the order of allStatsPeriods
+    ActivitySum activity;
+    qsizetype count = 0; // entries added up
+};
+
+DictationStatistics::RunningSummary::RunningSummary() = default;
+DictationStatistics::RunningSummary::~RunningSummary() = default;
+
+DictationStatistics::Summary DictationStatistics::RunningSummary::summarize(const QList<DictationItem> &items,
+    const QList<DictationFigures> &figures, const QDateTime &now, const AppDisplayNameProvider *names)
+{
+    m_sums = std::make_unique<Sums>(now, items);
     // One walk over a long list instead of one for each figure: each entry is read once.
     for (qsizetype i = 0; i < items.size(); ++i) {
-        for (PeriodSum &period : periods)
+        for (PeriodSum &period : m_sums->periods)
             period.add(items[i], figures[i]);
-        activity.add(items[i], figures[i]);
+        m_sums->activity.add(items[i], figures[i]);
     }
-    Summary summary;
-    for (qsizetype p = 0; p < qsizetype(periods.size()); ++p)
-        summary.statsSnapshots.insert(allStatsPeriods[size_t(p)], periods[size_t(p)].finish(names));
-    summary.activityDayWordCounts = activity.finish();
-    return summary;
+    m_sums->count = items.size();
+    return m_sums->finish(names);
+}
+
+std::optional<DictationStatistics::Summary> DictationStatistics::RunningSummary::carry(
+    const QList<DictationItem> &items, const DictationFigures *added, const QDateTime &now,
+    const AppDisplayNameProvider *names)
+{
+    if (!m_sums || items.size() != m_sums->count + (added ? 1 : 0) || !m_sums->activity.holdsAt(now)) {
+        m_sums.reset();
+        return std::nullopt;
+    }
+    for (PeriodSum &period : m_sums->periods) {
+        if (!period.moveTo(now, items)) {
+            m_sums.reset();
+            return std::nullopt;
+        }
+    }
+    if (added) {
+        for (PeriodSum &period : m_sums->periods)
+            period.addFirst(items.first(), *added, items);
+        m_sums->activity.add(items.first(), *added);
+        ++m_sums->count;
+    }
+    return m_sums->finish(names);
+}
+
+void DictationStatistics::RunningSummary::clear()
+{
+    m_sums.reset();
 }
 
 qint64 DictationStatistics::activityStreak(const QMap<int, qint64> &dayWordCounts, const QDateTime &now)

@@ -7,6 +7,8 @@
 #include "history/StatsPeriod.h"
 
 #include <QList>
+#include <memory>
+#include <optional>
 
 namespace lirwen {
 
@@ -49,6 +51,31 @@ public:
     };
     static Summary summarize(const QList<DictationItem> &items, const QList<DictationFigures> &figures,
         const QDateTime &now, const AppDisplayNameProvider *names);
+
+    // A summary whose sums are kept for the next one, so that the same list at a later moment,
+    // or with one entry added at its front, is summarized without walking it again.
+    class RunningSummary {
+    public:
+        RunningSummary();
+        ~RunningSummary();
+        RunningSummary(const RunningSummary &) = delete;
+        RunningSummary &operator=(const RunningSummary &) = delete;
+
+        // As DictationStatistics::summarize gives it; the sums are kept.
+        Summary summarize(const QList<DictationItem> &items, const QList<DictationFigures> &figures,
+            const QDateTime &now, const AppDisplayNameProvider *names);
+        // The same for `items`, the list of the last call with one entry of figures `added` put
+        // at its front, or that list unchanged when `added` is null. None when the kept sums do
+        // not hold for it (a period moved past an entry, the window moved, nothing kept):
+        // summarize() it then.
+        std::optional<Summary> carry(const QList<DictationItem> &items, const DictationFigures *added,
+            const QDateTime &now, const AppDisplayNameProvider *names);
+        void clear();
+
+    private:
+        struct Sums;
+        std::unique_ptr<Sums> m_sums;
+    };
 
     // Days with words counted back from today; today without words yet does not end it.
     static qint64 activityStreak(const QMap<int, qint64> &dayWordCounts, const QDateTime &now);

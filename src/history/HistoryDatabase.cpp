@@ -214,6 +214,9 @@ HistoryDatabase::Result HistoryDatabase::readAll(QList<QByteArray> &entries)
         entries.append(select.blob(0));
         code = select.step();
     }
+    // The pages read stay cached with the connection, which lives as long as the history:
+    // a whole read does not need them again.
+    sqlite3_db_release_memory(m_handle);
     return code == SQLITE_DONE ? Result {} : failure("SELECT");
 }
 

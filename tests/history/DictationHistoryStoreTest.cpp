@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
+#include <functional>
 
 using namespace lirwen;
 using test::ids;
@@ -414,4 +416,160 @@ TEST_F(DictationHistoryStoreTest, EveryChangeGivesTheListItMakesWhetherTheCaller
     }
     EXPECT_EQ(storedList(accountA), expected);
     EXPECT_EQ(runTask(store.setUser(accountA, false)).items, expected);
+}
+
+// Adds and finished dictations are summed up from the last projection's figures; each step's
+// projection must equal the one worked out afresh from everything stored.
+TEST_F(DictationHistoryStoreTest, ProjectionsAfterEachChangeEqualOnesWorkedOutAfresh)
+{
+    test::ScopedTimeZone zone("Europe/Berlin");
+    clock.setWallTime(QDateTime(QDate(2026, 3, 29), QTime(20, 0), Qt::UTC)); // a Sunday, the clocks moved
+    const test::FakeAppDisplayNames names { { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor") },
+        { QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox") },
+        { QStringLiteral("org.example.Notes"), QStringLiteral("Notes") } };
+    DictationHistoryStore store({ &defaults, &group, &storage, clock, &names });
+    auto entry = [this](int wordCount, qint64 secondsAgo, const char *bundle, Status status = Status::Completed) {
+        DictationItem item = makeItem(words(wordCount), clock.now().addSecs(-secondsAgo), status);
+        item.sourceAppBundleId = QString::fromLatin1(bundle);
+        if (item.sourceAppBundleId == QStringLiteral("org.mozilla.firefox"))
+            item.sourceURL = QStringLiteral("https://github.com/");
+        item.duration = wordCount / 2.0;
+        return item;
+    };
+    // Oldest last: one a minute inside the seven days, one inside the thirty, one older.
+    QList<DictationItem> model { entry(10, 60, "org.gnome.TextEditor"), entry(5, 3600, "org.example.Notes"),
+        entry(30, (6 * 24 + 23) * 3600 - 60, "org.gnome.TextEditor"), entry(12, 29 * 86400, "org.mozilla.firefox"),
+        entry(8, 40 * 86400, "org.example.Notes") };
+    storage.write(
+        DictationHistoryStore::historyKey(accountA),
+        [&] {
+            QList<DictationHistoryStorage::Entry> entries;
+            for (const DictationItem &item : model)
+                entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
+            return entries;
+        }(),
+        nullptr);
+    runTask(store.setUser(accountA, false));
+
+    DictationItem pending;
+    auto add = [&](DictationItem item) {
+        model.prepend(item);
+        return runTask(store.addItem(item));
+    };
+    auto replace = [&](const DictationItem &item) {
+        *std::find_if(model.begin(), model.end(), [&](const DictationItem &e) { return e.id == item.id; }) = item;
+        return runTask(store.replaceItem(item.id, item));
+    };
+    auto finished = [&](int wordCount, const char *bundle) {
+        DictationItem done = entry(wordCount, 0, bundle);
+        done.id = pending.id;
+        return replace(done);
+    };
+    using Step = std::function<DictationHistoryProjection()>;
+    const std::pair<const char *, Step> steps[] = {
+        { "added", [&] { return add(entry(7, 0, "org.gnome.TextEditor")); } },
+        { "added processing", [&] { return add(pending = entry(0, 0, "", Status::Processing)); } },
+        { "processing finished", [&] { return finished(9, "org.example.Notes"); } },
+        { "processing again", [&] { return add(pending = entry(0, 0, "", Status::Processing)); } },
+        { "still processing",
+            [&] {
+                DictationItem still = pending;
+                still.enhancedText = words(3);
+                return replace(still);
+            } },
+        { "a second one processing", [&] { return add(entry(0, 0, "", Status::Processing)); } },
+        { "the first finished behind it", [&] { return finished(4, "org.mozilla.firefox"); } },
+        { "the seven days moved past an entry",
+            [&] {
+                clock.advance(std::chrono::minutes(2));
+                return add(entry(0, 0, "", Status::Processing));
+            } },
+        { "added on a website", [&] { return add(entry(11, 0, "org.mozilla.firefox")); } },
+        // Notes had fewer words than Text Editor; now as many, and its first entry comes first.
+        { "a tie broken by the first entry",
+            [&] {
+                const auto before = runTask(store.makeProjection());
+                const auto &rows = before.statsSnapshots[StatsPeriod::AllTime].topSources;
+                const auto total = [&](const char *id) {
+                    for (const TopSourceRow &row : rows)
+                        if (row.id == QString::fromLatin1(id))
+                            return row.wordCount;
+                    return qint64(0);
+                };
+                return add(entry(
+                    int(total("app:org.gnome.TextEditor") - total("app:org.example.Notes")), 0, "org.example.Notes"));
+            } },
+        { "added with an old moment", [&] { return add(entry(6, 8 * 86400, "org.gnome.TextEditor")); } },
+        { "past midnight into a new week",
+            [&] {
+                clock.advance(std::chrono::hours(3));
+                return add(entry(2, 0, "org.gnome.TextEditor"));
+            } },
+        { "a text in the middle replaced",
+            [&] {
+                DictationItem changed = model[4];
+                changed.enhancedText = words(40);
+                return replace(changed);
+            } },
+        { "added after a replace", [&] { return add(entry(3, 0, "org.example.Notes")); } },
+        { "one removed",
+            [&] {
+                const QUuid id = model[2].id;
+                model.removeIf([&](const DictationItem &e) { return e.id == id; });
+                return runTask(store.removeItem(id));
+            } },
+        { "added after a remove", [&] { return add(entry(5, 0, "org.gnome.TextEditor")); } },
+        { "the clock set back a day",
+            [&] {
+                clock.setWallTime(clock.now().addDays(-1));
+                return add(entry(1, 0, "org.example.Notes"));
+            } },
+        { "a day later",
+            [&] {
+                clock.advance(std::chrono::hours(24));
+                return add(entry(6, 0, "org.gnome.TextEditor"));
+            } },
+        { "cleared",
+            [&] {
+                model.clear();
+                return runTask(store.clearAll());
+            } },
+        { "added to an empty history", [&] { return add(entry(4, 0, "org.gnome.TextEditor")); } },
+    };
+    for (const auto &[name, step] : steps) {
+        const DictationHistoryProjection projection = step();
+        EXPECT_EQ(projection, DictationHistoryProjection::make(model, clock.now(), &names)) << name;
+    }
+}
+
+// A long history is decoded in parts on several threads; each repeated text is one buffer
+// across all of them, and every entry keeps its own value.
+TEST_F(DictationHistoryStoreTest, RepeatedTextsOfALongHistoryShareOneBuffer)
+{
+    const QString bundles[] = { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("org.mozilla.firefox"),
+        QStringLiteral("org.example.Notes") };
+    QList<DictationItem> written;
+    QList<DictationHistoryStorage::Entry> entries;
+    for (int n = 0; n < 5000; ++n) {
+        DictationItem item = makeItem(words(3), at(n));
+        item.sourceAppBundleId = bundles[n % 3];
+        if (n % 7 == 0)
+            item.sourceURL = QStringLiteral("https://example.org/%1").arg(n % 2);
+        item.connectedSeamText = n % 5 == 0 ? QStringLiteral("\n") : QStringLiteral(" ");
+        written.append(item);
+        entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
+    }
+    storage.write(DictationHistoryStore::historyKey(accountA), entries, nullptr);
+    const auto projection = runTask(store.setUser(accountA, false));
+    ASSERT_EQ(projection.items, written);
+    QHash<QString, const QChar *> buffers;
+    for (const DictationItem &item : projection.items) {
+        for (const std::optional<QString> &text : { item.sourceAppBundleId, item.sourceURL, item.connectedSeamText }) {
+            if (!text)
+                continue;
+            EXPECT_EQ(buffers.value(*text, text->constData()), text->constData()) << text->toStdString();
+            buffers.insert(*text, text->constData());
+        }
+    }
+    EXPECT_EQ(buffers.size(), 3 + 2 + 2);
 }
