@@ -427,7 +427,7 @@ TEST_F(DictationHistoryStoreTest, ProjectionsAfterEachChangeEqualOnesWorkedOutAf
     const test::FakeAppDisplayNames names { { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor") },
         { QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox") },
         { QStringLiteral("org.example.Notes"), QStringLiteral("Notes") } };
-    DictationHistoryStore store({ &defaults, &group, &storage, clock, &names });
+    DictationHistoryStore store({ defaults, &group, storage, clock, names });
     auto entry = [this](int wordCount, qint64 secondsAgo, const char *bundle, Status status = Status::Completed) {
         DictationItem item = makeItem(words(wordCount), clock.now().addSecs(-secondsAgo), status);
         item.sourceAppBundleId = QString::fromLatin1(bundle);
