@@ -39,6 +39,24 @@ struct HttpExchange::CancelLine {
     std::atomic<bool> cancelled { false };
 };
 
+// Marks the time the reply spends delivering one of its signals through us. Qt's reply must
+// not be aborted then: it would report its end twice. The exchange may be deleted meanwhile.
+struct HttpExchange::ReplySignal {
+    explicit ReplySignal(HttpExchange *exchange)
+        : exchange(exchange)
+    {
+        ++exchange->m_replySignals;
+    }
+    ~ReplySignal()
+    {
+        if (exchange)
+            --exchange->m_replySignals;
+    }
+    ReplySignal(const ReplySignal &) = delete;
+    ReplySignal &operator=(const ReplySignal &) = delete;
+    QPointer<HttpExchange> exchange;
+};
+
 HttpExchange::HttpExchange(QNetworkAccessManager &session, const HttpRequest &request, QObject *parent)
     : QObject(parent)
     , m_reply(send(session, request))
@@ -46,11 +64,19 @@ HttpExchange::HttpExchange(QNetworkAccessManager &session, const HttpRequest &re
 {
     m_line->exchange = this;
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
-        if (status())
-            emit headReceived();
+        if (!status())
+            return;
+        const ReplySignal inside(this);
+        emit headReceived();
     });
-    connect(m_reply, &QIODevice::readyRead, this, &HttpExchange::bodyArrived);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpExchange::progress);
+    connect(m_reply, &QIODevice::readyRead, this, [this] {
+        const ReplySignal inside(this);
+        emit bodyArrived();
+    });
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        const ReplySignal inside(this);
+        emit progress(received, total);
+    });
     connect(m_reply, &QNetworkReply::finished, this, &HttpExchange::onFinished);
     // A session deleted with its replies ends the exchange too.
     connect(m_reply, &QObject::destroyed, this, &HttpExchange::onFinished);
@@ -68,6 +94,19 @@ HttpExchange::~HttpExchange()
     if (!m_reply)
         return;
     m_reply->disconnect(this);
+    if (m_replySignals > 0) {
+        // Deleted from inside one of the reply's signals: the reply stops on its next turn.
+        QNetworkReply *reply = m_reply;
+        QMetaObject::invokeMethod(
+            reply,
+            [reply] {
+                if (!reply->isFinished())
+                    reply->abort();
+                reply->deleteLater();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (!m_reply->isFinished())
         m_reply->abort();
     // Later: the destructor may run inside one of the reply's own signals.
@@ -87,6 +126,34 @@ void HttpExchange::setDeadline(Clock &clock, std::chrono::milliseconds limit)
         abortNow();
     });
     m_deadline->start(limit, false);
+}
+
+void HttpExchange::setIdleLimit(Clock &clock, std::chrono::milliseconds limit)
+{
+    if (m_finished)
+        return;
+    const bool first = !m_idleWait;
+    m_idleLimit = limit;
+    m_idleWait = clock.makeTimer();
+    connect(m_idleWait.get(), &ClockTimer::timeout, this, [this] {
+        if (m_finished)
+            return;
+        m_idleLimitPassed = true;
+        abortNow();
+    });
+    if (first) {
+        connect(m_reply, &QNetworkReply::uploadProgress, this, &HttpExchange::restartIdleWait);
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpExchange::restartIdleWait);
+        connect(m_reply, &QIODevice::readyRead, this, &HttpExchange::restartIdleWait);
+        connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpExchange::restartIdleWait);
+    }
+    restartIdleWait();
+}
+
+void HttpExchange::restartIdleWait()
+{
+    if (m_idleWait && !m_finished)
+        m_idleWait->start(m_idleLimit, false);
 }
 
 void HttpExchange::guardRedirects(std::function<bool(const QUrl &)> allowed)
@@ -132,8 +199,9 @@ void HttpExchange::cancelThrough(const std::shared_ptr<CancelLine> &line)
         std::lock_guard lock(line->mutex);
         if (!line->exchange)
             return;
-        if (line->exchange->thread() != QThread::currentThread()) {
-            // A queued call to a deleted object is dropped with it.
+        if (line->exchange->thread() != QThread::currentThread() || line->exchange->m_replySignals > 0) {
+            // A queued call to a deleted object is dropped with it. On the reply's thread this
+            // is a cancel from inside one of its signals, which must return first.
             QMetaObject::invokeMethod(line->exchange, &HttpExchange::abortNow, Qt::QueuedConnection);
             return;
         }
@@ -157,6 +225,8 @@ void HttpExchange::onFinished()
     m_finished = true;
     if (m_deadline)
         m_deadline->stop();
+    if (m_idleWait)
+        m_idleWait->stop();
     releaseToken();
     emit ended();
 }
@@ -217,7 +287,7 @@ std::optional<PlatformError> HttpExchange::failure() const
     if (wasCancelled() || !m_reply)
         return PlatformError::url(PlatformError::Cancelled);
     const QNetworkReply::NetworkError error = m_reply->error();
-    if (m_deadlinePassed)
+    if (m_deadlinePassed || m_idleLimitPassed)
         return PlatformError::fromNetworkError(QNetworkReply::OperationCanceledError, m_reply->errorString(), true);
     if (m_redirectRefused)
         return PlatformError::fromNetworkError(QNetworkReply::InsecureRedirectError, m_reply->errorString());
