@@ -113,18 +113,24 @@ HttpExchange::~HttpExchange()
     m_reply->deleteLater();
 }
 
+std::unique_ptr<ClockTimer> HttpExchange::makeLimit(Clock &clock, bool &passed)
+{
+    std::unique_ptr<ClockTimer> timer = clock.makeTimer();
+    // The exchange as context: a test clock fires its timers from its own thread.
+    connect(timer.get(), &ClockTimer::timeout, this, [this, &passed] {
+        if (m_finished)
+            return;
+        passed = true;
+        abortNow();
+    });
+    return timer;
+}
+
 void HttpExchange::setDeadline(Clock &clock, std::chrono::milliseconds limit)
 {
     if (m_finished)
         return;
-    m_deadline = clock.makeTimer();
-    // The exchange as context: a test clock fires its timers from its own thread.
-    connect(m_deadline.get(), &ClockTimer::timeout, this, [this] {
-        if (m_finished)
-            return;
-        m_deadlinePassed = true;
-        abortNow();
-    });
+    m_deadline = makeLimit(clock, m_deadlinePassed);
     m_deadline->start(limit, false);
 }
 
@@ -132,21 +138,14 @@ void HttpExchange::setIdleLimit(Clock &clock, std::chrono::milliseconds limit)
 {
     if (m_finished)
         return;
-    const bool first = !m_idleWait;
-    m_idleLimit = limit;
-    m_idleWait = clock.makeTimer();
-    connect(m_idleWait.get(), &ClockTimer::timeout, this, [this] {
-        if (m_finished)
-            return;
-        m_idleLimitPassed = true;
-        abortNow();
-    });
-    if (first) {
+    if (!m_idleWait) {
         connect(m_reply, &QNetworkReply::uploadProgress, this, &HttpExchange::restartIdleWait);
         connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpExchange::restartIdleWait);
         connect(m_reply, &QIODevice::readyRead, this, &HttpExchange::restartIdleWait);
         connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpExchange::restartIdleWait);
     }
+    m_idleLimit = limit;
+    m_idleWait = makeLimit(clock, m_idleLimitPassed);
     restartIdleWait();
 }
 

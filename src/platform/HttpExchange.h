@@ -99,6 +99,8 @@ private:
     void onFinished();
     void releaseToken();
     void restartIdleWait();
+    // A timer on `clock` that, once it fires, sets `passed` and ends the exchange.
+    std::unique_ptr<ClockTimer> makeLimit(Clock &clock, bool &passed);
 
     QPointer<QNetworkReply> m_reply; // none once its session deleted it
     std::shared_ptr<CancelLine> m_line;
