@@ -38,7 +38,7 @@ QString piece(int index)
 
 struct Panel {
     explicit Panel(bool withView = true)
-        : client(APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), nullptr), nullptr)
+        : client(APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), nullptr, SystemClock::shared()), nullptr)
         , store(clock)
         , viewModel(store.createConversation(), store, client, clock, *pasteboard, *urlOpener)
     {

@@ -93,7 +93,8 @@ QCoro::Task<int> run(QStringList arguments)
         if (!base)
             throw ToolError(QString::fromLatin1(APIConfiguration::notConfiguredMessage));
         EnvironmentToken token;
-        const ConversationAPIClient client(APIHTTPClient(*base, APIHTTPClient::sharedSession()), &token);
+        const ConversationAPIClient client(
+            APIHTTPClient(*base, APIHTTPClient::sharedSession(), SystemClock::shared()), &token);
         SystemClock clock;
         ConversationStore store(clock);
         const std::unique_ptr<Pasteboard> pasteboard = makePasteboard();

@@ -352,7 +352,8 @@ QCoro::Task<int> run(QStringList arguments)
     const std::unique_ptr<DesktopApplications> applications = makeDesktopApplications();
     const DesktopAppDisplayNameProvider appNames(*applications);
     RecordingService service(
-        std::move(audio), RecordingAPIClient(APIHTTPClient(*base, APIHTTPClient::sharedSession()), &token),
+        std::move(audio),
+        RecordingAPIClient(APIHTTPClient(*base, APIHTTPClient::sharedSession(), SystemClock::shared()), &token),
         [&clock](const RecordingAPIClient &client) {
             return std::make_shared<RealtimeRecordingTranscription>(
                 client, std::make_unique<RealtimePCMEncoder>(), clock);

@@ -153,7 +153,7 @@ int main(int argc, char **argv)
     QuickFixService service({
         account,
         cache,
-        OpenRouterKeyAPI(APIHTTPClient(*base, APIHTTPClient::sharedSession())),
+        OpenRouterKeyAPI(APIHTTPClient(*base, APIHTTPClient::sharedSession(), SystemClock::shared())),
         [endpoint] { return OpenRouterClient(OpenRouterClient::defaultSession(), endpoint, SystemClock::shared()); },
         SystemClock::shared(),
         status,

@@ -100,7 +100,8 @@ QCoro::Task<int> run(QStringList arguments)
         if (!base)
             throw ToolError(QString::fromLatin1(APIConfiguration::notConfiguredMessage));
         EnvironmentToken token;
-        const RecordingAPIClient client(APIHTTPClient(*base, APIHTTPClient::sharedSession()), &token);
+        const RecordingAPIClient client(
+            APIHTTPClient(*base, APIHTTPClient::sharedSession(), SystemClock::shared()), &token);
         const QString path = parser.positionalArguments().first();
         TranscriptionResult result;
         if (parser.isSet(batch)) {

@@ -163,7 +163,7 @@ std::unique_ptr<AuthenticationManager> AuthenticationManager::create(const AppIn
 {
     auto client = std::make_unique<HostedAuthClient>(
         clientOptions(serviceURL, publishableKey, info, &keychain, network), clock);
-    AppAPIClient apiClient(APIHTTPClient(APIConfiguration::resolveBaseURLString(std::nullopt, info), network));
+    AppAPIClient apiClient(APIHTTPClient(APIConfiguration::resolveBaseURLString(std::nullopt, info), network, clock));
     QUrl redirectURL = resolveOAuthRedirectURL(info);
     auto manager = std::make_unique<AuthenticationManager>(
         std::move(client), std::move(apiClient), defaults, clock, std::move(redirectURL), parent);

@@ -201,12 +201,12 @@ QCoro::Task<QJsonObject> HostedAuthClient::send(
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (bearer)
         request.setRawHeader("Authorization", "Bearer " + bearer->toUtf8());
-    request.setTransferTimeout(m_options.requestTimeoutMs);
     HttpRequest exchangeRequest { request, method, std::nullopt };
     if (method != "GET")
         exchangeRequest.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
 
     HttpExchange exchange(*m_network, exchangeRequest);
+    exchange.setIdleLimit(m_clock, std::chrono::milliseconds(m_options.requestTimeoutMs));
     co_await exchange.finished();
     if (!self)
         throw clientGone();

@@ -148,10 +148,10 @@ void BatchAnalyticsClient::flush(std::function<void()> done)
     request.request.setUrl(QUrl(host + QStringLiteral("/batch/")));
     request.request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.request.setRawHeader("Content-Encoding", "gzip");
-    request.request.setTransferTimeout(uploadTimeoutMs);
     request.method = "POST";
     request.body = GzipEncoder::encode(QJsonDocument(body).toJson(QJsonDocument::Compact));
     auto *exchange = new HttpExchange(*m_network, request);
+    exchange->setIdleLimit(m_clock, std::chrono::milliseconds(uploadTimeoutMs));
     QObject::connect(exchange, &HttpExchange::ended, exchange, [exchange, count, done = std::move(done)] {
         exchange->deleteLater();
         const int status = exchange->status().value_or(0);

@@ -4,6 +4,7 @@
 #include "app/FatalSignalHandler.h"
 #include "app/GzipEncoder.h"
 #include "platform/AppFolders.h"
+#include "platform/Clock.h"
 #include "platform/HttpExchange.h"
 #include "platform/Log.h"
 
@@ -17,8 +18,10 @@ constexpr int sendTimeoutMs = 30000;
 const QString sdkVersion = QStringLiteral("1.0.0");
 } // namespace
 
-EnvelopeCrashReportClient::EnvelopeCrashReportClient(CrashReportContext context, QString pendingReportPath)
+EnvelopeCrashReportClient::EnvelopeCrashReportClient(
+    CrashReportContext context, Clock &clock, QString pendingReportPath)
     : m_context(std::move(context))
+    , m_clock(clock)
     , m_pendingReportPath(std::move(pendingReportPath))
 {
     if (m_context.sdkName.isEmpty())
@@ -127,8 +130,8 @@ void EnvelopeCrashReportClient::send(const QByteArray &envelope, const QString &
     request.request.setRawHeader("Content-Encoding", "gzip");
     request.request.setRawHeader(
         "X-Sentry-Auth", m_dsn->authHeader(clientName() + QLatin1Char('/') + m_context.sdkVersion));
-    request.request.setTransferTimeout(sendTimeoutMs);
     auto *exchange = new HttpExchange(*m_network, request);
+    exchange->setIdleLimit(m_clock, std::chrono::milliseconds(sendTimeoutMs));
     QObject::connect(exchange, &HttpExchange::ended, exchange, [exchange, eventID] {
         exchange->deleteLater();
         const int status = exchange->status().value_or(0);
@@ -149,8 +152,8 @@ EnvelopeCrashReportClient &EnvelopeCrashReportClient::shared()
         context.release = info.bundleIdentifier() + QLatin1Char('@')
             + info.stringValue(AppInfo::Key::Version).value_or(QStringLiteral("0")) + QLatin1Char('+')
             + info.stringValue(AppInfo::Key::Build).value_or(QStringLiteral("0"));
-        return new EnvelopeCrashReportClient(
-            context, AppFolders::current().applicationSupport() + QStringLiteral("/CrashReports/pending-crash.txt"));
+        return new EnvelopeCrashReportClient(context, SystemClock::shared(),
+            AppFolders::current().applicationSupport() + QStringLiteral("/CrashReports/pending-crash.txt"));
     }();
     return *client;
 }

@@ -13,14 +13,16 @@ class QNetworkAccessManager;
 
 namespace lirwen {
 
+class Clock;
+
 // Our crash-report client: builds one event per reported error (or per crash report left by
 // the fatal-signal handler), runs the before-send filter, and posts the event as a
 // gzip-compressed envelope to the DSN's envelope endpoint on its own serial queue. A failed
 // send is dropped with a log line; nothing is retried or kept.
 class EnvelopeCrashReportClient final : public CrashReportClient {
 public:
-    // An empty report path installs no fatal-signal handler (tests).
-    explicit EnvelopeCrashReportClient(CrashReportContext context, QString pendingReportPath = {});
+    // An empty report path installs no fatal-signal handler (tests). Sends time out on `clock`.
+    EnvelopeCrashReportClient(CrashReportContext context, Clock &clock, QString pendingReportPath = {});
     ~EnvelopeCrashReportClient() override;
 
     // Fills the options and starts, installing itself as the process's client, unless the
@@ -44,6 +46,7 @@ private:
     void send(const QByteArray &envelope, const QString &eventID); // on the queue
 
     CrashReportContext m_context;
+    Clock &m_clock;
     QString m_pendingReportPath;
     CrashReportOptions m_options;
     std::optional<CrashReportDSN> m_dsn;

@@ -2,6 +2,7 @@
 
 #include "app/UpdateError.h"
 #include "app/UpdateSignature.h"
+#include "platform/Clock.h"
 #include "platform/HttpExchange.h"
 #include "platform/Log.h"
 #include "platform/StoredFile.h"
@@ -20,14 +21,15 @@ namespace {
 constexpr int maxRedirects = 5;
 
 // A redirect goes only to an address we would have asked ourselves; the token cancels.
-std::unique_ptr<HttpExchange> startGet(QNetworkAccessManager &network, const QUrl &url, const CancellationToken &token)
+std::unique_ptr<HttpExchange> startGet(
+    QNetworkAccessManager &network, Clock &clock, const QUrl &url, const CancellationToken &token)
 {
     HttpRequest request;
     request.request.setUrl(url);
     request.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.request.setMaximumRedirectsAllowed(maxRedirects);
-    request.request.setTransferTimeout(int(std::chrono::milliseconds(UpdateFeedClient::transferTimeout).count()));
     auto exchange = std::make_unique<HttpExchange>(network, request);
+    exchange->setIdleLimit(clock, UpdateFeedClient::transferTimeout);
     exchange->guardRedirects(&UpdateFeedClient::isAllowedAddress);
     exchange->cancelOn(token);
     return exchange;
@@ -41,8 +43,9 @@ void logDeleted(const QString &path, const QString &reason)
 
 } // namespace
 
-UpdateFeedClient::UpdateFeedClient(QNetworkAccessManager *network)
+UpdateFeedClient::UpdateFeedClient(QNetworkAccessManager *network, Clock &clock)
     : m_network(network)
+    , m_clock(&clock)
 {
 }
 
@@ -79,7 +82,7 @@ QCoro::Task<QList<UpdateFeedItem>> UpdateFeedClient::fetchFeed(QUrl feedURL, Can
         throw UpdateError::insecureAddress(feedURL);
     if (!m_network)
         throw UpdateError::feedUnreadable(QStringLiteral("no network"));
-    const std::unique_ptr<HttpExchange> exchange = startGet(*m_network, feedURL, token);
+    const std::unique_ptr<HttpExchange> exchange = startGet(*m_network, *m_clock, feedURL, token);
     HttpExchange *raw = exchange.get();
     auto tooLarge = std::make_shared<bool>(false);
     auto body = std::make_shared<QByteArray>();
@@ -129,7 +132,7 @@ QCoro::Task<QString> UpdateFeedClient::download(
         logDeleted(partPath, reason);
     };
 
-    const std::unique_ptr<HttpExchange> exchange = startGet(*m_network, item.url, token);
+    const std::unique_ptr<HttpExchange> exchange = startGet(*m_network, *m_clock, item.url, token);
     HttpExchange *raw = exchange.get();
     auto oversize = std::make_shared<bool>(false);
     auto writeError = std::make_shared<QString>();

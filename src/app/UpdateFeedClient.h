@@ -9,15 +9,18 @@
 
 namespace lirwen {
 
+class Clock;
+
 // Loads the update feed and downloads an update into a folder, verified before it is kept.
 // Only https addresses are used, and plain http only on the loopback interface (tests and
 // local feeds); a redirect elsewhere is refused. Failures throw UpdateError. Nothing
 // downloaded is ever run or opened here.
 class UpdateFeedClient {
 public:
+    // The idle limit of each transfer, on the client's clock.
     static constexpr std::chrono::seconds transferTimeout { 60 };
 
-    explicit UpdateFeedClient(QNetworkAccessManager *network);
+    UpdateFeedClient(QNetworkAccessManager *network, Clock &clock);
 
     static bool isAllowedAddress(const QUrl &url);
 
@@ -37,6 +40,7 @@ public:
 
 private:
     QPointer<QNetworkAccessManager> m_network;
+    Clock *m_clock;
 };
 
 } // namespace lirwen

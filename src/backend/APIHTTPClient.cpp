@@ -8,9 +8,11 @@
 
 namespace lirwen {
 
-APIHTTPClient::APIHTTPClient(QString baseURL, QNetworkAccessManager *session, std::chrono::milliseconds timeout)
+APIHTTPClient::APIHTTPClient(
+    QString baseURL, QNetworkAccessManager *session, Clock &clock, std::chrono::milliseconds timeout)
     : m_baseURL(std::move(baseURL))
     , m_session(session)
+    , m_clock(&clock)
     , m_timeout(timeout)
 {
 }
@@ -31,9 +33,15 @@ APIRequest APIHTTPClient::makeRequest(const QString &path, const QByteArray &met
         throw APIClientError::invalidURL();
     APIRequest request;
     request.request.setUrl(url);
-    request.request.setTransferTimeout(int(m_timeout.count()));
     request.method = method;
     return request;
+}
+
+std::unique_ptr<HttpExchange> APIHTTPClient::start(QNetworkAccessManager &session, const APIRequest &request) const
+{
+    auto exchange = std::make_unique<HttpExchange>(session, request);
+    exchange->setIdleLimit(*m_clock, m_timeout);
+    return exchange;
 }
 
 QCoro::Task<QByteArray> APIHTTPClient::exchange(APIRequest request, QString endpoint, MessageRule errorMessage,
@@ -48,7 +56,8 @@ QCoro::Task<QByteArray> APIHTTPClient::exchange(APIRequest request, QString endp
         throw APIClientError::networkError(error.localizedDescription, error);
     }
 
-    HttpExchange exchange(*session, request);
+    const std::unique_ptr<HttpExchange> started = start(*session, request);
+    HttpExchange &exchange = *started;
     exchange.cancelOn(token);
     co_await exchange.finished();
 

@@ -2,6 +2,7 @@
 
 #include "backend/APIClientError.h"
 #include "platform/CancellationToken.h"
+#include "platform/Clock.h"
 #include "platform/HttpExchange.h"
 #include "platform/JSONReader.h"
 
@@ -12,6 +13,7 @@
 #include <QUrlQuery>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -43,8 +45,10 @@ public:
 
     static constexpr std::chrono::milliseconds defaultTimeout { 60'000 };
 
-    // `timeout` is the request time-out; tests shorten it.
-    APIHTTPClient(QString baseURL, QNetworkAccessManager *session, std::chrono::milliseconds timeout = defaultTimeout);
+    // `timeout` is the idle limit of each request on `clock` (no byte for that long ends it);
+    // tests shorten it.
+    APIHTTPClient(QString baseURL, QNetworkAccessManager *session, Clock &clock,
+        std::chrono::milliseconds timeout = defaultTimeout);
 
     const QString &baseURL() const { return m_baseURL; }
     QNetworkAccessManager *session() const { return m_session; }
@@ -53,9 +57,11 @@ public:
     // The process's one network session, made on the main thread on first use.
     static QNetworkAccessManager *sharedSession();
 
-    // The base URL text followed directly by the path, with the time-out set and no headers.
-    // Throws invalidURL when the text is no URL.
+    // The base URL text followed directly by the path, with no headers. Throws invalidURL when
+    // the text is no URL.
     APIRequest makeRequest(const QString &path, const QByteArray &method) const;
+    // Sends the request on `session` with this client's idle limit.
+    std::unique_ptr<HttpExchange> start(QNetworkAccessManager &session, const APIRequest &request) const;
 
     // Sends once and decodes a 200 answer as T (T::fromJSON). Every failure but cancellation
     // and a non-HTTP answer is reported before it is thrown as APIClientError; cancellation
@@ -125,6 +131,7 @@ private:
 
     QString m_baseURL;
     QPointer<QNetworkAccessManager> m_session;
+    Clock *m_clock;
     std::chrono::milliseconds m_timeout;
 };
 

@@ -29,7 +29,7 @@ AppVersionGate &AppVersionGate::shared()
     static AppVersionGate *gate = [] {
         const AppInfo info = AppInfo::main();
         return new AppVersionGate(AppAPIClient(APIHTTPClient(APIConfiguration::resolveBaseURLString(std::nullopt, info),
-                                      APIHTTPClient::sharedSession())),
+                                      APIHTTPClient::sharedSession(), SystemClock::shared())),
             SystemClock::shared(), info.stringValue(AppInfo::Key::Version));
     }();
     return *gate;

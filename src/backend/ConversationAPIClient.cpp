@@ -65,9 +65,9 @@ QCoro::Task<std::unique_ptr<ConversationEventStream>> ConversationAPIClient::str
     if (!session)
         throw APIClientError::networkError(
             PlatformError::urlErrorDescription(PlatformError::Unknown), PlatformError::url(PlatformError::Unknown));
-    // The transfer time-out bounds the wait for more data, not the length of the stream.
+    // The idle limit bounds the wait for more data, not the length of the stream.
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    auto exchange = std::make_unique<HttpExchange>(*session, request);
+    auto exchange = http.start(*session, request);
     co_return std::unique_ptr<ConversationEventStream>(new ConversationEventStream(std::move(exchange)));
 }
 

@@ -129,7 +129,6 @@ QNetworkAccessManager *OpenRouterClient::defaultSession()
     if (!session) {
         session = new QNetworkAccessManager(QCoreApplication::instance());
         session->setCookieJar(new DiscardingCookieJar(session));
-        session->setTransferTimeout(int(Limits {}.idle.count()));
     }
     return session;
 }
@@ -153,8 +152,6 @@ QUrl OpenRouterClient::defaultEndpoint()
 QNetworkRequest OpenRouterClient::makeRequest(const QString &apiKey) const
 {
     QNetworkRequest request(m_endpoint);
-    // The request's own 60 s never binds: the idle limit is shorter.
-    request.setTransferTimeout(int(std::min(m_limits.idle, std::chrono::milliseconds(60'000)).count()));
     request.setRawHeader("Authorization", "Bearer " + apiKey.toUtf8());
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("HTTP-Referer", BuildSettings::chatReferer().toUtf8());
@@ -225,6 +222,8 @@ QCoro::Task<OpenRouterClient::Answer> OpenRouterClient::transfer(
 
     HttpExchange exchange(*session, HttpRequest { request, "POST", body });
     exchange.cancelOn(token);
+    // The request's own 60 s never binds when the idle limit is shorter.
+    exchange.setIdleLimit(*clock, std::min(limits.idle, std::chrono::milliseconds(60'000)));
     // The whole transfer is bounded too, however steadily the data trickle in.
     exchange.setDeadline(*clock, limits.total);
     co_await exchange.finished();

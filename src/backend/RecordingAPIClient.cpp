@@ -181,7 +181,6 @@ QCoro::Task<std::shared_ptr<RealtimeSocket>> RecordingAPIClient::makeRealtimeWeb
     if (!accessToken)
         throw APIClientError::httpError(401, QStringLiteral("Authentication required"));
     QNetworkRequest request(*url);
-    request.setTransferTimeout(int(http.timeout().count()));
     request.setRawHeader("Authorization", "Bearer " + accessToken->toUtf8());
     std::shared_ptr<RealtimeSocket> socket(sockets().release(), [](RealtimeSocket *s) { s->deleteLater(); });
     socket->open(request);

@@ -39,6 +39,24 @@ struct HttpExchange::CancelLine {
     std::atomic<bool> cancelled { false };
 };
 
+// Marks the time the reply spends delivering one of its signals through us. Qt's reply must
+// not be aborted then: it would report its end twice. The exchange may be deleted meanwhile.
+struct HttpExchange::ReplySignal {
+    explicit ReplySignal(HttpExchange *exchange)
+        : exchange(exchange)
+    {
+        ++exchange->m_replySignals;
+    }
+    ~ReplySignal()
+    {
+        if (exchange)
+            --exchange->m_replySignals;
+    }
+    ReplySignal(const ReplySignal &) = delete;
+    ReplySignal &operator=(const ReplySignal &) = delete;
+    QPointer<HttpExchange> exchange;
+};
+
 HttpExchange::HttpExchange(QNetworkAccessManager &session, const HttpRequest &request, QObject *parent)
     : QObject(parent)
     , m_reply(send(session, request))
@@ -46,11 +64,19 @@ HttpExchange::HttpExchange(QNetworkAccessManager &session, const HttpRequest &re
 {
     m_line->exchange = this;
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
-        if (status())
-            emit headReceived();
+        if (!status())
+            return;
+        const ReplySignal inside(this);
+        emit headReceived();
     });
-    connect(m_reply, &QIODevice::readyRead, this, &HttpExchange::bodyArrived);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpExchange::progress);
+    connect(m_reply, &QIODevice::readyRead, this, [this] {
+        const ReplySignal inside(this);
+        emit bodyArrived();
+    });
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        const ReplySignal inside(this);
+        emit progress(received, total);
+    });
     connect(m_reply, &QNetworkReply::finished, this, &HttpExchange::onFinished);
     // A session deleted with its replies ends the exchange too.
     connect(m_reply, &QObject::destroyed, this, &HttpExchange::onFinished);
@@ -68,25 +94,65 @@ HttpExchange::~HttpExchange()
     if (!m_reply)
         return;
     m_reply->disconnect(this);
+    if (m_replySignals > 0) {
+        // Deleted from inside one of the reply's signals: the reply stops on its next turn.
+        QNetworkReply *reply = m_reply;
+        QMetaObject::invokeMethod(
+            reply,
+            [reply] {
+                if (!reply->isFinished())
+                    reply->abort();
+                reply->deleteLater();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (!m_reply->isFinished())
         m_reply->abort();
     // Later: the destructor may run inside one of the reply's own signals.
     m_reply->deleteLater();
 }
 
+std::unique_ptr<ClockTimer> HttpExchange::makeLimit(Clock &clock, bool &passed)
+{
+    std::unique_ptr<ClockTimer> timer = clock.makeTimer();
+    // The exchange as context: a test clock fires its timers from its own thread.
+    connect(timer.get(), &ClockTimer::timeout, this, [this, &passed] {
+        if (m_finished)
+            return;
+        passed = true;
+        abortNow();
+    });
+    return timer;
+}
+
 void HttpExchange::setDeadline(Clock &clock, std::chrono::milliseconds limit)
 {
     if (m_finished)
         return;
-    m_deadline = clock.makeTimer();
-    // The exchange as context: a test clock fires its timers from its own thread.
-    connect(m_deadline.get(), &ClockTimer::timeout, this, [this] {
-        if (m_finished)
-            return;
-        m_deadlinePassed = true;
-        abortNow();
-    });
+    m_deadline = makeLimit(clock, m_deadlinePassed);
     m_deadline->start(limit, false);
+}
+
+void HttpExchange::setIdleLimit(Clock &clock, std::chrono::milliseconds limit)
+{
+    if (m_finished)
+        return;
+    if (!m_idleWait) {
+        connect(m_reply, &QNetworkReply::uploadProgress, this, &HttpExchange::restartIdleWait);
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpExchange::restartIdleWait);
+        connect(m_reply, &QIODevice::readyRead, this, &HttpExchange::restartIdleWait);
+        connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpExchange::restartIdleWait);
+    }
+    m_idleLimit = limit;
+    m_idleWait = makeLimit(clock, m_idleLimitPassed);
+    restartIdleWait();
+}
+
+void HttpExchange::restartIdleWait()
+{
+    if (m_idleWait && !m_finished)
+        m_idleWait->start(m_idleLimit, false);
 }
 
 void HttpExchange::guardRedirects(std::function<bool(const QUrl &)> allowed)
@@ -132,8 +198,9 @@ void HttpExchange::cancelThrough(const std::shared_ptr<CancelLine> &line)
         std::lock_guard lock(line->mutex);
         if (!line->exchange)
             return;
-        if (line->exchange->thread() != QThread::currentThread()) {
-            // A queued call to a deleted object is dropped with it.
+        if (line->exchange->thread() != QThread::currentThread() || line->exchange->m_replySignals > 0) {
+            // A queued call to a deleted object is dropped with it. On the reply's thread this
+            // is a cancel from inside one of its signals, which must return first.
             QMetaObject::invokeMethod(line->exchange, &HttpExchange::abortNow, Qt::QueuedConnection);
             return;
         }
@@ -157,6 +224,8 @@ void HttpExchange::onFinished()
     m_finished = true;
     if (m_deadline)
         m_deadline->stop();
+    if (m_idleWait)
+        m_idleWait->stop();
     releaseToken();
     emit ended();
 }
@@ -217,7 +286,7 @@ std::optional<PlatformError> HttpExchange::failure() const
     if (wasCancelled() || !m_reply)
         return PlatformError::url(PlatformError::Cancelled);
     const QNetworkReply::NetworkError error = m_reply->error();
-    if (m_deadlinePassed)
+    if (m_deadlinePassed || m_idleLimitPassed)
         return PlatformError::fromNetworkError(QNetworkReply::OperationCanceledError, m_reply->errorString(), true);
     if (m_redirectRefused)
         return PlatformError::fromNetworkError(QNetworkReply::InsecureRedirectError, m_reply->errorString());

@@ -21,8 +21,7 @@ namespace lirwen {
 class Clock;
 class ClockTimer;
 
-// One HTTP request: Qt keeps the method and the body outside QNetworkRequest. The request's
-// transfer time-out is the idle limit (no byte for that long ends the transfer).
+// One HTTP request: Qt keeps the method and the body outside QNetworkRequest.
 struct HttpRequest {
     QNetworkRequest request;
     QByteArray method = "GET";
@@ -44,13 +43,19 @@ public:
     // Ends the whole exchange once `limit` has passed on `clock`, however steadily the data
     // arrive; it then fails as timed out.
     void setDeadline(Clock &clock, std::chrono::milliseconds limit);
+    // Ends the exchange as timed out once no byte has gone up or come down for `limit` on
+    // `clock`; each part of the request sent and each part of the answer received starts the
+    // wait anew.
+    void setIdleLimit(Clock &clock, std::chrono::milliseconds limit);
     // Asks `allowed` before each redirect (the request's redirect policy must be the
     // user-verified one); a refused redirect ends the exchange. Call it once, at the start.
     void guardRedirects(std::function<bool(const QUrl &)> allowed);
     // Cancels the exchange when the token is cancelled, until the exchange ends.
     void cancelOn(const CancellationToken &token);
 
-    // Safe from any thread; on the reply's thread the transfer stops before this returns.
+    // Safe from any thread. On the reply's thread the transfer stops before this returns,
+    // except from inside one of the exchange's own signals: the reply is still delivering
+    // then, so the abort waits for its next turn (the exchange already counts as cancelled).
     void cancel();
 
     // Waits until the exchange has ended: answered, failed, cancelled or past its deadline.
@@ -59,6 +64,7 @@ public:
 
     bool wasCancelled() const;
     bool deadlinePassed() const { return m_deadlinePassed; }
+    bool idleLimitPassed() const { return m_idleLimitPassed; }
     bool redirectRefused() const { return m_redirectRefused; }
 
     // The HTTP status, once the head has arrived; none for an answer that is not HTTP.
@@ -74,8 +80,8 @@ public:
     bool hasNetworkError() const;
 
     // The failure of the transfer itself, as a URL-loading error: our cancel, the deadline,
-    // a refused redirect, a failure of the network layer, or an error that came without an
-    // HTTP status. None when an HTTP answer came back, whatever its status. Qt ends an idle
+    // the idle limit, a refused redirect, a failure of the network layer, or an error that came
+    // without an HTTP status. None when an HTTP answer came back, whatever its status. Qt ends an idle
     // transfer as "cancelled"; when we did not cancel, that is a time-out.
     std::optional<PlatformError> failure() const;
 
@@ -87,18 +93,26 @@ signals:
 
 private:
     struct CancelLine;
+    struct ReplySignal;
     static void cancelThrough(const std::shared_ptr<CancelLine> &line);
     void abortNow();
     void onFinished();
     void releaseToken();
+    void restartIdleWait();
+    // A timer on `clock` that, once it fires, sets `passed` and ends the exchange.
+    std::unique_ptr<ClockTimer> makeLimit(Clock &clock, bool &passed);
 
     QPointer<QNetworkReply> m_reply; // none once its session deleted it
     std::shared_ptr<CancelLine> m_line;
     std::unique_ptr<ClockTimer> m_deadline;
+    std::unique_ptr<ClockTimer> m_idleWait;
+    std::chrono::milliseconds m_idleLimit { 0 };
     std::optional<CancellationToken> m_token;
     CancellationToken::CallbackId m_tokenCallback = 0;
+    int m_replySignals = 0; // how deep we are inside the reply's own signals
     bool m_finished = false;
     bool m_deadlinePassed = false;
+    bool m_idleLimitPassed = false;
     bool m_redirectRefused = false;
 };
 

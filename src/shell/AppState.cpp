@@ -126,7 +126,7 @@ AppState::AppState(Services services)
     m_precedingText = std::make_unique<SnapshotPrecedingTextReader>();
     m_recordingService = std::make_unique<RecordingService>(
         std::make_unique<AudioService>(std::move(recorder), s.microphone, s.clock),
-        RecordingAPIClient(APIHTTPClient(baseURL, s.network), m_authenticationManager.get()),
+        RecordingAPIClient(APIHTTPClient(baseURL, s.network, s.clock), m_authenticationManager.get()),
         [clock](const RecordingAPIClient &client) {
             return std::make_shared<RealtimeRecordingTranscription>(
                 client, std::make_unique<RealtimePCMEncoder>(), *clock);
@@ -173,8 +173,8 @@ AppState::AppState(Services services)
     Conversation *firstConversation = m_conversationStore->createConversation();
 
     // 9. The conversation client; its token source is held weakly.
-    m_conversationAPIClient
-        = std::make_unique<ConversationAPIClient>(APIHTTPClient(baseURL, s.network), m_authenticationManager.get());
+    m_conversationAPIClient = std::make_unique<ConversationAPIClient>(
+        APIHTTPClient(baseURL, s.network, s.clock), m_authenticationManager.get());
 
     // 10-11. The conversation panel's view model and window, on the first conversation.
     m_conversationPanelViewModel = std::make_unique<ConversationPanelViewModel>(firstConversation, *m_conversationStore,
@@ -255,7 +255,7 @@ AppState::AppState(Services services)
                                        },
             session.panelScreens, session.focusInspector, *m_quickFixEscape, s.clock });
     m_quickFixService = std::make_unique<QuickFixService>(QuickFixService::Collaborators { *m_authenticationManager,
-        *m_inferenceKeyCache, OpenRouterKeyAPI(APIHTTPClient(baseURL, s.network)),
+        *m_inferenceKeyCache, OpenRouterKeyAPI(APIHTTPClient(baseURL, s.network, s.clock)),
         [clock] {
             return OpenRouterClient(OpenRouterClient::defaultSession(), OpenRouterClient::defaultEndpoint(), *clock);
         },

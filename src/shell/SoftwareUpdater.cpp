@@ -18,7 +18,7 @@ namespace lirwen {
 SoftwareUpdater::SoftwareUpdater(Services services, QObject *parent)
     : SoftwareUpdateChecking(parent)
     , m_services(std::move(services))
-    , m_client(m_services.network)
+    , m_client(m_services.network, m_services.clock)
     , m_windowModel(m_services.info.stringValue(AppInfo::Key::Version).value_or(QStringLiteral("Unknown")))
     , m_bundleVersion(m_services.info.stringValue(AppInfo::Key::Build).value_or(QString()))
 {

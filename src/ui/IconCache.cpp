@@ -205,9 +205,9 @@ QCoro::Task<std::optional<QImage>> IconCache::download(QUrl url)
         co_return std::nullopt;
     HttpRequest request;
     request.request.setUrl(url);
-    request.request.setTransferTimeout(int(m_settings.transferTimeout.count()));
     request.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     HttpExchange exchange(*m_network, request);
+    exchange.setIdleLimit(m_clock, m_settings.transferTimeout);
     HttpExchange *raw = &exchange;
     // Bodies over the cap are refused as they arrive.
     connect(raw, &HttpExchange::progress, raw, [raw](qint64 received, qint64 total) {

@@ -79,8 +79,8 @@ TEST_P(ContinueWithEmailTest, TheBackendsAnswerPicksTheForm)
     const ContinueCase &c = GetParam();
     FakeBackend backend;
     manager = std::make_unique<AuthenticationManager>(makeClient(),
-        AppAPIClient(APIHTTPClient(backend.baseURL(), &network, std::chrono::seconds(2))), defaults, clock,
-        QUrl(redirect));
+        AppAPIClient(APIHTTPClient(backend.baseURL(), &network, SystemClock::shared(), std::chrono::seconds(2))),
+        defaults, clock, QUrl(redirect));
     backend.setReply(QStringLiteral("/auth/check-user"),
         c.answer.isEmpty() ? FakeReply::json({ { "error", "down" } }, 503) : FakeReply::json(c.answer));
     EmailAuthViewModel model(QStringLiteral(" Ada@Example.com "), EmailAuthStep::ResetSent);

@@ -76,6 +76,7 @@ TEST_P(EmailOperationTest, MessagesEventsLogLinesAndReports)
     fake.addUser(known, knownPassword, recordedPlatform());
     if (c.script)
         c.script(fake);
+    timeOutHeldRequests();
     manager->setErrorMessage(QStringLiteral("left from before"));
     QSignalSpy loading(manager.get(), &AuthenticationManager::isEmailAuthLoadingChanged);
 

@@ -14,6 +14,7 @@
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -281,6 +282,7 @@ struct NetworkFailureCase {
     const char *name;
     std::function<void(FakeAuthService &)> script;
     qint64 code;
+    bool stalls = false; // ends only when the clock passes the idle limit
 };
 
 class HostedAuthClientNetworkTest : public HostedAuthClientTest,
@@ -291,7 +293,15 @@ TEST_P(HostedAuthClientNetworkTest, RefreshFailureIsOfflineAndKeepsTheSession)
     auto client = makeClient();
     const AuthSession session = signIn(*client);
     GetParam().script(fake);
-    const auto error = failure(client->refreshSession());
+    auto refresh = captureOutcome<HostedAuthClientError>(client->refreshSession());
+    if (GetParam().stalls) {
+        ASSERT_TRUE(waitUntil([&] { return fake.stalledCount() == 1; }));
+        clock.advance(std::chrono::milliseconds(999));
+        QTest::qWait(20);
+        EXPECT_FALSE(refresh.isReady()) << "not cut before the idle limit";
+        clock.advance(std::chrono::milliseconds(1));
+    }
+    const auto error = runTask(std::move(refresh)).error;
     ASSERT_TRUE(error);
     const PlatformError platform = error->platformError();
     EXPECT_EQ(platform.domain, HostedAuthClientError::domain);
@@ -305,8 +315,8 @@ INSTANTIATE_TEST_SUITE_P(Failures, HostedAuthClientNetworkTest,
     ::testing::Values(
         NetworkFailureCase { "dropped", [](FakeAuthService &f) { f.setDropping(QStringLiteral("token"), true); },
             PlatformError::NetworkConnectionLost },
-        NetworkFailureCase {
-            "stalled", [](FakeAuthService &f) { f.stallNext(QStringLiteral("token")); }, PlatformError::TimedOut }),
+        NetworkFailureCase { "stalled", [](FakeAuthService &f) { f.stallNext(QStringLiteral("token")); },
+            PlatformError::TimedOut, true }),
     test::CaseName());
 
 TEST_F(HostedAuthClientTest, UnreachableServiceIsOffline)

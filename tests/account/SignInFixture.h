@@ -66,8 +66,9 @@ protected:
     AuthenticationManager &launch(Keychain *guestKeychain = nullptr)
     {
         manager = std::make_unique<AuthenticationManager>(makeClient(),
-            AppAPIClient(APIHTTPClient(fake.url().toString(), &network, std::chrono::seconds(2))), defaults, clock,
-            QUrl(redirect));
+            AppAPIClient(
+                APIHTTPClient(fake.url().toString(), &network, SystemClock::shared(), std::chrono::seconds(2))),
+            defaults, clock, QUrl(redirect));
         AuthenticationManager::SignInServices services;
         services.keychain = guestKeychain ? guestKeychain : &keychain;
         services.guestDeviceKeychainService = guestService;

@@ -3,6 +3,7 @@
 #include "app/FatalSignalHandler.h"
 #include "app/StartCrashReporting.h"
 #include "dictation/RecordingServiceError.h"
+#include "platform/Clock.h"
 #include "platform/Env.h"
 #include "platform/StoredFile.h"
 #include "support/RecordingHttpServer.h"
@@ -94,7 +95,7 @@ TEST_P(CrashReportingGatingTest, StartsOnlyOutsideTestHostsAndLocalBackends)
     const GatingCase &c = GetParam();
     RecordingHttpServer server;
     MapEnv env(c.env);
-    EnvelopeCrashReportClient client(testContext());
+    EnvelopeCrashReportClient client(testContext(), SystemClock::shared());
     startCrashReporting(appInfo(env, c.bundleBaseURL), client, optionsFor(server));
     EXPECT_EQ(client.isRunning(), c.starts);
     EXPECT_EQ(CrashReporting::client() == &client, c.starts);
@@ -124,7 +125,7 @@ TEST(CrashReportingTest, SecondStartLeavesTheRunningClientAlone)
 {
     RecordingHttpServer server;
     MapEnv env;
-    EnvelopeCrashReportClient client(testContext());
+    EnvelopeCrashReportClient client(testContext(), SystemClock::shared());
     int calls = 0;
     startCrashReporting(appInfo(env), client, optionsFor(server, &calls));
     startCrashReporting(appInfo(env), client, [&](CrashReportOptions &options) {
@@ -139,7 +140,7 @@ TEST(CrashReportingTest, SecondStartLeavesTheRunningClientAlone)
 TEST(CrashReportingTest, EmptyOrMalformedDSNKeepsTheClientOff)
 {
     for (const QString &dsn : { QString(), QStringLiteral("not a dsn"), QStringLiteral("https://host.example/42") }) {
-        EnvelopeCrashReportClient client(testContext());
+        EnvelopeCrashReportClient client(testContext(), SystemClock::shared());
         EXPECT_FALSE(client.start([&](CrashReportOptions &options) {
             configureCrashReportOptions(options);
             options.dsn = dsn;
@@ -151,7 +152,7 @@ TEST(CrashReportingTest, EmptyOrMalformedDSNKeepsTheClientOff)
 TEST(CrashReportingTest, SendsAnEnvelopeWithScopeUserAndErrorChain)
 {
     RecordingHttpServer server;
-    EnvelopeCrashReportClient client(testContext());
+    EnvelopeCrashReportClient client(testContext(), SystemClock::shared());
     ASSERT_TRUE(client.start(optionsFor(server)));
 
     CrashReporting::setUser(CrashReportUser { QStringLiteral("user-1"), QStringLiteral("ada@example.com") });
@@ -210,7 +211,7 @@ TEST(CrashReportingTest, SendsAnEnvelopeWithScopeUserAndErrorChain)
 TEST(CrashReportingTest, FilteredEventsNeverLeaveAndOthersKeepTheirOrder)
 {
     RecordingHttpServer server;
-    EnvelopeCrashReportClient client(testContext());
+    EnvelopeCrashReportClient client(testContext(), SystemClock::shared());
     ASSERT_TRUE(client.start(optionsFor(server)));
 
     CrashReporting::captureError(
@@ -241,7 +242,7 @@ TEST(CrashReportingTest, FailedSendIsDroppedWithALogLine)
     test::RecordingSystemLog log;
     RecordingHttpServer server;
     server.setStatus(500);
-    EnvelopeCrashReportClient client(testContext());
+    EnvelopeCrashReportClient client(testContext(), SystemClock::shared());
     ASSERT_TRUE(client.start(optionsFor(server)));
     CrashReporting::captureError(
         PlatformError { QStringLiteral("lirwen.Test"), 1, QStringLiteral("boom"), nullptr, {} });
@@ -285,7 +286,7 @@ TEST(FatalSignalDeathTest, ACrashLeavesAReportThatTheNextStartSends)
     // The next run sends it once and removes it.
     RecordingHttpServer server;
     {
-        EnvelopeCrashReportClient client(testContext(), path);
+        EnvelopeCrashReportClient client(testContext(), SystemClock::shared(), path);
         ASSERT_TRUE(client.start(optionsFor(server)));
         ASSERT_TRUE(server.waitForRequests(1));
     }

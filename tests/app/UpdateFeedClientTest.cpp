@@ -2,6 +2,7 @@
 
 #include "app/UpdateError.h"
 #include "app/UpdateSignature.h"
+#include "platform/Clock.h"
 #include "support/FakeBackend.h"
 #include "support/TestEnvironment.h"
 #include "support/UpdateSigningKey.h"
@@ -55,7 +56,7 @@ protected:
     QByteArray publicKey;
     FakeBackend backend;
     QNetworkAccessManager network;
-    UpdateFeedClient client { &network };
+    UpdateFeedClient client { &network, SystemClock::shared() };
     QTemporaryDir dir;
     QString folder;
     const QByteArray archive = QByteArray(300 * 1024, 'p') + "end of the release";

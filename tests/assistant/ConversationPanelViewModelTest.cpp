@@ -101,7 +101,7 @@ protected:
     test::RecordingCrashReporter reporter;
     test::FakeTokenProvider tokens { QStringLiteral("tok") };
     QNetworkAccessManager session;
-    ConversationAPIClient client { APIHTTPClient(backend.baseURL(), &session), &tokens };
+    ConversationAPIClient client { APIHTTPClient(backend.baseURL(), &session, SystemClock::shared()), &tokens };
     ConversationStore store { clock };
     test::InMemoryPasteboard pasteboard;
     test::RecordingUrlOpener urlOpener;

@@ -83,16 +83,17 @@ TEST_F(APIHTTPClientTest, PostWithTokenSendsBearer)
 
 TEST_F(APIHTTPClientTest, BaseURLIsATextPrefixWithoutSlashHandling)
 {
-    const APIHTTPClient client(QStringLiteral("https://api.example.com/v1/"), &session);
+    const APIHTTPClient client(QStringLiteral("https://api.example.com/v1/"), &session, SystemClock::shared());
     const APIRequest request = client.makeRequest(path, "POST");
     EXPECT_EQ(request.request.url().toString(), "https://api.example.com/v1//auth/check-user");
-    EXPECT_EQ(request.request.transferTimeout(), 60000);
+    EXPECT_EQ(client.timeout(), std::chrono::milliseconds(60000));
+    EXPECT_EQ(request.request.transferTimeout(), 0) << "the idle limit runs on the client's clock, not in Qt";
     EXPECT_TRUE(request.request.rawHeaderList().isEmpty());
 }
 
 TEST_F(APIHTTPClientTest, UnparsableURLFailsBeforeAnythingIsSentOrReported)
 {
-    const APIHTTPClient client(QStringLiteral("http://exa mple.com"), &session);
+    const APIHTTPClient client(QStringLiteral("http://exa mple.com"), &session, SystemClock::shared());
     const auto out = post(client);
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::InvalidURL);
@@ -212,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Bodies, APIHTTPClientDecodeTest,
 
 TEST_F(APIHTTPClientTest, RefusedConnectionIsAReportedNetworkError)
 {
-    const APIHTTPClient client(QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort()), &session);
+    const APIHTTPClient client(
+        QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort()), &session, SystemClock::shared());
     const auto out = post(client);
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::NetworkError);
@@ -301,7 +303,7 @@ TEST_F(APIHTTPClientTest, NonHTTPAnswerIsAnInvalidResponseAndNotReported)
 {
     QTemporaryDir dir;
     writeFile(dir.filePath("app/version-policy"), R"({"minimumVersion":"1.0"})");
-    APIHTTPClient client(QUrl::fromLocalFile(dir.path()).toString(), &session);
+    APIHTTPClient client(QUrl::fromLocalFile(dir.path()).toString(), &session, SystemClock::shared());
     APIRequest request = client.makeRequest(QStringLiteral("/app/version-policy"), "GET");
     const auto out = outcomeOf(client.send<AppVersionPolicy>(request, QStringLiteral("/app/version-policy")));
     ASSERT_TRUE(out.error);
@@ -327,7 +329,8 @@ TEST_F(APIHTTPClientTest, ConcurrentCallsEachGetTheirOwnAnswer)
 TEST(APIHTTPClientWebSocketURLTest, SchemeIsMappedAndPathReplaced)
 {
     const auto url = [](const QString &base, QList<QPair<QString, QString>> query = {}) {
-        const auto u = APIHTTPClient(base, nullptr).webSocketURL(QStringLiteral("/process/realtime"), query);
+        const auto u = APIHTTPClient(base, nullptr, SystemClock::shared())
+                           .webSocketURL(QStringLiteral("/process/realtime"), query);
         return u ? u->toString() : QStringLiteral("<none>");
     };
     EXPECT_EQ(url("https://api.example.com/v2/base"), "wss://api.example.com/process/realtime");

@@ -39,7 +39,7 @@ class BackendTest : public ::testing::Test {
 protected:
     APIHTTPClient http(std::chrono::milliseconds timeout = APIHTTPClient::defaultTimeout)
     {
-        return APIHTTPClient(backend.baseURL(), &session, timeout);
+        return APIHTTPClient(backend.baseURL(), &session, SystemClock::shared(), timeout);
     }
     RecordedRequest onlyRequest() const
     {

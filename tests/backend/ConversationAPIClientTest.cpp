@@ -127,7 +127,8 @@ TEST_F(ConnectorsTest, NoTokenOrNoProviderFailsBeforeSending)
     ASSERT_TRUE(noProvider.error);
     EXPECT_EQ(noProvider.error->statusCode(), 401);
 
-    const ConversationAPIClient badURL(APIHTTPClient(QStringLiteral("http://exa mple.com"), &session), &none);
+    const ConversationAPIClient badURL(
+        APIHTTPClient(QStringLiteral("http://exa mple.com"), &session, SystemClock::shared()), &none);
     EXPECT_EQ(outcomeOf(badURL.fetchConnectorStatuses()).error->statusCode(), 401) << "the token comes before the URL";
     EXPECT_TRUE(backend.requests().isEmpty());
     EXPECT_TRUE(reporter.events().isEmpty());

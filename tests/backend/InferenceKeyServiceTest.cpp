@@ -89,8 +89,9 @@ TEST_F(OpenRouterKeyAPITest, RefusalIsReportedWithoutItsBody)
 
 TEST_F(OpenRouterKeyAPITest, UnparsableBaseURLSendsNothing)
 {
-    const auto out = outcomeOf(
-        OpenRouterKeyAPI(APIHTTPClient(QStringLiteral("http://exa mple"), &session)).fetchInferenceKey("t"));
+    const auto out
+        = outcomeOf(OpenRouterKeyAPI(APIHTTPClient(QStringLiteral("http://exa mple"), &session, SystemClock::shared()))
+                        .fetchInferenceKey("t"));
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), APIClientError::Kind::InvalidURL);
     EXPECT_TRUE(backend.requests().isEmpty());

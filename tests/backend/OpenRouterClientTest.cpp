@@ -181,7 +181,7 @@ TEST(OpenRouterClientDefaultsTest, DefaultSessionKeepsNothingAndEndpointComesFro
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(OpenRouterClient::defaultSession(), session) << "made once";
     EXPECT_EQ(session->cache(), nullptr);
-    EXPECT_EQ(session->transferTimeout(), 12000);
+    EXPECT_EQ(session->transferTimeout(), 0) << "each exchange keeps its own idle limit on the client's clock";
     QNetworkCookieJar *jar = session->cookieJar();
     const QUrl site(QStringLiteral("https://openrouter.ai/"));
     EXPECT_FALSE(jar->setCookiesFromUrl({ QNetworkCookie("session", "abc") }, site));
@@ -521,7 +521,13 @@ TEST_F(OpenRouterClientTest, DroppedConnectionIsATransferFailure)
 TEST_F(OpenRouterClientTest, StallBeyondTheIdleLimitTimesOut)
 {
     service.queue(Reply::stall());
-    const ChatOutcome out = call({ 200ms, 15s });
+    RunningChat running = start(client({ 200ms, 15s }));
+    ASSERT_TRUE(waitUntil([&] { return service.requestCount() == 1; }));
+    clock.advance(199ms);
+    QTest::qWait(20);
+    EXPECT_FALSE(running.done());
+    clock.advance(1ms);
+    const ChatOutcome out = running.finish();
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), OpenRouterClientError::Kind::TransferFailed);
     ASSERT_TRUE(out.error->transferError());
@@ -542,7 +548,8 @@ TEST_F(OpenRouterClientTest, SlowBodyWithinTheIdleLimitArrivesWhole)
 TEST_F(OpenRouterClientTest, TransferThatKeepsTricklingEndsAtTheTotalLimit)
 {
     service.queue(Reply::trickle({}, 20ms));
-    RunningChat running = start(client());
+    // An idle limit past the total, so that only the total can end it.
+    RunningChat running = start(client({ 20s, 15s }));
     ASSERT_TRUE(waitUntil([&] { return service.requestCount() == 1; }));
     QTest::qWait(100);
     clock.advance(14'999ms);

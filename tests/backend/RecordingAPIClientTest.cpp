@@ -215,7 +215,7 @@ TEST_F(RecordingAPIClientTest, TwoUploadsNeverShareABoundary)
 
 TEST_F(RecordingAPIClientTest, InvalidBaseURLFailsBeforeAnything)
 {
-    const RecordingAPIClient bad(APIHTTPClient("http://exa mple.com", &session), &tokens);
+    const RecordingAPIClient bad(APIHTTPClient("http://exa mple.com", &session, SystemClock::shared()), &tokens);
     EXPECT_EQ(outcomeOf(bad.processRecording(request())).error->kind(), APIClientError::Kind::InvalidURL);
 }
 
@@ -253,7 +253,8 @@ TEST_F(RecordingAPIClientTest, RealtimeSocketNeedsATokenAndOpensWithTheBearer)
         std::optional<int> refusedStatus() const override { return std::nullopt; }
         QNetworkRequest *m_out;
     };
-    const RecordingAPIClient withPath(APIHTTPClient("HTTPS://api.example.com:8443/v1?x=1", &session), &tokens,
+    const RecordingAPIClient withPath(
+        APIHTTPClient("HTTPS://api.example.com:8443/v1?x=1", &session, SystemClock::shared()), &tokens,
         [&] { return std::make_unique<RecordingSocket>(&opened); });
     ASSERT_TRUE(outcomeOf(withPath.makeRealtimeWebSocket()).value);
     EXPECT_EQ(opened.url().toString(), "wss://api.example.com:8443/process/realtime?x=1");

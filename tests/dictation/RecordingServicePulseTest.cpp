@@ -99,7 +99,8 @@ TEST(RecordingServicePulseTest, SpeechReachesThePeerAndCancelLeavesNothing)
     SystemVolumeDucker ducker(volume, defaults, dir.filePath(SystemVolumeDucker::stateFileName));
     test::FixedPrecedingTextReader precedingText;
     test::FixedAppDisplayNames appNames;
-    RecordingService service(std::move(audio), RecordingAPIClient(APIHTTPClient(backend.baseURL(), &network), &tokens),
+    RecordingService service(std::move(audio),
+        RecordingAPIClient(APIHTTPClient(backend.baseURL(), &network, SystemClock::shared()), &tokens),
         [&clock](const RecordingAPIClient &client) {
             return std::make_shared<RealtimeRecordingTranscription>(
                 client, std::make_unique<RealtimePCMEncoder>(), clock);

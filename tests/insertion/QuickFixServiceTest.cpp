@@ -129,7 +129,7 @@ public:
             m_service = std::make_unique<QuickFixService>(QuickFixService::Collaborators {
                 account,
                 cache,
-                OpenRouterKeyAPI(APIHTTPClient(backend.baseURL(), &session)),
+                OpenRouterKeyAPI(APIHTTPClient(backend.baseURL(), &session, SystemClock::shared())),
                 [this] { return OpenRouterClient(&session, routing.endpoint(), SystemClock::shared()); },
                 clock,
                 status,

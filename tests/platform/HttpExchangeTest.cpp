@@ -2,8 +2,10 @@
 
 #include "support/FakeBackend.h"
 #include "support/ManualClock.h"
+#include "support/QtWarnings.h"
 #include "support/TestCase.h"
 
+#include <QHttpServerResponder>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTest>
@@ -107,6 +109,123 @@ TEST_F(HttpExchangeTest, TheDeadlineStopsOnceTheAnswerIsIn)
     EXPECT_EQ(exchange.read(), "done");
 }
 
+// Moves the clock by `step` each time bytes arrive, until the exchange ends or `total` has
+// passed on the clock.
+void advanceAsBytesArrive(
+    HttpExchange &exchange, ManualClock &clock, std::chrono::milliseconds step, std::chrono::milliseconds total)
+{
+    int arrivals = 0;
+    const QMetaObject::Connection counting
+        = QObject::connect(&exchange, &HttpExchange::bodyArrived, [&] { ++arrivals; });
+    for (std::chrono::milliseconds passed { 0 }; passed < total && !exchange.isFinished(); passed += step) {
+        const int seen = arrivals;
+        if (!QTest::qWaitFor([&] { return arrivals > seen || exchange.isFinished(); }, 5000))
+            break;
+        clock.advance(step);
+    }
+    QObject::disconnect(counting);
+}
+
+struct IdleCase {
+    const char *name;
+    bool headFirst; // the head (and a first byte, which sends it) arrive before the stall
+    friend void PrintTo(const IdleCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class HttpExchangeIdleTest : public HttpExchangeTest, public ::testing::WithParamInterface<IdleCase> { };
+
+TEST_P(HttpExchangeIdleTest, AServerThatStallsEndsAsTimedOutOnceTheClockPassesTheIdleLimit)
+{
+    // The answer is written when the test says so.
+    std::shared_ptr<QHttpServerResponder> responder;
+    backend.setHandler(path, [&](const RecordedRequest &, QHttpServerResponder &&r) {
+        responder = std::make_shared<QHttpServerResponder>(std::move(r));
+    });
+    ManualClock clock;
+    HttpExchange exchange(session, request());
+    bool headReceived = false;
+    QObject::connect(&exchange, &HttpExchange::headReceived, [&] { headReceived = true; });
+    exchange.setIdleLimit(clock, 2s);
+    ASSERT_TRUE(waitUntilAsked());
+    if (GetParam().headFirst) {
+        clock.advance(1500ms);
+        responder->writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+        responder->writeHeader("Content-Length", "10");
+        responder->writeBody("0"); // sends the head; the rest never comes
+        ASSERT_TRUE(QTest::qWaitFor([&] { return headReceived; }, 5000));
+        // The head started the wait anew.
+    }
+
+    clock.advance(1999ms);
+    QTest::qWait(20);
+    EXPECT_FALSE(exchange.isFinished()) << "not before the idle limit";
+
+    clock.advance(1ms);
+    ASSERT_TRUE(waitUntilFinished(exchange));
+    EXPECT_TRUE(exchange.idleLimitPassed());
+    EXPECT_FALSE(exchange.deadlinePassed());
+    EXPECT_FALSE(exchange.wasCancelled());
+    const std::optional<PlatformError> failure = exchange.failure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->isURLError(PlatformError::TimedOut)) << failure->code;
+    EXPECT_TRUE(failure->isOffline());
+    EXPECT_EQ(exchange.status().has_value(), GetParam().headFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HttpExchangeIdleTest,
+    ::testing::Values(IdleCase { "before_the_head", false }, IdleCase { "after_the_head", true }), CaseName());
+
+TEST_F(HttpExchangeTest, ATrickleWithinTheIdleLimitIsNotCut)
+{
+    const QByteArray body = "0123456789";
+    backend.setReply(path, FakeReply::trickle(body, 10ms, 1));
+    ManualClock clock;
+    HttpExchange exchange(session, request());
+    exchange.setIdleLimit(clock, 100ms);
+    // Six times the limit passes on the clock, never more than 60 ms of it without a byte.
+    advanceAsBytesArrive(exchange, clock, 60ms, 1000ms);
+    ASSERT_TRUE(waitUntilFinished(exchange));
+    EXPECT_FALSE(exchange.idleLimitPassed());
+    EXPECT_FALSE(exchange.failure().has_value());
+    EXPECT_EQ(exchange.read(), body);
+    clock.advance(1s);
+    EXPECT_FALSE(exchange.idleLimitPassed()) << "the wait stops with the exchange";
+}
+
+// Whichever limit comes first ends the exchange, and says which it was.
+TEST_F(HttpExchangeTest, TheDeadlineAndTheIdleLimitTogether)
+{
+    struct Case {
+        const char *name;
+        FakeReply reply;
+        bool deadlineFirst;
+    };
+    const Case cases[] = {
+        { "steady trickle", FakeReply::trickle({}, 10ms, 4), true },
+        { "stall", FakeReply::stall(), false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRequests();
+        backend.setReply(path, c.reply);
+        ManualClock clock;
+        HttpExchange exchange(session, request());
+        exchange.setIdleLimit(clock, 100ms);
+        exchange.setDeadline(clock, 300ms);
+        ASSERT_TRUE(waitUntilAsked());
+        if (c.deadlineFirst)
+            advanceAsBytesArrive(exchange, clock, 50ms, 300ms);
+        else
+            clock.advance(100ms);
+        ASSERT_TRUE(waitUntilFinished(exchange));
+        EXPECT_EQ(exchange.deadlinePassed(), c.deadlineFirst);
+        EXPECT_EQ(exchange.idleLimitPassed(), !c.deadlineFirst);
+        const std::optional<PlatformError> failure = exchange.failure();
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_TRUE(failure->isURLError(PlatformError::TimedOut)) << failure->code;
+    }
+}
+
 // The reply lives on this thread; the cancel comes from another one, as a token cancelled by a
 // worker does, and is carried out here.
 TEST_F(HttpExchangeTest, ACancelFromAnotherThreadAbortsOnTheRepliesThread)
@@ -133,6 +252,61 @@ TEST_F(HttpExchangeTest, ACancelFromAnotherThreadAbortsOnTheRepliesThread)
         const std::optional<PlatformError> failure = exchange.failure();
         ASSERT_TRUE(failure.has_value());
         EXPECT_TRUE(failure->isCancellation());
+    }
+}
+
+// A consumer that stops reading from inside the exchange's own signals (an error status seen in
+// the head, a body over its cap) ends the exchange as cancelled, without Qt reporting the
+// reply's end twice.
+TEST_F(HttpExchangeTest, ACancelOrDeleteFromInsideItsOwnSignalsEndsItCleanly)
+{
+    enum class Within { Head, Body, Progress };
+    struct Case {
+        const char *name;
+        FakeReply reply;
+        Within within;
+        bool destroy;
+    };
+    const Case cases[] = {
+        { "401 head", FakeReply::text("sign in", 401), Within::Head, false },
+        { "500 head", FakeReply::text("broken", 500), Within::Head, false },
+        { "500 head, destroyed", FakeReply::text("broken", 500), Within::Head, true },
+        { "body", FakeReply::text(QByteArray(64 * 1024, 'x'), 200), Within::Body, false },
+        { "body, destroyed", FakeReply::text(QByteArray(64 * 1024, 'x'), 200), Within::Body, true },
+        { "progress", FakeReply::text(QByteArray(64 * 1024, 'x'), 200), Within::Progress, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.setReply(path, c.reply);
+        const QtWarnings warnings;
+        auto exchange = std::make_unique<HttpExchange>(session, request());
+        HttpExchange *raw = exchange.get();
+        bool acted = false;
+        const auto act = [&] {
+            if (acted)
+                return;
+            acted = true;
+            if (c.destroy)
+                exchange.reset();
+            else
+                raw->cancel();
+        };
+        if (c.within == Within::Head)
+            QObject::connect(raw, &HttpExchange::headReceived, act);
+        else if (c.within == Within::Body)
+            QObject::connect(raw, &HttpExchange::bodyArrived, act);
+        else
+            QObject::connect(raw, &HttpExchange::progress, act);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return acted; }, 5000));
+        if (!c.destroy) {
+            ASSERT_TRUE(waitUntilFinished(*exchange));
+            ASSERT_TRUE(exchange->failure().has_value());
+            EXPECT_TRUE(exchange->failure()->isCancellation());
+        }
+        // Whatever the reply still had to deliver has been delivered.
+        QTest::qWait(50);
+        for (const QString &warning : QtWarnings::seen())
+            EXPECT_FALSE(warning.contains(QStringLiteral("only be called once"))) << warning.toStdString();
     }
 }
 

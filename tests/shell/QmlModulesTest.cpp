@@ -1,6 +1,7 @@
 // The Qt modules the views import come from the system's packages: each one must be
 // installed, and the file dialogs, whose own QML imports more modules, must open.
 #include "dictionary/DialogFileChooser.h"
+#include "support/QtWarnings.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -39,28 +40,6 @@ QStringList systemModulesOfOurViews()
     sorted.sort();
     return sorted;
 }
-
-// Collects the warnings Qt logs while it lives.
-class Warnings {
-public:
-    Warnings() { s_previous = qInstallMessageHandler(&Warnings::handle); }
-    ~Warnings() { qInstallMessageHandler(s_previous); }
-    static QStringList &seen()
-    {
-        static QStringList messages;
-        return messages;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            seen().append(message);
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 } // namespace
 
@@ -105,7 +84,7 @@ Window {
     DialogFileChooser chooser;
     ASSERT_TRUE(chooser.dialogsLoad(window.get()));
 
-    Warnings warnings;
+    test::QtWarnings warnings;
     for (const char *dialog : { "file", "folder" }) {
         QObject *object = window->property(dialog).value<QObject *>();
         ASSERT_TRUE(object) << dialog;
@@ -114,6 +93,6 @@ Window {
         EXPECT_TRUE(object->property("visible").toBool()) << dialog;
         QMetaObject::invokeMethod(object, "close");
     }
-    for (const QString &message : Warnings::seen())
+    for (const QString &message : test::QtWarnings::seen())
         EXPECT_FALSE(message.contains(QStringLiteral("Failed to load"))) << message.toStdString();
 }

@@ -45,7 +45,7 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
 {
     manager = std::make_unique<AuthenticationManager>(
         makeFakeAuthClient(fake, clock, keychain, network, QStringLiteral("app.lirwen.snapshot"), 2000),
-        AppAPIClient(APIHTTPClient(backend.baseURL(), &network)), defaults, clock,
+        AppAPIClient(APIHTTPClient(backend.baseURL(), &network, SystemClock::shared())), defaults, clock,
         QUrl(QStringLiteral("pelko://auth/callback")));
     waitUntil([&] { return !manager->isInitializingSession(); });
     if (options.signedIn) {
@@ -63,7 +63,7 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
         FakeReply::json({ { QStringLiteral("minimumVersion"),
             options.updateRequired ? QStringLiteral("99.0") : QStringLiteral("0.1") } }));
     gate = std::make_unique<AppVersionGate>(
-        AppAPIClient(APIHTTPClient(backend.baseURL(), &network)), clock, QStringLiteral("1.0"));
+        AppAPIClient(APIHTTPClient(backend.baseURL(), &network, SystemClock::shared())), clock, QStringLiteral("1.0"));
     runTask(gate->fetchAndApplyPolicy());
     updater.setUpdateAvailable(options.updateAvailable);
 
@@ -73,17 +73,17 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
     dictionaryPage = std::make_unique<DictionaryPageViewModel>(dictionary, defaults, locale, chooser,
         QStringLiteral("/nonexistent"), *manager, promotions.acknowledger(FeaturePromotion::DictionaryMay2026));
     shortcuts = new ShortcutSectionRig(this);
-    settingsPages
-        = std::make_unique<SettingsPages>(SettingsPages::Services { defaults, devices, speechLanguages, locale,
-            shortcuts->views, ConversationAPIClient(APIHTTPClient(backend.baseURL(), &network), manager.get()), opener,
-            SystemSettingsViewModel::Services { loginItem, menuBar, dock, updater, permissions, appInfo, opener,
-                []() -> QCoro::Task<bool> { co_return false; } },
-            BrowserPermissions { [] { return QList<BrowserURLService::BrowserApp> {}; },
-                [](QString, bool) -> QCoro::Task<BrowserPermissions::Status> {
-                    co_return BrowserPermissions::Status::unknown;
-                },
-                [](QString) -> QCoro::Task<bool> { co_return false; }, [] {} },
-            icons });
+    settingsPages = std::make_unique<SettingsPages>(SettingsPages::Services { defaults, devices, speechLanguages,
+        locale, shortcuts->views,
+        ConversationAPIClient(APIHTTPClient(backend.baseURL(), &network, SystemClock::shared()), manager.get()), opener,
+        SystemSettingsViewModel::Services { loginItem, menuBar, dock, updater, permissions, appInfo, opener,
+            []() -> QCoro::Task<bool> { co_return false; } },
+        BrowserPermissions { [] { return QList<BrowserURLService::BrowserApp> {}; },
+            [](QString, bool) -> QCoro::Task<BrowserPermissions::Status> {
+                co_return BrowserPermissions::Status::unknown;
+            },
+            [](QString) -> QCoro::Task<bool> { co_return false; }, [] {} },
+        icons });
     dashboard = std::make_unique<DashboardViewModel>(
         DashboardViewModel::Services { *manager, notifications, promotions, clock, *gate, updater, pages });
 }

@@ -109,7 +109,8 @@ public:
         backend.setReply(QStringLiteral("/connectors/status"), FakeReply::stall());
         backend.setReply(QStringLiteral("/connectors/link"), FakeReply::stall());
         model = new ConnectorsSettingsViewModel(
-            ConversationAPIClient(APIHTTPClient(backend.baseURL(), &session), &token), opener, this);
+            ConversationAPIClient(APIHTTPClient(backend.baseURL(), &session, SystemClock::shared()), &token), opener,
+            this);
     }
 
     FakeBackend backend;

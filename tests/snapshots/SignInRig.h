@@ -50,8 +50,9 @@ public:
             client = std::make_unique<HostedAuthClient>(options, clock);
         }
         auth = std::make_unique<AuthenticationManager>(std::move(client),
-            AppAPIClient(APIHTTPClient(serviceURL.toString(), &network, std::chrono::seconds(2))), defaults, clock,
-            QUrl(QStringLiteral("pelko://auth/callback")));
+            AppAPIClient(
+                APIHTTPClient(serviceURL.toString(), &network, SystemClock::shared(), std::chrono::seconds(2))),
+            defaults, clock, QUrl(QStringLiteral("pelko://auth/callback")));
         AuthenticationManager::SignInServices services;
         services.keychain = &keychain;
         services.guestDeviceKeychainService = QStringLiteral("app.lirwen.test.guest-device");

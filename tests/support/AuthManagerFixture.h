@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QTimer>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -27,6 +29,9 @@ namespace lirwen::test {
 class AuthManagerFixture : public ::testing::Test {
 protected:
     static inline const QString service = QStringLiteral("app.lirwen.test");
+    // The client's idle limit, the program's own: it runs on the manual clock, so a request the
+    // fake service holds costs a test nothing until the test moves the clock that far.
+    static inline const std::chrono::milliseconds requestLimit { HostedAuthClient::Options().requestTimeoutMs };
 
     AuthManagerFixture()
     {
@@ -36,14 +41,27 @@ protected:
 
     std::unique_ptr<HostedAuthClient> makeClient()
     {
-        return makeFakeAuthClient(fake, clock, keychain, network, service, 1000);
+        return makeFakeAuthClient(fake, clock, keychain, network, service, int(requestLimit.count()));
+    }
+
+    // From now on each request the fake service holds times out: the clock moves past the
+    // client's limit once it is held. For tests that await the whole operation in one call.
+    void timeOutHeldRequests()
+    {
+        QObject::connect(&heldWatch, &QTimer::timeout, &heldWatch, [this] {
+            if (fake.stalledCount() <= timedOutRequests)
+                return;
+            timedOutRequests = fake.stalledCount();
+            clock.advance(requestLimit);
+        });
+        heldWatch.start(5);
     }
 
     AuthenticationManager &makeManager()
     {
         manager = std::make_unique<AuthenticationManager>(makeClient(),
-            AppAPIClient(APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), &network)), defaults, clock,
-            QUrl(QStringLiteral("pelko://auth/callback")));
+            AppAPIClient(APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), &network, SystemClock::shared())),
+            defaults, clock, QUrl(QStringLiteral("pelko://auth/callback")));
         return *manager;
     }
 
@@ -109,6 +127,8 @@ protected:
     NotificationCenter center;
     FakeAuthService fake { clock };
     std::unique_ptr<AuthenticationManager> manager;
+    QTimer heldWatch;
+    int timedOutRequests = 0;
 };
 
 } // namespace lirwen::test

@@ -53,7 +53,7 @@ public:
     FakeBackend backend;
     FakeTokenProvider tokens { QStringLiteral("tok") };
     QNetworkAccessManager session;
-    ConversationAPIClient client { APIHTTPClient(backend.baseURL(), &session), &tokens };
+    ConversationAPIClient client { APIHTTPClient(backend.baseURL(), &session, SystemClock::shared()), &tokens };
     ConversationStore store { clock };
     InMemoryPasteboard pasteboard;
     RecordingUrlOpener urlOpener;

@@ -59,7 +59,9 @@ struct RecordingServiceRig {
         recorder = recorderOwned.get();
         auto audio = std::make_unique<AudioService>(std::move(recorderOwned), access ? *access : microphone, rig.clock);
         service = std::make_unique<RecordingService>(
-            std::move(audio), RecordingAPIClient(APIHTTPClient(backend.baseURL(), &network, requestTimeout), &tokens),
+            std::move(audio),
+            RecordingAPIClient(
+                APIHTTPClient(backend.baseURL(), &network, SystemClock::shared(), requestTimeout), &tokens),
             [this](const RecordingAPIClient &client) {
                 auto session = std::make_shared<RealtimeRecordingTranscription>(
                     client, std::make_unique<RealtimePCMEncoder>(), rig.clock);

@@ -35,7 +35,9 @@ protected:
     std::unique_ptr<ConnectorsSettingsViewModel> page(bool signedIn = true)
     {
         return std::make_unique<ConnectorsSettingsViewModel>(
-            ConversationAPIClient(APIHTTPClient(backend.baseURL(), &session), signedIn ? &token : nullptr), opener);
+            ConversationAPIClient(
+                APIHTTPClient(backend.baseURL(), &session, SystemClock::shared()), signedIn ? &token : nullptr),
+            opener);
     }
     // Keeps the next request of the path unanswered until `release`.
     void holdNext(const QString &path)

@@ -87,8 +87,21 @@ TEST_F(IconCacheTest, FailuresBlockTheHostForHalfAnHour)
     replies.insert(QStringLiteral("huge.com"), FakeReply::text(imageBytes("PNG", 600), 200, "image/png"));
     replies.insert(QStringLiteral("big.com"), FakeReply::text(QByteArray(2 << 20, 'x'), 200, "image/png"));
     IconCache cache(noApps, clock, settings(500ms));
-    for (const char *host : { "missing.com", "notimage.com", "dropped.com", "stalled.com", "huge.com", "big.com" })
-        EXPECT_FALSE(await(cache, QString::fromLatin1(host))) << host;
+    for (const char *host : { "missing.com", "notimage.com", "dropped.com", "stalled.com", "huge.com", "big.com" }) {
+        auto pending = cache.favicon(QString::fromLatin1(host));
+        if (QByteArray(host) == "stalled.com") {
+            // The stalled answer ends when the clock passes the idle limit.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const QList<RecordedRequest> asked = backend.requests(QStringLiteral("/favicon"));
+                    return !asked.isEmpty()
+                        && asked.last().query.queryItemValue(QStringLiteral("domain")) == QLatin1String(host);
+                },
+                5000));
+            clock.advance(500ms);
+        }
+        EXPECT_FALSE(runTask(std::move(pending))) << host;
+    }
     // The network layer resends once on a connection dropped before any answer.
     const int requests = backend.requestCount(QStringLiteral("/favicon"));
     EXPECT_GE(requests, 6);

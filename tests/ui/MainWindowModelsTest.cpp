@@ -249,7 +249,8 @@ TEST_F(MainWindowTest, TheBannerFollowsTheVersionGateAndItsButtonAsksTheUpdater)
     QNetworkAccessManager session;
     backend.setReply(QStringLiteral("/app/version-policy"),
         FakeReply::json({ { QStringLiteral("minimumVersion"), QStringLiteral("9.0") } }));
-    AppVersionGate gate(AppAPIClient(APIHTTPClient(backend.baseURL(), &session)), clock, QStringLiteral("1.0"));
+    AppVersionGate gate(
+        AppAPIClient(APIHTTPClient(backend.baseURL(), &session, SystemClock::shared())), clock, QStringLiteral("1.0"));
     FakeSoftwareUpdateChecking updater;
     DashboardViewModel &d = makeDashboard(&gate, &updater);
     QSignalSpy banner(&d, &DashboardViewModel::isUpdateRequiredChanged);
@@ -524,7 +525,9 @@ TEST_F(AccountPageTest, AnOfflineServiceFailsTheSaveWithItsText)
     p.setFirstNameDraft(QStringLiteral("Augusta"));
     p.saveProfile();
     // The client's time-out ends a request that never gets an answer.
-    ASSERT_TRUE(waitUntil([&] { return !p.isSavingProfile(); }, 10'000));
+    ASSERT_TRUE(waitUntil([&] { return fake.stalledCount() == 1; }));
+    clock.advance(requestLimit);
+    ASSERT_TRUE(waitUntil([&] { return !p.isSavingProfile(); }));
     EXPECT_TRUE(p.profileSaveMessage().value_or(QString()).startsWith(QStringLiteral("Failed to save profile: ")));
     fake.releaseStalled();
 }

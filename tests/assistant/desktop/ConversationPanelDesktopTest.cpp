@@ -78,7 +78,8 @@ protected:
     QQmlEngine engine;
     QtScreenGeometry screens;
     test::RealKeyStack keys;
-    ConversationAPIClient client { APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), nullptr), nullptr };
+    ConversationAPIClient client { APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), nullptr, SystemClock::shared()),
+        nullptr };
     ConversationStore store { SystemClock::shared() };
     test::InMemoryPasteboard pasteboard;
     test::RecordingUrlOpener urlOpener;
@@ -179,7 +180,8 @@ void focusAndDragWithoutAWindowManager(const QString &folder)
     QtScreenGeometry screens;
     test::RealKeyStack keys;
     keys.monitor.startTap();
-    ConversationAPIClient client(APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), nullptr), nullptr);
+    ConversationAPIClient client(
+        APIHTTPClient(QStringLiteral("http://127.0.0.1:9"), nullptr, SystemClock::shared()), nullptr);
     ConversationStore store(SystemClock::shared());
     test::InMemoryPasteboard pasteboard;
     test::RecordingUrlOpener urlOpener;
