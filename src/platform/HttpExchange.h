@@ -58,7 +58,8 @@ public:
     // then, so the abort waits for its next turn (the exchange already counts as cancelled).
     void cancel();
 
-    // Waits until the exchange has ended: answered, failed, cancelled or past its deadline.
+    // Waits until the exchange has ended: answered, failed, cancelled, past its deadline or idle
+    // for longer than its idle limit.
     QCoro::Task<void> finished();
     bool isFinished() const { return m_finished; }
 
