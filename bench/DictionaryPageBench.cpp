@@ -286,6 +286,6 @@ void BM_EditAMillionTermStore(benchmark::State &state)
         ++next;
     }
 }
-BENCHMARK(BM_EditAMillionTermStore)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EditAMillionTermStore)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
