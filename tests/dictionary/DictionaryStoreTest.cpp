@@ -462,22 +462,23 @@ void expectDuplicateChecksAgreeWithAWalk(DictionaryStore &store, const QStringLi
     }
 }
 
+template <typename Record, typename Text> QUuid idOf(const QList<Record> &records, const QString &text, Text textOf)
+{
+    for (const Record &record : records)
+        if (textOf(record) == text)
+            return record.id;
+    ADD_FAILURE() << "no entry " << text.toStdString();
+    return {};
+}
+
 QUuid termId(const DictionaryStore &store, const QString &text)
 {
-    for (const VocabularyTerm &term : store.vocabularyTerms())
-        if (term.term == text)
-            return term.id;
-    ADD_FAILURE() << "no term " << text.toStdString();
-    return {};
+    return idOf(store.vocabularyTerms(), text, [](const VocabularyTerm &term) { return term.term; });
 }
 
 QUuid ruleId(const DictionaryStore &store, const QString &from)
 {
-    for (const ReplacementRule &rule : store.replacementRules())
-        if (rule.from == from)
-            return rule.id;
-    ADD_FAILURE() << "no rule " << from.toStdString();
-    return {};
+    return idOf(store.replacementRules(), from, [](const ReplacementRule &rule) { return rule.from; });
 }
 
 TEST_F(DictionaryStoreTest, DuplicateChecksAgreeWithTheEntriesAfterEveryKindOfChange)
