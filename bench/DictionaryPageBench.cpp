@@ -33,6 +33,9 @@
 // - stall_ms: the longest the main thread's event loop did not turn in that time (a 1 ms timer's
 //   largest gap), the freeze a user would see; it should stay a few frames long.
 // The first visit of the page once the terms are in gives the same stall figure.
+//
+// And one edit in a store of 1,000,000 terms: a term added and another renamed, the GUI
+// thread's time for both (the duplicate checks); it should stay well under a frame.
 
 namespace {
 
@@ -260,5 +263,29 @@ void BM_FirstVisitToAMillionTerms(benchmark::State &state)
     state.counters["stall_ms"] = benchmark::Counter(double(stall));
 }
 BENCHMARK(BM_FirstVisitToAMillionTerms)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_EditAMillionTermStore(benchmark::State &state)
+{
+    SystemClock clock;
+    QTemporaryDir dir;
+    const MapEnv env({ { QStringLiteral("XDG_DATA_HOME"), dir.path() } });
+    const AppFolders folders(env);
+    DictionaryStore store(folders, clock, false);
+    QList<VocabularyTerm> terms;
+    terms.reserve(millionTerms);
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < millionTerms; ++i)
+        terms.append({ QUuid::createUuid(), QStringLiteral("Térm number %1").arg(i), false, start.addSecs(i) });
+    store.setVocabularyTerms(terms);
+    const QUuid renamed = terms.at(millionTerms / 2).id;
+    terms.clear();
+    int next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store.addTerm(QStringLiteral("Added term %1").arg(next), false));
+        store.updateTerm(renamed, QStringLiteral("Renamed term %1").arg(next));
+        ++next;
+    }
+}
+BENCHMARK(BM_EditAMillionTermStore)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace

@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 
 namespace lirwen {
@@ -73,9 +72,35 @@ QByteArray encodeSnapshot(const DictionarySnapshot &snapshot)
     return bytes;
 }
 
-template <typename Record> qsizetype removeById(QList<Record> &records, const QUuid &id)
+using KeyCounts = QHash<QString, qsizetype>;
+
+void addKey(KeyCounts &keys, const QString &key)
 {
-    return records.removeIf([&id](const Record &record) { return record.id == id; });
+    ++keys[key];
+}
+
+void removeKey(KeyCounts &keys, const QString &key)
+{
+    const auto it = keys.find(key);
+    if (it != keys.end() && --*it == 0)
+        keys.erase(it);
+}
+
+// Whether an entry other than the one whose key is `own` has `key`.
+bool hasOtherKey(const KeyCounts &keys, const QString &key, const QString &own = {})
+{
+    return keys.value(key) > (!own.isNull() && own == key ? 1 : 0);
+}
+
+template <typename Record, typename Key>
+void removeById(QList<Record> &records, KeyCounts &keys, const QUuid &id, Key key)
+{
+    records.removeIf([&](const Record &record) {
+        if (record.id != id)
+            return false;
+        removeKey(keys, key(record));
+        return true;
+    });
 }
 
 QString termKey(const VocabularyTerm &term)
@@ -88,26 +113,26 @@ QString ruleKey(const ReplacementRule &rule)
     return UnicodeText::lowercasedKey(rule.from);
 }
 
-template <typename Record, typename Key> QSet<QString> keysOf(const QList<Record> &records, Key key)
+template <typename Record, typename Key> KeyCounts keysOf(const QList<Record> &records, Key key)
 {
-    QSet<QString> keys;
+    KeyCounts keys;
     keys.reserve(records.size());
     for (const Record &record : records)
-        keys.insert(key(record));
+        addKey(keys, key(record));
     return keys;
 }
 
-// `loadedKeys` are the keys of `loaded`, when they were made already.
+// `keys` count the keys of `loaded`; those of the kept entries taken are added.
 template <typename Record, typename Key>
-QList<Record> loadedThenKept(QList<Record> loaded, const QList<Record> &kept, Key key, QSet<QString> &loadedKeys)
+QList<Record> loadedThenKept(QList<Record> loaded, const QList<Record> &kept, Key key, KeyCounts &keys)
 {
-    if (kept.isEmpty())
-        return loaded;
-    if (loadedKeys.isEmpty())
-        loadedKeys = keysOf(loaded, key);
-    for (const Record &record : kept)
-        if (!loadedKeys.contains(key(record)))
-            loaded.append(record);
+    for (const Record &record : kept) {
+        const QString recordKey = key(record);
+        if (keys.contains(recordKey))
+            continue;
+        loaded.append(record);
+        addKey(keys, recordKey);
+    }
     return loaded;
 }
 
@@ -115,10 +140,9 @@ QList<Record> loadedThenKept(QList<Record> loaded, const QList<Record> &kept, Ke
 
 struct DictionaryStore::LoadOutcome {
     std::optional<DictionarySnapshot> snapshot;
-    // The keys of the snapshot's entries, made off the GUI thread when edits were made meanwhile.
-    QSet<QString> termKeys;
-    QSet<QString> ruleKeys;
-    bool keysMade = false;
+    // The keys of the snapshot's entries, made on the reading thread.
+    KeyCounts termKeys;
+    KeyCounts ruleKeys;
     std::optional<DictionaryError> error;
     // The file's bytes when they could not be decoded, to keep aside.
     std::optional<QByteArray> unreadBytes;
@@ -144,6 +168,7 @@ void DictionaryStore::setVocabularyTerms(const QList<VocabularyTerm> &terms)
     if (terms == m_vocabularyTerms)
         return;
     m_vocabularyTerms = terms;
+    m_termKeys = keysOf(m_vocabularyTerms, termKey);
     emit vocabularyTermsChanged();
 }
 
@@ -152,6 +177,7 @@ void DictionaryStore::setReplacementRules(const QList<ReplacementRule> &rules)
     if (rules == m_replacementRules)
         return;
     m_replacementRules = rules;
+    m_ruleKeys = keysOf(m_replacementRules, ruleKey);
     emit replacementRulesChanged();
 }
 
@@ -173,6 +199,8 @@ DictionaryStore::LoadOutcome DictionaryStore::readFile(const QString &path)
             throw DictionaryError(DictionaryError::Kind::FileUnreadable, file.errorString());
         outcome.snapshot = decodeSnapshot(*outcome.unreadBytes);
         outcome.unreadBytes.reset();
+        outcome.termKeys = keysOf(outcome.snapshot->vocabularyTerms, termKey);
+        outcome.ruleKeys = keysOf(outcome.snapshot->replacementRules, ruleKey);
     } catch (const DictionaryError &error) {
         outcome.error = error;
     }
@@ -224,15 +252,6 @@ void DictionaryStore::runLoader(std::shared_ptr<LoadOutcome> outcome, std::funct
 
 void DictionaryStore::finishLoad(std::shared_ptr<LoadOutcome> outcome)
 {
-    if (outcome->snapshot && !outcome->keysMade && (!m_vocabularyTerms.isEmpty() || !m_replacementRules.isEmpty())) {
-        // Entries were added meanwhile: the file's keys to check them against are made off this thread.
-        runLoader(std::move(outcome), [](LoadOutcome &loaded) {
-            loaded.termKeys = keysOf(loaded.snapshot->vocabularyTerms, termKey);
-            loaded.ruleKeys = keysOf(loaded.snapshot->replacementRules, ruleKey);
-            loaded.keysMade = true;
-        });
-        return;
-    }
     takeLoaded(std::move(*outcome));
     emit loadingChanged();
     if (std::exchange(m_savePending, false))
@@ -243,14 +262,7 @@ void DictionaryStore::takeLoaded(LoadOutcome outcome)
 {
     if (outcome.snapshot) {
         mergeLoaded(std::move(outcome.snapshot->vocabularyTerms), std::move(outcome.snapshot->replacementRules),
-            outcome.termKeys, outcome.ruleKeys);
-        // Large sets take a while to free: not on this thread.
-        if (outcome.termKeys.size() + outcome.ruleKeys.size() >= savedInBackgroundFrom)
-            QThreadPool::globalInstance()->start(
-                [terms = std::move(outcome.termKeys), rules = std::move(outcome.ruleKeys)]() mutable {
-                    terms.clear();
-                    rules.clear();
-                });
+            std::move(outcome.termKeys), std::move(outcome.ruleKeys));
         return;
     }
     const DictionaryError &error = *outcome.error;
@@ -261,11 +273,22 @@ void DictionaryStore::takeLoaded(LoadOutcome outcome)
 }
 
 void DictionaryStore::mergeLoaded(
-    QList<VocabularyTerm> terms, QList<ReplacementRule> rules, QSet<QString> &termKeys, QSet<QString> &ruleKeys)
+    QList<VocabularyTerm> terms, QList<ReplacementRule> rules, KeyCounts termKeys, KeyCounts ruleKeys)
 {
     // What is in memory was added while the file was read; an entry the file has wins.
-    setVocabularyTerms(loadedThenKept(std::move(terms), m_vocabularyTerms, termKey, termKeys));
-    setReplacementRules(loadedThenKept(std::move(rules), m_replacementRules, ruleKey, ruleKeys));
+    terms = loadedThenKept(std::move(terms), m_vocabularyTerms, termKey, termKeys);
+    rules = loadedThenKept(std::move(rules), m_replacementRules, ruleKey, ruleKeys);
+    // The keys were counted off this thread; the lists' old ones are few, made while loading.
+    std::swap(m_termKeys, termKeys);
+    std::swap(m_ruleKeys, ruleKeys);
+    if (terms != m_vocabularyTerms) {
+        m_vocabularyTerms = std::move(terms);
+        emit vocabularyTermsChanged();
+    }
+    if (rules != m_replacementRules) {
+        m_replacementRules = std::move(rules);
+        emit replacementRulesChanged();
+    }
 }
 
 void DictionaryStore::keepUnreadableFileAside(const QString &path, const std::optional<QByteArray> &bytes)
@@ -381,25 +404,17 @@ std::optional<QString> DictionaryStore::normalizedTerm(QStringView text)
     return term;
 }
 
-bool DictionaryStore::hasTermKey(const QString &key, std::optional<QUuid> except) const
-{
-    return std::any_of(m_vocabularyTerms.begin(), m_vocabularyTerms.end(),
-        [&](const VocabularyTerm &term) { return term.id != except && UnicodeText::lowercasedKey(term.term) == key; });
-}
-
-bool DictionaryStore::hasRuleKey(const QString &key, std::optional<QUuid> except) const
-{
-    return std::any_of(m_replacementRules.begin(), m_replacementRules.end(),
-        [&](const ReplacementRule &rule) { return rule.id != except && UnicodeText::lowercasedKey(rule.from) == key; });
-}
-
 std::optional<VocabularyTerm> DictionaryStore::addTerm(const QString &text, bool learnedAutomatically)
 {
     const std::optional<QString> term = normalizedTerm(text);
-    if (!term || hasTermKey(UnicodeText::lowercasedKey(*term)))
+    if (!term)
+        return std::nullopt;
+    const QString key = UnicodeText::lowercasedKey(*term);
+    if (m_termKeys.contains(key))
         return std::nullopt;
     const VocabularyTerm added { QUuid::createUuid(), *term, learnedAutomatically, m_clock.now() };
     m_vocabularyTerms.append(added);
+    addKey(m_termKeys, key);
     emit vocabularyTermsChanged();
     save();
     return added;
@@ -407,10 +422,14 @@ std::optional<VocabularyTerm> DictionaryStore::addTerm(const QString &text, bool
 
 std::optional<ReplacementRule> DictionaryStore::addRule(const QString &from, const QString &to)
 {
-    if (from.isEmpty() || hasRuleKey(UnicodeText::lowercasedKey(from)))
+    if (from.isEmpty())
+        return std::nullopt;
+    const QString key = UnicodeText::lowercasedKey(from);
+    if (m_ruleKeys.contains(key))
         return std::nullopt;
     const ReplacementRule added { QUuid::createUuid(), from, to, m_clock.now() };
     m_replacementRules.append(added);
+    addKey(m_ruleKeys, key);
     emit replacementRulesChanged();
     save();
     return added;
@@ -423,8 +442,14 @@ void DictionaryStore::updateTerm(const QUuid &id, const QString &text)
         return;
     const auto it = std::find_if(
         m_vocabularyTerms.begin(), m_vocabularyTerms.end(), [&id](const VocabularyTerm &t) { return t.id == id; });
-    if (it == m_vocabularyTerms.end() || hasTermKey(UnicodeText::lowercasedKey(*term), id))
+    if (it == m_vocabularyTerms.end())
         return;
+    const QString key = UnicodeText::lowercasedKey(*term);
+    const QString old = termKey(*it);
+    if (hasOtherKey(m_termKeys, key, old))
+        return;
+    removeKey(m_termKeys, old);
+    addKey(m_termKeys, key);
     it->term = *term;
     emit vocabularyTermsChanged();
     save();
@@ -436,8 +461,14 @@ void DictionaryStore::updateRule(const QUuid &id, const QString &from, const QSt
         return;
     const auto it = std::find_if(
         m_replacementRules.begin(), m_replacementRules.end(), [&id](const ReplacementRule &r) { return r.id == id; });
-    if (it == m_replacementRules.end() || hasRuleKey(UnicodeText::lowercasedKey(from), id))
+    if (it == m_replacementRules.end())
         return;
+    const QString key = UnicodeText::lowercasedKey(from);
+    const QString old = ruleKey(*it);
+    if (hasOtherKey(m_ruleKeys, key, old))
+        return;
+    removeKey(m_ruleKeys, old);
+    addKey(m_ruleKeys, key);
     it->from = from;
     it->to = to;
     emit replacementRulesChanged();
@@ -446,28 +477,20 @@ void DictionaryStore::updateRule(const QUuid &id, const QString &from, const QSt
 
 void DictionaryStore::deleteTerm(const QUuid &id)
 {
-    removeById(m_vocabularyTerms, id);
+    removeById(m_vocabularyTerms, m_termKeys, id, termKey);
     emit vocabularyTermsChanged();
     save();
 }
 
 void DictionaryStore::deleteRule(const QUuid &id)
 {
-    removeById(m_replacementRules, id);
+    removeById(m_replacementRules, m_ruleKeys, id, ruleKey);
     emit replacementRulesChanged();
     save();
 }
 
 DictionaryImportCounts DictionaryStore::importEntries(const DictionaryImportResult &result)
 {
-    QSet<QString> termKeys;
-    for (const VocabularyTerm &term : std::as_const(m_vocabularyTerms))
-        termKeys.insert(UnicodeText::lowercasedKey(term.term));
-    QSet<QString> ruleKeys;
-    for (const ReplacementRule &rule : std::as_const(m_replacementRules))
-        if (!rule.from.isEmpty())
-            ruleKeys.insert(UnicodeText::lowercasedKey(rule.from));
-
     DictionaryImportCounts counts;
     int budget = importBudget;
     for (const QString &incoming : result.terms) {
@@ -475,12 +498,12 @@ DictionaryImportCounts DictionaryStore::importEntries(const DictionaryImportResu
         if (!term)
             continue;
         const QString key = UnicodeText::lowercasedKey(*term);
-        if (termKeys.contains(key)) {
+        if (m_termKeys.contains(key)) {
             ++counts.duplicateTerms;
         } else if (budget == 0) {
             ++counts.termsNotImported;
         } else {
-            termKeys.insert(key);
+            addKey(m_termKeys, key);
             m_vocabularyTerms.append({ QUuid::createUuid(), *term, false, m_clock.now() });
             emit vocabularyTermsChanged();
             ++counts.termsAdded;
@@ -491,9 +514,9 @@ DictionaryImportCounts DictionaryStore::importEntries(const DictionaryImportResu
         if (from.isEmpty())
             continue;
         const QString key = UnicodeText::lowercasedKey(from);
-        if (ruleKeys.contains(key))
+        if (m_ruleKeys.contains(key))
             continue;
-        ruleKeys.insert(key);
+        addKey(m_ruleKeys, key);
         m_replacementRules.append({ QUuid::createUuid(), from, to, m_clock.now() });
         emit replacementRulesChanged();
         ++counts.rulesAdded;

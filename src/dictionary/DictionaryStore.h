@@ -7,6 +7,7 @@
 #include "dictionary/VocabularyTerm.h"
 #include "platform/AppFolders.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -93,17 +94,20 @@ private:
     void runLoader(std::shared_ptr<LoadOutcome> outcome, std::function<void(LoadOutcome &)> work);
     void finishLoad(std::shared_ptr<LoadOutcome> outcome);
     void takeLoaded(LoadOutcome outcome);
-    // The keys of the loaded entries are made here when they are empty.
-    void mergeLoaded(
-        QList<VocabularyTerm> terms, QList<ReplacementRule> rules, QSet<QString> &termKeys, QSet<QString> &ruleKeys);
-    bool hasTermKey(const QString &key, std::optional<QUuid> except = std::nullopt) const;
-    bool hasRuleKey(const QString &key, std::optional<QUuid> except = std::nullopt) const;
+    // How many entries have each lower-cased key.
+    using KeyCounts = QHash<QString, qsizetype>;
+    // `termKeys` and `ruleKeys` count the keys of the loaded entries.
+    void mergeLoaded(QList<VocabularyTerm> terms, QList<ReplacementRule> rules, KeyCounts termKeys, KeyCounts ruleKeys);
     void keepUnreadableFileAside(const QString &path, const std::optional<QByteArray> &bytes);
     void finishWrite();
     void reportSaveError(const std::optional<DictionaryError> &error);
 
     QList<VocabularyTerm> m_vocabularyTerms;
     QList<ReplacementRule> m_replacementRules;
+    // The keys of the lists' entries, kept in step with every change so that the duplicate
+    // check of an edit does not walk a large dictionary.
+    KeyCounts m_termKeys;
+    KeyCounts m_ruleKeys;
     bool m_shouldPersist;
     AppFolders m_folders;
     Clock &m_clock;

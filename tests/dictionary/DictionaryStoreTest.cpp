@@ -5,6 +5,7 @@
 #include "dictionary/DictionaryFileAddedAt.h"
 #include "platform/Env.h"
 #include "platform/StoredFile.h"
+#include "platform/UnicodeText.h"
 #include "support/ManualClock.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace lirwen {
@@ -410,6 +413,139 @@ TEST_F(DictionaryStoreTest, AStoreGoneBeforeItsBackgroundLoadEndsLosesNothing)
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(fileBytes(), original);
+}
+
+template <typename Record, typename Text>
+qsizetype entriesWithKey(const QList<Record> &records, const QString &key, Text text)
+{
+    return std::count_if(records.begin(), records.end(),
+        [&](const Record &record) { return UnicodeText::lowercasedKey(text(record)) == key; });
+}
+
+// Tries each probe as a new term, a new rule, and a new text for the first term and rule (each
+// taken back at once), and expects a refusal exactly where a walk over the entries finds the key.
+void expectDuplicateChecksAgreeWithAWalk(DictionaryStore &store, const QStringList &probes)
+{
+    const auto termText = [](const VocabularyTerm &term) { return term.term; };
+    const auto ruleText = [](const ReplacementRule &rule) { return rule.from; };
+    for (const QString &probe : probes) {
+        SCOPED_TRACE(probe.toStdString());
+        const QString key = UnicodeText::lowercasedKey(probe);
+        const bool termTaken = entriesWithKey(store.vocabularyTerms(), key, termText) > 0;
+        const auto term = store.addTerm(probe, false);
+        EXPECT_EQ(!term, termTaken) << "add term";
+        if (term)
+            store.deleteTerm(term->id);
+        const bool ruleTaken = entriesWithKey(store.replacementRules(), key, ruleText) > 0;
+        const auto rule = store.addRule(probe, QStringLiteral("x"));
+        EXPECT_EQ(!rule, ruleTaken) << "add rule";
+        if (rule)
+            store.deleteRule(rule->id);
+
+        // A rename is refused only for another entry's key; one whose own key is shared could not be renamed back.
+        if (const QList<VocabularyTerm> terms = store.vocabularyTerms();
+            !terms.isEmpty() && entriesWithKey(terms, UnicodeText::lowercasedKey(terms[0].term), termText) == 1) {
+            const bool taken = entriesWithKey(terms.mid(1), key, termText) > 0;
+            store.updateTerm(terms[0].id, probe);
+            EXPECT_EQ(store.vocabularyTerms()[0].term, taken ? terms[0].term : probe) << "rename term";
+            store.updateTerm(terms[0].id, terms[0].term);
+            EXPECT_EQ(store.vocabularyTerms()[0].term, terms[0].term) << "rename term back";
+        }
+        if (const QList<ReplacementRule> rules = store.replacementRules();
+            !rules.isEmpty() && entriesWithKey(rules, UnicodeText::lowercasedKey(rules[0].from), ruleText) == 1) {
+            const bool taken = entriesWithKey(rules.mid(1), key, ruleText) > 0;
+            store.updateRule(rules[0].id, probe, rules[0].to);
+            EXPECT_EQ(store.replacementRules()[0].from, taken ? rules[0].from : probe) << "rename rule";
+            store.updateRule(rules[0].id, rules[0].from, rules[0].to);
+            EXPECT_EQ(store.replacementRules()[0].from, rules[0].from) << "rename rule back";
+        }
+    }
+}
+
+template <typename Record, typename Text> QUuid idOf(const QList<Record> &records, const QString &text, Text textOf)
+{
+    for (const Record &record : records)
+        if (textOf(record) == text)
+            return record.id;
+    ADD_FAILURE() << "no entry " << text.toStdString();
+    return {};
+}
+
+QUuid termId(const DictionaryStore &store, const QString &text)
+{
+    return idOf(store.vocabularyTerms(), text, [](const VocabularyTerm &term) { return term.term; });
+}
+
+QUuid ruleId(const DictionaryStore &store, const QString &from)
+{
+    return idOf(store.replacementRules(), from, [](const ReplacementRule &rule) { return rule.from; });
+}
+
+TEST_F(DictionaryStoreTest, DuplicateChecksAgreeWithTheEntriesAfterEveryKindOfChange)
+{
+    writeDictionary(R"({"vocabularyTerms": [{"term": "Alpha"}, {"term": "beta"}, {"term": "Gamma"}, {"term": "GAMMA"}],
+                        "replacementRules": [{"id": "6F1C2B9E-0A4D-4C1E-9B7A-000000000011",
+                                              "from": "gonna", "to": "going to"},
+                                             {"id": "6F1C2B9E-0A4D-4C1E-9B7A-000000000012",
+                                              "from": "Kinda", "to": "kind of"}]})");
+    auto store = makeStore();
+    const std::pair<const char *, std::function<void(DictionaryStore &)>> changes[] = {
+        { "load", [](DictionaryStore &) {} },
+        { "addTerm",
+            [](DictionaryStore &s) {
+                s.addTerm(QStringLiteral("Delta"), false);
+                s.addTerm(QString::fromUtf8("Cafe\xCC\x81"), false);
+                s.addTerm(QStringLiteral("ALPHA"), false);
+            } },
+        { "updateTermFreesTheOldKey",
+            [](DictionaryStore &s) { s.updateTerm(termId(s, QStringLiteral("Alpha")), QStringLiteral("Epsilon")); } },
+        { "updateTermOfAKeyTwoShare",
+            [](DictionaryStore &s) { s.updateTerm(termId(s, QStringLiteral("GAMMA")), QStringLiteral("Zeta")); } },
+        { "deleteTerm", [](DictionaryStore &s) { s.deleteTerm(termId(s, QStringLiteral("Gamma"))); } },
+        { "addRule", [](DictionaryStore &s) { s.addRule(QStringLiteral("wanna"), QStringLiteral("want to")); } },
+        { "updateRule",
+            [](DictionaryStore &s) {
+                s.updateRule(ruleId(s, QStringLiteral("gonna")), QStringLiteral("Gotta"), QStringLiteral("got to"));
+            } },
+        { "deleteRule", [](DictionaryStore &s) { s.deleteRule(ruleId(s, QStringLiteral("Kinda"))); } },
+        { "importEntries",
+            [](DictionaryStore &s) {
+                s.importEntries({ { "alpha", "Eta", "ETA" }, { { "kinda", "kind of" }, { "WANNA", "x" } } });
+            } },
+        { "assignListsWithDuplicates",
+            [](DictionaryStore &s) {
+                s.setVocabularyTerms(test::termsWithTexts({ "Theta", "theta", "Beta" }));
+                s.setReplacementRules(test::rulesWithSides({ { "gonna", "x" } }));
+            } },
+        { "loadOverEntriesInMemory",
+            [this](DictionaryStore &s) {
+                writeDictionary(R"({"vocabularyTerms": [{"term": "Iota"}, {"term": "THETA"}],
+                                    "replacementRules": [{"id": "6F1C2B9E-0A4D-4C1E-9B7A-000000000013",
+                                                          "from": "kinda", "to": "kind of"}]})");
+                s.load();
+            } },
+        { "editsMergedAfterABackgroundLoad",
+            [this](DictionaryStore &s) {
+                writeDictionary(R"({"vocabularyTerms": [{"term": "Kappa"}, {"term": "beta"}],
+                                    "replacementRules": [{"id": "6F1C2B9E-0A4D-4C1E-9B7A-000000000014",
+                                                          "from": "Mu", "to": "mu"}]})");
+                s.loadInBackground();
+                ASSERT_TRUE(s.isLoading());
+                s.addTerm(QStringLiteral("Lambda"), false);
+                s.addTerm(QStringLiteral("KAPPA"), false);
+                s.updateTerm(termId(s, QStringLiteral("Iota")), QStringLiteral("Nu"));
+                s.addRule(QStringLiteral("mu"), QStringLiteral("x"));
+                ASSERT_TRUE(waitForLoad(s));
+            } },
+    };
+    const QStringList probes { "alpha", "Beta", "gamma", "delta", QString::fromUtf8("caf\xC3\xA9"), "epsilon", "zeta",
+        "eta", "theta", "iota", "kappa", "lambda", "mu", "nu", "gonna", "gotta", "wanna", "kinda", "xi" };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        change(*store);
+        expectDuplicateChecksAgreeWithAWalk(*store, probes);
+    }
+    EXPECT_EQ(terms(*store), (QStringList { "Kappa", "beta", "Nu", "THETA", "Lambda" }));
 }
 
 TEST_F(DictionaryStoreTest, ALargeDictionaryIsWrittenOffTheGuiThreadTheLastChangeLast)
