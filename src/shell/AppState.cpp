@@ -166,23 +166,23 @@ AppState::AppState(Services services)
             if (m_recordingPanelViewModel)
                 m_recordingPanelViewModel->showVocabularyLearned(terms);
         });
-    // Steps 8-16 come before the controller: the tool manager it hands its assistant requests to
-    // works on the conversations, the conversation panel and the todos.
-    // 8. The conversations, with a first empty one as the panel's current conversation.
+    // The tool manager the session controller hands its assistant requests to works on the
+    // conversations, the conversation panel and the todos: they come before the controller.
+    // 7. The conversations, with a first empty one as the panel's current conversation.
     m_conversationStore = std::make_unique<ConversationStore>(s.clock);
     Conversation *firstConversation = m_conversationStore->createConversation();
 
-    // 9. The conversation client; its token source is held weakly.
+    // 8. The conversation client; its token source is held weakly.
     m_conversationAPIClient = std::make_unique<ConversationAPIClient>(
         APIHTTPClient(baseURL, s.network, s.clock), m_authenticationManager.get());
 
-    // 10-11. The conversation panel's view model and window, on the first conversation.
+    // 9-10. The conversation panel's view model and window, on the first conversation.
     m_conversationPanelViewModel = std::make_unique<ConversationPanelViewModel>(firstConversation, *m_conversationStore,
         *m_conversationAPIClient, s.clock, session.pasteboard, session.urlOpener);
     m_conversationPanelManager = std::make_unique<ConversationPanelManager>(
         *m_conversationPanelViewModel, s.defaults, session.screens, *m_shortcutMonitor, session.engine);
 
-    // 12-16. The todos, loaded at once, their panel's holders and the todo hint.
+    // 11-15. The todos, loaded at once, their panel's holders and the todo hint.
     m_todoStore = std::make_unique<TodoStore>(s.defaults);
     m_todoStore->loadTodos();
     m_todoPanelViewModel = std::make_unique<TodoPanelViewModel>(*m_todoStore);
@@ -194,7 +194,7 @@ AppState::AppState(Services services)
     m_toolManager = std::make_unique<ToolManager>(
         *m_todoStore, *m_conversationStore, *m_conversationPanelManager, *m_pasteEngine, s.clock);
 
-    // 6. The session controller.
+    // 16. The session controller.
     m_recordingPanelViewModel = std::make_unique<RecordingPanelViewModel>(RecordingPanelViewModel::Services {
         .recordingService = *m_recordingService,
         .dictationHistory = *m_dictationHistory,
@@ -231,7 +231,7 @@ AppState::AppState(Services services)
 
     m_shortcutControl = std::make_unique<ControllerShortcutControl>(*m_recordingPanelViewModel);
 
-    // 7. The recording panel's manager, following the controller's state.
+    // 17. The recording panel's manager, following the controller's state.
     m_panelSession
         = std::make_unique<ControllerPanelSession>(*m_recordingPanelViewModel, m_recordingService->audioService());
     m_panelRootModel = std::make_unique<RecordingPanelRootModel>(*m_panelSession, s.center, s.clock,
@@ -276,7 +276,7 @@ AppState::AppState(Services services)
     AuthorizationManager::setShared(m_authorizationManager.get());
     m_authenticationManager->setAuthorizationHandler(m_authorizationManager.get());
 
-    // 17. Last, the clean-up of old recordings.
+    // 18. Last, the clean-up of old recordings.
     startAudioCleanupTask();
 }
 
