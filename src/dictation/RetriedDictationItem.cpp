@@ -26,7 +26,7 @@ DictationItem retriedDictationItem(const DictationItem &item, const RecordingSes
         updated.sourceAppBundleId = result.sourceAppBundleId;
     updated.audioFileURL = result.audioFilePath.isEmpty()
         ? std::nullopt
-        : std::optional<QUrl>(QUrl::fromLocalFile(QFileInfo(result.audioFilePath).fileName()));
+        : std::optional<StoredURL>(QUrl::fromLocalFile(QFileInfo(result.audioFilePath).fileName()));
     updated.processingStatus = DictationProcessingStatus::Completed;
     return updated;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "history/DictationProcessingStatus.h"
+#include "history/StoredURL.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QMetaType>
 #include <QString>
-#include <QUrl>
 #include <QUuid>
 #include <optional>
 
@@ -27,7 +27,7 @@ struct DictationItem {
     std::optional<QString> sourceAppBundleId;
     std::optional<QString> sourceURL;
     // Only the file's name counts: the recording is looked for in the recordings folder.
-    std::optional<QUrl> audioFileURL;
+    std::optional<StoredURL> audioFileURL;
     std::optional<double> duration; // seconds of recorded audio
     DictationProcessingStatus processingStatus = DictationProcessingStatus::Completed;
 

@@ -227,6 +227,25 @@ TEST(DictationItemTest, CanTranscribeOriginalOnlyWithTheRecordingInItsFolder)
     }
 }
 
+// The recording's URL is kept as text: whatever characters its name has, the name and the URL
+// read back are the ones that were set, also after a round trip through the record.
+TEST(DictationItemTest, RecordingNamesSurviveBeingKeptAsText)
+{
+    for (const QString &name : { QStringLiteral("recording_1.5.opus"), QStringLiteral("my recording #2.opus"),
+             QStringLiteral("100% sure?.opus"), QStringLiteral("z\u00fcrich \u65e5\u672c.opus") }) {
+        const QUrl url = QUrl::fromLocalFile(QStringLiteral("/home/u/Recordings/") + name);
+        DictationItem item;
+        item.timestamp = QDateTime::currentDateTimeUtc();
+        item.audioFileURL = url;
+        EXPECT_EQ(item.audioFileURL, url) << name.toStdString();
+        EXPECT_EQ(item.audioFileURL->fileName(), name);
+        const DictationItem back = DictationItem::fromJson(item.toJson(), QDateTime::currentDateTimeUtc());
+        ASSERT_TRUE(back.audioFileURL) << name.toStdString();
+        EXPECT_EQ(back.audioFileURL->fileName(), name);
+        EXPECT_EQ(back.audioFileURL, QUrl::fromLocalFile(QLatin1Char('/') + name));
+    }
+}
+
 TEST(DictationItemTest, BareNameNeverResolvesAgainstTheCurrentFolder)
 {
     QTemporaryDir current;
