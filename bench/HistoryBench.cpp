@@ -13,6 +13,7 @@
 #include "support/RealisticHistory.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -126,12 +127,21 @@ void BM_AddAndSave(benchmark::State &state)
     DictationHistoryStore store(setup.services());
     QCoro::waitFor(store.setUser(setup.user, false));
     int n = 0;
+    // The first two adds after a load make the store's own copy of the list the caller holds
+    // (and then room before it): apart from the later ones, which cost the same at any length.
+    double firstTwoSeconds = 0;
+    double laterSeconds = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         const auto projection = QCoro::waitFor(store.addItem(realisticItem(--n, SystemClock::shared().now())));
         benchmark::DoNotOptimize(projection.items.size());
+        (n >= -2 ? firstTwoSeconds : laterSeconds) += double(clock.nsecsElapsed()) * 1e-9;
     }
+    state.counters["first_two_ms"] = benchmark::Counter(firstTwoSeconds * 1e3 / 2);
+    state.counters["later_ms"] = benchmark::Counter(laterSeconds * 1e3 / double(state.iterations() - 2));
 }
-BENCHMARK(BM_AddAndSave)->Arg(10)->Arg(storedDictations)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAndSave)->Arg(10)->Arg(storedDictations)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 void BM_StatisticsPass(benchmark::State &state)
 {
@@ -210,11 +220,12 @@ double residentBytes()
     return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
 }
 
-// Bytes the allocator hands out, of every arena: set against the resident bytes, what it
-// holds free in between (fragmentation).
+// Bytes the allocator hands out, of every arena and in chunks of their own (a long list is
+// one): set against the resident bytes, what it holds free in between (fragmentation).
 double heapBytesInUse()
 {
-    return double(mallinfo2().uordblks);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
 }
 
 void BM_ResidentBytesPerEntry(benchmark::State &state)

@@ -13,3 +13,5 @@ struct DictationFigures {
 };
 
 } // namespace lirwen
+
+Q_DECLARE_TYPEINFO(lirwen::DictationFigures, Q_RELOCATABLE_TYPE);

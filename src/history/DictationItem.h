@@ -60,4 +60,7 @@ size_t qHash(const DictationItem &item, size_t seed = 0);
 
 } // namespace lirwen
 
+// Its members move as their bytes, so a long list grows, and takes an entry at its front, by
+// moving its memory instead of moving each entry.
+Q_DECLARE_TYPEINFO(lirwen::DictationItem, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(lirwen::DictationItem)
