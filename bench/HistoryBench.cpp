@@ -102,7 +102,7 @@ void BM_SaveOneChange(benchmark::State &state)
             break;
         }
         case SavedChange::Replace:
-            oldest.enhancedText += QLatin1Char('!');
+            oldest.enhancedText = oldest.enhancedText.toString() + QLatin1Char('!');
             saved = setup.databases.replaceFirst(
                 key, oldest.id, { oldest.id, DictationHistoryStore::encodeItem(oldest) }, nullptr);
             break;
@@ -203,7 +203,7 @@ void BM_ReplaceMainThreadShare(benchmark::State &state)
     QCoro::waitFor(history.setUser(setup.user, false));
     DictationItem last = setup.items.last();
     measureMainThreadShare(state, history, [&] {
-        last.enhancedText += QLatin1Char('!');
+        last.enhancedText = last.enhancedText.toString() + QLatin1Char('!');
         return history.store().replaceItem(last.id, last);
     });
 }

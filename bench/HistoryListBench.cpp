@@ -41,7 +41,7 @@ void BM_OneChange(benchmark::State &state)
             items.prepend(test::realisticItem(--n, setup.clock.now()));
             break;
         case Change::Replace:
-            items[items.size() / 2].enhancedText += QLatin1Char('!');
+            items[items.size() / 2].enhancedText = items[items.size() / 2].enhancedText.toString() + QLatin1Char('!');
             break;
         case Change::Remove:
             items.removeAt(items.size() / 2);

@@ -38,7 +38,7 @@ void workOut(const QList<DictationItem> &items, const QList<qsizetype> &fresh, Q
             auto key = keys.constFind(source);
             if (key == keys.constEnd())
                 key = keys.insert(source, DictationStatistics::sourceKey(item));
-            out[fresh[k]] = { DictationStatistics::wordCount(item.enhancedText), *key };
+            out[fresh[k]] = { DictationStatistics::wordCount(item.enhancedText.toString()), *key };
         }
         return true;
     });

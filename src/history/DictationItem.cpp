@@ -74,7 +74,7 @@ std::optional<QString> DictationItem::effectivePrecedingContext() const
 
 bool DictationItem::isCompletedWithEmptyText() const
 {
-    return processingStatus == DictationProcessingStatus::Completed && enhancedText.trimmed().isEmpty();
+    return processingStatus == DictationProcessingStatus::Completed && enhancedText.toString().trimmed().isEmpty();
 }
 
 std::optional<QString> DictationItem::resolvedAudioFilePath(const QString &recordingsFolder) const
@@ -93,7 +93,7 @@ std::optional<QString> DictationItem::resolvedAudioFilePath(const QString &recor
 bool DictationItem::canTranscribeOriginal(const QString &recordingsFolder) const
 {
     return processingStatus == DictationProcessingStatus::Completed && !isCompletedWithEmptyText()
-        && originalText.trimmed().isEmpty() && resolvedAudioFilePath(recordingsFolder).has_value();
+        && originalText.toString().trimmed().isEmpty() && resolvedAudioFilePath(recordingsFolder).has_value();
 }
 
 DictationItem DictationItem::withOriginalText(const QString &text) const
@@ -114,8 +114,8 @@ QJsonObject DictationItem::toJson() const
 {
     QJsonObject object;
     object.insert(QStringLiteral("id"), UuidText::of(id));
-    object.insert(QStringLiteral("originalText"), originalText);
-    object.insert(QStringLiteral("enhancedText"), enhancedText);
+    object.insert(QStringLiteral("originalText"), originalText.toString());
+    object.insert(QStringLiteral("enhancedText"), enhancedText.toString());
     insertIfPresent(object, QStringLiteral("precedingContext"), precedingContext);
     insertIfPresent(object, QStringLiteral("connectedPrecedingText"), connectedPrecedingText);
     insertIfPresent(object, QStringLiteral("connectedDeletedText"), connectedDeletedText);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/CompactText.h"
 #include "history/DictationProcessingStatus.h"
 #include "history/StoredURL.h"
 
@@ -16,8 +17,8 @@ namespace lirwen {
 // (withStatus, withOriginalText) and replacing the stored record.
 struct DictationItem {
     QUuid id;
-    QString originalText; // the verbatim transcript; empty while processing and when failed
-    QString enhancedText; // the formatted text that was inserted
+    CompactText originalText; // the verbatim transcript; empty while processing and when failed
+    CompactText enhancedText; // the formatted text that was inserted
     std::optional<QString> precedingContext;
     std::optional<QString> connectedPrecedingText;
     std::optional<QString> connectedDeletedText;

@@ -275,7 +275,7 @@ QString DictationStatistics::sourceKey(const DictationItem &item)
 
 DictationFigures DictationStatistics::figuresOf(const DictationItem &item)
 {
-    return { wordCount(item.enhancedText), sourceKey(item) };
+    return { wordCount(item.enhancedText.toString()), sourceKey(item) };
 }
 
 QList<DictationFigures> DictationStatistics::figuresOf(const QList<DictationItem> &items)

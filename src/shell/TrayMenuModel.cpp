@@ -36,7 +36,7 @@ std::optional<QString> TrayMenuModel::lastDictationText(const QList<DictationIte
     for (const DictationItem &item : items) {
         if (item.processingStatus == DictationProcessingStatus::Failed)
             continue;
-        if (item.enhancedText.trimmed().isEmpty())
+        if (item.enhancedText.toString().trimmed().isEmpty())
             continue;
         return item.enhancedText;
     }

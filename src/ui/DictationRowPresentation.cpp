@@ -34,7 +34,8 @@ DictationRowPresentation DictationRowPresentation::of(const DictationItem &item,
         p.retry = audioAvailable ? RetryAction::RetryDictation : RetryAction::None;
     } else if (empty) {
         p.textArea = TextArea::NoSpeech;
-    } else if (mode == DictationDisplayMode::Formatted || !UnicodeText::trimmed(item.originalText).isEmpty()) {
+    } else if (mode == DictationDisplayMode::Formatted
+        || !UnicodeText::trimmed(item.originalText.toString()).isEmpty()) {
         p.textArea = TextArea::DictationText;
     } else if (flags.isTranscribingOriginal) {
         p.textArea = TextArea::Progress;

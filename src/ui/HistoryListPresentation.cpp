@@ -98,9 +98,10 @@ QString foldedForSearch(QStringView text)
 
 qsizetype transcriptLength(const DictationItem &item)
 {
-    if (!UnicodeText::trimmed(item.enhancedText).isEmpty())
-        return UnicodeText::graphemeCount(item.enhancedText);
-    return UnicodeText::graphemeCount(item.originalText);
+    const QString enhanced = item.enhancedText;
+    if (!UnicodeText::trimmed(enhanced).isEmpty())
+        return UnicodeText::graphemeCount(enhanced);
+    return UnicodeText::graphemeCount(item.originalText.toString());
 }
 
 QString historyEmptyStateDescription(bool searching, bool filtering)
@@ -116,7 +117,8 @@ QString historyEmptyStateDescription(bool searching, bool filtering)
 
 QString SourceFilterIndexes::searchText(const DictationItem &item, const QString &title)
 {
-    return foldedForSearch(item.enhancedText + QLatin1Char('\n') + item.originalText + QLatin1Char('\n') + title);
+    return foldedForSearch(
+        item.enhancedText.toString() + QLatin1Char('\n') + item.originalText.toString() + QLatin1Char('\n') + title);
 }
 
 SourceFilterIndexes SourceFilterIndexes::build(const QList<DictationItem> &items, const AppDisplayNameProvider &names,

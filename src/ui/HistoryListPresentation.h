@@ -61,8 +61,8 @@ struct SourceFilterIndexes {
     // The folded text of each item as last built; an item whose texts and title are unchanged
     // is not folded again.
     struct FoldCacheEntry {
-        QString enhancedText;
-        QString originalText;
+        CompactText enhancedText;
+        CompactText originalText;
         QString title;
         QString folded;
     };

@@ -386,7 +386,7 @@ TEST_F(RecordingSessionFlowTest, ARejectedDeletionCorrectsTheRowAfterItsCompleti
     EXPECT_EQ(row.originalText, QStringLiteral("and you"));
     EXPECT_FALSE(row.connectedPrecedingText);
     EXPECT_FALSE(row.connectedSeamText);
-    EXPECT_FALSE(row.enhancedText.startsWith(QLatin1Char(','))) << row.enhancedText.toStdString();
+    EXPECT_FALSE(row.enhancedText.toString().startsWith(QLatin1Char(','))) << row.enhancedText.toString().toStdString();
 }
 
 TEST_F(RecordingSessionFlowTest, LearningStartsOnlyWithTheSettingAndTheFlagAndReplacesTheLastOne)

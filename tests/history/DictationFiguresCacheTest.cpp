@@ -66,9 +66,7 @@ TEST(DictationFiguresCacheTest, CachedAndFreshStatisticsAgreeThroughChanges)
             } },
         { "text replaced", [](QList<DictationItem> &list) { list[5].enhancedText = words(3); } },
         { "text replaced by an equal copy",
-            [](QList<DictationItem> &list) {
-                list[6].enhancedText = QString(list[6].enhancedText.constData(), list[6].enhancedText.size());
-            } },
+            [](QList<DictationItem> &list) { list[6].enhancedText = CompactText(list[6].enhancedText.toString()); } },
         { "source replaced",
             [](QList<DictationItem> &list) {
                 list[7].sourceURL = QStringLiteral("https://github.com/");
