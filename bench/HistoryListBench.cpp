@@ -8,6 +8,7 @@
 #include "ui/HistoryListModel.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 using namespace lirwen;
 using namespace std::chrono_literals;
@@ -23,6 +24,23 @@ void BM_FirstBuild(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FirstBuild)->Unit(benchmark::kMillisecond);
+
+// What the list adds to a loaded history, per entry: its rows share the history's entries,
+// so this is its search index (the folded texts) and its lookups.
+void BM_HeapBytesPerEntry(benchmark::State &state)
+{
+    test::HistoryListSetup setup;
+    auto heapBytes = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return double(info.uordblks + info.hblkhd);
+    };
+    for (auto _ : state) {
+        const double before = heapBytes();
+        HistoryListModel model(setup.services, setup.defaults);
+        state.counters["heap_bytes_per_entry"] = benchmark::Counter((heapBytes() - before) / double(model.count()));
+    }
+}
+BENCHMARK(BM_HeapBytesPerEntry)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 enum class Change { Add, Replace, Remove };
 

@@ -115,6 +115,17 @@ QString historyEmptyStateDescription(bool searching, bool filtering)
     return QStringLiteral("Your dictation history will appear here");
 }
 
+namespace {
+
+QByteArray foldedBytes(const QString &folded)
+{
+    QByteArray bytes = folded.toUtf8();
+    bytes.squeeze(); // the conversion leaves room for three bytes a character
+    return bytes;
+}
+
+} // namespace
+
 QString SourceFilterIndexes::searchText(const DictationItem &item, const QString &title)
 {
     return foldedForSearch(
@@ -145,13 +156,13 @@ SourceFilterIndexes SourceFilterIndexes::build(const QList<DictationItem> &items
     for (qsizetype i = 0; i < items.size(); ++i) {
         const DictationItem &item = items.at(i);
         const QString title = indexes.menuTitles.value(keysInOrder.at(i));
-        QString folded;
+        QByteArray folded;
         const auto known = cache ? cache->constFind(item.id) : FoldCache::const_iterator();
         if (cache && known != cache->constEnd() && known->enhancedText == item.enhancedText
             && known->originalText == item.originalText && known->title == title)
             folded = known->folded;
         else
-            folded = searchText(item, title);
+            folded = foldedBytes(searchText(item, title));
         indexes.searchIndex.insert(item.id, folded);
         if (cache)
             next.insert(item.id, { item.enhancedText, item.originalText, title, folded });
@@ -169,7 +180,7 @@ SourceFilterIndexes SourceFilterIndexes::build(const QList<DictationItem> &items
 QList<DictationItem> filteredHistoryItems(const QList<DictationItem> &items, const SourceFilterIndexes &indexes,
     const QString &effectiveKey, const QString &debouncedSearch, HistorySortOrder order)
 {
-    const QString query = debouncedSearch.isEmpty() ? QString() : foldedForSearch(debouncedSearch);
+    const QByteArray query = debouncedSearch.isEmpty() ? QByteArray() : foldedBytes(foldedForSearch(debouncedSearch));
     if (effectiveKey.isEmpty() && query.isEmpty() && order == HistorySortOrder::NewestFirst)
         return items; // shares the history's list: no copy
     QList<DictationItem> kept;

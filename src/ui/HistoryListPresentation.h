@@ -54,7 +54,9 @@ QString historyEmptyStateDescription(bool searching, bool filtering);
 // The per-item tables the list keeps between changes of the history.
 struct SourceFilterIndexes {
     QHash<QUuid, QString> keysByItemID;
-    QHash<QUuid, QString> searchIndex; // folded search text by item id
+    // The folded search text by item id, in UTF-8: half the memory of most texts, and a
+    // substring of the text is a substring of its bytes.
+    QHash<QUuid, QByteArray> searchIndex;
     QHash<QString, QString> menuTitles; // by key
     QStringList availableKeys; // menu order
 
@@ -64,7 +66,7 @@ struct SourceFilterIndexes {
         CompactText enhancedText;
         CompactText originalText;
         QString title;
-        QString folded;
+        QByteArray folded;
     };
     using FoldCache = QHash<QUuid, FoldCacheEntry>;
 
