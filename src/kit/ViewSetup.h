@@ -21,7 +21,7 @@ void prepareViewRendering();
 
 // Why the views are to be drawn by Qt Quick's software renderer rather than with GL that the
 // display could only emulate on the CPU (Mesa's emulation holds tens of megabytes more than
-// the software renderer and draws no faster): GL forced into software by
+// the software renderer): GL forced into software by
 // LIBGL_ALWAYS_SOFTWARE, or a display without hardware drawing. None leaves Qt's own choice:
 // the user chose a renderer (QT_QUICK_BACKEND, QSG_RHI_BACKEND), the display draws on the
 // hardware, or there is no display to ask.

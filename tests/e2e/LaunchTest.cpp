@@ -68,7 +68,7 @@ TEST_F(LaunchTest, OpensOneMainWindowChecksTheVersionPolicyAndQuitsOnSigterm)
     for (const QJsonObject &record : pelko.records()) {
         if (record.value(QStringLiteral("message")).toString() == QStringLiteral("Views are drawn in software")) {
             EXPECT_EQ(record.value(QStringLiteral("metadata"))[QStringLiteral("reason")].toString(),
-                QStringLiteral("the X server offers neither DRI3 nor DRI2"));
+                QStringLiteral("the X server offers none of DRI3, DRI2 and NV-GLX"));
         }
     }
 

@@ -19,31 +19,32 @@ struct DrawingCase {
     std::optional<QString> reason;
 };
 
-const QString neither = QStringLiteral("the X server offers neither DRI3 nor DRI2");
+const QString none = QStringLiteral("the X server offers none of DRI3, DRI2 and NV-GLX");
 const QString forced = QStringLiteral("LIBGL_ALWAYS_SOFTWARE is set");
 
 const DrawingCase drawingCases[] = {
-    { "DRI3", {}, x11DisplayGraphics(true, false), std::nullopt },
-    { "DRI3AndDRI2", {}, x11DisplayGraphics(true, true), std::nullopt },
-    { "OnlyDRI2", {}, x11DisplayGraphics(false, true), std::nullopt },
-    { "Neither", {}, x11DisplayGraphics(false, false), neither },
+    { "DRI3", {}, x11DisplayGraphics({ .dri3 = true }), std::nullopt },
+    { "DRI3AndDRI2", {}, x11DisplayGraphics({ .dri3 = true, .dri2 = true }), std::nullopt },
+    { "OnlyDRI2", {}, x11DisplayGraphics({ .dri2 = true }), std::nullopt },
+    { "OnlyNvidiasOwnGLX", {}, x11DisplayGraphics({ .nvidiaGLX = true }), std::nullopt },
+    { "None", {}, x11DisplayGraphics({}), none },
     { "NoDisplayToAsk", {}, std::nullopt, std::nullopt },
     { "SoftwareGLForced", { { QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1") } },
-        x11DisplayGraphics(true, false), forced },
+        x11DisplayGraphics({ .dri3 = true }), forced },
     { "SoftwareGLForcedWithoutADisplay", { { QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("true") } },
         std::nullopt, forced },
     { "SoftwareGLNotForced", { { QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("0") } },
-        x11DisplayGraphics(true, false), std::nullopt },
-    { "UsersQuickBackend", { { QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("opengl") } },
-        x11DisplayGraphics(false, false), std::nullopt },
-    { "UsersRhiBackend", { { QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("vulkan") } },
-        x11DisplayGraphics(false, false), std::nullopt },
+        x11DisplayGraphics({ .dri3 = true }), std::nullopt },
+    { "UsersQuickBackend", { { QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("opengl") } }, x11DisplayGraphics({}),
+        std::nullopt },
+    { "UsersRhiBackend", { { QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("vulkan") } }, x11DisplayGraphics({}),
+        std::nullopt },
     { "UsersBackendOverForcedSoftwareGL",
         { { QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("opengl") },
             { QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1") } },
-        x11DisplayGraphics(false, false), std::nullopt },
-    { "EmptyQuickBackendIsNoChoice", { { QStringLiteral("QT_QUICK_BACKEND"), QString() } },
-        x11DisplayGraphics(false, false), neither },
+        x11DisplayGraphics({}), std::nullopt },
+    { "EmptyQuickBackendIsNoChoice", { { QStringLiteral("QT_QUICK_BACKEND"), QString() } }, x11DisplayGraphics({}),
+        none },
 };
 
 class ViewDrawingTest : public testing::TestWithParam<DrawingCase> { };
@@ -57,26 +58,26 @@ TEST_P(ViewDrawingTest, SoftwareOnlyWhereTheDisplayCannotDrawOnTheHardware)
 INSTANTIATE_TEST_SUITE_P(Cases, ViewDrawingTest, testing::ValuesIn(drawingCases),
     [](const testing::TestParamInfo<DrawingCase> &info) { return std::string(info.param.name); });
 
-// Xvfb offers neither extension: the views are drawn in software there.
+// Xvfb offers none of the extensions: the views are drawn in software there.
 TEST(ViewDrawingDisplayTest, TheTestDisplayOffersNoHardwareDrawing)
 {
     const QByteArray display = qgetenv("PELKO_TEST_DISPLAY");
     if (display.isEmpty())
         GTEST_SKIP() << "needs the test display (PELKO_TEST_DISPLAY)";
     xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
-    const std::optional<DisplayGraphics> graphics = x11DisplayGraphics(connection);
+    const std::optional<DisplayGraphics> graphics = queryX11DisplayGraphics(connection);
     xcb_disconnect(connection);
     ASSERT_TRUE(graphics);
     EXPECT_FALSE(graphics->hardwareGL);
-    EXPECT_EQ(softwareDrawingReason(MapEnv(), graphics), neither);
+    EXPECT_EQ(softwareDrawingReason(MapEnv(), graphics), none);
 }
 
 TEST(ViewDrawingDisplayTest, ADisplayThatIsGoneGivesNoAnswer)
 {
     xcb_connection_t *connection = xcb_connect(":59999", nullptr);
-    EXPECT_FALSE(x11DisplayGraphics(connection));
+    EXPECT_FALSE(queryX11DisplayGraphics(connection));
     xcb_disconnect(connection);
-    EXPECT_FALSE(x11DisplayGraphics(nullptr));
+    EXPECT_FALSE(queryX11DisplayGraphics(nullptr));
 }
 
 } // namespace

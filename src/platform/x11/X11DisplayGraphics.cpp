@@ -3,32 +3,36 @@
 #include "platform/x11/X11Connection.h"
 
 #include <QByteArray>
+#include <array>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace lirwen {
 
-DisplayGraphics x11DisplayGraphics(bool dri3, bool dri2)
+DisplayGraphics x11DisplayGraphics(const X11DrawingExtensions &extensions)
 {
-    if (dri3)
+    if (extensions.dri3)
         return { true, QStringLiteral("the X server offers DRI3") };
-    if (dri2)
+    if (extensions.dri2)
         return { true, QStringLiteral("the X server offers DRI2") };
-    return { false, QStringLiteral("the X server offers neither DRI3 nor DRI2") };
+    if (extensions.nvidiaGLX)
+        return { true, QStringLiteral("the X server offers NV-GLX") };
+    return { false, QStringLiteral("the X server offers none of DRI3, DRI2 and NV-GLX") };
 }
 
-std::optional<DisplayGraphics> x11DisplayGraphics(xcb_connection_t *connection)
+std::optional<DisplayGraphics> queryX11DisplayGraphics(xcb_connection_t *connection)
 {
     if (!connection || xcb_connection_has_error(connection))
         return std::nullopt;
-    // Both asked before either answer is read: one round trip.
-    const QByteArray names[] = { QByteArrayLiteral("DRI3"), QByteArrayLiteral("DRI2") };
-    xcb_query_extension_cookie_t cookies[2];
-    for (int i = 0; i < 2; ++i)
+    // All asked before any answer is read: one round trip.
+    const std::array<QByteArray, 3> names { QByteArrayLiteral("DRI3"), QByteArrayLiteral("DRI2"),
+        QByteArrayLiteral("NV-GLX") };
+    std::array<xcb_query_extension_cookie_t, 3> cookies {};
+    for (size_t i = 0; i < names.size(); ++i)
         cookies[i] = xcb_query_extension(connection, uint16_t(names[i].size()), names[i].constData());
-    bool present[2] = {};
+    std::array<bool, 3> present {};
     bool answered = true;
-    for (int i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < names.size(); ++i) {
         xcb_query_extension_reply_t *reply = xcb_query_extension_reply(connection, cookies[i], nullptr);
         answered = answered && reply;
         present[i] = reply && reply->present;
@@ -36,12 +40,12 @@ std::optional<DisplayGraphics> x11DisplayGraphics(xcb_connection_t *connection)
     }
     if (!answered)
         return std::nullopt;
-    return x11DisplayGraphics(present[0], present[1]);
+    return x11DisplayGraphics(X11DrawingExtensions { present[0], present[1], present[2] });
 }
 
 std::optional<DisplayGraphics> displayGraphics()
 {
-    return x11DisplayGraphics(qtX11Connection());
+    return queryX11DisplayGraphics(qtX11Connection());
 }
 
 } // namespace lirwen

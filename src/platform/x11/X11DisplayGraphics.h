@@ -6,10 +6,16 @@ struct xcb_connection_t;
 
 namespace lirwen {
 
-// Mesa draws GL on the hardware only through the server's direct-rendering extensions, DRI3 or
-// the older DRI2; with neither (Xvfb, a remote display) every GL call is drawn by the CPU.
-DisplayGraphics x11DisplayGraphics(bool dri3, bool dri2);
+// The X server's extensions through which GL reaches the hardware: Mesa's direct rendering,
+// DRI3 or the older DRI2, or NVIDIA's own driver, which offers neither and serves GL through
+// NV-GLX. With none of them (Xvfb, a remote display) every GL call is drawn by the CPU.
+struct X11DrawingExtensions {
+    bool dri3 = false;
+    bool dri2 = false;
+    bool nvidiaGLX = false;
+};
+DisplayGraphics x11DisplayGraphics(const X11DrawingExtensions &extensions);
 // The extensions the server on the connection offers; none when it does not answer.
-std::optional<DisplayGraphics> x11DisplayGraphics(xcb_connection_t *connection);
+std::optional<DisplayGraphics> queryX11DisplayGraphics(xcb_connection_t *connection);
 
 } // namespace lirwen
