@@ -4,9 +4,10 @@
 //   launching" record, by when the window is up and the shortcuts are registered, with no
 //   stored dictionary and with one of 1,000,000 terms (target: at most 1 s). The record is
 //   polled for, so the figure holds the poll's few milliseconds too.
-// - BM_IdleResidentMemory: resident memory of the program 5 s after launching, and of a bare
-//   Qt Quick window measured in the same run; own_over_bare_mb is the difference (target: at
-//   most 30 MB).
+// - BM_IdleResidentMemory: resident memory of the program 5 s after launching, and of two bare
+//   Qt Quick windows measured in the same run, one drawn as Qt draws it by default and one by
+//   Qt Quick's software renderer; own_over_bare_mb is the difference to the first (target: at
+//   most 30 MB), own_over_software_bare_mb to the second.
 #include "dictionary/DictionaryStore.h"
 #include "platform/AppFolders.h"
 #include "platform/Clock.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -115,19 +117,40 @@ BENCHMARK(BM_LaunchWithDictionary)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// A bare Qt Quick window on the test display, drawn as Qt chooses unless `extra` says otherwise.
+class BareWindow {
+public:
+    explicit BareWindow(const QHash<QString, QString> &extra = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("PELKO_TEST_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            env.insert(it.key(), it.value());
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(PELKO_BARE_QUICK_WINDOW), {});
+    }
+    ~BareWindow()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    bool started() { return m_process.waitForStarted(10000); }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+};
+
 void BM_IdleResidentMemory(benchmark::State &state)
 {
     if (skipWithoutDesktop(state))
         return;
     Services services;
     for (auto _ : state) {
-        QProcess bare;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("PELKO_TEST_DISPLAY"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        bare.setProcessEnvironment(env);
-        bare.start(QStringLiteral(PELKO_BARE_QUICK_WINDOW), {});
-        if (!bare.waitForStarted(10000)) {
+        BareWindow bare;
+        BareWindow softwareBare({ { QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software") } });
+        if (!bare.started() || !softwareBare.started()) {
             state.SkipWithError("the bare window did not start");
             return;
         }
@@ -136,15 +159,16 @@ void BM_IdleResidentMemory(benchmark::State &state)
             state.SkipWithError("the program did not launch");
             return;
         }
-        waitUntil([] { return false; }, idleSettleMs); // both idle, the event loop running
-        const double bareKiB = residentKiB(bare.processId());
+        waitUntil([] { return false; }, idleSettleMs); // all idle, the event loops running
+        const double bareKiB = residentKiB(bare.pid());
+        const double softwareBareKiB = residentKiB(softwareBare.pid());
         const double ownKiB = residentKiB(pelko.pid());
         state.counters["bare_mb"] = bareKiB / 1024;
+        state.counters["software_bare_mb"] = softwareBareKiB / 1024;
         state.counters["pelko_mb"] = ownKiB / 1024;
         state.counters["own_over_bare_mb"] = (ownKiB - bareKiB) / 1024;
+        state.counters["own_over_software_bare_mb"] = (ownKiB - softwareBareKiB) / 1024;
         pelko.stop();
-        bare.terminate();
-        bare.waitForFinished(5000);
     }
 }
 BENCHMARK(BM_IdleResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

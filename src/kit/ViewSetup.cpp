@@ -2,6 +2,7 @@
 
 #include "kit/AccessibleTexts.h"
 #include "kit/FrameClock.h"
+#include "platform/Env.h"
 #include "platform/Log.h"
 
 #include <QFontDatabase>
@@ -10,6 +11,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QResource>
+#include <QSGRendererInterface>
 
 namespace lirwen {
 
@@ -17,6 +19,45 @@ void prepareViewRendering()
 {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
+}
+
+namespace {
+
+// Read as Mesa's GLX reads it.
+bool isTrue(const std::optional<QString> &value)
+{
+    static const QStringList yes { QStringLiteral("1"), QStringLiteral("true"), QStringLiteral("y"),
+        QStringLiteral("yes") };
+    return value && yes.contains(value->trimmed(), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+std::optional<QString> softwareDrawingReason(const Env &env, const std::optional<DisplayGraphics> &display)
+{
+    if (env.nonEmptyValue(QStringLiteral("QT_QUICK_BACKEND")) || env.nonEmptyValue(QStringLiteral("QSG_RHI_BACKEND")))
+        return std::nullopt;
+    if (isTrue(env.value(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"))))
+        return QStringLiteral("LIBGL_ALWAYS_SOFTWARE is set");
+    if (display && !display->hardwareGL)
+        return display->basis;
+    return std::nullopt;
+}
+
+std::optional<QString> chooseViewDrawing(const Env &env)
+{
+    const std::optional<QString> reason = softwareDrawingReason(env, displayGraphics());
+    if (reason)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    return reason;
+}
+
+void logViewDrawing(const std::optional<QString> &softwareReason)
+{
+    if (softwareReason) {
+        Log::info("chooseViewDrawing(_:)", QStringLiteral("Views are drawn in software"), LogCategory::ui,
+            { { QStringLiteral("reason"), *softwareReason } });
+    }
 }
 
 QStringList kitFontPaths()

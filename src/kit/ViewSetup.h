@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/DisplayGraphics.h"
+
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+#include <optional>
 
 class QObject;
 class QQmlEngine;
@@ -10,10 +13,24 @@ class QQmlEngine;
 namespace lirwen {
 
 class Clock;
+class Env;
 
 // Before the first window: the Basic controls style (other styles ignore custom backgrounds)
 // and native text rendering, the same for the program and the harness.
 void prepareViewRendering();
+
+// Why the views are to be drawn by Qt Quick's software renderer rather than with GL that the
+// display could only emulate on the CPU (Mesa's emulation holds tens of megabytes more than
+// the software renderer): GL forced into software by
+// LIBGL_ALWAYS_SOFTWARE, or a display without hardware drawing. None leaves Qt's own choice:
+// the user chose a renderer (QT_QUICK_BACKEND, QSG_RHI_BACKEND), the display draws on the
+// hardware, or there is no display to ask.
+std::optional<QString> softwareDrawingReason(const Env &env, const std::optional<DisplayGraphics> &display);
+// After the application object, before the first window: draws every view in software when
+// there is a reason to; returns that reason.
+std::optional<QString> chooseViewDrawing(const Env &env);
+// The log line of a reason chooseViewDrawing gave, once launching has been logged.
+void logViewDrawing(const std::optional<QString> &softwareReason);
 
 // The kit's compiled-in fonts: Inter in four weights and the symbol font.
 QStringList kitFontPaths();

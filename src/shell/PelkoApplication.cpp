@@ -553,6 +553,7 @@ int PelkoApplication::run(int argc, char **argv)
         return flushedLog();
     }
 
+    const std::optional<QString> softwareDrawing = chooseViewDrawing(env);
     loadKitFontsOrLog();
     PelkoApplication pelko({ .env = env, .onStep = {} });
     QObject::connect(&instance, &SingleInstance::urlsReceived, &pelko.delegate(), &AppDelegate::openURLs);
@@ -568,8 +569,10 @@ int PelkoApplication::run(int argc, char **argv)
     }
     // The X server gone: Qt's X11 platform ends the process itself; nothing here waits on it.
 
-    QTimer::singleShot(0, &pelko, [&pelko, urls] {
+    QTimer::singleShot(0, &pelko, [&pelko, urls, softwareDrawing] {
         pelko.finishLaunching();
+        // After the launch's own record, which the log begins with.
+        logViewDrawing(softwareDrawing);
         if (!urls.isEmpty())
             pelko.delegate().openURLs(urls);
     });

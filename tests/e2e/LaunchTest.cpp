@@ -62,6 +62,15 @@ TEST_F(LaunchTest, OpensOneMainWindowChecksTheVersionPolicyAndQuitsOnSigterm)
         records.first().value(QStringLiteral("message")).toString(), QStringLiteral("Application finished launching"));
     EXPECT_EQ(records.first().value(QStringLiteral("source")).toString(),
         QStringLiteral("[AppDelegate] [applicationDidFinishLaunching(_:)]"));
+    // The test display offers no hardware drawing: the views are drawn in software, and the log
+    // says why.
+    ASSERT_TRUE(pelko.waitForLog(QStringLiteral("Views are drawn in software")));
+    for (const QJsonObject &record : pelko.records()) {
+        if (record.value(QStringLiteral("message")).toString() == QStringLiteral("Views are drawn in software")) {
+            EXPECT_EQ(record.value(QStringLiteral("metadata"))[QStringLiteral("reason")].toString(),
+                QStringLiteral("the X server offers none of DRI3, DRI2 and NV-GLX"));
+        }
+    }
 
     QList<QSize> windows;
     ASSERT_TRUE(TestDesktop::waitFor([&] { return !(windows = visibleMainWindows()).isEmpty(); }));

@@ -32,8 +32,18 @@ Popup {
         color: Palette.appScrim
     }
 
-    contentItem: AccountSheetContent {
+    // The form is made at the sheet's first opening and kept: until then the flow holds no
+    // second sign-in screen.
+    property bool wasOpened: false
+
+    onAboutToShow: wasOpened = true
+
+    contentItem: Loader {
         focus: true
-        viewModel: sheet.viewModel
+        active: sheet.wasOpened
+        sourceComponent: AccountSheetContent {
+            focus: true
+            viewModel: sheet.viewModel
+        }
     }
 }

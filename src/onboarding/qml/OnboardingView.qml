@@ -151,19 +151,15 @@ Item {
     Component {
         id: shortcutScreen
 
-        Item {
-            ShortcutSetupView {
-                id: shortcutView
+        Loader {
+            id: shortcutView
 
-                objectName: "shortcutStep"
-                anchors.fill: parent
-                viewModel: flow.hosted(flow.stepViews.shortcut(shortcutView))
-            }
-            ShortcutChangeModal {
-                objectName: "shortcutChangeModal"
-                viewModel: shortcutView.viewModel
-                sectionModel: flow.stepViews.shortcutSection
-            }
+            focus: true
+            Component.onCompleted: setSource("qrc:/Lirwen/Onboarding/ShortcutStepView.qml", {
+                "objectName": "shortcutStep",
+                "viewModel": flow.hosted(flow.stepViews.shortcut(shortcutView)),
+                "sectionModel": flow.stepViews.shortcutSection
+            })
         }
     }
     Component {
