@@ -228,34 +228,24 @@ void DictionaryStore::loadInBackground()
     const std::optional<QString> file = fileToLoad();
     if (!file)
         return;
-    runLoader(std::make_shared<LoadOutcome>(), [path = *file](LoadOutcome &outcome) { outcome = readFile(path); });
-    emit loadingChanged();
-}
-
-void DictionaryStore::runLoader(std::shared_ptr<LoadOutcome> outcome, std::function<void(LoadOutcome &)> work)
-{
-    m_loader.reset(QThread::create([this, outcome, work = std::move(work)] {
-        work(*outcome);
+    m_loader.reset(QThread::create([this, path = *file] {
+        auto outcome = std::make_shared<LoadOutcome>(readFile(path));
         // Dropped with the store if it goes first; its destructor waits for this thread.
         QMetaObject::invokeMethod(
             this,
             [this, outcome] {
                 m_loader->wait();
                 m_loader.reset();
-                finishLoad(outcome);
+                takeLoaded(std::move(*outcome));
+                emit loadingChanged();
+                if (std::exchange(m_savePending, false))
+                    save();
             },
             Qt::QueuedConnection);
     }));
     m_loader->setObjectName(QStringLiteral("lirwen.DictionaryStore.load"));
     m_loader->start();
-}
-
-void DictionaryStore::finishLoad(std::shared_ptr<LoadOutcome> outcome)
-{
-    takeLoaded(std::move(*outcome));
     emit loadingChanged();
-    if (std::exchange(m_savePending, false))
-        save();
 }
 
 void DictionaryStore::takeLoaded(LoadOutcome outcome)

@@ -11,7 +11,6 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -91,8 +90,6 @@ private:
     // The file, when there is one to load now.
     std::optional<QString> fileToLoad() const;
     static LoadOutcome readFile(const QString &path);
-    void runLoader(std::shared_ptr<LoadOutcome> outcome, std::function<void(LoadOutcome &)> work);
-    void finishLoad(std::shared_ptr<LoadOutcome> outcome);
     void takeLoaded(LoadOutcome outcome);
     // How many entries have each lower-cased key.
     using KeyCounts = QHash<QString, qsizetype>;
