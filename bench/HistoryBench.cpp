@@ -38,6 +38,9 @@ struct Setup {
         for (const DictationItem &item : items)
             entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
         DictationHistoryDatabaseStorage(folder.path()).write(DictationHistoryStore::historyKey(user), entries, nullptr);
+        // A history on disk was written in an earlier run. Written just now, its pages would
+        // still wait to be flushed, and the first save's sync would pay for them.
+        ::sync();
     }
     DictationHistoryStore::Services services()
     {
@@ -51,7 +54,7 @@ struct Setup {
     XdgDesktopApplications applications { QStringList() };
     DesktopAppDisplayNameProvider appNames { applications };
     const QUuid user = QUuid::createUuid();
-    QList<DictationItem> items;
+    DictationItemList items;
 };
 
 void BM_Load(benchmark::State &state)
@@ -128,7 +131,8 @@ void BM_AddAndSave(benchmark::State &state)
     QCoro::waitFor(store.setUser(setup.user, false));
     int n = 0;
     // The first two adds after a load make the store's own copy of the list the caller holds
-    // (and then room before it): apart from the later ones, which cost the same at any length.
+    // (a pointer per entry) and room before it, and the database's first write after a read
+    // costs more: apart from the later ones.
     double firstTwoSeconds = 0;
     double laterSeconds = 0;
     for (auto _ : state) {
@@ -146,7 +150,7 @@ BENCHMARK(BM_AddAndSave)->Arg(10)->Arg(storedDictations)->Iterations(100)->Unit(
 void BM_StatisticsPass(benchmark::State &state)
 {
     const QDateTime now = SystemClock::shared().now();
-    const QList<DictationItem> items = realisticHistory(now);
+    const DictationItemList items = realisticHistory(now);
     for (auto _ : state) {
         const auto projection = DictationHistoryProjection::make(items, now, nullptr);
         benchmark::DoNotOptimize(projection.homeSummary.totalWords);

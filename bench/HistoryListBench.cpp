@@ -50,7 +50,7 @@ void BM_OneChange(benchmark::State &state)
     HistoryListModel model(setup.services, setup.defaults);
     const auto change = Change(state.range(0));
     state.SetLabel(change == Change::Add ? "add" : change == Change::Replace ? "replace" : "remove");
-    QList<DictationItem> items = setup.items;
+    DictationItemList items = setup.items;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -59,7 +59,8 @@ void BM_OneChange(benchmark::State &state)
             items.prepend(test::realisticItem(--n, setup.clock.now()));
             break;
         case Change::Replace:
-            items[items.size() / 2].enhancedText = items[items.size() / 2].enhancedText.toString() + QLatin1Char('!');
+            items.mutableAt(items.size() / 2).enhancedText
+                = items[items.size() / 2].enhancedText.toString() + QLatin1Char('!');
             break;
         case Change::Remove:
             items.removeAt(items.size() / 2);

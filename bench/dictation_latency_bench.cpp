@@ -48,7 +48,7 @@ QJsonObject answer(const char *text)
 }
 
 struct Road {
-    Road(bool upload, const QList<DictationItem> &stored)
+    Road(bool upload, const DictationItemList &stored)
         : h(r, &SystemClock::shared(), stored)
     {
         r.peer.resultOnFinish = answer("Hello, this is a dictation.");
@@ -73,8 +73,8 @@ void BM_ReleaseToText(benchmark::State &state)
         state.SkipWithError("espeak-ng made no speech");
         return;
     }
-    const QList<DictationItem> stored
-        = storedCount ? test::realisticHistory(SystemClock::shared().now(), storedCount) : QList<DictationItem>();
+    const DictationItemList stored
+        = storedCount ? test::realisticHistory(SystemClock::shared().now(), storedCount) : DictationItemList();
     double total = 0, save = 0, own = 0;
     for (auto _ : state) {
         Road road(upload, stored);

@@ -58,7 +58,7 @@ struct HistoryListSetup {
     IconCache icons { applications, clock, {} };
     DictationRowServices services { recordings, history, remover, pasteboard, revealer, clock, locale, folder.path(),
         appNames, {}, icons };
-    QList<DictationItem> items;
+    DictationItemList items;
 };
 
 } // namespace lirwen::test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/DictationItem.h"
+#include "history/DictationItemList.h"
 
 #include <QList>
 
@@ -34,9 +34,9 @@ inline DictationItem realisticItem(int n, const QDateTime &now)
     return item;
 }
 
-inline QList<DictationItem> realisticHistory(const QDateTime &now, int count = storedDictations)
+inline DictationItemList realisticHistory(const QDateTime &now, int count = storedDictations)
 {
-    QList<DictationItem> items;
+    DictationItemList items;
     items.reserve(count);
     for (int n = 0; n < count; ++n)
         items.append(realisticItem(n, now));

@@ -22,7 +22,7 @@ bool sameFigures(const DictationItem &known, const DictationItem &item)
 // Counting the words of a whole history (at a load) is most of its figures' cost: a long
 // one is counted in parts on several threads, as each entry stands alone. A history names a
 // few sources with texts shared by buffer, so each part works out a source's key once.
-void workOut(const QList<DictationItem> &items, const QList<qsizetype> &fresh, QList<DictationFigures> &figures)
+void workOut(const DictationItemList &items, const QList<qsizetype> &fresh, QList<DictationFigures> &figures)
 {
     DictationFigures *out = figures.data(); // detached here, before any thread writes
     inParts(fresh.size(), 1000, [&](qsizetype begin, qsizetype end) {
@@ -46,16 +46,16 @@ void workOut(const QList<DictationItem> &items, const QList<qsizetype> &fresh, Q
 
 } // namespace
 
-const QList<DictationFigures> &DictationFiguresCache::figuresOf(const QList<DictationItem> &items)
+const QList<DictationFigures> &DictationFiguresCache::figuresOf(const DictationItemList &items)
 {
-    if (items.constData() != m_items.constData() || items.size() != m_items.size())
+    if (!items.isSharedWith(m_items))
         m_sums.clear(); // they are of the last list
     QList<DictationFigures> figures;
     figures.reserve(items.size());
     // Walks both lists together: a change of the history adds, replaces or removes a few
     // dictations, so the next known one is nearly always the one at the walk's position.
     // Elsewhere an index of the last list finds it; each known entry is taken once.
-    const QList<DictationItem> &last = m_items; // read only: never detached
+    const DictationItemList &last = m_items; // read only: never detached
     qsizetype next = 0;
     std::optional<QHash<QUuid, qsizetype>> positions;
     auto position = [&](qsizetype i) -> qsizetype {
@@ -77,7 +77,10 @@ const QList<DictationFigures> &DictationFiguresCache::figuresOf(const QList<Dict
         return positions->value(id, -1);
     };
     QList<qsizetype> fresh; // the entries to work out
+    qsizetype processing = 0;
     for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].processingStatus == DictationProcessingStatus::Processing)
+            ++processing;
         const qsizetype known = position(i);
         if (known >= next && sameFigures(last[known], items[i])) {
             figures.append(std::move(m_figures[known]));
@@ -95,11 +98,12 @@ const QList<DictationFigures> &DictationFiguresCache::figuresOf(const QList<Dict
         keys.share(figures[i].sourceKey);
     m_items = items;
     m_figures = std::move(figures);
+    m_processingInLast = processing;
     return m_figures;
 }
 
 DictationStatistics::Summary DictationFiguresCache::summarize(
-    const QList<DictationItem> &items, Change change, const QDateTime &now, const AppDisplayNameProvider *names)
+    const DictationItemList &items, Change change, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     // A change named by the caller is checked where it costs nothing.
     const bool added = change == Change::AddedFirst && items.size() == m_items.size() + 1
@@ -111,6 +115,8 @@ DictationStatistics::Summary DictationFiguresCache::summarize(
             DictationFigures worked = DictationStatistics::figuresOf(items.first());
             shareText(m_sourceKeys, worked.sourceKey);
             m_figures.prepend(std::move(worked));
+            if (items.first().processingStatus == DictationProcessingStatus::Processing)
+                ++m_processingInLast;
         }
         m_items = items;
         if (auto summary = m_sums.carry(items, added ? &m_figures.first() : nullptr, now, names))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "history/DictationFigures.h"
-#include "history/DictationItem.h"
+#include "history/DictationItemList.h"
 #include "history/DictationStatistics.h"
 
 #include <QList>
@@ -16,7 +16,7 @@ namespace lirwen {
 class DictationFiguresCache {
 public:
     // As DictationStatistics::figuresOf gives them; valid until the next call.
-    const QList<DictationFigures> &figuresOf(const QList<DictationItem> &items);
+    const QList<DictationFigures> &figuresOf(const DictationItemList &items);
 
     // How a list differs from the last one, when its maker knows.
     enum class Change {
@@ -27,15 +27,18 @@ public:
     // As DictationStatistics::summarize gives it. For a known change only the entry added is
     // counted; the sums are worked out afresh when they no longer hold.
     DictationStatistics::Summary summarize(
-        const QList<DictationItem> &items, Change change, const QDateTime &now, const AppDisplayNameProvider *names);
+        const DictationItemList &items, Change change, const QDateTime &now, const AppDisplayNameProvider *names);
     // The list of the last call.
-    const QList<DictationItem> &lastItems() const { return m_items; }
+    const DictationItemList &lastItems() const { return m_items; }
+    // Whether an entry of that list is still processing.
+    bool lastHoldsProcessing() const { return m_processingInLast > 0; }
 
 private:
-    QList<DictationItem> m_items; // the last list (shared with its owner, not copied)
+    DictationItemList m_items; // the last list (shared with its owner, not copied)
     QList<DictationFigures> m_figures; // of m_items
     QSet<QString> m_sourceKeys; // each row's key once, shared by its entries' figures
     DictationStatistics::RunningSummary m_sums; // of m_items
+    qsizetype m_processingInLast = 0; // of m_items
 };
 
 } // namespace lirwen

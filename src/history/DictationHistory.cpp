@@ -68,9 +68,9 @@ QCoro::Task<void> DictationHistory::adoptGuestHistory(QUuid guestID, QUuid accou
 namespace {
 
 // The store hands out an unchanged list as the same shared data, so identity tells.
-bool sameList(const QList<DictationItem> &a, const QList<DictationItem> &b)
+bool sameList(const DictationItemList &a, const DictationItemList &b)
 {
-    return a.size() == b.size() && (a.isEmpty() || a.constData() == b.constData());
+    return a.size() == b.size() && (a.isEmpty() || a.isSharedWith(b));
 }
 
 bool sameSnapshots(const DictationStatsSnapshots &a, const DictationStatsSnapshots &b)

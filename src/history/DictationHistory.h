@@ -15,7 +15,7 @@ namespace lirwen {
 // which saves and projects on its own thread, and publishes each returned projection whole.
 class DictationHistory final : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QList<lirwen::DictationItem> items READ items NOTIFY itemsChanged)
+    Q_PROPERTY(lirwen::DictationItemList items READ items NOTIFY itemsChanged)
     Q_PROPERTY(lirwen::DictationHistoryHomeSummary homeSummary READ homeSummary NOTIFY homeSummaryChanged)
     Q_PROPERTY(lirwen::DictationStatsSnapshots statsSnapshots READ statsSnapshots NOTIFY statsSnapshotsChanged)
     Q_PROPERTY(lirwen::DictationActivityGridMetrics currentActivityMetrics READ currentActivityMetrics NOTIFY
@@ -25,7 +25,7 @@ public:
     ~DictationHistory() override;
 
     // Completed and failed entries of the current user, newest first; never "processing".
-    const QList<DictationItem> &items() const { return m_items; }
+    const DictationItemList &items() const { return m_items; }
     const DictationHistoryHomeSummary &homeSummary() const { return m_homeSummary; }
     const DictationStatsSnapshots &statsSnapshots() const { return m_statsSnapshots; }
     const DictationActivityGridMetrics &currentActivityMetrics() const { return m_currentActivityMetrics; }
@@ -61,7 +61,7 @@ private:
     std::unique_ptr<DictationHistoryStore> m_store;
     std::optional<QUuid> m_userID;
     bool m_isGuest = false;
-    QList<DictationItem> m_items;
+    DictationItemList m_items;
     DictationHistoryHomeSummary m_homeSummary;
     DictationStatsSnapshots m_statsSnapshots;
     DictationActivityGridMetrics m_currentActivityMetrics;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/DictationItem.h"
+#include "history/DictationItemList.h"
 #include "history/TopSourceRow.h"
 
 #include <QList>
@@ -10,7 +10,7 @@ namespace lirwen {
 
 // The figures and short lists of the home page.
 struct DictationHistoryHomeSummary {
-    QList<DictationItem> recentItems; // the first 3 visible entries
+    DictationItemList recentItems; // the first 3 visible entries
     qint64 totalDictations = 0;
     qint64 totalWords = 0;
     double averageWPM = 0;

@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <iterator>
 
 namespace lirwen {
 
@@ -19,45 +18,67 @@ bool isProcessing(const DictationItem &item)
 }
 
 // Whether `visible` holds the stored entries that are not processing, in order.
-bool areVisibleEntries(const QList<DictationItem> &visible, const QList<DictationItem> &storedItems)
+bool areVisibleEntries(const DictationItemList &visible, const DictationItemList &storedItems)
 {
     qsizetype next = 0;
-    for (const DictationItem &item : storedItems) {
+    for (qsizetype i = 0; i < storedItems.size(); ++i) {
+        const DictationItem &item = storedItems[i];
         if (isProcessing(item))
             continue;
-        if (next == visible.size() || !(visible[next] == item))
+        if (next == visible.size() || !(visible.sharesEntry(next, storedItems, i) || visible[next] == item))
             return false;
         ++next;
     }
     return next == visible.size();
 }
 
-// The stored entries that are not processing. A list that holds just these already (the stored
-// one, or the last one the cache saw: adding a processing entry changes nothing visible) is
-// shared, not copied entry by entry.
-QList<DictationItem> visibleEntries(const QList<DictationItem> &storedItems, const DictationFiguresCache *cache)
+// Whether no stored entry is processing. The entries of `lastVisible` are known not to be (an
+// entry another list shares never changes), so a walk beside that list reads only the others:
+// a change adds, replaces or removes a few.
+bool noneProcessing(const DictationItemList &storedItems, const DictationItemList *lastVisible)
 {
-    if (std::none_of(storedItems.begin(), storedItems.end(), isProcessing))
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < storedItems.size(); ++i) {
+        if (lastVisible) {
+            if (next < lastVisible->size() && storedItems.sharesEntry(i, *lastVisible, next)) {
+                ++next;
+                continue;
+            }
+            if (next + 1 < lastVisible->size() && storedItems.sharesEntry(i, *lastVisible, next + 1)) {
+                next += 2; // one removed
+                continue;
+            }
+        }
+        if (isProcessing(storedItems[i]))
+            return false;
+    }
+    return true;
+}
+
+// The stored entries that are not processing. A list that holds just these already (the stored
+// one, or the last one the cache saw when `lastMayBeThem`: adding a processing entry changes
+// nothing visible) is handed out whole.
+DictationItemList visibleEntries(
+    const DictationItemList &storedItems, const DictationFiguresCache *cache, bool lastMayBeThem)
+{
+    const DictationItemList *last = cache && !cache->lastHoldsProcessing() ? &cache->lastItems() : nullptr;
+    if (noneProcessing(storedItems, last))
         return storedItems;
-    if (cache && areVisibleEntries(cache->lastItems(), storedItems))
+    if (cache && lastMayBeThem && areVisibleEntries(cache->lastItems(), storedItems))
         return cache->lastItems();
-    QList<DictationItem> visible;
-    visible.reserve(storedItems.size());
-    std::remove_copy_if(storedItems.begin(), storedItems.end(), std::back_inserter(visible), isProcessing);
-    return visible;
+    return storedItems.filtered([](const DictationItem &item) { return !isProcessing(item); });
 }
 
 // `cache` may be null: then every figure is worked out afresh.
-DictationHistoryProjection projectionOf(const QList<DictationItem> &storedItems, DictationFiguresCache *cache,
+DictationHistoryProjection projectionOf(const DictationItemList &storedItems, DictationFiguresCache *cache,
     DictationFiguresCache::Change change, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     DictationHistoryProjection projection;
     if (cache && change == DictationFiguresCache::Change::None)
         projection.items = cache->lastItems();
     else
-        projection.items
-            = visibleEntries(storedItems, change == DictationFiguresCache::Change::Unknown ? cache : nullptr);
-    const QList<DictationItem> &visible = projection.items;
+        projection.items = visibleEntries(storedItems, cache, change == DictationFiguresCache::Change::Unknown);
+    const DictationItemList &visible = projection.items;
 
     DictationStatistics::Summary sums = cache
         ? cache->summarize(visible, change, now, names)
@@ -91,18 +112,18 @@ const DictationHistoryHomeSummary &DictationHistoryHomeSummary::empty()
 }
 
 DictationHistoryProjection DictationHistoryProjection::make(
-    const QList<DictationItem> &storedItems, const QDateTime &now, const AppDisplayNameProvider *names)
+    const DictationItemList &storedItems, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     return projectionOf(storedItems, nullptr, DictationFiguresCache::Change::Unknown, now, names);
 }
 
-DictationHistoryProjection DictationHistoryProjection::make(const QList<DictationItem> &storedItems,
+DictationHistoryProjection DictationHistoryProjection::make(const DictationItemList &storedItems,
     DictationFiguresCache &figures, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     return projectionOf(storedItems, &figures, DictationFiguresCache::Change::Unknown, now, names);
 }
 
-DictationHistoryProjection DictationHistoryProjection::make(const QList<DictationItem> &storedItems,
+DictationHistoryProjection DictationHistoryProjection::make(const DictationItemList &storedItems,
     DictationFiguresCache &figures, VisibleChange change, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     return projectionOf(storedItems, &figures, change, now, names);

@@ -53,7 +53,7 @@ const QString guestKeySource = QStringLiteral("guest key");
 const QString accountKeySource = QStringLiteral("account key");
 
 // The entries of a list; throws DictationItemCodingError.
-QList<DictationHistoryStorage::Entry> entriesOf(const QList<DictationItem> &items)
+QList<DictationHistoryStorage::Entry> entriesOf(const DictationItemList &items)
 {
     QList<DictationHistoryStorage::Entry> entries;
     entries.reserve(items.size());
@@ -115,7 +115,7 @@ QCoro::Task<DictationHistoryProjection> DictationHistoryStore::adoptGuestHistory
 QCoro::Task<DictationHistoryProjection> DictationHistoryStore::addItem(DictationItem item)
 {
     auto work = [this, item = std::move(item)] {
-        changeItems({ Change::InsertFirst, item.id, item });
+        changeItems({ Change::InsertFirst, item.id, DictationItemList { item } });
         saveChange(Change::InsertFirst, item.id, &item);
         return isolatedMakeProjection(isProcessing(item) ? VisibleChange::None : VisibleChange::AddedFirst);
     };
@@ -125,7 +125,7 @@ QCoro::Task<DictationHistoryProjection> DictationHistoryStore::addItem(Dictation
 QCoro::Task<DictationHistoryProjection> DictationHistoryStore::removeItem(QUuid id)
 {
     auto work = [this, id] {
-        changeItems({ Change::RemoveAll, id, std::nullopt });
+        changeItems({ Change::RemoveAll, id, {} });
         saveChange(Change::RemoveAll, id, nullptr);
         return isolatedMakeProjection();
     };
@@ -175,7 +175,7 @@ void DictationHistoryStore::loadCurrentUser()
 {
     // What is stored is what was read; a rewrite on the way that fails says otherwise.
     m_storedMatchesItems = true;
-    m_items = m_userID ? loadItems(historyKey(*m_userID)).items : QList<DictationItem>();
+    m_items = m_userID ? loadItems(historyKey(*m_userID)).items : DictationItemList();
     dropSpareItems();
 }
 
@@ -304,15 +304,15 @@ void DictationHistoryStore::shareTexts(DictationItem &item, QSet<QString> &pool)
     }
 }
 
-void DictationHistoryStore::shareRepeatedTexts(QList<DictationItem> &items)
+void DictationHistoryStore::shareRepeatedTexts(DictationItemList &items)
 {
     // A long history names a few applications and sites, and nearly every seam is one space:
     // each text decoded on its own would be a copy of its own in memory. The parts of a
     // decode share their own texts already: the pool tells those by their buffers.
     QSet<QString> texts;
     TextPool pool(texts);
-    for (DictationItem &item : items) {
-        for (std::optional<QString> *text : repeatedTextsOf(item)) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        for (std::optional<QString> *text : repeatedTextsOf(items.mutableAt(i))) {
             if (*text)
                 pool.share(**text);
         }
@@ -338,7 +338,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItemList(const 
         return { {}, false, QStringLiteral("The data is not JSON: ") + read.fault->parserMessage };
     if (read.fault)
         return { {}, false, QStringLiteral("The data is not a JSON array.") };
-    DecodedItems decoded { std::move(read.records) };
+    DecodedItems decoded { DictationItemList(std::move(read.records)) };
     if (read.skippedCount > 0) {
         decoded.complete = false;
         decoded.error = QStringLiteral("%1 of %2 entries could not be read. Entry %3: %4")
@@ -354,7 +354,7 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
     const QList<QByteArray> &entries, const QDateTime &now)
 {
     struct Part {
-        QList<DictationItem> items;
+        DictationItemList items;
         qsizetype failures = 0;
         QString firstError; // of the part's first failing entry
     };
@@ -372,8 +372,9 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
                 error = QStringLiteral("The entry is not a JSON object.");
             } else {
                 try {
-                    part.items.append(DictationItem::fromJson(document.object(), now));
-                    shareTexts(part.items.last(), texts);
+                    DictationItem item = DictationItem::fromJson(document.object(), now);
+                    shareTexts(item, texts);
+                    part.items.append(std::move(item));
                 } catch (const DictationItemCodingError &codingError) {
                     error = codingError.message();
                 }
@@ -409,7 +410,7 @@ QByteArray DictationHistoryStore::encodeItem(const DictationItem &item)
     return QJsonDocument(item.toJson()).toJson(QJsonDocument::Compact);
 }
 
-QByteArray DictationHistoryStore::encodeItems(const QList<DictationItem> &items)
+QByteArray DictationHistoryStore::encodeItems(const DictationItemList &items)
 {
     QJsonArray array;
     for (const DictationItem &item : items)
@@ -427,7 +428,7 @@ bool DictationHistoryStore::canSave(const QString &key)
     return false;
 }
 
-bool DictationHistoryStore::saveHistory(const QList<DictationItem> &items)
+bool DictationHistoryStore::saveHistory(const DictationItemList &items)
 {
     if (!m_userID)
         return false;
@@ -494,17 +495,17 @@ void DictationHistoryStore::saveChange(Change change, const QUuid &id, const Dic
     }
 }
 
-void DictationHistoryStore::applyChange(QList<DictationItem> &items, const ItemChange &change)
+void DictationHistoryStore::applyChange(DictationItemList &items, const ItemChange &change)
 {
     switch (change.kind) {
     case Change::InsertFirst:
-        items.prepend(*change.item);
+        items.prependFrom(change.item, 0);
         break;
     case Change::ReplaceFirst: {
         const auto it
             = std::find_if(items.begin(), items.end(), [&change](const DictationItem &e) { return e.id == change.id; });
         if (it != items.end())
-            *it = *change.item;
+            items.replaceFrom(it - items.begin(), change.item, 0);
         break;
     }
     case Change::RemoveAll:
@@ -515,7 +516,7 @@ void DictationHistoryStore::applyChange(QList<DictationItem> &items, const ItemC
 
 void DictationHistoryStore::changeItems(const ItemChange &change)
 {
-    QList<DictationItem> next;
+    DictationItemList next;
     if (m_spareLacks && m_spareItems.isDetached()) {
         next = std::move(m_spareItems);
         applyChange(next, *m_spareLacks);
@@ -546,9 +547,9 @@ void DictationHistoryStore::dropSpareItems()
 DictationHistoryProjection DictationHistoryStore::isolatedMarkInterruptedItemsFailed()
 {
     bool changed = false;
-    for (DictationItem &item : m_items) {
-        if (item.processingStatus == DictationProcessingStatus::Processing) {
-            item.processingStatus = DictationProcessingStatus::Failed;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].processingStatus == DictationProcessingStatus::Processing) {
+            m_items.mutableAt(i).processingStatus = DictationProcessingStatus::Failed;
             changed = true;
         }
     }
@@ -572,7 +573,7 @@ DictationHistoryProjection DictationHistoryStore::isolatedReplaceItem(const QUui
         change = VisibleChange::None;
     else if (isProcessing(*found) && std::all_of(m_items.cbegin(), found, isProcessing))
         change = VisibleChange::AddedFirst;
-    changeItems({ Change::ReplaceFirst, id, item });
+    changeItems({ Change::ReplaceFirst, id, DictationItemList { item } });
     saveChange(Change::ReplaceFirst, id, &item);
     return isolatedMakeProjection(change);
 }
@@ -597,7 +598,7 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
     if (!account.complete)
         return stop(QStringLiteral("The account's stored history could not be read: ") + account.error);
 
-    QList<DictationItem> merged = account.items + guest.items;
+    DictationItemList merged = account.items + guest.items;
     QSet<QUuid> seen;
     merged = uniqueByID(merged, seen);
     sortNewestFirst(merged);
@@ -644,23 +645,23 @@ void DictationHistoryStore::release(DictationHistoryProjection values)
     m_queue.post([values = std::move(values)] {});
 }
 
-QList<DictationItem> DictationHistoryStore::uniqueByID(const QList<DictationItem> &items, QSet<QUuid> &seen)
+DictationItemList DictationHistoryStore::uniqueByID(const DictationItemList &items, QSet<QUuid> &seen)
 {
-    QList<DictationItem> unique;
+    DictationItemList unique;
     unique.reserve(items.size());
-    for (const DictationItem &item : items) {
-        if (seen.contains(item.id))
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QUuid &id = items[i].id;
+        if (seen.contains(id))
             continue;
-        seen.insert(item.id);
-        unique.append(item);
+        seen.insert(id);
+        unique.appendFrom(items, i);
     }
     return unique;
 }
 
-void DictationHistoryStore::sortNewestFirst(QList<DictationItem> &items)
+void DictationHistoryStore::sortNewestFirst(DictationItemList &items)
 {
-    std::stable_sort(items.begin(), items.end(),
-        [](const DictationItem &a, const DictationItem &b) { return a.timestamp > b.timestamp; });
+    items.stableSort([](const DictationItem &a, const DictationItem &b) { return a.timestamp > b.timestamp; });
 }
 
 } // namespace lirwen

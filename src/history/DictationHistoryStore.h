@@ -2,7 +2,7 @@
 
 #include "history/DictationFiguresCache.h"
 #include "history/DictationHistoryProjection.h"
-#include "history/DictationItem.h"
+#include "history/DictationItemList.h"
 #include "platform/SerialQueue.h"
 
 #include <QCoroTask>
@@ -36,7 +36,7 @@ public:
 
     // The outcome of reading one stored list.
     struct DecodedItems {
-        QList<DictationItem> items; // every entry that could be read, in stored order
+        DictationItemList items; // every entry that could be read, in stored order
         bool complete = true; // false when some or all of the data could not be read
         QString error; // why, when not complete
     };
@@ -65,23 +65,23 @@ public:
     static inline const QString groupLegacyKey = QStringLiteral("dictation.recordingHistory");
 
     // The compact JSON array; throws DictationItemCodingError.
-    static QByteArray encodeItems(const QList<DictationItem> &items);
+    static QByteArray encodeItems(const DictationItemList &items);
     // Entry by entry: one malformed entry costs that entry, not the list.
     static DecodedItems decodeItemList(const QByteArray &data, const QDateTime &now);
     // The same for entries stored one by one, each a JSON object.
     static DecodedItems decodeEntries(const QList<QByteArray> &entries, const QDateTime &now);
     // The compact JSON object; throws DictationItemCodingError.
     static QByteArray encodeItem(const DictationItem &item);
-    static QList<DictationItem> uniqueByID(const QList<DictationItem> &items, QSet<QUuid> &seen);
-    static void sortNewestFirst(QList<DictationItem> &items);
+    static DictationItemList uniqueByID(const DictationItemList &items, QSet<QUuid> &seen);
+    static void sortNewestFirst(DictationItemList &items);
     // Equal application ids, addresses and seams become one shared text.
-    static void shareRepeatedTexts(QList<DictationItem> &items);
+    static void shareRepeatedTexts(DictationItemList &items);
     // The same for one entry, against the texts of `pool`.
     static void shareTexts(DictationItem &item, QSet<QString> &pool);
 
 private:
     struct Loaded {
-        QList<DictationItem> items;
+        DictationItemList items;
         bool legacyFound = false;
     };
 
@@ -101,21 +101,21 @@ private:
     DecodedItems readUserKey(const QString &key, const QString &source);
     DecodedItems decodeItems(const QByteArray &data, const QString &source) const;
     // Writes the whole list; true once it is stored.
-    bool saveHistory(const QList<DictationItem> &items);
+    bool saveHistory(const DictationItemList &items);
     // Stores one change of `m_items` (already made) by the storage's own operation for it, or
     // the whole list when an earlier save failed.
     enum class Change { InsertFirst, ReplaceFirst, RemoveAll };
     void saveChange(Change change, const QUuid &id, const DictationItem *item);
     // One change of m_items. The caller keeps the projection it was handed last, which shares
-    // m_items: changed in place, the whole list would be copied. So the list before the change
-    // is kept aside, and the next change, once nobody else holds that one, catches it up (the
-    // one change it lacks) and takes it instead.
+    // m_items: changed in place, the list would be copied (a pointer per entry). So the list
+    // before the change is kept aside, and the next change, once nobody else holds that one,
+    // catches it up (the one change it lacks) and takes it instead.
     struct ItemChange {
         Change kind;
         QUuid id;
-        std::optional<DictationItem> item;
+        DictationItemList item; // the entry it puts in, shared by both lists; empty for a removal
     };
-    static void applyChange(QList<DictationItem> &items, const ItemChange &change);
+    static void applyChange(DictationItemList &items, const ItemChange &change);
     void changeItems(const ItemChange &change);
     void dropSpareItems(); // after any other change of m_items
     bool canSave(const QString &key);
@@ -126,8 +126,8 @@ private:
     // Touched only on m_queue's thread.
     std::optional<QUuid> m_userID;
     bool m_canAdoptUnscopedHistory = false;
-    QList<DictationItem> m_items;
-    QList<DictationItem> m_spareItems; // m_items before its last change
+    DictationItemList m_items;
+    DictationItemList m_spareItems; // m_items before its last change
     std::optional<ItemChange> m_spareLacks; // that change
     QSet<QUuid> m_loadedUserIDs;
     QSet<QString> m_protectedKeys; // unreadable data nobody could keep a copy of

@@ -34,7 +34,7 @@ constexpr double minimumSecondsForSpeed = 5.0;
 // The figures of one period, added up entry by entry.
 class PeriodSum {
 public:
-    PeriodSum(StatsPeriod period, const QDateTime &now, const QList<DictationItem> &items)
+    PeriodSum(StatsPeriod period, const QDateTime &now, const DictationItemList &items)
         : m_period(period)
         , m_start(startOf(period, now))
     {
@@ -43,13 +43,14 @@ public:
             m_snapshot.filteredItems = items;
     }
 
-    // The next entry in list order.
-    void add(const DictationItem &item, const DictationFigures &figures)
+    // Entry `i` of `items`, the next in list order.
+    void add(const DictationItemList &items, qsizetype i, const DictationFigures &figures)
     {
+        const DictationItem &item = items[i];
         if (m_start) {
             if (item.timestamp < *m_start)
                 return;
-            m_snapshot.filteredItems.append(item);
+            m_snapshot.filteredItems.appendFrom(items, i);
             noteIncluded(item);
         }
         addFigures(item, figures);
@@ -61,15 +62,16 @@ public:
         *it += figures.words;
     }
 
-    // An entry ahead of all added so far; `items` is the whole list, with it first.
-    void addFirst(const DictationItem &item, const DictationFigures &figures, const QList<DictationItem> &items)
+    // The entry ahead of all added so far, first of `items`, the whole list.
+    void addFirst(const DictationFigures &figures, const DictationItemList &items)
     {
+        const DictationItem &item = items.first();
         if (!m_start) {
             m_snapshot.filteredItems = items;
         } else {
             if (item.timestamp < *m_start)
                 return;
-            prependFiltered(item);
+            prependFiltered(items);
             noteIncluded(item);
         }
         addFigures(item, figures);
@@ -85,7 +87,7 @@ public:
 
     // Moves the period to end at `now`; false when that would take in or leave out an entry,
     // as the sums then no longer hold.
-    bool moveTo(const QDateTime &now, const QList<DictationItem> &items)
+    bool moveTo(const QDateTime &now, const DictationItemList &items)
     {
         if (!m_start) {
             m_snapshot.filteredItems = items;
@@ -167,18 +169,19 @@ private:
     // The list handed out with the last summary is shared by its receiver, so a prepend to it
     // would copy it whole. The one handed out before that is taken instead once nobody holds
     // it any more, caught up by the one entry it lacks.
-    void prependFiltered(const DictationItem &item)
+    // Puts the first of `items` first.
+    void prependFiltered(const DictationItemList &items)
     {
-        QList<DictationItem> next;
-        if (m_spareLacks && m_spare.isDetached()) {
+        DictationItemList next;
+        if (!m_spareLacks.isEmpty() && m_spare.isDetached()) {
             next = std::move(m_spare);
-            next.prepend(*m_spareLacks);
+            next.prependFrom(m_spareLacks, 0);
         } else {
             next = m_snapshot.filteredItems;
         }
-        next.prepend(item);
+        next.prependFrom(items, 0);
         m_spare = std::exchange(m_snapshot.filteredItems, std::move(next));
-        m_spareLacks = item;
+        m_spareLacks = items.mid(0, 1);
     }
 
     StatsPeriod m_period;
@@ -189,8 +192,8 @@ private:
     double m_speedSeconds = 0;
     QHash<QString, qint64> m_totals;
     QStringList m_keyOrder; // of first appearance
-    QList<DictationItem> m_spare; // filteredItems before the last entry added first
-    std::optional<DictationItem> m_spareLacks; // that entry
+    DictationItemList m_spare; // filteredItems before the last entry added first
+    DictationItemList m_spareLacks; // that entry, when there is one
 };
 
 // The words of each day of the activity window, added up entry by entry.
@@ -278,7 +281,7 @@ DictationFigures DictationStatistics::figuresOf(const DictationItem &item)
     return { wordCount(item.enhancedText.toString()), sourceKey(item) };
 }
 
-QList<DictationFigures> DictationStatistics::figuresOf(const QList<DictationItem> &items)
+QList<DictationFigures> DictationStatistics::figuresOf(const DictationItemList &items)
 {
     QList<DictationFigures> figures;
     figures.reserve(items.size());
@@ -288,18 +291,18 @@ QList<DictationFigures> DictationStatistics::figuresOf(const QList<DictationItem
 }
 
 DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(
-    const QList<DictationItem> &items, StatsPeriod period, const QDateTime &now, const AppDisplayNameProvider *names)
+    const DictationItemList &items, StatsPeriod period, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     return makeStatsSnapshot(items, figuresOf(items), period, now, names);
 }
 
-DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(const QList<DictationItem> &items,
+DictationStatsSnapshot DictationStatistics::makeStatsSnapshot(const DictationItemList &items,
     const QList<DictationFigures> &figures, StatsPeriod period, const QDateTime &now,
     const AppDisplayNameProvider *names)
 {
     PeriodSum sum(period, now, items);
     for (qsizetype i = 0; i < items.size(); ++i)
-        sum.add(items[i], figures[i]);
+        sum.add(items, i, figures[i]);
     return sum.finish(names);
 }
 
@@ -308,13 +311,13 @@ QDateTime DictationStatistics::activityWindowStart(const QDateTime &now)
     return windowStartDate(now).startOfDay(Qt::LocalTime);
 }
 
-QMap<int, qint64> DictationStatistics::activityDayWordCounts(const QList<DictationItem> &items, const QDateTime &now)
+QMap<int, qint64> DictationStatistics::activityDayWordCounts(const DictationItemList &items, const QDateTime &now)
 {
     return activityDayWordCounts(items, figuresOf(items), now);
 }
 
 QMap<int, qint64> DictationStatistics::activityDayWordCounts(
-    const QList<DictationItem> &items, const QList<DictationFigures> &figures, const QDateTime &now)
+    const DictationItemList &items, const QList<DictationFigures> &figures, const QDateTime &now)
 {
     ActivitySum sum(now);
     for (qsizetype i = 0; i < items.size(); ++i)
@@ -322,14 +325,14 @@ QMap<int, qint64> DictationStatistics::activityDayWordCounts(
     return sum.finish();
 }
 
-DictationStatistics::Summary DictationStatistics::summarize(const QList<DictationItem> &items,
+DictationStatistics::Summary DictationStatistics::summarize(const DictationItemList &items,
     const QList<DictationFigures> &figures, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     return RunningSummary().summarize(items, figures, now, names);
 }
 
 struct DictationStatistics::RunningSummary::Sums {
-    Sums(const QDateTime &now, const QList<DictationItem> &items)
+    Sums(const QDateTime &now, const DictationItemList &items)
         : activity(now)
     {
         for (const StatsPeriod period : allStatsPeriods)
@@ -353,23 +356,22 @@ struct DictationStatistics::RunningSummary::Sums {
 DictationStatistics::RunningSummary::RunningSummary() = default;
 DictationStatistics::RunningSummary::~RunningSummary() = default;
 
-DictationStatistics::Summary DictationStatistics::RunningSummary::summarize(const QList<DictationItem> &items,
+DictationStatistics::Summary DictationStatistics::RunningSummary::summarize(const DictationItemList &items,
     const QList<DictationFigures> &figures, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     m_sums = std::make_unique<Sums>(now, items);
     // One walk over a long list instead of one for each figure: each entry is read once.
     for (qsizetype i = 0; i < items.size(); ++i) {
         for (PeriodSum &period : m_sums->periods)
-            period.add(items[i], figures[i]);
+            period.add(items, i, figures[i]);
         m_sums->activity.add(items[i], figures[i]);
     }
     m_sums->count = items.size();
     return m_sums->finish(names);
 }
 
-std::optional<DictationStatistics::Summary> DictationStatistics::RunningSummary::carry(
-    const QList<DictationItem> &items, const DictationFigures *added, const QDateTime &now,
-    const AppDisplayNameProvider *names)
+std::optional<DictationStatistics::Summary> DictationStatistics::RunningSummary::carry(const DictationItemList &items,
+    const DictationFigures *added, const QDateTime &now, const AppDisplayNameProvider *names)
 {
     if (!m_sums || items.size() != m_sums->count + (added ? 1 : 0) || !m_sums->activity.holdsAt(now)) {
         m_sums.reset();
@@ -383,7 +385,7 @@ std::optional<DictationStatistics::Summary> DictationStatistics::RunningSummary:
     }
     if (added) {
         for (PeriodSum &period : m_sums->periods)
-            period.addFirst(items.first(), *added, items);
+            period.addFirst(*added, items);
         m_sums->activity.add(items.first(), *added);
         ++m_sums->count;
     }

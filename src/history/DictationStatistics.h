@@ -2,7 +2,7 @@
 
 #include "history/DictationActivityGridMetrics.h"
 #include "history/DictationFigures.h"
-#include "history/DictationItem.h"
+#include "history/DictationItemList.h"
 #include "history/DictationStatsSnapshot.h"
 #include "history/StatsPeriod.h"
 
@@ -28,28 +28,28 @@ public:
     static QString sourceKey(const DictationItem &item);
     static DictationFigures figuresOf(const DictationItem &item);
     // The figures of each item, in order.
-    static QList<DictationFigures> figuresOf(const QList<DictationItem> &items);
+    static QList<DictationFigures> figuresOf(const DictationItemList &items);
 
     // `names` may be null: then no application has a name and only websites get rows.
-    static DictationStatsSnapshot makeStatsSnapshot(const QList<DictationItem> &items, StatsPeriod period,
-        const QDateTime &now, const AppDisplayNameProvider *names);
+    static DictationStatsSnapshot makeStatsSnapshot(
+        const DictationItemList &items, StatsPeriod period, const QDateTime &now, const AppDisplayNameProvider *names);
     // The same, with the figures of each item already worked out (as figuresOf gives them).
-    static DictationStatsSnapshot makeStatsSnapshot(const QList<DictationItem> &items,
+    static DictationStatsSnapshot makeStatsSnapshot(const DictationItemList &items,
         const QList<DictationFigures> &figures, StatsPeriod period, const QDateTime &now,
         const AppDisplayNameProvider *names);
 
     // The first moment of the window: the Monday four weeks before the current week's.
     static QDateTime activityWindowStart(const QDateTime &now);
-    static QMap<int, qint64> activityDayWordCounts(const QList<DictationItem> &items, const QDateTime &now);
+    static QMap<int, qint64> activityDayWordCounts(const DictationItemList &items, const QDateTime &now);
     static QMap<int, qint64> activityDayWordCounts(
-        const QList<DictationItem> &items, const QList<DictationFigures> &figures, const QDateTime &now);
+        const DictationItemList &items, const QList<DictationFigures> &figures, const QDateTime &now);
     // Every period's snapshot and the window's words by day (as makeStatsSnapshot and
     // activityDayWordCounts give them) in one walk over the items.
     struct Summary {
         DictationStatsSnapshots statsSnapshots;
         QMap<int, qint64> activityDayWordCounts;
     };
-    static Summary summarize(const QList<DictationItem> &items, const QList<DictationFigures> &figures,
+    static Summary summarize(const DictationItemList &items, const QList<DictationFigures> &figures,
         const QDateTime &now, const AppDisplayNameProvider *names);
 
     // A summary whose sums are kept for the next one, so that the same list at a later moment,
@@ -62,13 +62,13 @@ public:
         RunningSummary &operator=(const RunningSummary &) = delete;
 
         // As DictationStatistics::summarize gives it; the sums are kept.
-        Summary summarize(const QList<DictationItem> &items, const QList<DictationFigures> &figures,
-            const QDateTime &now, const AppDisplayNameProvider *names);
+        Summary summarize(const DictationItemList &items, const QList<DictationFigures> &figures, const QDateTime &now,
+            const AppDisplayNameProvider *names);
         // The same for `items`, the list of the last call with one entry of figures `added` put
         // at its front, or that list unchanged when `added` is null. None when the kept sums do
         // not hold for it (a period moved past an entry, the window moved, nothing kept):
         // summarize() it then.
-        std::optional<Summary> carry(const QList<DictationItem> &items, const DictationFigures *added,
+        std::optional<Summary> carry(const DictationItemList &items, const DictationFigures *added,
             const QDateTime &now, const AppDisplayNameProvider *names);
         void clear();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/DictationItem.h"
+#include "history/DictationItemList.h"
 #include "history/StatsPeriod.h"
 #include "history/TopSourceRow.h"
 
@@ -12,7 +12,7 @@ namespace lirwen {
 
 // The figures of one period.
 struct DictationStatsSnapshot {
-    QList<DictationItem> filteredItems;
+    DictationItemList filteredItems;
     qint64 totalWords = 0;
     double averageWPM = 0; // 0 when no entry qualifies for the speed
     QList<TopSourceRow> topSources; // most words first

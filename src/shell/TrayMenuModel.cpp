@@ -3,7 +3,7 @@
 #include "account/AuthenticationManager.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "history/DictationHistory.h"
-#include "history/DictationItem.h"
+#include "history/DictationItemList.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
 
@@ -31,7 +31,7 @@ TrayMenuModel::TrayMenuModel(DictationHistory &history, AuthenticationManager &a
     });
 }
 
-std::optional<QString> TrayMenuModel::lastDictationText(const QList<DictationItem> &items)
+std::optional<QString> TrayMenuModel::lastDictationText(const DictationItemList &items)
 {
     for (const DictationItem &item : items) {
         if (item.processingStatus == DictationProcessingStatus::Failed)

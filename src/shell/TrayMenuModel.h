@@ -15,7 +15,7 @@ class AuthenticationManager;
 class DictationHistory;
 class NotificationCenter;
 class Pasteboard;
-struct DictationItem;
+class DictationItemList;
 
 // What the tray's menu shows and does, with no widget: entries in order, whether each is
 // enabled and present, the microphone rows with the checked one, and the actions. The menu
@@ -76,7 +76,7 @@ public:
     void chooseMicrophone(const QString &tag);
 
     // The newest item not failed whose enhanced text is not blank, as stored.
-    static std::optional<QString> lastDictationText(const QList<DictationItem> &items);
+    static std::optional<QString> lastDictationText(const DictationItemList &items);
     static QString iconName(const AudioInputDevice &device);
 
 signals:

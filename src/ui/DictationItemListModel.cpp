@@ -58,7 +58,7 @@ DictationRowState *DictationItemListModel::makeRow(int row, QObject *parent)
     return new DictationRowState(*item, m_services, parent);
 }
 
-void DictationItemListModel::resetRows(const QList<DictationItem> &next)
+void DictationItemListModel::resetRows(const DictationItemList &next)
 {
     beginResetModel();
     m_rows = next;
@@ -66,7 +66,7 @@ void DictationItemListModel::resetRows(const QList<DictationItem> &next)
     emit countChanged();
 }
 
-void DictationItemListModel::setRows(const QList<DictationItem> &next)
+void DictationItemListModel::setRows(const DictationItemList &next)
 {
     const qsizetype countBefore = m_rows.size();
     QSet<QUuid> nextIDs;
@@ -104,19 +104,19 @@ void DictationItemListModel::setRows(const QList<DictationItem> &next)
     for (qsizetype i = 0; i < next.size(); ++i) {
         const DictationItem &item = next.at(i);
         if (i < m_rows.size() && m_rows.at(i).id == item.id) {
-            if (!(m_rows.at(i) == item)) {
+            if (!m_rows.sharesEntry(i, next, i) && !(m_rows.at(i) == item)) {
                 // A changed record is a new row: its delegate builds a new view model.
                 beginRemoveRows({}, int(i), int(i));
                 m_rows.removeAt(i);
                 endRemoveRows();
                 beginInsertRows({}, int(i), int(i));
-                m_rows.insert(i, item);
+                m_rows.insertFrom(i, next, i);
                 endInsertRows();
             }
             continue;
         }
         beginInsertRows({}, int(i), int(i));
-        m_rows.insert(i, item);
+        m_rows.insertFrom(i, next, i);
         endInsertRows();
     }
     if (m_rows.size() != countBefore)

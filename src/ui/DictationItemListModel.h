@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/DictationItem.h"
+#include "history/DictationItemList.h"
 #include "ui/DictationRowState.h"
 
 #include <QAbstractListModel>
@@ -30,7 +30,7 @@ public:
 
     bool isEmpty() const { return m_rows.isEmpty(); }
     int count() const { return int(m_rows.size()); }
-    const QList<DictationItem> &rows() const { return m_rows; }
+    const DictationItemList &rows() const { return m_rows; }
 
     // The row state of the row `parent` (the delegate) shows, owned by it, so rows exist only
     // while shown. A delegate whose index moves while it shows the same record (a row inserted
@@ -39,15 +39,15 @@ public:
 
     // Moves the rows to `next`: vanished rows go, kept rows in another order move, new ones
     // come in, a changed record is replaced.
-    void setRows(const QList<DictationItem> &next);
-    void resetRows(const QList<DictationItem> &next);
+    void setRows(const DictationItemList &next);
+    void resetRows(const DictationItemList &next);
 
 signals:
     void countChanged();
 
 private:
     const DictationRowServices &m_services;
-    QList<DictationItem> m_rows;
+    DictationItemList m_rows;
 };
 
 } // namespace lirwen

@@ -40,7 +40,7 @@ HistoryListModel::HistoryListModel(const DictationRowServices &services, UserDef
 
 HistoryListModel::~HistoryListModel() = default;
 
-QList<DictationItem> HistoryListModel::filteredRows() const
+DictationItemList HistoryListModel::filteredRows() const
 {
     return filteredHistoryItems(
         m_services.history.items(), m_indexes, effectiveSourceFilterKey(), m_debouncedSearchText, sortOrder());

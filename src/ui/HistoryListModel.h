@@ -69,7 +69,7 @@ signals:
 
 private:
     void historyChanged();
-    QList<DictationItem> filteredRows() const;
+    DictationItemList filteredRows() const;
     void noteStateChange(const QString &identityBefore, const QString &emptyBefore, bool menus);
     QString titleOf(const QString &key) const;
 

@@ -132,8 +132,8 @@ QString SourceFilterIndexes::searchText(const DictationItem &item, const QString
         item.enhancedText.toString() + QLatin1Char('\n') + item.originalText.toString() + QLatin1Char('\n') + title);
 }
 
-SourceFilterIndexes SourceFilterIndexes::build(const QList<DictationItem> &items, const AppDisplayNameProvider &names,
-    const LocaleServices &locale, FoldCache *cache)
+SourceFilterIndexes SourceFilterIndexes::build(
+    const DictationItemList &items, const AppDisplayNameProvider &names, const LocaleServices &locale, FoldCache *cache)
 {
     SourceFilterIndexes indexes;
     indexes.keysByItemID.reserve(items.size());
@@ -177,15 +177,16 @@ SourceFilterIndexes SourceFilterIndexes::build(const QList<DictationItem> &items
     return indexes;
 }
 
-QList<DictationItem> filteredHistoryItems(const QList<DictationItem> &items, const SourceFilterIndexes &indexes,
+DictationItemList filteredHistoryItems(const DictationItemList &items, const SourceFilterIndexes &indexes,
     const QString &effectiveKey, const QString &debouncedSearch, HistorySortOrder order)
 {
     const QByteArray query = debouncedSearch.isEmpty() ? QByteArray() : foldedBytes(foldedForSearch(debouncedSearch));
     if (effectiveKey.isEmpty() && query.isEmpty() && order == HistorySortOrder::NewestFirst)
         return items; // shares the history's list: no copy
-    QList<DictationItem> kept;
+    DictationItemList kept;
     kept.reserve(items.size());
-    for (const DictationItem &item : items) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const DictationItem &item = items[i];
         if (!effectiveKey.isEmpty()) {
             const auto it = indexes.keysByItemID.constFind(item.id);
             const QString key = it != indexes.keysByItemID.constEnd() ? *it : SourceFilterKey::of(item).key;
@@ -197,7 +198,7 @@ QList<DictationItem> filteredHistoryItems(const QList<DictationItem> &items, con
             if (it == indexes.searchIndex.constEnd() || !it->contains(query))
                 continue;
         }
-        kept << item;
+        kept.appendFrom(items, i);
     }
     if (order == HistorySortOrder::NewestFirst)
         return kept;
@@ -211,10 +212,10 @@ QList<DictationItem> filteredHistoryItems(const QList<DictationItem> &items, con
             return longest ? a.first > b.first : a.first < b.first;
         return kept.at(a.second).timestamp > kept.at(b.second).timestamp;
     });
-    QList<DictationItem> sorted;
+    DictationItemList sorted;
     sorted.reserve(kept.size());
     for (const auto &entry : lengths)
-        sorted << kept.at(entry.second);
+        sorted.appendFrom(kept, entry.second);
     return sorted;
 }
 

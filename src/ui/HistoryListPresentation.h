@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/DictationItem.h"
+#include "history/DictationItemList.h"
 #include "platform/RawValue.h"
 
 #include <QHash>
@@ -70,7 +70,7 @@ struct SourceFilterIndexes {
     };
     using FoldCache = QHash<QUuid, FoldCacheEntry>;
 
-    static SourceFilterIndexes build(const QList<DictationItem> &items, const AppDisplayNameProvider &names,
+    static SourceFilterIndexes build(const DictationItemList &items, const AppDisplayNameProvider &names,
         const LocaleServices &locale, FoldCache *cache = nullptr);
     // The search text of one item, folded.
     static QString searchText(const DictationItem &item, const QString &title);
@@ -78,7 +78,7 @@ struct SourceFilterIndexes {
 
 // The items the list shows, in order: filtered by source key, then by the folded query, then
 // sorted (stable; equal lengths newer first).
-QList<DictationItem> filteredHistoryItems(const QList<DictationItem> &items, const SourceFilterIndexes &indexes,
+DictationItemList filteredHistoryItems(const DictationItemList &items, const SourceFilterIndexes &indexes,
     const QString &effectiveKey, const QString &debouncedSearch, HistorySortOrder order);
 
 } // namespace lirwen

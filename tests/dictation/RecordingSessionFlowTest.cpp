@@ -297,7 +297,7 @@ TEST_P(ProcessingFailureTest, EndsInTheStateOfTheError)
     EXPECT_EQ(stopReports, c.crashReport ? 1 : 0);
     EXPECT_EQ(r.rig.linesContaining(QStringLiteral("Error stopping and processing")), c.errorLogged ? 1 : 0);
     settle();
-    const QList<DictationItem> rows = storedItems();
+    const DictationItemList rows = storedItems();
     if (c.rowKept) {
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0].processingStatus, Status::Failed);

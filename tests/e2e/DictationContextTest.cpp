@@ -124,7 +124,7 @@ TEST_F(DictationContextTest, TheFieldsTextAndApplicationReachTheBackendAndDictat
     EXPECT_EQ(launcher->stop(), 0);
 
     // The history rows name the applications they went to.
-    const QList<DictationItem> items = storedHistory(*launcher, userID);
+    const DictationItemList items = storedHistory(*launcher, userID);
     ASSERT_EQ(items.size(), 3);
     QStringList sources;
     for (const DictationItem &item : items)

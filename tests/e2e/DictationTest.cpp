@@ -165,7 +165,7 @@ TEST_P(DictationTest, TheTextLandsInTheFocusedFieldAndTheClipboardIsKept)
         EXPECT_FALSE(text.contains("access-")) << path.toStdString();
         EXPECT_FALSE(text.contains("refresh-")) << path.toStdString();
     }
-    const QList<DictationItem> items = storedHistory(*launcher, userID, isGuest);
+    const DictationItemList items = storedHistory(*launcher, userID, isGuest);
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().enhancedText, QStringLiteral("Hello from Pelko."));
     EXPECT_EQ(items.first().processingStatus, DictationProcessingStatus::Completed);

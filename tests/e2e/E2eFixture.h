@@ -100,7 +100,7 @@ protected:
     }
 
     // The user's dictation history as the program stored it in the launcher's profile.
-    static QList<DictationItem> storedHistory(const PelkoLauncher &launcher, const QUuid &userID, bool isGuest = false)
+    static DictationItemList storedHistory(const PelkoLauncher &launcher, const QUuid &userID, bool isGuest = false)
     {
         ManualClock clock;
         DictationHistoryDatabaseStorage storage(launcher.profile() + QStringLiteral("/.local/share/Pelko/History"));

@@ -549,7 +549,7 @@ TEST_F(MainWindowTest, AHistoryRowIsDeletedByKeysAlone)
         << focused().toStdString();
     EXPECT_TRUE(shows(QStringLiteral("list item"), kept));
     EXPECT_TRUE(TestDesktop::waitFor([&] { return storedHistory(*pelko, userID).size() == 1; }));
-    const QList<lirwen::DictationItem> left = storedHistory(*pelko, userID);
+    const lirwen::DictationItemList left = storedHistory(*pelko, userID);
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left.first().enhancedText, kept);
 }

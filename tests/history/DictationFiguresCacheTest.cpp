@@ -18,7 +18,7 @@ namespace {
 
 // Entries of every kind the figures tell apart: texts that need segmentation, applications
 // with and without names, websites, entries without a source, speeds, periods, statuses.
-QList<DictationItem> variedHistory(const QDateTime &now, QRandomGenerator &random)
+DictationItemList variedHistory(const QDateTime &now, QRandomGenerator &random)
 {
     const QString texts[] = { words(12), QStringLiteral("caf\u00E9 na\u0308ive \U0001F44D\U0001F1E9\U0001F1EA"),
         QString(), QStringLiteral("  "), QStringLiteral("one\u3000two\nthree"), words(40) };
@@ -27,7 +27,7 @@ QList<DictationItem> variedHistory(const QDateTime &now, QRandomGenerator &rando
     const std::optional<QString> urls[]
         = { std::nullopt, QStringLiteral("https://WWW.GitHub.com:443/a"), QStringLiteral("not an address") };
     const Status statuses[] = { Status::Completed, Status::Completed, Status::Failed, Status::Processing };
-    QList<DictationItem> items;
+    DictationItemList items;
     for (int n = 0; n < 60; ++n) {
         DictationItem item = makeItem(
             texts[random.bounded(6)], now.addSecs(-qint64(random.bounded(45 * 86400))), statuses[random.bounded(4)]);
@@ -50,51 +50,58 @@ TEST(DictationFiguresCacheTest, CachedAndFreshStatisticsAgreeThroughChanges)
         { QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox") },
         { QStringLiteral("com.example.ghost"), QStringLiteral("Unknown app") } };
     QRandomGenerator random(18);
-    QList<DictationItem> items = variedHistory(now, random);
-    const QList<DictationItem> others = variedHistory(now, random);
+    DictationItemList items = variedHistory(now, random);
+    const DictationItemList others = variedHistory(now, random);
 
-    using Change = std::function<void(QList<DictationItem> &)>;
+    using Change = std::function<void(DictationItemList &)>;
     const std::pair<const char *, Change> changes[] = {
-        { "nothing", [](QList<DictationItem> &) {} },
-        { "added first", [&](QList<DictationItem> &list) { list.prepend(others[0]); } },
-        { "added processing",
-            [&](QList<DictationItem> &list) { list.prepend(makeItem({}, now, Status::Processing)); } },
+        { "nothing", [](DictationItemList &) {} },
+        { "added first", [&](DictationItemList &list) { list.prepend(others[0]); } },
+        { "added processing", [&](DictationItemList &list) { list.prepend(makeItem({}, now, Status::Processing)); } },
         { "processing completed",
-            [](QList<DictationItem> &list) {
-                list[0].processingStatus = Status::Completed;
-                list[0].enhancedText = words(7);
+            [](DictationItemList &list) {
+                list.mutableAt(0).processingStatus = Status::Completed;
+                list.mutableAt(0).enhancedText = words(7);
             } },
-        { "text replaced", [](QList<DictationItem> &list) { list[5].enhancedText = words(3); } },
+        { "text replaced", [](DictationItemList &list) { list.mutableAt(5).enhancedText = words(3); } },
         { "text replaced by an equal copy",
-            [](QList<DictationItem> &list) { list[6].enhancedText = CompactText(list[6].enhancedText.toString()); } },
-        { "source replaced",
-            [](QList<DictationItem> &list) {
-                list[7].sourceURL = QStringLiteral("https://github.com/");
-                list[8].sourceAppBundleId = std::nullopt;
+            [](DictationItemList &list) {
+                list.mutableAt(6).enhancedText = CompactText(list[6].enhancedText.toString());
             } },
-        { "entry with another identifier in its place", [&](QList<DictationItem> &list) { list[9] = others[1]; } },
-        { "one removed", [](QList<DictationItem> &list) { list.removeAt(10); } },
-        { "several removed", [](QList<DictationItem> &list) { list.remove(3, 4); } },
+        { "source replaced",
+            [](DictationItemList &list) {
+                list.mutableAt(7).sourceURL = QStringLiteral("https://github.com/");
+                list.mutableAt(8).sourceAppBundleId = std::nullopt;
+            } },
+        { "entry with another identifier in its place", [&](DictationItemList &list) { list.replace(9, others[1]); } },
+        { "one removed", [](DictationItemList &list) { list.removeAt(10); } },
+        { "several removed", [](DictationItemList &list) { list.remove(3, 4); } },
         { "added in the middle",
-            [&](QList<DictationItem> &list) {
+            [&](DictationItemList &list) {
                 for (int k = 0; k < 3; ++k)
                     list.insert(12 + k, others[2 + k]);
             } },
         { "an identifier twice with other texts",
-            [](QList<DictationItem> &list) {
+            [](DictationItemList &list) {
                 DictationItem twin = list[2];
                 twin.enhancedText = words(25);
                 list.insert(15, twin);
             } },
-        { "reversed", [](QList<DictationItem> &list) { std::reverse(list.begin(), list.end()); } },
+        { "reversed",
+            [](DictationItemList &list) {
+                DictationItemList reversed;
+                for (auto it = list.crbegin(); it != list.crend(); ++it)
+                    reversed << *it;
+                list = reversed;
+            } },
         { "merged and sorted",
-            [&](QList<DictationItem> &list) {
+            [&](DictationItemList &list) {
                 list += others.mid(5);
-                std::stable_sort(list.begin(), list.end(),
+                list.stableSort(
                     [](const DictationItem &a, const DictationItem &b) { return a.timestamp > b.timestamp; });
             } },
-        { "emptied", [](QList<DictationItem> &list) { list.clear(); } },
-        { "another user's", [&](QList<DictationItem> &list) { list = others; } },
+        { "emptied", [](DictationItemList &list) { list.clear(); } },
+        { "another user's", [&](DictationItemList &list) { list = others; } },
     };
     DictationFiguresCache cache;
     for (const auto &[name, change] : changes) {
@@ -108,7 +115,7 @@ TEST(DictationFiguresCacheTest, CachedAndFreshStatisticsAgreeThroughChanges)
 TEST(DictationFiguresCacheTest, TheVisibleListIsSharedWhenAProcessingEntryChangesNothingVisible)
 {
     const QDateTime now(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
-    QList<DictationItem> items { makeItem(words(2), now.addSecs(-60)), makeItem(words(3), now.addSecs(-120)) };
+    DictationItemList items { makeItem(words(2), now.addSecs(-60)), makeItem(words(3), now.addSecs(-120)) };
     DictationFiguresCache cache;
     const auto before = DictationHistoryProjection::make(items, cache, now, nullptr);
     EXPECT_TRUE(before.items.isSharedWith(items));

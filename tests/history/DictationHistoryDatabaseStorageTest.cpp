@@ -227,7 +227,7 @@ TEST_F(DictationHistoryDatabaseStorageTest, UnreadableRowsAreKeptAsideAndTheRest
 
     const test::FakeAppDisplayNames names {};
     DictationHistoryStore store({ defaults, nullptr, storage, clock, names });
-    EXPECT_EQ(runTask(store.setUser(user, false)).items, (QList<DictationItem> { first, second }));
+    EXPECT_EQ(runTask(store.setUser(user, false)).items, (DictationItemList { first, second }));
     const QByteArray whole = "[" + jsonOf(rows).join(',') + "]";
     EXPECT_EQ(test::readFile(StoredFile::asidePath(storage.databasePath(userKey), whole)), whole);
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to decode dictation history (user key) error=1 of 3 entries")));

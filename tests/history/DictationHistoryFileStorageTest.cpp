@@ -127,7 +127,7 @@ TEST(DictationHistoryFileStorageTest, TheStoreAdoptsEachUsersFileAndKeepsAMalfor
     EXPECT_EQ(
         DictationHistoryStore::decodeEntries(reader.read(DictationHistoryStore::historyKey(userA)).entries, clock.now())
             .items,
-        QList<DictationItem> { item });
+        DictationItemList { item });
     EXPECT_EQ(test::fileMode(databaseA), mode_t(0600));
     EXPECT_TRUE(defaults.keys().isEmpty());
 }

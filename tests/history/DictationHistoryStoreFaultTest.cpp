@@ -50,7 +50,7 @@ TEST_F(DictationHistoryStoreFaultTest, OneMalformedEntryCostsThatEntryAndIsKeptA
     defaults.set(key, original);
 
     const auto projection = runTask(store.setUser(accountA, false));
-    EXPECT_EQ(projection.items, (QList<DictationItem> { good1, good2 }));
+    EXPECT_EQ(projection.items, (DictationItemList { good1, good2 }));
     const QStringList aside = copiesAside(key);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(QJsonDocument::fromJson(test::readFile(storage.inner().folder() + QLatin1Char('/') + aside[0])),
@@ -60,7 +60,7 @@ TEST_F(DictationHistoryStoreFaultTest, OneMalformedEntryCostsThatEntryAndIsKeptA
     EXPECT_EQ(crashes.events()[0].error.domain, QStringLiteral("lirwen.DictationHistory"));
 
     // The readable entries are stored on their own; a later load keeps no second copy.
-    EXPECT_EQ(storedList(accountA), (QList<DictationItem> { good1, good2 }));
+    EXPECT_EQ(storedList(accountA), (DictationItemList { good1, good2 }));
     runTask(store.setUser(accountB, false));
     runTask(store.setUser(accountA, false));
     EXPECT_EQ(copiesAside(key).size(), 1);
@@ -84,7 +84,7 @@ TEST_F(DictationHistoryStoreFaultTest, DataThatIsNotAListIsKeptAsideWhole)
         // The history goes on in a new database.
         const DictationItem added = makeItem(words(1), at(0));
         runTask(fresh.addItem(added));
-        EXPECT_EQ(storedList(user), QList<DictationItem> { added }) << c.name;
+        EXPECT_EQ(storedList(user), DictationItemList { added }) << c.name;
     }
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to decode dictation history (user key) error=The data is not")));
 }
@@ -96,7 +96,7 @@ TEST_F(DictationHistoryStoreFaultTest, AKeyThatCannotBeReadOrKeptAsideIsNeverOve
     defaults.set(key, QStringLiteral("something else"));
     runTask(store.setUser(accountA, false));
     const DictationItem added = makeItem(words(2), at(0));
-    EXPECT_EQ(runTask(store.addItem(added)).items, QList<DictationItem> { added });
+    EXPECT_EQ(runTask(store.addItem(added)).items, DictationItemList { added });
     EXPECT_EQ(defaults.stringValue(key), QStringLiteral("something else"));
     EXPECT_TRUE(log.contains(QStringLiteral("Not saving dictation history over stored data that could not be read")));
 
@@ -153,5 +153,5 @@ TEST_F(DictationHistoryStoreFaultTest, AnEncodingFailureKeepsTheStoredValueAndTh
 
     // Once the bad entry is gone the next save writes the rest.
     runTask(store.removeItem(broken.id));
-    EXPECT_EQ(storedList(accountA), QList<DictationItem> { good1 });
+    EXPECT_EQ(storedList(accountA), DictationItemList { good1 });
 }

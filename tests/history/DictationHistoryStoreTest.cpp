@@ -39,7 +39,7 @@ TEST_F(DictationHistoryStoreTest, WithoutAUserNothingIsStoredAndTheNextUserRepla
 {
     const DictationItem item = makeItem(words(3), at(1));
     const auto projection = runTask(store.addItem(item));
-    EXPECT_EQ(projection.items, QList<DictationItem> { item });
+    EXPECT_EQ(projection.items, DictationItemList { item });
     EXPECT_TRUE(defaults.keys().isEmpty());
 
     const auto loaded = runTask(store.setUser(accountA, false));
@@ -66,9 +66,9 @@ TEST_F(DictationHistoryStoreTest, EachUserHasAKeyOfItsOwn)
     EXPECT_TRUE(runTask(store.makeProjection()).items.isEmpty());
     runTask(store.addItem(second));
 
-    EXPECT_EQ(storedList(accountA), QList<DictationItem> { first });
-    EXPECT_EQ(storedList(accountB), QList<DictationItem> { second });
-    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, QList<DictationItem> { first });
+    EXPECT_EQ(storedList(accountA), DictationItemList { first });
+    EXPECT_EQ(storedList(accountB), DictationItemList { second });
+    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, DictationItemList { first });
     // Each stored entry is the compact JSON object itself.
     const auto stored = storedEntries(DictationHistoryStore::historyKey(accountA));
     ASSERT_EQ(stored.entries.size(), 1);
@@ -91,8 +91,8 @@ TEST_F(DictationHistoryStoreTest, LegacyKeysAreAdoptedOnceSortedAndDeduplicated)
     putList(group, DictationHistoryStore::groupLegacyKey, { d, cGroup });
 
     const auto projection = runTask(store.setUser(accountA, false));
-    EXPECT_EQ(projection.items, (QList<DictationItem> { a, c, b, d }));
-    EXPECT_EQ(storedList(accountA), (QList<DictationItem> { a, c, b, d }));
+    EXPECT_EQ(projection.items, (DictationItemList { a, c, b, d }));
+    EXPECT_EQ(storedList(accountA), (DictationItemList { a, c, b, d }));
     EXPECT_FALSE(defaults.contains(DictationHistoryStore::historyKey(accountA)));
     EXPECT_FALSE(defaults.contains(DictationHistoryStore::unscopedLegacyKey));
     EXPECT_FALSE(group.contains(DictationHistoryStore::groupLegacyKey));
@@ -115,7 +115,7 @@ TEST_F(DictationHistoryStoreTest, WithoutAGroupSuiteOnlyTheUnscopedKeyIsAdopted)
     const DictationItem legacy = makeItem(words(2), at(1));
     putList(defaults, DictationHistoryStore::unscopedLegacyKey, { legacy });
     putList(group, DictationHistoryStore::groupLegacyKey, { makeItem(words(2), at(2)) });
-    EXPECT_EQ(runTask(noSuite.setUser(accountA, false)).items, QList<DictationItem> { legacy });
+    EXPECT_EQ(runTask(noSuite.setUser(accountA, false)).items, DictationItemList { legacy });
     EXPECT_TRUE(group.contains(DictationHistoryStore::groupLegacyKey));
 }
 
@@ -150,16 +150,16 @@ TEST_F(DictationHistoryStoreTest, LegacyKeysStayWhenTheMergedListCannotBeSaved)
     const DictationItem legacy = makeItem(words(2), at(1));
     putList(defaults, DictationHistoryStore::unscopedLegacyKey, { legacy });
     storage.setFailWrites(true);
-    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, QList<DictationItem> { legacy });
+    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, DictationItemList { legacy });
     EXPECT_TRUE(defaults.contains(DictationHistoryStore::unscopedLegacyKey));
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to save dictation history")));
 
     // The next successful load finishes the adoption.
     storage.setFailWrites(false);
     runTask(store.setUser(std::nullopt, false));
-    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, QList<DictationItem> { legacy });
+    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, DictationItemList { legacy });
     EXPECT_FALSE(defaults.contains(DictationHistoryStore::unscopedLegacyKey));
-    EXPECT_EQ(storedList(accountA), QList<DictationItem> { legacy });
+    EXPECT_EQ(storedList(accountA), DictationItemList { legacy });
 }
 
 TEST_F(DictationHistoryStoreTest, FirstLoadOfAUserTurnsProcessingIntoFailed)
@@ -169,7 +169,7 @@ TEST_F(DictationHistoryStoreTest, FirstLoadOfAUserTurnsProcessingIntoFailed)
     putList(defaults, DictationHistoryStore::historyKey(accountA), { done, interrupted });
 
     const auto projection = runTask(store.setUser(accountA, false));
-    const QList<DictationItem> expected { done, interrupted.withStatus(Status::Failed) };
+    const DictationItemList expected { done, interrupted.withStatus(Status::Failed) };
     EXPECT_EQ(projection.items, expected);
     EXPECT_EQ(storedList(accountA), expected);
 
@@ -207,8 +207,8 @@ TEST_F(DictationHistoryStoreTest, ReplaceKeepsThePositionAndAnUnknownIdentifierW
     completed.enhancedText = QStringLiteral("Done now.");
     completed.processingStatus = Status::Completed;
     const auto projection = runTask(store.replaceItem(pending.id, completed));
-    EXPECT_EQ(projection.items, (QList<DictationItem> { newer, completed, older }));
-    EXPECT_EQ(storedList(accountA), (QList<DictationItem> { newer, completed, older }));
+    EXPECT_EQ(projection.items, (DictationItemList { newer, completed, older }));
+    EXPECT_EQ(storedList(accountA), (DictationItemList { newer, completed, older }));
 }
 
 TEST_F(DictationHistoryStoreTest, RemoveTakesEveryMatchAndAlwaysRewrites)
@@ -219,12 +219,12 @@ TEST_F(DictationHistoryStoreTest, RemoveTakesEveryMatchAndAlwaysRewrites)
     runTask(store.addItem(kept));
     runTask(store.addItem(twice));
     runTask(store.addItem(twice));
-    EXPECT_EQ(runTask(store.removeItem(twice.id)).items, QList<DictationItem> { kept });
+    EXPECT_EQ(runTask(store.removeItem(twice.id)).items, DictationItemList { kept });
 
     const qsizetype writes = storage.writes().size();
     runTask(store.removeItem(QUuid::createUuid()));
     EXPECT_EQ(storage.writes().size(), writes + 1);
-    EXPECT_EQ(storedList(accountA), QList<DictationItem> { kept });
+    EXPECT_EQ(storedList(accountA), DictationItemList { kept });
 }
 
 TEST_F(DictationHistoryStoreTest, ClearLeavesAnEmptyArrayStored)
@@ -262,13 +262,13 @@ TEST_F(DictationHistoryStoreTest, AdoptingMergesKeepsTheAccountsVersionsAndRemov
     // The guest is the current user: the store's list stays the guest's.
     runTask(store.setUser(guest, true));
     const auto projection = runTask(store.adoptGuestHistory(guest, accountA));
-    EXPECT_EQ(projection.items, (QList<DictationItem> { guestOnly, sharedGuest }));
-    EXPECT_EQ(storedList(accountA), (QList<DictationItem> { guestOnly, shared, accountOnly }));
+    EXPECT_EQ(projection.items, (DictationItemList { guestOnly, sharedGuest }));
+    EXPECT_EQ(storedList(accountA), (DictationItemList { guestOnly, shared, accountOnly }));
     EXPECT_FALSE(defaults.contains(DictationHistoryStore::historyKey(guest)));
     EXPECT_EQ(
         storedEntries(DictationHistoryStore::historyKey(guest)).status, DictationHistoryStorage::Read::Status::Absent);
 
-    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, (QList<DictationItem> { guestOnly, shared, accountOnly }));
+    EXPECT_EQ(runTask(store.setUser(accountA, false)).items, (DictationItemList { guestOnly, shared, accountOnly }));
 }
 
 TEST_F(DictationHistoryStoreTest, AdoptingIntoTheCurrentAccountPublishesTheMerge)
@@ -276,7 +276,7 @@ TEST_F(DictationHistoryStoreTest, AdoptingIntoTheCurrentAccountPublishesTheMerge
     runTask(store.setUser(accountA, false));
     const DictationItem guestItem = makeItem(words(2), at(1));
     putList(defaults, DictationHistoryStore::historyKey(guest), { guestItem });
-    EXPECT_EQ(runTask(store.adoptGuestHistory(guest, accountA)).items, QList<DictationItem> { guestItem });
+    EXPECT_EQ(runTask(store.adoptGuestHistory(guest, accountA)).items, DictationItemList { guestItem });
 }
 
 TEST_F(DictationHistoryStoreTest, EqualTimestampsKeepTheirOrderThroughAMerge)
@@ -307,13 +307,13 @@ TEST_F(DictationHistoryStoreTest, AProjectionNeverShowsAProcessingEntry)
         EXPECT_TRUE(projection.statsSnapshots[period].topSources.isEmpty());
     }
     EXPECT_TRUE(projection.currentActivityMetrics.dayWordCounts.isEmpty());
-    EXPECT_EQ(storedList(accountA), QList<DictationItem> { pending });
+    EXPECT_EQ(storedList(accountA), DictationItemList { pending });
 }
 
 TEST_F(DictationHistoryStoreTest, ProjectionSummarisesTheVisibleEntries)
 {
     runTask(store.setUser(accountA, false));
-    QList<DictationItem> added;
+    DictationItemList added;
     for (int i = 0; i < 4; ++i)
         added.prepend(makeItem(QString(), at(10 - i), Status::Failed));
     DictationItem spoken = makeItem(words(20), at(1));
@@ -387,7 +387,7 @@ TEST_F(DictationHistoryStoreTest, WorkRunsOnTheStoresOwnThread)
 TEST_F(DictationHistoryStoreTest, EveryChangeGivesTheListItMakesWhetherTheCallerKeepsTheLastOneOrNot)
 {
     runTask(store.setUser(accountA, false));
-    QList<DictationItem> expected;
+    DictationItemList expected;
     std::optional<DictationHistoryProjection> held;
     auto check = [&](DictationHistoryProjection projection, bool keep, int step) {
         EXPECT_EQ(projection.items, expected) << "step " << step;
@@ -400,7 +400,7 @@ TEST_F(DictationHistoryStoreTest, EveryChangeGivesTheListItMakesWhetherTheCaller
         if (step % 5 == 3 && expected.size() > 1) {
             DictationItem replaced = expected.at(1);
             replaced.enhancedText = QStringLiteral("replaced at %1").arg(step);
-            expected[1] = replaced;
+            expected.replace(1, replaced);
             check(runTask(store.replaceItem(replaced.id, replaced)), keep, step);
         } else if (step % 7 == 6) {
             const QUuid id = expected.takeLast().id;
@@ -437,7 +437,7 @@ TEST_F(DictationHistoryStoreTest, ProjectionsAfterEachChangeEqualOnesWorkedOutAf
         return item;
     };
     // Oldest last: one a minute inside the seven days, one inside the thirty, one older.
-    QList<DictationItem> model { entry(10, 60, "org.gnome.TextEditor"), entry(5, 3600, "org.example.Notes"),
+    DictationItemList model { entry(10, 60, "org.gnome.TextEditor"), entry(5, 3600, "org.example.Notes"),
         entry(30, (6 * 24 + 23) * 3600 - 60, "org.gnome.TextEditor"), entry(12, 29 * 86400, "org.mozilla.firefox"),
         entry(8, 40 * 86400, "org.example.Notes") };
     storage.write(
@@ -457,7 +457,9 @@ TEST_F(DictationHistoryStoreTest, ProjectionsAfterEachChangeEqualOnesWorkedOutAf
         return runTask(store.addItem(item));
     };
     auto replace = [&](const DictationItem &item) {
-        *std::find_if(model.begin(), model.end(), [&](const DictationItem &e) { return e.id == item.id; }) = item;
+        const auto it
+            = std::find_if(model.begin(), model.end(), [&](const DictationItem &e) { return e.id == item.id; });
+        model.replace(it - model.begin(), item);
         return runTask(store.replaceItem(item.id, item));
     };
     auto finished = [&](int wordCount, const char *bundle) {
@@ -548,7 +550,7 @@ TEST_F(DictationHistoryStoreTest, RepeatedTextsOfALongHistoryShareOneBuffer)
 {
     const QString bundles[] = { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("org.mozilla.firefox"),
         QStringLiteral("org.example.Notes") };
-    QList<DictationItem> written;
+    DictationItemList written;
     QList<DictationHistoryStorage::Entry> entries;
     for (int n = 0; n < 5000; ++n) {
         DictationItem item = makeItem(words(3), at(n));
@@ -572,4 +574,67 @@ TEST_F(DictationHistoryStoreTest, RepeatedTextsOfALongHistoryShareOneBuffer)
         }
     }
     EXPECT_EQ(buffers.size(), 3 + 2 + 2);
+}
+
+namespace {
+
+// Whether every entry of `part` is the very entry of `whole` with its identifier.
+testing::AssertionResult sharesEntries(const DictationItemList &part, const DictationItemList &whole)
+{
+    QHash<QUuid, qsizetype> positions;
+    for (qsizetype j = 0; j < whole.size(); ++j)
+        positions.insert(whole[j].id, j);
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const qsizetype j = positions.value(part[i].id, -1);
+        if (j < 0 || !part.sharesEntry(i, whole, j))
+            return testing::AssertionFailure() << "entry " << i << " is a copy of its own";
+    }
+    return testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST_F(DictationHistoryStoreTest, EachEntryIsInMemoryOnceWhateverListsShowIt)
+{
+    // Old entries fall outside the 7- and 30-day periods; a processing one keeps the visible
+    // list apart from the stored one.
+    QList<DictationHistoryStorage::Entry> entries;
+    for (int n = 0; n < 60; ++n) {
+        const DictationItem item = makeItem(words(3), at(n * 60 * 24));
+        entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
+    }
+    storage.write(DictationHistoryStore::historyKey(accountA), entries, nullptr);
+    DictationHistoryProjection last = runTask(store.setUser(accountA, false));
+    ASSERT_EQ(last.items.size(), 60);
+    auto check = [](const DictationHistoryProjection &projection, const char *step) {
+        for (const StatsPeriod period : allStatsPeriods)
+            EXPECT_TRUE(sharesEntries(projection.statsSnapshots[period].filteredItems, projection.items))
+                << step << ", period " << int(period);
+        EXPECT_TRUE(sharesEntries(projection.homeSummary.recentItems, projection.items)) << step;
+    };
+    check(last, "loaded");
+    DictationItem replaced = last.items[3];
+    replaced.enhancedText = words(9);
+    const struct {
+        const char *name;
+        std::function<QCoro::Task<DictationHistoryProjection>()> change;
+    } steps[] = {
+        { "processing added", [&] { return store.addItem(makeItem({}, at(0), Status::Processing)); } },
+        { "added", [&] { return store.addItem(makeItem(words(4), at(0))); } },
+        { "added again", [&] { return store.addItem(makeItem(words(5), at(0))); } },
+        { "replaced", [&] { return store.replaceItem(replaced.id, replaced); } },
+        { "removed", [&] { return store.removeItem(last.items[10].id); } },
+    };
+    for (const auto &step : steps) {
+        const DictationHistoryProjection next = runTask(step.change());
+        check(next, step.name);
+        // What the change left as it was is the entry the last list held.
+        const DictationItemList kept = next.items.filtered([&](const DictationItem &item) {
+            return item.id != replaced.id
+                && std::any_of(last.items.begin(), last.items.end(), [&](const auto &e) { return e.id == item.id; });
+        });
+        EXPECT_GE(kept.size(), 57) << step.name;
+        EXPECT_TRUE(sharesEntries(kept, last.items)) << step.name;
+        last = next;
+    }
 }

@@ -45,11 +45,11 @@ TEST_F(DictationHistoryTest, SettingTheSameUserTwiceDoesNotReload)
     const DictationItem item = makeItem(words(2), at(1));
     putList(defaults, DictationHistoryStore::historyKey(accountA), { item });
     runTask(history.setUser(accountA, false));
-    EXPECT_EQ(history.items(), QList<DictationItem> { item });
+    EXPECT_EQ(history.items(), DictationItemList { item });
 
     putList(defaults, DictationHistoryStore::historyKey(accountA), {});
     runTask(history.setUser(accountA, false));
-    EXPECT_EQ(history.items(), QList<DictationItem> { item });
+    EXPECT_EQ(history.items(), DictationItemList { item });
     EXPECT_EQ(history.userID(), accountA);
 }
 
@@ -60,7 +60,7 @@ TEST_F(DictationHistoryTest, TheGuestFlagAloneReloadsAndDecidesOnLegacyAdoption)
     runTask(history.setUser(accountA, true));
     EXPECT_TRUE(history.items().isEmpty());
     runTask(history.setUser(accountA, false));
-    EXPECT_EQ(history.items(), QList<DictationItem> { legacy });
+    EXPECT_EQ(history.items(), DictationItemList { legacy });
     EXPECT_FALSE(history.isGuest());
 }
 
@@ -83,7 +83,7 @@ TEST_F(DictationHistoryTest, SigningOutPublishesEmptyListsAndZeroFigures)
     }
     EXPECT_TRUE(history.currentActivityMetrics().dayWordCounts.isEmpty());
     // The history stays stored for the next sign-in.
-    EXPECT_EQ(storedList(accountA), QList<DictationItem> { item });
+    EXPECT_EQ(storedList(accountA), DictationItemList { item });
 }
 
 TEST_F(DictationHistoryTest, APendingEntryNotifiesNoObserverOfItems)
@@ -105,14 +105,14 @@ TEST_F(DictationHistoryTest, TheCompletedVersionTakesThePendingPlaceBehindNewerD
     runTask(history.addItem(pending));
     const DictationItem newer = makeItem(words(2), at(1));
     runTask(history.addItem(newer));
-    EXPECT_EQ(history.items(), (QList<DictationItem> { newer, older }));
+    EXPECT_EQ(history.items(), (DictationItemList { newer, older }));
 
     DictationItem completed = pending;
     completed.enhancedText = QStringLiteral("Hello there.");
     completed.processingStatus = Status::Completed;
     notified.clear();
     runTask(history.replaceItem(pending.id, completed));
-    EXPECT_EQ(history.items(), (QList<DictationItem> { newer, completed, older }));
+    EXPECT_EQ(history.items(), (DictationItemList { newer, completed, older }));
     EXPECT_EQ(notified.first(), QStringLiteral("items"));
 }
 
@@ -141,10 +141,10 @@ TEST_F(DictationHistoryTest, AGuestMergeIsPublishedOnlyForTheCurrentAccount)
 
     runTask(history.adoptGuestHistory(guest, accountA));
     EXPECT_TRUE(notified.isEmpty());
-    EXPECT_EQ(history.items(), QList<DictationItem> { guestItem });
+    EXPECT_EQ(history.items(), DictationItemList { guestItem });
 
     runTask(history.setUser(accountA, false));
-    EXPECT_EQ(history.items(), (QList<DictationItem> { guestItem, accountItem }));
+    EXPECT_EQ(history.items(), (DictationItemList { guestItem, accountItem }));
 }
 
 TEST_F(DictationHistoryTest, ClearAllPublishesEmptyListsAndStoresAnEmptyArray)
@@ -180,7 +180,7 @@ TEST_F(DictationHistoryTest, ValuesArePublishedWholeAndNotifiedInOrder)
     EXPECT_TRUE(notified.isEmpty());
 
     // The properties are readable by name, as views read them.
-    EXPECT_EQ(history.property("items").value<QList<DictationItem>>(), history.items());
+    EXPECT_EQ(history.property("items").value<DictationItemList>(), history.items());
 }
 
 TEST_F(DictationHistoryTest, ChangesReachTheStoreInCallOrder)
@@ -194,14 +194,14 @@ TEST_F(DictationHistoryTest, ChangesReachTheStoreInCallOrder)
     runTask(std::move(a));
     runTask(std::move(b));
     runTask(std::move(c));
-    EXPECT_EQ(history.items(), QList<DictationItem> { second });
-    EXPECT_EQ(storedList(accountA), QList<DictationItem> { second });
+    EXPECT_EQ(history.items(), DictationItemList { second });
+    EXPECT_EQ(storedList(accountA), DictationItemList { second });
 }
 
 TEST_F(DictationHistoryTest, OneCompletedAndFourFailedEntries)
 {
     runTask(history.setUser(accountA, false));
-    QList<DictationItem> newestFirst;
+    DictationItemList newestFirst;
     for (int i = 0; i < 4; ++i)
         newestFirst << makeItem(QString(), at(10 + i), Status::Failed);
     newestFirst.prepend(makeItem(words(20), at(1)));

@@ -96,7 +96,7 @@ TEST(DictationStatisticsTest, WordsPerMinute)
     const QDateTime now(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
     struct Case {
         const char *name;
-        QList<DictationItem> items;
+        DictationItemList items;
         double expected;
     };
     const Case cases[] = {
@@ -126,7 +126,7 @@ TEST(DictationStatisticsTest, TopSourcesGroupAndNameApplicationsAndWebsites)
     const test::FakeAppDisplayNames names { { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor") },
         { QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox") },
         { QStringLiteral("com.example.ghost"), QStringLiteral("Unknown app") } };
-    const QList<DictationItem> items {
+    const DictationItemList items {
         withSource(makeItem(words(5), now), QStringLiteral("org.gnome.TextEditor"), std::nullopt),
         withSource(makeItem(words(4), now), QStringLiteral("org.gnome.TextEditor"), QStringLiteral("not an address")),
         withSource(makeItem(words(20), now), QStringLiteral("org.mozilla.firefox"),
@@ -207,7 +207,7 @@ TEST(DictationStatisticsTest, ActivityDayCountsCoverTheWindowOnly)
 {
     test::ScopedTimeZone zone("Europe/Berlin");
     const QDateTime now = local(2026, 3, 12, 10); // Thursday; window 2026-02-09 .. 2026-03-15
-    const QList<DictationItem> items {
+    const DictationItemList items {
         makeItem(words(3), local(2026, 2, 9, 0, 0)),
         makeItem(words(2), local(2026, 2, 9, 23, 59)),
         makeItem(words(9), local(2026, 2, 8, 23, 59, 59)),

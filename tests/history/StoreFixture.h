@@ -93,15 +93,15 @@ protected:
 
     QDateTime at(int minutesAgo) const { return clock.now().addSecs(-60 * minutesAgo); }
 
-    void putList(UserDefaults &where, const QString &key, const QList<DictationItem> &items)
+    void putList(UserDefaults &where, const QString &key, const DictationItemList &items)
     {
         where.set(key, DictationHistoryStore::encodeItems(items));
     }
-    QList<DictationItem> storedList(UserDefaults &where, const QString &key)
+    DictationItemList storedList(UserDefaults &where, const QString &key)
     {
         const auto data = where.dataValue(key);
         EXPECT_TRUE(data.has_value()) << key.toStdString();
-        return data ? DictationHistoryStore::decodeItemList(*data, clock.now()).items : QList<DictationItem>();
+        return data ? DictationHistoryStore::decodeItemList(*data, clock.now()).items : DictationItemList();
     }
     // What the user's database holds, read through a connection of its own.
     DictationHistoryStorage::Read storedEntries(const QString &key)
@@ -109,7 +109,7 @@ protected:
         DictationHistoryDatabaseStorage reader(storage.inner().folder());
         return reader.read(key);
     }
-    QList<DictationItem> storedList(const QUuid &user)
+    DictationItemList storedList(const QUuid &user)
     {
         const auto read = storedEntries(DictationHistoryStore::historyKey(user));
         EXPECT_EQ(read.status, DictationHistoryStorage::Read::Status::Present);
@@ -125,7 +125,7 @@ protected:
     FakeAppDisplayNames names { { QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor") } };
 };
 
-inline QList<QUuid> ids(const QList<DictationItem> &items)
+inline QList<QUuid> ids(const DictationItemList &items)
 {
     QList<QUuid> result;
     for (const DictationItem &item : items)

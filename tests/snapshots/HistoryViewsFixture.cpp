@@ -96,7 +96,7 @@ HistoryViewsFixture::HistoryViewsFixture(ManualClock &clock, QObject *parent)
 
 HistoryViewsFixture::~HistoryViewsFixture() = default;
 
-void HistoryViewsFixture::setItems(const QList<DictationItem> &items)
+void HistoryViewsFixture::setItems(const DictationItemList &items)
 {
     for (auto it = items.crbegin(); it != items.crend(); ++it)
         runTask(history.addItem(*it));
@@ -111,7 +111,7 @@ QString HistoryViewsFixture::makeRecording(const QString &fileName)
     return path;
 }
 
-QList<DictationItem> HistoryViewsFixture::sampleHistory(const QDateTime &now, int count)
+DictationItemList HistoryViewsFixture::sampleHistory(const QDateTime &now, int count)
 {
     struct Sample {
         const char *text;
@@ -146,7 +146,7 @@ QList<DictationItem> HistoryViewsFixture::sampleHistory(const QDateTime &now, in
         { "A website address without an application.", "a website address without an application", nullptr,
             "https://example.org/page", S::Completed },
     };
-    QList<DictationItem> items;
+    DictationItemList items;
     for (int i = 0; i < count; ++i) {
         const Sample &sample = samples[i % std::size(samples)];
         DictationItem item;
@@ -165,7 +165,7 @@ QList<DictationItem> HistoryViewsFixture::sampleHistory(const QDateTime &now, in
     return items;
 }
 
-QList<DictationItem> HistoryViewsFixture::itemsFromJson(const QByteArray &json, const QDateTime &now)
+DictationItemList HistoryViewsFixture::itemsFromJson(const QByteArray &json, const QDateTime &now)
 {
     return DictationHistoryStore::decodeItemList(json, now).items;
 }

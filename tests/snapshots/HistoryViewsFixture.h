@@ -73,15 +73,15 @@ public:
     ~HistoryViewsFixture() override;
 
     // Makes the user current and adds the items (oldest first is not required).
-    void setItems(const QList<DictationItem> &items);
+    void setItems(const DictationItemList &items);
     // A recording file of that name in the recordings folder.
     QString makeRecording(const QString &fileName);
 
     // A varied history: apps, websites, unknown sources, failed and empty items, connected
     // context, a long text. Timestamps count back from `now`.
-    static QList<DictationItem> sampleHistory(const QDateTime &now, int count = 12);
+    static DictationItemList sampleHistory(const QDateTime &now, int count = 12);
     // Items from a stored history's JSON (an array of records).
-    static QList<DictationItem> itemsFromJson(const QByteArray &json, const QDateTime &now);
+    static DictationItemList itemsFromJson(const QByteArray &json, const QDateTime &now);
 
     ManualClock &clock;
     QTemporaryDir folder;

@@ -98,9 +98,9 @@ SnapshotCase listCase(
 }
 
 // n sources, each its own application with words falling off.
-QList<DictationItem> sourcesHistory(const QDateTime &now, int n)
+DictationItemList sourcesHistory(const QDateTime &now, int n)
 {
-    QList<DictationItem> items;
+    DictationItemList items;
     for (int i = 0; i < n; ++i) {
         DictationItem item = rowItem(now, "", "", QStringLiteral("app.number%1").arg(i));
         QStringList words;

@@ -96,7 +96,7 @@ struct DictationHarness {
 
     // `clock`: what the controller, the history and the desktop fakes run on; none: the rig's
     // manual clock. `stored`: the user's history before the first dictation.
-    explicit DictationHarness(RecordingServiceRig &rig, Clock *clock = nullptr, const QList<DictationItem> &stored = {})
+    explicit DictationHarness(RecordingServiceRig &rig, Clock *clock = nullptr, const DictationItemList &stored = {})
         : services(rig)
         , sessionClock(clock ? *clock : rig.rig.clock)
     {
@@ -170,7 +170,7 @@ struct DictationHarness {
     }
 
     // What the user's history database holds, read through a connection of its own.
-    QList<DictationItem> storedItems()
+    DictationItemList storedItems()
     {
         DictationHistoryDatabaseStorage reader(storage.folder());
         const auto read = reader.read(DictationHistoryStore::historyKey(account));

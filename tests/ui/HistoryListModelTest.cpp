@@ -108,6 +108,33 @@ TEST_F(ListTest, HistoryChangesMoveRowsWithoutAResetAndAVanishedFilterActsAsNone
     EXPECT_EQ(texts(model), QStringList { QStringLiteral("code again") });
 }
 
+TEST_F(ListTest, RowsAreTheHistorysOwnEntries)
+{
+    fixture.setItems({ make("ab", "slack", 1), make("abcd", "code", 2), make("cd", "slack", 3) });
+    HistoryListModel model(fixture.services, fixture.defaults);
+    auto shared = [&](const char *step) {
+        const DictationItemList &items = fixture.history.items();
+        const DictationItemList &rows = model.rows();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            qsizetype j = 0;
+            while (j < items.size() && items[j].id != rows[i].id)
+                ++j;
+            ASSERT_LT(j, items.size()) << step;
+            EXPECT_TRUE(rows.sharesEntry(i, items, j)) << step << ", row " << i;
+        }
+    };
+    shared("all");
+    model.setSortOrder(QStringLiteral("transcriptShortestFirst"));
+    shared("sorted");
+    runTask(fixture.history.addItem(make("abc", "code", 0)));
+    settle();
+    ASSERT_EQ(model.count(), 4);
+    shared("one added");
+    model.setSelectedSourceFilterKey(QStringLiteral("app:slack"));
+    ASSERT_EQ(model.count(), 2);
+    shared("filtered");
+}
+
 TEST_F(ListTest, SortAndNoticeSettingsPersist)
 {
     fixture.setItems({ make("ab", "slack", 1), make("abcd", "slack", 2), make("cd", "slack", 3) });
@@ -135,7 +162,7 @@ TEST_F(ListTest, StatsAndHomeFigures)
     EXPECT_EQ(stats.dictationsText(), QStringLiteral("0"));
     EXPECT_EQ(stats.averageSpeedText(), QStringLiteral("0.0 WPM"));
     EXPECT_FALSE(stats.hasTopSources());
-    QList<DictationItem> items;
+    DictationItemList items;
     for (int i = 0; i < 6; ++i) {
         DictationItem item = make("one two three", "org.mozilla.firefox", i + 1);
         item.sourceURL = QStringLiteral("https://site%1.example.com/").arg(i);

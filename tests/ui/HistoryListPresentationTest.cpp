@@ -93,10 +93,10 @@ TEST(HistoryListPresentation, FilterSearchAndBothTranscriptOrdersWithTies)
         QStringLiteral("a café in town"), {}, 3);
     const DictationItem unknown = item({}, {}, QStringLiteral("no source here"), {}, 4);
     // Equal lengths (3 and 3, 14 and 14): the newer one first in both orders.
-    const QList<DictationItem> items { newestShort, olderShort, longOne, unknown };
+    const DictationItemList items { newestShort, olderShort, longOne, unknown };
     const SourceFilterIndexes indexes = SourceFilterIndexes::build(items, names, locale);
 
-    const auto ids = [](const QList<DictationItem> &list) {
+    const auto ids = [](const DictationItemList &list) {
         QList<QUuid> out;
         for (const DictationItem &i : list)
             out << i.id;

@@ -29,10 +29,10 @@ TEST(HistoryListViewTest, ScrolledCardsShowTheirOwnRowsAndLetTheOldRowStatesGo)
 {
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750) });
     HistoryViewsFixture fixture(view.clock(), view.owner());
-    QList<DictationItem> items = HistoryViewsFixture::sampleHistory(view.clock().now(), 120);
+    DictationItemList items = HistoryViewsFixture::sampleHistory(view.clock().now(), 120);
     // Every fifth one joined a text already in its field.
     for (int i = 0; i < items.size(); i += 5)
-        items[i].connectedPrecedingText = QStringLiteral("Earlier words %1, ").arg(i);
+        items.mutableAt(i).connectedPrecedingText = QStringLiteral("Earlier words %1, ").arg(i);
     fixture.setItems(items);
     QCoreApplication::processEvents();
     auto *model = new HistoryListModel(fixture.services, fixture.defaults, view.owner());
