@@ -10,11 +10,11 @@
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "platform/xdg/XdgDesktopApplications.h"
+#include "support/ProcessMemory.h"
 #include "support/RealisticHistory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -214,22 +214,10 @@ void BM_ReplaceMainThreadShare(benchmark::State &state)
 BENCHMARK(BM_ReplaceMainThreadShare)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 // Resident bytes of the process, after freed memory went back to the system.
-double residentBytes()
+double trimmedResidentBytes()
 {
     malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
-}
-
-// Bytes the allocator hands out, of every arena and in chunks of their own (a long list is
-// one): set against the resident bytes, what it holds free in between (fragmentation).
-double heapBytesInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
+    return test::residentBytes();
 }
 
 void BM_ResidentBytesPerEntry(benchmark::State &state)
@@ -238,12 +226,12 @@ void BM_ResidentBytesPerEntry(benchmark::State &state)
     Setup setup(count);
     setup.items = {}; // only what the loaded history holds is measured
     for (auto _ : state) {
-        const double before = residentBytes();
-        const double heapBefore = heapBytesInUse();
+        const double before = trimmedResidentBytes();
+        const double heapBefore = test::heapBytesInUse();
         DictationHistory history(setup.services());
         QCoro::waitFor(history.setUser(setup.user, false));
-        const double after = residentBytes();
-        const double heapAfter = heapBytesInUse();
+        const double after = trimmedResidentBytes();
+        const double heapAfter = test::heapBytesInUse();
         benchmark::DoNotOptimize(history.items().size());
         state.counters["bytes_per_entry"] = benchmark::Counter((after - before) / double(count));
         state.counters["heap_bytes_per_entry"] = benchmark::Counter((heapAfter - heapBefore) / double(count));
@@ -251,7 +239,8 @@ void BM_ResidentBytesPerEntry(benchmark::State &state)
         // have made it: what a history holds from its second dictation on.
         for (int n = 1; n <= 2; ++n)
             QCoro::waitFor(history.addItem(realisticItem(-n, SystemClock::shared().now())));
-        state.counters["after_adds_bytes_per_entry"] = benchmark::Counter((residentBytes() - before) / double(count));
+        state.counters["after_adds_bytes_per_entry"]
+            = benchmark::Counter((trimmedResidentBytes() - before) / double(count));
     }
 }
 BENCHMARK(BM_ResidentBytesPerEntry)->Arg(storedDictations)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);

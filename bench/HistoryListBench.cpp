@@ -4,11 +4,11 @@
 // build, 16 ms for a change or a search, 30 ms for a reset.
 #include "history/DictationHistoryProjection.h"
 #include "support/HistoryListSetup.h"
+#include "support/ProcessMemory.h"
 #include "support/RealisticHistory.h"
 #include "ui/HistoryListModel.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 using namespace lirwen;
 using namespace std::chrono_literals;
@@ -30,14 +30,11 @@ BENCHMARK(BM_FirstBuild)->Unit(benchmark::kMillisecond);
 void BM_HeapBytesPerEntry(benchmark::State &state)
 {
     test::HistoryListSetup setup;
-    auto heapBytes = [] {
-        const struct mallinfo2 info = mallinfo2();
-        return double(info.uordblks + info.hblkhd);
-    };
     for (auto _ : state) {
-        const double before = heapBytes();
+        const double before = test::heapBytesInUse();
         HistoryListModel model(setup.services, setup.defaults);
-        state.counters["heap_bytes_per_entry"] = benchmark::Counter((heapBytes() - before) / double(model.count()));
+        state.counters["heap_bytes_per_entry"]
+            = benchmark::Counter((test::heapBytesInUse() - before) / double(model.count()));
     }
 }
 BENCHMARK(BM_HeapBytesPerEntry)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -5,10 +5,10 @@
 // the renderer's own share of a frame. Skips without the test display.
 #include "kit/ViewSetup.h"
 #include "support/HistoryListSetup.h"
+#include "support/ProcessMemory.h"
 #include "ui/HistoryListModel.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,7 +18,6 @@
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace lirwen;
@@ -27,11 +26,7 @@ namespace {
 
 double residentMegabytes()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+    return test::residentBytes() / (1024.0 * 1024.0);
 }
 
 int liveRows(QQuickItem *list)

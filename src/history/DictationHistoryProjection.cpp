@@ -22,10 +22,9 @@ bool areVisibleEntries(const DictationItemList &visible, const DictationItemList
 {
     qsizetype next = 0;
     for (qsizetype i = 0; i < storedItems.size(); ++i) {
-        const DictationItem &item = storedItems[i];
-        if (isProcessing(item))
+        if (isProcessing(storedItems[i]))
             continue;
-        if (next == visible.size() || !(visible.sharesEntry(next, storedItems, i) || visible[next] == item))
+        if (next == visible.size() || !visible.entryEquals(next, storedItems, i))
             return false;
         ++next;
     }

@@ -33,7 +33,7 @@ bool operator==(const DictationItemList &a, const DictationItemList &b)
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!a.sharesEntry(i, b, i) && !(a[i] == b[i]))
+        if (!a.entryEquals(i, b, i))
             return false;
     }
     return true;

@@ -186,6 +186,11 @@ public:
     {
         return m_entries.at(i).constData() == other.m_entries.at(j).constData();
     }
+    // Whether they are equal; a shared entry is, without a look at its contents.
+    bool entryEquals(qsizetype i, const DictationItemList &other, qsizetype j) const
+    {
+        return sharesEntry(i, other, j) || at(i) == other.at(j);
+    }
     QList<DictationItem> toList() const;
 
     DictationItemList &operator+=(const DictationItemList &other)

@@ -104,7 +104,7 @@ void DictationItemListModel::setRows(const DictationItemList &next)
     for (qsizetype i = 0; i < next.size(); ++i) {
         const DictationItem &item = next.at(i);
         if (i < m_rows.size() && m_rows.at(i).id == item.id) {
-            if (!m_rows.sharesEntry(i, next, i) && !(m_rows.at(i) == item)) {
+            if (!m_rows.entryEquals(i, next, i)) {
                 // A changed record is a new row: its delegate builds a new view model.
                 beginRemoveRows({}, int(i), int(i));
                 m_rows.removeAt(i);
