@@ -1,8 +1,57 @@
 #include "ui/DictationItemListModel.h"
 
-#include <QSet>
+#include <QHash>
+#include <algorithm>
 
 namespace lirwen {
+
+namespace {
+
+struct RowMatch {
+    qsizetype target = -1; // its entry in the new list; -1: the row goes
+    bool changed = false; // paired with another record of its id
+};
+
+// Pairs each row with an entry of the new list. A history may repeat an id (restored, edited,
+// or written by another build; it is shown as stored), so a row pairs with an entry of its id
+// not taken yet: first one with an equal record, so that its delegate stays, then the first
+// left in order, which replaces it.
+QList<RowMatch> matchRows(const DictationItemList &rows, const DictationItemList &next)
+{
+    QHash<QUuid, qsizetype> firstOfID;
+    firstOfID.reserve(next.size());
+    QList<qsizetype> nextOfSameID(next.size(), -1);
+    for (qsizetype j = next.size() - 1; j >= 0; --j) {
+        const auto known = firstOfID.find(next.at(j).id);
+        if (known == firstOfID.end()) {
+            firstOfID.insert(next.at(j).id, j);
+        } else {
+            nextOfSameID[j] = *known;
+            *known = j;
+        }
+    }
+    QList<bool> taken(next.size(), false);
+    QList<RowMatch> matches(rows.size());
+    const auto pair = [&](bool equalOnly) {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (matches.at(i).target >= 0)
+                continue;
+            const auto first = firstOfID.constFind(rows.at(i).id);
+            for (qsizetype j = first == firstOfID.cend() ? -1 : *first; j >= 0; j = nextOfSameID.at(j)) {
+                if (taken.at(j) || (equalOnly && !rows.entryEquals(i, next, j)))
+                    continue;
+                taken[j] = true;
+                matches[i] = { j, !equalOnly };
+                break;
+            }
+        }
+    };
+    pair(true);
+    pair(false);
+    return matches;
+}
+
+} // namespace
 
 DictationItemListModel::DictationItemListModel(const DictationRowServices &services, QObject *parent)
     : QAbstractListModel(parent)
@@ -69,42 +118,40 @@ void DictationItemListModel::resetRows(const DictationItemList &next)
 void DictationItemListModel::setRows(const DictationItemList &next)
 {
     const qsizetype countBefore = m_rows.size();
-    QSet<QUuid> nextIDs;
-    for (const DictationItem &item : next)
-        nextIDs.insert(item.id);
+    QList<RowMatch> matches = matchRows(m_rows, next);
     for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
-        if (nextIDs.contains(m_rows.at(i).id))
+        if (matches.at(i).target >= 0)
             continue;
         qsizetype first = i;
-        while (first > 0 && !nextIDs.contains(m_rows.at(first - 1).id))
+        while (first > 0 && matches.at(first - 1).target < 0)
             --first;
         beginRemoveRows({}, int(first), int(i));
         m_rows.remove(first, i - first + 1);
+        matches.remove(first, i - first + 1);
         endRemoveRows();
         i = first;
     }
-    QSet<QUuid> keptIDs;
-    for (const DictationItem &item : std::as_const(m_rows))
-        keptIDs.insert(item.id);
-    // Kept rows in another order move, with their delegates.
-    qsizetype kept = 0;
-    for (const DictationItem &item : next) {
-        if (!keptIDs.contains(item.id))
+    // Kept rows in another order move, with their delegates: row `kept` takes the kept entry
+    // that comes next in `next`.
+    QList<qsizetype> order;
+    order.reserve(matches.size());
+    for (const RowMatch &match : std::as_const(matches))
+        order << match.target;
+    std::sort(order.begin(), order.end());
+    for (qsizetype kept = 0; kept < m_rows.size(); ++kept) {
+        if (matches.at(kept).target == order.at(kept))
             continue;
-        if (m_rows.at(kept).id != item.id) {
-            qsizetype from = kept + 1;
-            while (m_rows.at(from).id != item.id)
-                ++from;
-            beginMoveRows({}, int(from), int(from), {}, int(kept));
-            m_rows.move(from, kept);
-            endMoveRows();
-        }
-        ++kept;
+        qsizetype from = kept + 1;
+        while (matches.at(from).target != order.at(kept))
+            ++from;
+        beginMoveRows({}, int(from), int(from), {}, int(kept));
+        m_rows.move(from, kept);
+        matches.move(from, kept);
+        endMoveRows();
     }
     for (qsizetype i = 0; i < next.size(); ++i) {
-        const DictationItem &item = next.at(i);
-        if (i < m_rows.size() && m_rows.at(i).id == item.id) {
-            if (!m_rows.entryEquals(i, next, i)) {
+        if (i < m_rows.size() && matches.at(i).target == i) {
+            if (matches.at(i).changed) {
                 // A changed record is a new row: its delegate builds a new view model.
                 beginRemoveRows({}, int(i), int(i));
                 m_rows.removeAt(i);
@@ -117,6 +164,7 @@ void DictationItemListModel::setRows(const DictationItemList &next)
         }
         beginInsertRows({}, int(i), int(i));
         m_rows.insertFrom(i, next, i);
+        matches.insert(i, { i, false });
         endInsertRows();
     }
     if (m_rows.size() != countBefore)

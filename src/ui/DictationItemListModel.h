@@ -37,8 +37,8 @@ public:
     // above) keeps its state: an open feedback sheet, a retry under way.
     Q_INVOKABLE lirwen::DictationRowState *makeRow(int row, QObject *parent);
 
-    // Moves the rows to `next`: vanished rows go, kept rows in another order move, new ones
-    // come in, a changed record is replaced.
+    // Moves the rows to `next`, one row per entry, an id that repeats included: vanished rows
+    // go, kept rows in another order move, new ones come in, a changed record is replaced.
     void setRows(const DictationItemList &next);
     void resetRows(const DictationItemList &next);
 
