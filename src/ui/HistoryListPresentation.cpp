@@ -141,9 +141,20 @@ SourceFilterIndexes SourceFilterIndexes::build(
     QHash<QString, SourceFilterKey> distinct;
     QList<QString> keysInOrder;
     keysInOrder.reserve(items.size());
-    for (const DictationItem &item : items) {
+    QList<bool> repeats; // by position; sized at the first repeated id
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const DictationItem &item = items.at(i);
         SourceFilterKey key = SourceFilterKey::of(item);
-        indexes.keysByItemID.insert(item.id, key.key);
+        if (indexes.keysByItemID.contains(item.id)) {
+            if (repeats.isEmpty())
+                repeats.resize(items.size(), false);
+            repeats[i] = true;
+            SourceFilterIndexes::RepeatedEntries &later = indexes.repeatedIDs[item.id];
+            later.items.appendFrom(items, i);
+            later.keys << key.key;
+        } else {
+            indexes.keysByItemID.insert(item.id, key.key);
+        }
         keysInOrder << key.key;
         if (!distinct.contains(key.key))
             distinct.insert(key.key, std::move(key));
@@ -156,6 +167,10 @@ SourceFilterIndexes SourceFilterIndexes::build(
     for (qsizetype i = 0; i < items.size(); ++i) {
         const DictationItem &item = items.at(i);
         const QString title = indexes.menuTitles.value(keysInOrder.at(i));
+        if (!repeats.isEmpty() && repeats.at(i)) {
+            indexes.repeatedIDs[item.id].searchTexts << foldedBytes(searchText(item, title));
+            continue;
+        }
         QByteArray folded;
         const auto known = cache ? cache->constFind(item.id) : FoldCache::const_iterator();
         if (cache && known != cache->constEnd() && known->enhancedText == item.enhancedText
@@ -177,6 +192,47 @@ SourceFilterIndexes SourceFilterIndexes::build(
     return indexes;
 }
 
+namespace {
+
+// The repeated id's entries that entry `i` of `items` is one of, with its place among them;
+// null for the first entry of an id.
+const SourceFilterIndexes::RepeatedEntries *laterEntry(
+    const SourceFilterIndexes &indexes, const DictationItemList &items, qsizetype i, qsizetype *at)
+{
+    if (indexes.repeatedIDs.isEmpty())
+        return nullptr;
+    const auto later = indexes.repeatedIDs.constFind(items.at(i).id);
+    if (later == indexes.repeatedIDs.constEnd())
+        return nullptr;
+    for (qsizetype j = 0; j < later->items.size(); ++j) {
+        if (later->items.sharesEntry(j, items, i)) {
+            *at = j;
+            return &*later;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const QString *SourceFilterIndexes::keyOf(const DictationItemList &items, qsizetype i) const
+{
+    qsizetype at = 0;
+    if (const RepeatedEntries *later = laterEntry(*this, items, i, &at))
+        return &later->keys.at(at);
+    const auto key = keysByItemID.constFind(items.at(i).id);
+    return key != keysByItemID.constEnd() ? &*key : nullptr;
+}
+
+const QByteArray *SourceFilterIndexes::searchTextOf(const DictationItemList &items, qsizetype i) const
+{
+    qsizetype at = 0;
+    if (const RepeatedEntries *later = laterEntry(*this, items, i, &at))
+        return &later->searchTexts.at(at);
+    const auto text = searchIndex.constFind(items.at(i).id);
+    return text != searchIndex.constEnd() ? &*text : nullptr;
+}
+
 DictationItemList filteredHistoryItems(const DictationItemList &items, const SourceFilterIndexes &indexes,
     const QString &effectiveKey, const QString &debouncedSearch, HistorySortOrder order)
 {
@@ -188,14 +244,13 @@ DictationItemList filteredHistoryItems(const DictationItemList &items, const Sou
     for (qsizetype i = 0; i < items.size(); ++i) {
         const DictationItem &item = items[i];
         if (!effectiveKey.isEmpty()) {
-            const auto it = indexes.keysByItemID.constFind(item.id);
-            const QString key = it != indexes.keysByItemID.constEnd() ? *it : SourceFilterKey::of(item).key;
-            if (key != effectiveKey)
+            const QString *key = indexes.keyOf(items, i);
+            if ((key ? *key : SourceFilterKey::of(item).key) != effectiveKey)
                 continue;
         }
         if (!query.isEmpty()) {
-            const auto it = indexes.searchIndex.constFind(item.id);
-            if (it == indexes.searchIndex.constEnd() || !it->contains(query))
+            const QByteArray *text = indexes.searchTextOf(items, i);
+            if (!text || !text->contains(query))
                 continue;
         }
         kept.appendFrom(items, i);

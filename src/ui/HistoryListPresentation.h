@@ -53,12 +53,22 @@ QString historyEmptyStateDescription(bool searching, bool filtering);
 
 // The per-item tables the list keeps between changes of the history.
 struct SourceFilterIndexes {
+    // The tables by id hold the first entry of each id.
     QHash<QUuid, QString> keysByItemID;
     // The folded search text by item id, in UTF-8: half the memory of most texts, and a
     // substring of the text is a substring of its bytes.
     QHash<QUuid, QByteArray> searchIndex;
     QHash<QString, QString> menuTitles; // by key
     QStringList availableKeys; // menu order
+
+    // The later entries of an id the history holds more than once (restored, edited, or
+    // written by another build: shown as stored), each with its own key and folded text.
+    struct RepeatedEntries {
+        DictationItemList items; // shared with the list the tables were built from
+        QStringList keys;
+        QList<QByteArray> searchTexts;
+    };
+    QHash<QUuid, RepeatedEntries> repeatedIDs;
 
     // The folded text of each item as last built; an item whose texts and title are unchanged
     // is not folded again.
@@ -69,6 +79,11 @@ struct SourceFilterIndexes {
         QByteArray folded;
     };
     using FoldCache = QHash<QUuid, FoldCacheEntry>;
+
+    // What the tables hold for entry `i` of `items` (the list they were built from): its key
+    // and its folded text, or null.
+    const QString *keyOf(const DictationItemList &items, qsizetype i) const;
+    const QByteArray *searchTextOf(const DictationItemList &items, qsizetype i) const;
 
     static SourceFilterIndexes build(const DictationItemList &items, const AppDisplayNameProvider &names,
         const LocaleServices &locale, FoldCache *cache = nullptr);

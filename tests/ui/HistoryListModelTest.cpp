@@ -135,6 +135,49 @@ TEST_F(ListTest, RowsAreTheHistorysOwnEntries)
     shared("filtered");
 }
 
+// A history that repeats an id (restored, or written by another build) is shown as stored:
+// one row per entry, each found by its own text, on the list and on the home page.
+TEST_F(ListTest, AHistoryThatRepeatsAnIdShowsEachEntryOnce)
+{
+    const DictationItem first = make("first take", "slack", 3);
+    const DictationItem other = make("other", "code", 4);
+    fixture.setItems({ first, other });
+    HistoryListModel model(fixture.services, fixture.defaults);
+    HomePageModel home(
+        fixture.services, fixture.shortcutStore, fixture.notifications, UnavailableKeyboardLayout::shared());
+    auto recent = [&] {
+        QStringList out;
+        for (const DictationItem &item : home.recent()->rows())
+            out << item.enhancedText;
+        return out;
+    };
+
+    DictationItem again = make("second take", "code", 0);
+    again.id = first.id;
+    runTask(fixture.history.addItem(again));
+    settle();
+    const QStringList all { QStringLiteral("second take"), QStringLiteral("first take"), QStringLiteral("other") };
+    EXPECT_EQ(texts(model), all);
+    EXPECT_EQ(recent(), all);
+
+    model.setSearchText(QStringLiteral("first"));
+    clock.advance(151ms);
+    EXPECT_EQ(texts(model), QStringList { QStringLiteral("first take") });
+    model.setSearchText(QStringLiteral("second"));
+    clock.advance(151ms);
+    EXPECT_EQ(texts(model), QStringList { QStringLiteral("second take") });
+    model.setSearchText(QString());
+    clock.advance(151ms);
+    model.setSelectedSourceFilterKey(QStringLiteral("app:code"));
+    EXPECT_EQ(texts(model), (QStringList { QStringLiteral("second take"), QStringLiteral("other") }));
+    model.setSelectedSourceFilterKey(QString());
+
+    runTask(fixture.history.removeItem(first.id));
+    settle();
+    EXPECT_EQ(texts(model), QStringList { QStringLiteral("other") });
+    EXPECT_EQ(recent(), QStringList { QStringLiteral("other") });
+}
+
 TEST_F(ListTest, SortAndNoticeSettingsPersist)
 {
     fixture.setItems({ make("ab", "slack", 1), make("abcd", "slack", 2), make("cd", "slack", 3) });
