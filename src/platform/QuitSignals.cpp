@@ -33,8 +33,14 @@ void QuitSignals::install()
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : { SIGTERM, SIGINT, SIGHUP })
+    for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        // Ignored at start (nohup, a shell's background job): the starter wants it ignored.
+        struct sigaction started { };
+        if (sigaction(signal, nullptr, &started) == 0 && !(started.sa_flags & SA_SIGINFO)
+            && started.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
+    }
 }
 
 QuitSignals::QuitSignals(QObject *parent)

@@ -9,7 +9,8 @@ namespace lirwen {
 // SIGTERM, SIGINT and SIGHUP end the program in order (pending saves written, a ducked volume
 // restored, the log flushed) instead of killing it mid-save. Each handler writes its signal's
 // number as one byte to a socket pair; the GUI thread reads it. A signal that comes before
-// anyone watches stays in the pair until it is taken.
+// anyone watches stays in the pair until it is taken. One the program was started with
+// ignored stays ignored: `nohup pelko` outlives its terminal.
 class QuitSignals final : public QObject {
     Q_OBJECT
 public:

@@ -7,10 +7,13 @@
 
 namespace lirwen::test {
 
-std::unique_ptr<QProcess> startTestChild(const QString &testName, const QProcessEnvironment &environment)
+std::unique_ptr<QProcess> startTestChild(
+    const QString &testName, const QProcessEnvironment &environment, const std::function<void()> &inChild)
 {
     auto child = std::make_unique<QProcess>();
     child->setProcessEnvironment(environment);
+    if (inChild)
+        child->setChildProcessModifier(inChild);
     child->setProcessChannelMode(QProcess::MergedChannels);
     child->start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=") + testName });
     return child;

@@ -11,9 +11,11 @@
 namespace lirwen::test {
 
 // This test program started again as a child that runs only the named test, with the given
-// environment. The test tells it is the child by a variable of that environment.
-std::unique_ptr<QProcess> startTestChild(
-    const QString &testName, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+// environment. The test tells it is the child by a variable of that environment. `inChild`,
+// when set, runs in the child before the program starts (only async-signal-safe calls there).
+std::unique_ptr<QProcess> startTestChild(const QString &testName,
+    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+    const std::function<void()> &inChild = {});
 
 // Our environment with `variable` set to `folder`; the child's own temporary home goes inside
 // the folder too, so it is removed with it.
