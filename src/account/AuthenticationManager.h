@@ -234,7 +234,7 @@ public:
     QCoro::Task<void> signInWithGoogle();
     static std::optional<OAuthCallbackError> oauthCallbackError(const QUrl &url);
     // True when the callback URL carried an error, which it has then shown and logged.
-    bool handleOAuthCallbackError(const QUrl &url);
+    QCoro::Task<bool> handleOAuthCallbackError(QUrl url);
     QCoro::Task<void> handleOAuthCallback(QString code);
 
     // E-mail sign-in and sign-up; the arguments are used as passed.
