@@ -1,6 +1,6 @@
 // The program's keyring answers late, past the Keychain's own limit, as on a loaded machine:
 // the keyring is the test's own, on the program's own session bus, and held still while the
-// program starts. The window is read over the test session's accessibility bus.
+// program starts. The window is read over that bus's accessibility bus.
 #include "E2eFixture.h"
 #include "support/PrivateKeyring.h"
 #include "support/PrivateSessionBus.h"
@@ -21,16 +21,7 @@ protected:
             EXPECT_EQ(status.value_or(-1), 0) << (status ? "exit status" : "did not end in time");
         }
         E2eFixture::TearDown(); // signs out while the keyring still runs
-    }
-
-    // The accessibility bus of the test session, where the readers of this test look.
-    static QString sessionAccessibilityBus()
-    {
-        return QString::fromUtf8(TestDesktop::run(QStringLiteral("dbus-send"),
-                                     { QStringLiteral("--session"), QStringLiteral("--print-reply=literal"),
-                                         QStringLiteral("--dest=org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                         QStringLiteral("org.a11y.Bus.GetAddress") }))
-            .trimmed();
+        qunsetenv("AT_SPI_BUS_ADDRESS");
     }
 
     // Whether an element of the program with that role and name is on screen now.
@@ -52,14 +43,13 @@ protected:
 
 TEST_F(LateKeyringTest, TheRestoredUserSeesLoadingThenTheDashboardAndNeverTheSignIn)
 {
-    if (!qEnvironmentVariableIsSet("PELKO_TEST_ATSPI"))
-        GTEST_SKIP() << "needs the accessibility bus of scripts/with-test-services.sh";
+    if (!QFile::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")))
+        GTEST_SKIP() << "needs the accessibility bus launcher";
     ASSERT_TRUE(bus.isRunning());
-    const QString accessibility = sessionAccessibilityBus();
+    const QString accessibility = bus.startAccessibilityBus();
     ASSERT_FALSE(accessibility.isEmpty());
     PelkoLauncher::Options launch = options();
     launch.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    launch.environment.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"), accessibility);
     launch.environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     pelko = std::make_unique<PelkoLauncher>(launch);
     ASSERT_TRUE(keyring.start(pelko->environment()));
@@ -68,10 +58,14 @@ TEST_F(LateKeyringTest, TheRestoredUserSeesLoadingThenTheDashboardAndNeverTheSig
 
     ASSERT_TRUE(keyring.pause());
     ASSERT_TRUE(pelko->start());
-    ASSERT_TRUE(pelko->waitForLog(QStringLiteral("Keychain operation timed out"), 40'000))
-        << pelko->messages().join(QLatin1Char('\n')).toStdString();
+    // The readers of this test look there. Set only now: the program finds it on its session
+    // bus, and Qt 6.4 shows nothing on a bus given by the variable.
+    qputenv("AT_SPI_BUS_ADDRESS", accessibility.toUtf8());
     EXPECT_TRUE(TestDesktop::waitFor([] { return showsNow(QStringLiteral("*"), QStringLiteral("Loading...")); }))
         << "the loading screen while the stored session is read";
+    // Held past the Keychain's limit on one read at least.
+    ASSERT_TRUE(pelko->waitForLog(QStringLiteral("Keychain operation timed out"), 40'000))
+        << pelko->messages().join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(keyring.resume());
 
     // Until the dashboard is there, the sign-in screen must not come.
