@@ -178,7 +178,8 @@ TEST_P(LateKeyringTest, TheStoredUserIsNeverShownSignedOut)
     const int readsBefore = keychain.readCount();
     launch();
     bool shownSignedOut = false;
-    const auto look = [&] { shownSignedOut = shownSignedOut || (!manager->isInitializingSession() && manager->needsSignIn()); };
+    const auto look
+        = [&] { shownSignedOut = shownSignedOut || (!manager->isInitializingSession() && manager->needsSignIn()); };
     QObject::connect(manager.get(), &AuthenticationManager::isInitializingSessionChanged, manager.get(), look);
     QObject::connect(manager.get(), &AuthenticationManager::needsSignInChanged, manager.get(), look);
 

@@ -201,8 +201,8 @@ TEST_F(BrowserSignInTest, ACallbackErrorIsShownCleanedAndCappedAndDropsThePendin
     EXPECT_FALSE(defaults.contains(SignInRecords::pendingLoginMethodKey));
 
     defaults.set(SignInRecords::pendingLoginMethodKey, QStringLiteral("google"));
-    EXPECT_TRUE(
-        runTask(manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?error_code=") + longText))));
+    EXPECT_TRUE(runTask(
+        manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?error_code=") + longText))));
     EXPECT_EQ(manager->errorMessage(),
         QStringLiteral("Sign in failed: ") + QString(200, QLatin1Char('x')) + QStringLiteral("…"));
     bool logged = false;
