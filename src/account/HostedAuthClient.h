@@ -82,6 +82,8 @@ public:
     QCoro::Task<QUrl> signInURL(Provider provider, QUrl redirectTo, QueryItems queryParams);
     QCoro::Task<AuthSession> exchangeCodeForSession(QString authCode);
     // A code flow (browser sign-in, sign-up or password reset) started here awaits its code.
+    // A session by password, by a sign-up or by a code exchange ends it, and so does the
+    // sign-out; a sign-up that sends a confirmation mail keeps it for the mail's link.
     bool hasPendingCodeFlow() const { return m_codeVerifier.has_value(); }
     QCoro::Task<void> resetPasswordForEmail(QString email);
     QCoro::Task<void> resendSignUpConfirmation(QString email);
