@@ -233,8 +233,10 @@ public:
     QCoro::Task<void> signInWithApple();
     QCoro::Task<void> signInWithGoogle();
     static std::optional<OAuthCallbackError> oauthCallbackError(const QUrl &url);
-    // True when the callback URL carried an error, which it has then shown and logged.
-    bool handleOAuthCallbackError(const QUrl &url);
+    // True when the callback URL carried an error, which it has then shown and logged, or only
+    // logged when no sign-in of ours is under way. Decides once the stored session and code
+    // verifier have been read.
+    QCoro::Task<bool> handleOAuthCallbackError(QUrl url);
     QCoro::Task<void> handleOAuthCallback(QString code);
 
     // E-mail sign-in and sign-up; the arguments are used as passed.

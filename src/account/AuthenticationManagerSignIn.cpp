@@ -293,17 +293,23 @@ std::optional<AuthenticationManager::OAuthCallbackError> AuthenticationManager::
     return OAuthCallbackError { errorCode ? errorCode : error, items.value(u"error_description"_s) };
 }
 
-bool AuthenticationManager::handleOAuthCallbackError(const QUrl &url)
+QCoro::Task<bool> AuthenticationManager::handleOAuthCallbackError(QUrl url)
 {
     const auto callbackError = oauthCallbackError(url);
     if (!callbackError)
-        return false;
+        co_return false;
     const QString code = shownCallbackText(callbackError->code.value_or(QString()));
+    // Whether a sign-in is under way is known only once the stored verifier has been read:
+    // a link that starts the program comes before the keyring has answered.
+    QPointer<AuthenticationManager> self(this);
+    const TaskFailure loading = co_await attempt(m_supabase->ensureLoaded());
+    if (!self || loading.failure)
+        co_return true;
     // Any local program may send one: without a sign-in of ours under way it says nothing.
     if (!m_defaults.contains(SignInRecords::pendingLoginMethodKey) && !m_supabase->hasPendingCodeFlow()) {
         Log::notice("handleOAuthCallbackError(_:)", u"Ignored an OAuth error callback with no sign-in pending"_s,
             category, { { u"error_code"_s, code } });
-        return true;
+        co_return true;
     }
     SignInRecords(m_defaults).removePendingLoginMethod();
     const std::optional<QString> description = callbackError->description
@@ -312,7 +318,7 @@ bool AuthenticationManager::handleOAuthCallbackError(const QUrl &url)
     setErrorMessage(u"Sign in failed: "_s + description.value_or(code));
     Log::error("handleOAuthCallbackError(_:)", u"OAuth callback returned an error"_s, category,
         { { u"error_code"_s, code }, { u"error_description"_s, description.value_or(u"nil"_s) } });
-    return true;
+    co_return true;
 }
 
 QCoro::Task<void> AuthenticationManager::handleOAuthCallback(QString code)

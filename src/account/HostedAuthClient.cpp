@@ -135,12 +135,27 @@ void HostedAuthClient::announce(const AuthStateChange &change)
         stream->push(change);
 }
 
+QCoro::Task<KeychainResult> HostedAuthClient::readStoredItem(QString account)
+{
+    QPointer<HostedAuthClient> self(this);
+    KeychainResult result;
+    for (int attempt = 1;; ++attempt) {
+        result = co_await m_options.keychain->read(storageService(), account);
+        // A keyring that is slow to answer is still there: no answer is not "nothing stored".
+        if (!self || !result.timedOut || attempt == storedItemReadAttempts)
+            break;
+        Log::notice("loadStoredSession()", u"Keychain did not answer in time; asking again"_s, category,
+            { { u"attempt"_s, QString::number(attempt + 1) } });
+    }
+    co_return result;
+}
+
 QCoro::Task<void> HostedAuthClient::loadStoredSession()
 {
     QPointer<HostedAuthClient> self(this);
     std::optional<AuthSession> stored;
     if (m_options.keychain) {
-        const KeychainResult result = co_await m_options.keychain->read(storageService(), m_options.storageKey);
+        const KeychainResult result = co_await readStoredItem(m_options.storageKey);
         if (!self)
             co_return;
         if (result.ok()) {
@@ -156,7 +171,7 @@ QCoro::Task<void> HostedAuthClient::loadStoredSession()
             Log::notice("loadStoredSession()", u"Keychain unavailable; no stored session"_s, category,
                 { { u"error"_s, result.errorMessage } });
         }
-        const KeychainResult verifier = co_await m_options.keychain->read(storageService(), codeVerifierKey());
+        const KeychainResult verifier = co_await readStoredItem(codeVerifierKey());
         if (!self)
             co_return;
         if (verifier.ok() && !m_codeVerifier)
@@ -334,11 +349,16 @@ QCoro::Task<AuthSession> HostedAuthClient::signInAnonymously(QJsonObject userMet
 
 QCoro::Task<AuthSession> HostedAuthClient::signInWithPassword(QString email, QString password)
 {
+    QPointer<HostedAuthClient> self(this);
     co_await ensureLoaded();
     const QueryItems query { { u"grant_type"_s, u"password"_s } };
     const QJsonObject body { { u"email"_s, email }, { u"password"_s, password } };
     const QJsonObject json = co_await send(httpPost, u"token"_s, query, body);
     const AuthSession session = sessionFrom(json);
+    // A browser sign-in or a sign-up left unfinished ends here: its link no longer applies.
+    co_await endCodeFlow();
+    if (!self)
+        throw clientGone();
     co_await applySession(session, AuthChangeEvent::SignedIn);
     co_return session;
 }
@@ -357,9 +377,25 @@ QCoro::Task<QString> HostedAuthClient::startCodeFlow()
     co_return Pkce::challenge(verifier);
 }
 
+QCoro::Task<void> HostedAuthClient::endCodeFlow()
+{
+    if (!m_codeVerifier)
+        co_return;
+    QPointer<HostedAuthClient> self(this);
+    // Gone from memory before anything can suspend: a callback arriving now finds no flow.
+    m_codeVerifier.reset();
+    if (!m_options.keychain)
+        co_return;
+    const KeychainResult removed = co_await m_options.keychain->remove(storageService(), codeVerifierKey());
+    if (self && removed.status == KeychainResult::Status::Failed)
+        Log::notice("endCodeFlow()", u"Code verifier left in the Keychain"_s, category,
+            { { u"error"_s, removed.errorMessage } });
+}
+
 QCoro::Task<HostedAuthClient::SignUpResult> HostedAuthClient::signUp(
     QString email, QString password, QJsonObject userMetadata, QUrl redirectTo)
 {
+    QPointer<HostedAuthClient> self(this);
     co_await ensureLoaded();
     const QString challenge = co_await startCodeFlow();
     QueryItems query;
@@ -372,10 +408,15 @@ QCoro::Task<HostedAuthClient::SignUpResult> HostedAuthClient::signUp(
     if (json.contains(u"access_token"_s)) {
         result.session = sessionFrom(json);
         result.user = result.session->user;
+        // No confirmation mail comes: nothing is left to exchange the verifier for.
+        co_await endCodeFlow();
+        if (!self)
+            throw clientGone();
         co_await applySession(result.session, AuthChangeEvent::SignedIn);
         co_return result;
     }
-    // A confirmation mail was sent: the answer is the user record alone.
+    // A confirmation mail was sent, whose link brings the code: the verifier stays for it.
+    // The answer is the user record alone.
     const auto user = AuthUser::fromJson(json.contains(u"user"_s) ? json.value(u"user"_s).toObject() : json);
     if (!user)
         throw HostedAuthClientError(HostedAuthClientError::Kind::InvalidResponse);
@@ -406,12 +447,9 @@ QCoro::Task<AuthSession> HostedAuthClient::exchangeCodeForSession(QString authCo
     const QJsonObject body { { u"auth_code"_s, authCode }, { u"code_verifier"_s, *m_codeVerifier } };
     const QJsonObject json = co_await send(httpPost, u"token"_s, query, body);
     const AuthSession session = sessionFrom(json);
-    m_codeVerifier.reset();
-    if (m_options.keychain) {
-        co_await m_options.keychain->remove(storageService(), codeVerifierKey());
-        if (!self)
-            throw clientGone();
-    }
+    co_await endCodeFlow();
+    if (!self)
+        throw clientGone();
     co_await applySession(session, AuthChangeEvent::SignedIn);
     co_return session;
 }
@@ -456,6 +494,11 @@ QCoro::Task<void> HostedAuthClient::signOut(SignOutScope scope)
 {
     co_await ensureLoaded();
     const std::optional<AuthSession> ended = m_session;
+    QPointer<HostedAuthClient> self(this);
+    // A sign-in or sign-up this device had started ends with the sign-out.
+    co_await endCodeFlow();
+    if (!self)
+        throw clientGone();
     if (!ended) {
         // Nothing to announce, but an item we could not read is not left behind either.
         co_await persist();
@@ -463,7 +506,6 @@ QCoro::Task<void> HostedAuthClient::signOut(SignOutScope scope)
             throw HostedAuthClientError(HostedAuthClientError::Kind::SessionNotRemoved);
         co_return;
     }
-    QPointer<HostedAuthClient> self(this);
     co_await applySession(std::nullopt, AuthChangeEvent::SignedOut);
     if (!self)
         throw clientGone();

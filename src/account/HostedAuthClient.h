@@ -3,6 +3,7 @@
 #include "account/AuthSession.h"
 #include "account/AuthStateChangeStream.h"
 #include "account/HostedAuthClientError.h"
+#include "platform/Keychain.h"
 #include "platform/OneShotSignal.h"
 #include "platform/RawValue.h"
 
@@ -19,7 +20,6 @@
 namespace lirwen {
 
 class Clock;
-class Keychain;
 
 // Our client of the hosted authentication service's public REST API (the "/auth/v1"
 // endpoints). It keeps the one session of this device in memory and in the Keychain, signs
@@ -52,6 +52,10 @@ public:
     };
 
     static inline const QString defaultStorageService = QStringLiteral("lirwen");
+    // Reads of a stored item that the keyring left unanswered past the Keychain's own limit
+    // are asked again up to this many times in all (about two minutes behind the Secret
+    // Service's 10 s), so a late keyring does not start a signed-in user signed out.
+    static constexpr int storedItemReadAttempts = 12;
 
     // `clock` gives the wall time for "expires_in".
     HostedAuthClient(Options options, Clock &clock, QObject *parent = nullptr);
@@ -64,6 +68,9 @@ public:
     // The session held now; none before the stored session has been read.
     const std::optional<AuthSession> &currentSession() const { return m_session; }
     bool hasLoadedStoredSession() const { return m_loaded; }
+    // Returns once the stored session and code verifier have been read: at once when they
+    // have been. Throws when the client goes meanwhile.
+    QCoro::Task<void> ensureLoaded();
 
     // Renews the session with the refresh token it holds. Calls made while one refresh runs
     // join it, so a refresh token is never spent twice.
@@ -75,6 +82,8 @@ public:
     QCoro::Task<QUrl> signInURL(Provider provider, QUrl redirectTo, QueryItems queryParams);
     QCoro::Task<AuthSession> exchangeCodeForSession(QString authCode);
     // A code flow (browser sign-in, sign-up or password reset) started here awaits its code.
+    // A session by password, by a sign-up or by a code exchange ends it, and so does the
+    // sign-out; a sign-up that sends a confirmation mail keeps it for the mail's link.
     bool hasPendingCodeFlow() const { return m_codeVerifier.has_value(); }
     QCoro::Task<void> resetPasswordForEmail(QString email);
     QCoro::Task<void> resendSignUpConfirmation(QString email);
@@ -98,7 +107,11 @@ signals:
 
 private:
     QCoro::Task<void> loadStoredSession();
-    QCoro::Task<void> ensureLoaded();
+    // The Keychain's answer for a stored item, asked again while the keyring leaves it
+    // unanswered past the Keychain's limit.
+    QCoro::Task<KeychainResult> readStoredItem(QString account);
+    // The code flow has ended: its verifier leaves memory at once, then the Keychain.
+    QCoro::Task<void> endCodeFlow();
     QCoro::Task<AuthSession> runRefresh(std::shared_ptr<OneShotSignal::Outcome<AuthSession>> flight);
     QUrl endpointURL(const QString &endpoint, const QueryItems &query) const;
     QCoro::Task<QJsonObject> send(QByteArray method, QString endpoint, QueryItems query, QJsonObject body,

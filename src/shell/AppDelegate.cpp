@@ -170,7 +170,9 @@ QCoro::Task<void> AppDelegate::handleAppURLCallback(QString url)
     if (!auth)
         co_return;
     const QUrl parsed(url);
-    if (auth->handleOAuthCallbackError(parsed))
+    // Not `if (co_await ...)`: g++ 12 resumes a freed frame for a co_await in a condition.
+    const bool reported = co_await auth->handleOAuthCallbackError(parsed);
+    if (reported || !auth)
         co_return;
     const std::optional<QString> code
         = parsed.isValid() ? RawQueryItems::ofQuery(parsed).value(QStringLiteral("code")) : std::nullopt;

@@ -156,6 +156,68 @@ TEST_F(AuthEventsTest, UnreadableOrLockedKeychainStartsSignedOutAndLeavesTheItem
     }
 }
 
+// A keyring that answers late, or later than the Keychain's own limit: the start-up phase
+// (the window's loading screen) lasts until it has answered, and the stored user comes back
+// signed in; at no moment is the user shown as signed out.
+struct LateKeyringCase {
+    const char *name;
+    int timedOutReads; // answered as timed out before the one that reads the item
+    bool verifierOnly; // only the code verifier's reads time out
+};
+
+class LateKeyringTest : public AuthEventsTest, public ::testing::WithParamInterface<LateKeyringCase> { };
+
+TEST_P(LateKeyringTest, TheStoredUserIsNeverShownSignedOut)
+{
+    const LateKeyringCase c = GetParam();
+    const AuthSession stored = storeSession(3600);
+    const QString verifierKey = makeClient()->codeVerifierKey();
+    keychain.setItem(service, verifierKey, "a-pending-sign-up-verifier");
+    keychain.holdReads();
+    keychain.timeOutNextReads(c.timedOutReads, c.verifierOnly ? verifierKey : QString());
+    const int readsBefore = keychain.readCount();
+    launch();
+    bool shownSignedOut = false;
+    const auto look
+        = [&] { shownSignedOut = shownSignedOut || (!manager->isInitializingSession() && manager->needsSignIn()); };
+    QObject::connect(manager.get(), &AuthenticationManager::isInitializingSessionChanged, manager.get(), look);
+    QObject::connect(manager.get(), &AuthenticationManager::needsSignInChanged, manager.get(), look);
+
+    ASSERT_TRUE(waitUntil([&] { return keychain.heldReadCount() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(manager->isInitializingSession()) << "the loading screen while the keyring says nothing";
+    EXPECT_TRUE(handler.calls().isEmpty());
+    keychain.releaseReads();
+
+    EXPECT_TRUE(waitUntil([&] { return !manager->isInitializingSession(); }));
+    EXPECT_FALSE(shownSignedOut);
+    EXPECT_EQ(manager->session(), stored);
+    EXPECT_FALSE(manager->needsSignIn());
+    EXPECT_EQ(handler.calls(), QList<Call> { Call::Authenticated }) << "the shortcuts come on after the restore";
+    EXPECT_TRUE(manager->supabase().hasPendingCodeFlow()) << "the verifier is read as patiently";
+    EXPECT_EQ(keychain.readCount() - readsBefore, 2 + c.timedOutReads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LateKeyringTest,
+    ::testing::Values(LateKeyringCase { "late", 0, false }, LateKeyringCase { "afterTheLimit", 1, false },
+        LateKeyringCase { "afterTheLimitThreeTimes", 3, false }, LateKeyringCase { "verifierAfterTheLimit", 2, true }),
+    test::CaseName());
+
+// A keyring that never answers is given up after the last attempt, as one that is not there.
+TEST_F(AuthEventsTest, AKeyringThatNeverAnswersStartsSignedOutAfterTheLastAttempt)
+{
+    const QString key = AuthenticationManager::storageKey(fake.url());
+    storeSession(3600);
+    keychain.timeOutNextReads(HostedAuthClient::storedItemReadAttempts, key);
+    const int readsBefore = keychain.readCount();
+    launch();
+    EXPECT_TRUE(waitUntil([&] { return !manager->isInitializingSession(); }));
+    EXPECT_FALSE(manager->session());
+    EXPECT_TRUE(keychain.contains(service, key)) << "the item stays for the next launch";
+    EXPECT_TRUE(log.contains(QStringLiteral("Keychain unavailable; no stored session")));
+    EXPECT_EQ(keychain.readCount() - readsBefore, HostedAuthClient::storedItemReadAttempts + 1) << "and the verifier's";
+}
+
 TEST_F(AuthEventsTest, RestoredSessionSetsTheCrashUserSeedsTheLoginMethodAndSendsItsProperties)
 {
     const AuthSession stored = storeSession(3600);

@@ -196,13 +196,13 @@ TEST_F(BrowserSignInTest, ACallbackErrorIsShownCleanedAndCappedAndDropsThePendin
     const QString longText = QString(250, QLatin1Char('x'));
     const QUrl url(QStringLiteral("pelko://auth/callback?error=bad&error_description=Line%0Abreak%1B%5B31m")
         + QStringLiteral("&x=1#error=ignored"));
-    EXPECT_TRUE(manager->handleOAuthCallbackError(url));
+    EXPECT_TRUE(runTask(manager->handleOAuthCallbackError(url)));
     EXPECT_EQ(manager->errorMessage(), QStringLiteral("Sign in failed: Linebreak[31m"));
     EXPECT_FALSE(defaults.contains(SignInRecords::pendingLoginMethodKey));
 
     defaults.set(SignInRecords::pendingLoginMethodKey, QStringLiteral("google"));
-    EXPECT_TRUE(
-        manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?error_code=") + longText)));
+    EXPECT_TRUE(runTask(
+        manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?error_code=") + longText))));
     EXPECT_EQ(manager->errorMessage(),
         QStringLiteral("Sign in failed: ") + QString(200, QLatin1Char('x')) + QStringLiteral("…"));
     bool logged = false;
@@ -215,7 +215,7 @@ TEST_F(BrowserSignInTest, ACallbackErrorIsShownCleanedAndCappedAndDropsThePendin
     EXPECT_TRUE(log.contains(QStringLiteral("nil")));
 
     manager->setErrorMessage(std::nullopt);
-    EXPECT_FALSE(manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?code=abc"))));
+    EXPECT_FALSE(runTask(manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?code=abc")))));
     EXPECT_EQ(manager->errorMessage(), std::nullopt);
 }
 
@@ -225,7 +225,8 @@ TEST_F(BrowserSignInTest, ACallbackErrorWithoutASignInIsLoggedAndIgnored)
 {
     launch();
     manager->setErrorMessage(std::nullopt);
-    EXPECT_TRUE(manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?error=access_denied"))));
+    EXPECT_TRUE(
+        runTask(manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?error=access_denied")))));
     EXPECT_EQ(manager->errorMessage(), std::nullopt);
     EXPECT_TRUE(log.contains(QStringLiteral("Ignored an OAuth error callback with no sign-in pending")));
     EXPECT_FALSE(log.contains(QStringLiteral("OAuth callback returned an error")));
@@ -233,7 +234,8 @@ TEST_F(BrowserSignInTest, ACallbackErrorWithoutASignInIsLoggedAndIgnored)
     // A browser sign-in started here: the verifier waits for its code, so the error is shown.
     runTask(manager->signInWithGoogle());
     defaults.remove(SignInRecords::pendingLoginMethodKey);
-    EXPECT_TRUE(manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?error=access_denied"))));
+    EXPECT_TRUE(
+        runTask(manager->handleOAuthCallbackError(QUrl(QStringLiteral("pelko://auth/callback?error=access_denied")))));
     EXPECT_EQ(manager->errorMessage(), QStringLiteral("Sign in failed: access_denied"));
 }
 
@@ -264,4 +266,124 @@ TEST_F(BrowserSignInTest, SecretsReachNoLogEventOrSetting)
         for (const QString &secret : secrets)
             EXPECT_FALSE(text.contains(secret)) << text.toStdString();
     EXPECT_TRUE(log.contains(QUrlQuery(opener.opened().first()).queryItemValue(QStringLiteral("code_challenge"))));
+}
+
+namespace {
+
+// An e-mail link the service sends back when it cannot confirm the address.
+const QUrl expiredLink(QStringLiteral("pelko://auth/callback?error=access_denied&error_code=otp_expired"
+                                      "&error_description=Email%20link%20is%20invalid%20or%20has%20expired"));
+const QString expiredLinkMessage = QStringLiteral("Sign in failed: Email link is invalid or has expired");
+
+enum class SessionPath { SignUpWithASession, PasswordSignIn, CodeExchange, SignOut, SignUpAwaitingConfirmation };
+
+struct VerifierCase {
+    const char *name;
+    SessionPath path;
+    bool verifierKept; // an e-mail confirmation is still on its way
+};
+
+void PrintTo(const VerifierCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CodeVerifierTest : public BrowserSignInTest, public ::testing::WithParamInterface<VerifierCase> {
+protected:
+    void signUp()
+    {
+        ASSERT_TRUE(runTask(manager->signUpWithEmail(
+            QStringLiteral("new@example.com"), QStringLiteral("pw-123456"), QStringLiteral("Ada Lovelace"))));
+    }
+    void follow(SessionPath path)
+    {
+        switch (path) {
+        case SessionPath::SignUpWithASession:
+            signUp();
+            ASSERT_TRUE(manager->session());
+            break;
+        case SessionPath::PasswordSignIn:
+            // A browser sign-in left in the browser, then the password instead.
+            runTask(manager->signInWithGoogle());
+            fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw-123456"), recordedPlatform());
+            runTask(manager->signInWithEmail(QStringLiteral("ada@example.com"), QStringLiteral("pw-123456")));
+            ASSERT_TRUE(manager->session());
+            break;
+        case SessionPath::CodeExchange:
+            runTask(manager->signInWithGoogle());
+            runTask(manager->handleOAuthCallback(approve(existingAccount())));
+            ASSERT_TRUE(manager->session());
+            break;
+        case SessionPath::SignOut:
+            // A guest's sign-up awaits its confirmation when the guest signs out.
+            startGuest();
+            fake.setRequiresEmailConfirmation(true);
+            signUp();
+            ASSERT_TRUE(manager->supabase().hasPendingCodeFlow());
+            runTask(manager->signOut());
+            ASSERT_FALSE(manager->session());
+            break;
+        case SessionPath::SignUpAwaitingConfirmation:
+            fake.setRequiresEmailConfirmation(true);
+            signUp();
+            ASSERT_FALSE(manager->session());
+            break;
+        }
+    }
+};
+
+} // namespace
+
+// Every way a session arrives, and the sign-out, ends the code flow a sign-in had started: a
+// callback another program sends afterwards shows nothing and sends no verifier of ours. Only
+// an e-mail confirmation still on its way keeps the verifier for its link.
+TEST_P(CodeVerifierTest, ASessionOrASignOutEndsThePendingCodeFlow)
+{
+    const VerifierCase &c = GetParam();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(follow(c.path));
+    const QString verifierKey = manager->supabase().codeVerifierKey();
+    EXPECT_EQ(manager->supabase().hasPendingCodeFlow(), c.verifierKept);
+    EXPECT_EQ(keychain.contains(service, verifierKey), c.verifierKept);
+
+    manager->setErrorMessage(std::nullopt);
+    EXPECT_TRUE(runTask(manager->handleOAuthCallbackError(expiredLink)));
+    EXPECT_EQ(manager->errorMessage(), c.verifierKept ? std::optional(expiredLinkMessage) : std::nullopt);
+    if (c.verifierKept)
+        return;
+    fake.clearRequests();
+    runTask(manager->handleOAuthCallback(QStringLiteral("code-from-elsewhere")));
+    EXPECT_TRUE(fake.requests(QStringLiteral("token")).isEmpty());
+
+    // The next launch finds no verifier either.
+    launch();
+    EXPECT_FALSE(manager->supabase().hasPendingCodeFlow());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CodeVerifierTest,
+    ::testing::Values(VerifierCase { "signUpWithASession", SessionPath::SignUpWithASession, false },
+        VerifierCase { "passwordSignIn", SessionPath::PasswordSignIn, false },
+        VerifierCase { "codeExchange", SessionPath::CodeExchange, false },
+        VerifierCase { "signOut", SessionPath::SignOut, false },
+        VerifierCase { "signUpAwaitingConfirmation", SessionPath::SignUpAwaitingConfirmation, true }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Started by the e-mail link while the keyring is still being read: the error is decided once
+// the stored verifier is known, and shown.
+TEST_F(BrowserSignInTest, AColdStartByAnErrorLinkWaitsForTheStoredVerifier)
+{
+    launch();
+    fake.setRequiresEmailConfirmation(true);
+    ASSERT_TRUE(runTask(manager->signUpWithEmail(
+        QStringLiteral("new@example.com"), QStringLiteral("pw-123456"), QStringLiteral("Ada Lovelace"))));
+    ASSERT_TRUE(keychain.contains(service, manager->supabase().codeVerifierKey()));
+
+    keychain.holdReads();
+    start();
+    QCoro::Task<bool> handled = manager->handleOAuthCallbackError(expiredLink);
+    ASSERT_TRUE(waitUntil([&] { return keychain.heldReadCount() > 0; }));
+    keychain.releaseReads();
+    EXPECT_TRUE(runTask(std::move(handled)));
+    EXPECT_EQ(manager->errorMessage(), expiredLinkMessage);
+    EXPECT_FALSE(log.contains(QStringLiteral("Ignored an OAuth error callback with no sign-in pending")));
 }

@@ -1,7 +1,9 @@
-// The sign-in tool on the program's own stack (its Keychain is the test services' keyring)
+// The sign-in tool on the program's own stack (its Keychain a keyring of this test's own)
 // against the fake service and backend of this process.
 #include "support/FakeAuthService.h"
 #include "support/ManualClock.h"
+#include "support/PrivateKeyring.h"
+#include "support/PrivateSessionBus.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 
@@ -26,14 +28,10 @@ protected:
         if (!qEnvironmentVariableIsSet("PELKO_TEST_SECRET_SERVICE"))
             GTEST_SKIP() << "needs the D-Bus session with a keyring of scripts/with-test-services.sh";
         fake.serveBackendAccountEndpoints();
-        // The session item is named after the service's address: an earlier test's fake on the
-        // same port may have left one there.
-        run({ QStringLiteral("sign-out") });
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped())
-            run({ QStringLiteral("sign-out") }); // leaves the keyring as it was
+        // Not the test session's keyring: there the session item has the program's name and
+        // the loopback address's, which the end-to-end tests' running program keeps its own under.
+        ASSERT_TRUE(bus.isRunning());
+        ASSERT_TRUE(keyring.start(bus.clientEnvironment()));
     }
 
     struct Run {
@@ -43,7 +41,7 @@ protected:
     };
     Run run(const QStringList &arguments, const QByteArray &input = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = bus.clientEnvironment();
         environment.insert(QStringLiteral("PELKO_AUTH_URL"), fake.url().toString());
         environment.insert(
             QStringLiteral("PELKO_AUTH_PUBLISHABLE_KEY"), QString::fromLatin1(test::FakeAuthService::publishableKey));
@@ -58,6 +56,8 @@ protected:
     test::ManualClock clock;
     test::FakeAuthService fake { clock };
     QTemporaryDir folder;
+    test::PrivateSessionBus bus;
+    test::PrivateKeyring keyring; // ends before its bus
 };
 
 } // namespace

@@ -65,6 +65,14 @@ protected:
 
     AuthenticationManager &launch(Keychain *guestKeychain = nullptr)
     {
+        start(guestKeychain);
+        settleLaunch();
+        return *manager;
+    }
+
+    // A new launch whose restore of the stored session may still be running.
+    AuthenticationManager &start(Keychain *guestKeychain = nullptr)
+    {
         manager = std::make_unique<AuthenticationManager>(makeClient(),
             AppAPIClient(
                 APIHTTPClient(fake.url().toString(), &network, SystemClock::shared(), std::chrono::seconds(2))),
@@ -78,7 +86,6 @@ protected:
         manager->setSignInServices(services);
         QObject::connect(&notifications, &NotificationCenter::posted, &notifications,
             [this](const QString &name, const QVariantMap &) { posted << name; });
-        settleLaunch();
         return *manager;
     }
 

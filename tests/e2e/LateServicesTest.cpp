@@ -4,6 +4,7 @@
 #include "E2eFixture.h"
 #include "support/FakeRealtimePeer.h"
 #include "support/PrivateDisplay.h"
+#include "support/PrivateKeyring.h"
 #include "support/PrivatePulseServer.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestEnvironment.h"
@@ -11,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 
 using namespace lirwen;
 using namespace lirwen::test;
@@ -32,49 +32,11 @@ protected:
         auth.serveBackendAccountEndpoints();
     }
 
-    void TearDown() override
-    {
-        E2eFixture::TearDown(); // signs out while the private bus and its keyring still run
-        if (keyring.state() != QProcess::NotRunning) {
-            keyring.terminate();
-            keyring.waitForFinished(5000);
-        }
-    }
-
-    // A keyring on the program's own session bus, where its session is kept.
-    bool startKeyring(QProcessEnvironment environment)
-    {
-        // It hands its environment to the bus's activations: without a display, so the
-        // accessibility bus started later never announces itself on the shared test display.
-        environment.remove(QStringLiteral("DISPLAY"));
-        // Its control socket in a runtime folder of its own: in the session's, it would take
-        // the place of the session's keyring.
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), keyringRuntime.path());
-        keyring.setProcessEnvironment(environment);
-        keyring.start(QStringLiteral("gnome-keyring-daemon"),
-            { QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets") });
-        if (!keyring.waitForStarted(10000))
-            return false;
-        keyring.write("pelko-test");
-        keyring.closeWriteChannel();
-        return waitUntil(
-            [&] {
-                QProcess ask;
-                ask.setProcessEnvironment(environment);
-                ask.start(QStringLiteral("dbus-send"),
-                    { QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                        QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
-                        QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                        QStringLiteral("string:org.freedesktop.secrets") });
-                return ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("true");
-            },
-            10000);
-    }
-
     PrivateSessionBus bus;
     PrivatePulseServer pulse { PrivatePulseServer::Options { .virtualMicrophone = true, .refuseStrangers = false } };
-    QTemporaryDir keyringRuntime;
-    QProcess keyring;
+    // On the program's own session bus, where its session is kept; it ends after the
+    // fixture's sign-out, and before the bus.
+    PrivateKeyring keyring;
 };
 
 TEST_F(LateServicesTest, ShortcutsComeOnWhenTheServicesArriveAndADictationWorks)
@@ -97,7 +59,7 @@ TEST_F(LateServicesTest, ShortcutsComeOnWhenTheServicesArriveAndADictationWorks)
     launch.environment.insert(QStringLiteral("PULSE_SERVER"), pulse.address());
     launch.environment.insert(QStringLiteral("DISPLAY"), display);
     PelkoLauncher launcher(launch);
-    ASSERT_TRUE(startKeyring(launcher.environment()));
+    ASSERT_TRUE(keyring.start(launcher.environment()));
     ASSERT_FALSE(signIn(launcher).isNull());
     completeOnboarding(launcher);
 

@@ -24,7 +24,7 @@ QCoro::Task<KeychainResult> finish(QKeychain::Job *job, std::chrono::millisecond
         // The job may still finish later; let it delete itself then.
         job->setAutoDelete(true);
         owner.release();
-        co_return KeychainResult::failure(QStringLiteral("The keychain did not answer in time."));
+        co_return KeychainResult::timeout(QStringLiteral("The keychain did not answer in time."));
     }
     if (job->error() == QKeychain::NoError) {
         auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job);
