@@ -35,6 +35,10 @@ FullDiskFolder::FullDiskFolder(Kind kind, qint64 sizeBytes)
         m_error = m_folder.errorString();
         return;
     }
+    // PELKO_TEST_FULL_DISK=file-size-limit runs every test of the available kind on the
+    // fallback, to check it where mounting works.
+    if (kind == Kind::Available && qgetenv("PELKO_TEST_FULL_DISK") == "file-size-limit")
+        m_kind = kind = Kind::FileSizeLimit;
     if (kind == Kind::FileSizeLimit)
         return;
     QString mountError;
