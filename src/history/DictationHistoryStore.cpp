@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -70,7 +71,11 @@ DictationHistoryStore::DictationHistoryStore(Services services)
 {
 }
 
-DictationHistoryStore::~DictationHistoryStore() = default;
+DictationHistoryStore::~DictationHistoryStore()
+{
+    // Run by the queue as it stops, before anything else goes.
+    m_queue.post([this] { saveUnsaved(true); });
+}
 
 QString DictationHistoryStore::historyKey(const QUuid &userID)
 {
@@ -452,6 +457,14 @@ bool DictationHistoryStore::canSave(const QString &key)
 void DictationHistoryStore::reportSaveFailure(const QString &error)
 {
     m_storedMatchesItems = false;
+    if (!m_retryScheduled) {
+        m_retryScheduled = true;
+        QTimer::singleShot(m_retryDelayMs, m_queue.context(), [this] {
+            m_retryScheduled = false;
+            saveUnsaved(false);
+        });
+        m_retryDelayMs = std::min(m_retryDelayMs * 2, longestRetryDelayMs);
+    }
     if (std::exchange(m_saveFailing, true))
         return;
     reportFailure("saveHistory(_:)", QStringLiteral("Failed to save dictation history"), WriteFailed, error);
@@ -459,8 +472,24 @@ void DictationHistoryStore::reportSaveFailure(const QString &error)
 
 void DictationHistoryStore::noteSaved()
 {
+    m_retryDelayMs = firstRetryDelayMs;
     if (std::exchange(m_saveFailing, false))
         Log::notice(historySite("saveHistory(_:)"), QStringLiteral("Saved dictation history again"), logCategory, {});
+}
+
+void DictationHistoryStore::saveUnsaved(bool last)
+{
+    if (!m_userID)
+        return;
+    const QString key = historyKey(*m_userID);
+    if (m_protectedKeys.contains(key)) {
+        if (!last || !readAgain(key))
+            return;
+    } else if (!m_saveFailing) {
+        return; // no write failed (an entry that cannot be encoded is not tried again here)
+    }
+    if (!m_storedMatchesItems)
+        saveHistory(m_items);
 }
 
 bool DictationHistoryStore::saveHistory(const DictationItemList &items)

@@ -42,7 +42,7 @@ public:
     };
 
     explicit DictationHistoryStore(Services services);
-    ~DictationHistoryStore();
+    ~DictationHistoryStore(); // tries once more to save what a failed save left unsaved
     DictationHistoryStore(const DictationHistoryStore &) = delete;
     DictationHistoryStore &operator=(const DictationHistoryStore &) = delete;
 
@@ -124,9 +124,17 @@ private:
     void changeItems(const ItemChange &change);
     void dropSpareItems(); // after any other change of m_items
     bool canSave(const QString &key);
-    // A failed write of the current user's list is reported once, until a write lands.
+    // A failed write of the current user's list is reported once, until a write lands, and
+    // tried again by a timer that backs off (saveUnsaved).
     void reportSaveFailure(const QString &error);
     void noteSaved();
+    // Writes the current user's list when a failed save left it unsaved. A key that could not
+    // be read waits for the next change, which reads it again and publishes the result,
+    // unless `last` (the store goes).
+    void saveUnsaved(bool last);
+
+    static constexpr int firstRetryDelayMs = 1000;
+    static constexpr int longestRetryDelayMs = 60'000;
     void removeLegacyKeys(const std::optional<QByteArray> &unscoped, bool unscopedComplete,
         const std::optional<QByteArray> &group, bool groupComplete);
 
@@ -141,6 +149,8 @@ private:
     QSet<QString> m_protectedKeys; // unreadable data nobody could keep a copy of
     QSet<QString> m_refusalsLogged; // of m_protectedKeys, those whose refused save was logged
     bool m_saveFailing = false; // from a failed write until one lands
+    bool m_retryScheduled = false;
+    int m_retryDelayMs = firstRetryDelayMs;
     bool m_itemsReread = false; // readAgain() changed m_items since the last projection
     // False once a save of the current user's list failed: the stored list may then differ
     // from m_items, and the next change writes the list whole.

@@ -193,12 +193,11 @@ protected:
         DictationHistoryStore store;
     };
 
-    // What the database holds, read through a connection of its own.
+    // What the database holds, read through a connection of its own; nothing when it cannot.
     QList<QUuid> storedIDs()
     {
         DictationHistoryDatabaseStorage reader(m_disk.path());
         const auto read = reader.read(DictationHistoryStore::historyKey(user));
-        EXPECT_EQ(read.status, DictationHistoryStorage::Read::Status::Present) << read.error.toStdString();
         return test::ids(DictationHistoryStore::decodeEntries(read.entries, clock.now()).items);
     }
     DictationItem item(int minutesAgo)
@@ -266,4 +265,41 @@ TEST_F(DictationHistoryStoreFullDiskTest, AfterAWriteFailureTheNextSaveStoresEve
     const DictationItem afterwards = item(0);
     runTask(run.store.addItem(afterwards));
     EXPECT_EQ(storedIDs(), (QList<QUuid> { afterwards.id, alsoWhileFull.id, whileFull.id, earlier.id }));
+}
+
+// Once space is back, what a failed save left unsaved is written without a further change.
+TEST_F(DictationHistoryStoreFullDiskTest, AFailedSaveIsMadeAgainWithoutAFurtherChange)
+{
+    Run run(*this);
+    runTask(run.store.setUser(user, false));
+    const DictationItem earlier = item(30);
+    runTask(run.store.addItem(earlier));
+    m_disk.fill();
+    const DictationItem whileFull = item(10);
+    runTask(run.store.addItem(whileFull));
+    m_disk.makeRoom();
+    const QList<QUuid> expected { whileFull.id, earlier.id };
+    EXPECT_TRUE(test::waitUntil([&] { return storedIDs() == expected; }, 30'000)) << "the retry timer saves it";
+    EXPECT_TRUE(log.contains(QStringLiteral("Saved dictation history again")));
+}
+
+// The program quits once space is back, before any further dictation: the store's last act
+// reads the history it could not read at the start and saves every entry.
+TEST_F(DictationHistoryStoreFullDiskTest, WhatIsUnsavedIsSavedAsTheStoreGoes)
+{
+    const DictationItem earlier = item(30);
+    {
+        Run first(*this);
+        runTask(first.store.setUser(user, false));
+        runTask(first.store.addItem(earlier));
+    }
+    m_disk.fill();
+    const DictationItem whileFull = item(10);
+    {
+        Run second(*this);
+        runTask(second.store.setUser(user, false));
+        runTask(second.store.addItem(whileFull));
+        m_disk.makeRoom();
+    }
+    EXPECT_EQ(storedIDs(), (QList<QUuid> { whileFull.id, earlier.id }));
 }
