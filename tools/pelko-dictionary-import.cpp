@@ -87,7 +87,8 @@ QJsonObject merge(const DictionaryImportResult &result, const QString &dataDir)
     DictionaryStore saved(AppFolders(env), clock);
     saved.load();
     if (idsOf(saved) != idsOf(store))
-        throw std::runtime_error("Could not save the dictionary to " + store.fileURL().toStdString());
+        throw std::runtime_error("Could not save the dictionary to "
+            + QDir(dataDir).filePath(QStringLiteral("dictionary.json")).toStdString());
     return { { QStringLiteral("counts"),
                  QJsonObject { { QStringLiteral("termsAdded"), counts.termsAdded },
                      { QStringLiteral("rulesAdded"), counts.rulesAdded },
