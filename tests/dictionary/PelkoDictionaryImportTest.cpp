@@ -1,4 +1,5 @@
 #include "SQLiteFixtures.h"
+#include "support/FullDiskFolder.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -104,6 +105,25 @@ TEST_F(PelkoDictionaryImportTest, AFailureGivesTheAlertMessageAndStatusOne)
     }
     EXPECT_FALSE(QFile::exists(data + "/dictionary.json")) << "nothing merged, nothing written";
     EXPECT_EQ(run({ "--bogus", "x" }).exitCode, 2);
+}
+
+TEST_F(PelkoDictionaryImportTest, AMergeThatCannotBeSavedFailsAndLeavesTheFile)
+{
+    test::FullDiskFolder disk;
+    if (!disk.isValid())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString data = disk.filePath(QStringLiteral("data"));
+    ASSERT_EQ(run({ "--csv", write("first.csv", "Pelko\n"), "--merge", data }).exitCode, 0);
+    const QByteArray before = test::readFile(data + "/dictionary.json");
+    ASSERT_FALSE(before.isEmpty());
+    const QString csv = write("more.csv", "teh,the\nKubernetes\n");
+    disk.fill();
+    const ToolRun failed = run({ "--csv", csv, "--merge", data });
+    disk.makeRoom();
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains("Could not save the dictionary")) << failed.err.constData();
+    EXPECT_TRUE(failed.out.isEmpty());
+    EXPECT_EQ(test::readFile(data + "/dictionary.json"), before);
 }
 
 } // namespace
