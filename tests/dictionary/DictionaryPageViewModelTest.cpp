@@ -632,6 +632,24 @@ TEST_F(DictionaryImportFlowTest, ACSVFileMergesAndReportsTheCounts)
     EXPECT_EQ(page().alertTitle(), "Import complete") << "kept until the next import";
 }
 
+TEST_F(DictionaryImportFlowTest, AnImportWhileTheDictionaryLoadsReportsWhatItReallyAdded)
+{
+    QByteArray stored = R"({"replacementRules": [{"id": "6F1C2B9E-0A4D-4C1E-9B7A-000000000001", "from": "word3",
+        "to": "3"}], "vocabularyTerms": [)";
+    for (int i = 0; i < 20000; ++i)
+        stored += QStringLiteral(R"(%1{"term": "word%2"})").arg(i ? QStringLiteral(",") : QString()).arg(i).toUtf8();
+    write("data/Pelko/dictionary.json", stored + "]}");
+    store.loadInBackground();
+    ASSERT_TRUE(store.isLoading());
+    chooser.queueAnswer(write("words.csv", "word1\nWORD2\nword3,3\n"));
+    page().importFromSource(0);
+    EXPECT_EQ(page().alertTitle(), "Import complete");
+    EXPECT_EQ(
+        page().alertMessage(), "Nothing new was added (empty export or everything was already in your dictionary).");
+    EXPECT_EQ(store.vocabularyTerms().size(), 20000);
+    EXPECT_EQ(store.replacementRules().size(), 1);
+}
+
 TEST_F(DictionaryImportFlowTest, AFailedImportReportsItsMessageAndChangesNothing)
 {
     const QList<QPair<QByteArray, QString>> cases {

@@ -106,6 +106,17 @@ TEST_F(PelkoDictionaryImportTest, AFailureGivesTheAlertMessageAndStatusOne)
     EXPECT_EQ(run({ "--bogus", "x" }).exitCode, 2);
 }
 
+TEST_F(PelkoDictionaryImportTest, AMergeThatCannotBeSavedFailsWithStatusOne)
+{
+    const QString data = dir.filePath("data");
+    ASSERT_TRUE(QDir().mkpath(data + "/dictionary.json")) << "a folder where the file goes";
+    const ToolRun r = run({ "--csv", write("words.csv", "Pelko\n"), "--merge", data });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << "no summary of a merge that was not kept";
+    EXPECT_TRUE(r.err.startsWith("The file could not be written.")) << r.err.constData();
+    EXPECT_TRUE(QFileInfo(data + "/dictionary.json").isDir());
+}
+
 } // namespace
 } // namespace lirwen
 
