@@ -230,7 +230,10 @@ int main(int argc, char **argv)
             AuthenticationManager::hostedBackendURL(info.env()), AuthenticationManager::publishableKey(info.env()));
     const CommandSpec &spec = command->second;
     const int status = runToolTask(app, [&](QStringList) { return run(*manager, spec, args); });
-    if (auto *file = dynamic_cast<JsonFileUserDefaults *>(defaults.get()))
-        file->sync();
+    auto *file = dynamic_cast<JsonFileUserDefaults *>(defaults.get());
+    if (file && !file->sync()) {
+        std::fprintf(stderr, "Could not write %s\n", qPrintable(file->filePath()));
+        return status == 0 ? 1 : status;
+    }
     return status;
 }

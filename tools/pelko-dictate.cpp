@@ -414,7 +414,13 @@ QCoro::Task<int> run(QStringList arguments)
             { QStringLiteral("message"), component ? component->message() : QString::fromUtf8(error.what()) } });
         status = 1;
     }
-    defaults.sync();
+    if (!defaults.sync()) {
+        printJSONLine({ { QStringLiteral("event"), QStringLiteral("error") },
+            { QStringLiteral("error"), QStringLiteral("settingsNotSaved") },
+            { QStringLiteral("message"), QStringLiteral("Could not write ") + defaults.filePath() } });
+        if (status == 0)
+            status = 1;
+    }
     co_return status;
 }
 

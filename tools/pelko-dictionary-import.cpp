@@ -2,10 +2,9 @@
 // Reads one import source as the dictionary page does and prints what it found as JSON:
 // {"terms":[...],"replacements":[["from","to"],...]}. With --merge it merges the result into
 // DATA_DIR/dictionary.json and prints the counts and the summary the page shows. On failure
-// the page's alert message, or why the merge could not be saved, goes to standard error and
-// the exit status is 1.
+// the page's alert message, or why the merge could not be saved (a full disk), goes to standard
+// error and the exit status is 1.
 #include "dictionary/DictionaryCSV.h"
-#include "dictionary/DictionaryError.h"
 #include "dictionary/DictionaryImportAlert.h"
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/ThirdPartyDictionaryImporter.h"
@@ -72,7 +71,8 @@ QJsonObject merge(const DictionaryImportResult &result, const QString &dataDir)
     store.load();
     const DictionaryImportCounts counts = store.importEntries(result);
     if (!store.sync())
-        throw DictionaryError(*store.saveFailure());
+        throw std::runtime_error("Could not save the dictionary to " + store.fileURL().toStdString() + ": "
+            + store.saveFailure()->message().toStdString());
     return { { QStringLiteral("counts"),
                  QJsonObject { { QStringLiteral("termsAdded"), counts.termsAdded },
                      { QStringLiteral("rulesAdded"), counts.rulesAdded },

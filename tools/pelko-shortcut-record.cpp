@@ -87,5 +87,9 @@ int main(int argc, char **argv)
     // The hook goes with the recorder, the keyboard grab with the tap.
     recorder.reset();
     monitor.tearDownTap();
+    if (!defaults.sync()) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(settingsPath));
+        return exitCode == 0 ? 1 : exitCode;
+    }
     return exitCode;
 }

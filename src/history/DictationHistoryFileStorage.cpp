@@ -5,40 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace lirwen {
 
 namespace {
 
+// The temporary files of earlier versions, which named them "<file>.tmp-<pid>-<n>".
 const QString temporaryInfix = QStringLiteral(".tmp-");
-
-QString errnoText(const char *step)
-{
-    return QString::fromLatin1(step) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool writeAll(int fd, const QByteArray &data)
-{
-    const char *next = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, next, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        next += written;
-        left -= written;
-    }
-    return true;
-}
 
 // What a write killed before its rename left behind.
 void removeStaleTemporaries(const QString &path)
@@ -48,6 +21,7 @@ void removeStaleTemporaries(const QString &path)
     const QStringList stale = folder.entryList({ target.fileName() + temporaryInfix + QLatin1Char('*') }, QDir::Files);
     for (const QString &name : stale)
         folder.remove(name);
+    StoredFile::removeLeftovers(path);
 }
 
 } // namespace
@@ -59,44 +33,11 @@ QString DictationHistoryFileStorage::filePath(const QString &key) const
 
 bool DictationHistoryFileStorage::writeAtomically(const QString &path, const QByteArray &data, QString *error)
 {
-    static std::atomic<quint64> counter { 0 };
-    auto fail = [error](const QString &text) {
-        if (error)
-            *error = text;
-        return false;
-    };
-    const QFileInfo target(path);
-    if (!StoredFile::makeFolder(target.absolutePath()))
-        return fail(QStringLiteral("Could not create the folder ") + target.absolutePath());
     removeStaleTemporaries(path);
-
-    const QString temporary = path + temporaryInfix + QString::number(::getpid()) + QLatin1Char('-')
-        + QString::number(counter.fetch_add(1));
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    const int fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return fail(errnoText("open"));
-    // O_CREAT's mode is reduced by the umask; the history is for the user's eyes alone anyway.
-    const bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    const QString writeError = ok ? QString() : errnoText("write");
-    ::close(fd);
-    if (!ok) {
-        ::unlink(temporaryName.constData());
-        return fail(writeError);
-    }
-    if (::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString renameError = errnoText("rename");
-        ::unlink(temporaryName.constData());
-        return fail(renameError);
-    }
-    // The rename itself reaches the disk with the folder's entry.
-    const int folderFd
-        = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return true;
+    const StoredFile::WriteResult written = StoredFile::write(path, data, StoredFile::Access::Private);
+    if (!written && error)
+        *error = written.error;
+    return bool(written);
 }
 
 DictationHistoryListStorage::Read DictationHistoryFileStorage::read(const QString &key)

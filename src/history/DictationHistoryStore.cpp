@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -70,7 +71,11 @@ DictationHistoryStore::DictationHistoryStore(Services services)
 {
 }
 
-DictationHistoryStore::~DictationHistoryStore() = default;
+DictationHistoryStore::~DictationHistoryStore()
+{
+    // Run by the queue as it stops, before anything else goes.
+    m_queue.post([this] { saveUnsaved(true); });
+}
 
 QString DictationHistoryStore::historyKey(const QUuid &userID)
 {
@@ -244,19 +249,21 @@ void DictationHistoryStore::removeLegacyKeys(const std::optional<QByteArray> &un
         removeKey(*m_services.groupDefaults, groupLegacyKey, *group, groupComplete);
 }
 
-DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QString &key, const QString &source)
+DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(
+    const QString &key, const QString &source, bool again)
 {
+    // Whether the key must be left alone is decided by this read, whatever an earlier one found.
+    m_protectedKeys.remove(key);
     const DictationHistoryStorage::Read read = m_services.histories.read(key);
+    const QString failure = QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')');
     for (const QString &kept : read.keptAside)
-        reportFailure("decodeItems(_:source:)",
-            QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed, kept);
+        reportFailure("decodeItems(_:source:)", failure, DecodeFailed, kept);
     switch (read.status) {
     case DictationHistoryStorage::Read::Status::Absent:
         return {};
     case DictationHistoryStorage::Read::Status::Unreadable:
-        reportFailure("decodeItems(_:source:)",
-            QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed,
-            read.error);
+        if (!again)
+            reportFailure("decodeItems(_:source:)", failure, DecodeFailed, read.error);
         m_protectedKeys.insert(key);
         return { {}, false, read.error };
     case DictationHistoryStorage::Read::Status::Present:
@@ -264,19 +271,18 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
     }
     DecodedItems decoded = decodeEntries(read.entries, m_services.clock.now());
     shareRepeatedTexts(decoded.items);
-    if (!decoded.complete)
-        reportFailure("decodeItems(_:source:)",
-            QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')'), DecodeFailed,
-            decoded.error);
+    if (!decoded.complete && !again)
+        reportFailure("decodeItems(_:source:)", failure, DecodeFailed, decoded.error);
     if (!decoded.complete && !m_protectedKeys.contains(key)) {
         // The whole list as one JSON array, as it would be read back.
         const QByteArray data = '[' + read.entries.join(',') + ']';
         const QString aside = m_services.histories.keepAside(key, data);
         if (aside.isEmpty()) {
             m_protectedKeys.insert(key);
-            Log::error(historySite("decodeItems(_:source:)"),
-                QStringLiteral("Could not keep a copy of unreadable dictation history; it will not be overwritten"),
-                logCategory, { { QStringLiteral("key"), key } });
+            if (!again)
+                Log::error(historySite("decodeItems(_:source:)"),
+                    QStringLiteral("Could not keep a copy of unreadable dictation history; it will not be overwritten"),
+                    logCategory, { { QStringLiteral("key"), key } });
         } else {
             Log::notice(historySite("decodeItems(_:source:)"),
                 QStringLiteral("Kept a copy of unreadable dictation history"), logCategory,
@@ -284,6 +290,23 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(const QSt
         }
     }
     return decoded;
+}
+
+bool DictationHistoryStore::readAgain(const QString &key)
+{
+    DecodedItems stored = readUserKey(key, userKeySource, true);
+    if (m_protectedKeys.contains(key))
+        return false;
+    // The entries made meanwhile are the newest; one in both lists keeps its newer form.
+    QSet<QUuid> seen;
+    m_items = uniqueByID(m_items + stored.items, seen);
+    dropSpareItems();
+    m_storedMatchesItems = false;
+    m_itemsReread = true;
+    m_refusalsLogged.remove(key);
+    Log::notice(historySite("saveHistory(_:)"), QStringLiteral("Read the stored dictation history again"), logCategory,
+        { { QStringLiteral("key"), key } });
+    return true;
 }
 
 namespace {
@@ -422,10 +445,51 @@ bool DictationHistoryStore::canSave(const QString &key)
 {
     if (!m_protectedKeys.contains(key))
         return true;
-    Log::error(historySite("saveHistory(_:)"),
-        QStringLiteral("Not saving dictation history over stored data that could not be read"), logCategory,
-        { { QStringLiteral("key"), key } });
+    if (!m_refusalsLogged.contains(key)) {
+        m_refusalsLogged.insert(key);
+        Log::error(historySite("saveHistory(_:)"),
+            QStringLiteral("Not saving dictation history over stored data that could not be read"), logCategory,
+            { { QStringLiteral("key"), key } });
+    }
     return false;
+}
+
+void DictationHistoryStore::reportSaveFailure(const QString &error)
+{
+    m_storedMatchesItems = false;
+    if (!m_retryScheduled) {
+        m_retryScheduled = true;
+        QTimer::singleShot(m_retryDelayMs, m_queue.context(), [this] {
+            m_retryScheduled = false;
+            saveUnsaved(false);
+        });
+        m_retryDelayMs = std::min(m_retryDelayMs * 2, longestRetryDelayMs);
+    }
+    if (std::exchange(m_saveFailing, true))
+        return;
+    reportFailure("saveHistory(_:)", QStringLiteral("Failed to save dictation history"), WriteFailed, error);
+}
+
+void DictationHistoryStore::noteSaved()
+{
+    m_retryDelayMs = firstRetryDelayMs;
+    if (std::exchange(m_saveFailing, false))
+        Log::notice(historySite("saveHistory(_:)"), QStringLiteral("Saved dictation history again"), logCategory, {});
+}
+
+void DictationHistoryStore::saveUnsaved(bool last)
+{
+    if (!m_userID)
+        return;
+    const QString key = historyKey(*m_userID);
+    if (m_protectedKeys.contains(key)) {
+        if (!last || !readAgain(key))
+            return;
+    } else if (!m_saveFailing) {
+        return; // no write failed (an entry that cannot be encoded is not tried again here)
+    }
+    if (!m_storedMatchesItems)
+        saveHistory(m_items);
 }
 
 bool DictationHistoryStore::saveHistory(const DictationItemList &items)
@@ -446,11 +510,11 @@ bool DictationHistoryStore::saveHistory(const DictationItemList &items)
         return false;
     QString writeError;
     if (!m_services.histories.write(key, entries, &writeError)) {
-        m_storedMatchesItems = false;
-        reportFailure("saveHistory(_:)", QStringLiteral("Failed to save dictation history"), WriteFailed, writeError);
+        reportSaveFailure(writeError);
         return false;
     }
     m_storedMatchesItems = true;
+    noteSaved();
     return true;
 }
 
@@ -458,6 +522,9 @@ void DictationHistoryStore::saveChange(Change change, const QUuid &id, const Dic
 {
     if (!m_userID)
         return;
+    const QString key = historyKey(*m_userID);
+    if (m_protectedKeys.contains(key))
+        readAgain(key);
     if (!m_storedMatchesItems) {
         saveHistory(m_items);
         return;
@@ -473,7 +540,6 @@ void DictationHistoryStore::saveChange(Change change, const QUuid &id, const Dic
             return;
         }
     }
-    const QString key = historyKey(*m_userID);
     if (!canSave(key))
         return;
     QString writeError;
@@ -489,10 +555,10 @@ void DictationHistoryStore::saveChange(Change change, const QUuid &id, const Dic
         saved = m_services.histories.removeAll(key, id, &writeError);
         break;
     }
-    if (!saved) {
-        m_storedMatchesItems = false;
-        reportFailure("saveHistory(_:)", QStringLiteral("Failed to save dictation history"), WriteFailed, writeError);
-    }
+    if (saved)
+        noteSaved();
+    else
+        reportSaveFailure(writeError);
 }
 
 void DictationHistoryStore::applyChange(DictationItemList &items, const ItemChange &change)
@@ -622,6 +688,8 @@ DictationHistoryProjection DictationHistoryStore::isolatedAdoptGuestHistory(
 
 DictationHistoryProjection DictationHistoryStore::isolatedMakeProjection(VisibleChange change)
 {
+    if (std::exchange(m_itemsReread, false))
+        change = VisibleChange::Unknown;
     DictationHistoryProjection projection
         = DictationHistoryProjection::make(m_items, m_figures, change, m_services.clock.now(), &m_services.appNames);
     // Compared here, off the main thread; equal parts become shared copies of the last ones.

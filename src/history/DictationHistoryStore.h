@@ -42,7 +42,7 @@ public:
     };
 
     explicit DictationHistoryStore(Services services);
-    ~DictationHistoryStore();
+    ~DictationHistoryStore(); // tries once more to save what a failed save left unsaved
     DictationHistoryStore(const DictationHistoryStore &) = delete;
     DictationHistoryStore &operator=(const DictationHistoryStore &) = delete;
 
@@ -97,8 +97,13 @@ private:
     void loadCurrentUser(); // loadHistory() without its projection
     Loaded loadItems(const QString &key);
     // Reads and decodes a user's key, keeping aside what could not be read; a key whose data
-    // could be neither read nor kept aside is never written again in this run.
-    DecodedItems readUserKey(const QString &key, const QString &source);
+    // could be neither read nor kept aside is not written until a later read of it succeeds
+    // (readAgain). `again`: a failure reported before is not reported a second time.
+    DecodedItems readUserKey(const QString &key, const QString &source, bool again = false);
+    // Reads the current user's key once more after it could not be read or kept aside (a
+    // full disk, a failing read): when it reads now, what it holds joins m_items after the
+    // entries made meanwhile, and the next save writes the list whole. True when it did.
+    bool readAgain(const QString &key);
     DecodedItems decodeItems(const QByteArray &data, const QString &source) const;
     // Writes the whole list; true once it is stored.
     bool saveHistory(const DictationItemList &items);
@@ -119,6 +124,17 @@ private:
     void changeItems(const ItemChange &change);
     void dropSpareItems(); // after any other change of m_items
     bool canSave(const QString &key);
+    // A failed write of the current user's list is reported once, until a write lands, and
+    // tried again by a timer that backs off (saveUnsaved).
+    void reportSaveFailure(const QString &error);
+    void noteSaved();
+    // Writes the current user's list when a failed save left it unsaved. A key that could not
+    // be read waits for the next change, which reads it again and publishes the result,
+    // unless `last` (the store goes).
+    void saveUnsaved(bool last);
+
+    static constexpr int firstRetryDelayMs = 1000;
+    static constexpr int longestRetryDelayMs = 60'000;
     void removeLegacyKeys(const std::optional<QByteArray> &unscoped, bool unscopedComplete,
         const std::optional<QByteArray> &group, bool groupComplete);
 
@@ -131,6 +147,11 @@ private:
     std::optional<ItemChange> m_spareLacks; // that change
     QSet<QUuid> m_loadedUserIDs;
     QSet<QString> m_protectedKeys; // unreadable data nobody could keep a copy of
+    QSet<QString> m_refusalsLogged; // of m_protectedKeys, those whose refused save was logged
+    bool m_saveFailing = false; // from a failed write until one lands
+    bool m_retryScheduled = false;
+    int m_retryDelayMs = firstRetryDelayMs;
+    bool m_itemsReread = false; // readAgain() changed m_items since the last projection
     // False once a save of the current user's list failed: the stored list may then differ
     // from m_items, and the next change writes the list whole.
     bool m_storedMatchesItems = true;

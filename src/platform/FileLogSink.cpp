@@ -277,14 +277,9 @@ bool FileLogSink::append(const QByteArray &line)
     QByteArray bytes = line;
     bytes.append('\n');
     const QString path = pathOf(0);
-    if (QFileInfo::exists(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            return false;
-        const bool ok = file.write(bytes) == bytes.size();
-        file.close();
-        return ok && file.error() == QFileDevice::NoError;
-    }
+    // Whole lines or none: a line cut short by a full disk would spoil the one after it.
+    if (QFileInfo::exists(path))
+        return bool(StoredFile::append(path, bytes));
     return bool(StoredFile::write(path, bytes));
 }
 

@@ -12,8 +12,9 @@ namespace lirwen {
 
 // Writes the file log: one JSON object a line, rotated over a numbered set of files. All file
 // work happens on one FIFO worker thread ("lirwen.FileLogSink"), so lines keep the order in
-// which they were handed in and no caller waits for the disk. Failures lose the line, silently:
-// the log has nowhere to report its own trouble.
+// which they were handed in and no caller waits for the disk. A line lands whole or not at all
+// (a full disk takes back what it cut short); failures lose the line, silently: the log has
+// nowhere to report its own trouble.
 class FileLogSink {
 public:
     struct Config {

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 
 namespace lirwen {
@@ -25,6 +26,8 @@ JsonFileUserDefaults::JsonFileUserDefaults(QString filePath, QObject *parent)
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(saveDelayMs);
     connect(&m_saveTimer, &QTimer::timeout, this, &JsonFileUserDefaults::saveInBackground);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &JsonFileUserDefaults::saveInBackground);
     load();
 }
 
@@ -138,12 +141,14 @@ void JsonFileUserDefaults::load()
         return;
     QString problem;
     QByteArray bytes;
+    bool bytesRead = false;
     QJsonObject stored;
     if (!file.open(QIODevice::ReadOnly)) {
         problem = file.errorString();
     } else {
         QJsonParseError parseError {};
         bytes = file.readAll();
+        bytesRead = file.error() == QFileDevice::NoError;
         const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
         file.close();
         const QJsonObject root = doc.object();
@@ -161,12 +166,17 @@ void JsonFileUserDefaults::load()
         const std::optional<QString> moved = StoredFile::moveAside(m_filePath);
         m_movedAsidePath = moved.value_or(QString());
         Log::error("load()",
-            moved ? QStringLiteral("Settings file could not be read; moved it aside and started with empty settings")
-                  : QStringLiteral("Settings file could not be read nor moved aside; changes will not be saved"),
+            moved
+                ? QStringLiteral("Settings file could not be read; moved it aside and started with empty settings")
+                : QStringLiteral("Settings file could not be read nor moved aside; changes are saved once it is kept"),
             LogCategory::system,
             { { QStringLiteral("path"), m_filePath }, { QStringLiteral("moved_to"), m_movedAsidePath },
                 { QStringLiteral("error"), problem } });
-        if (!moved)
+        // A file whose bytes are in hand is kept before the first save; one that could not be
+        // read at all is never written over.
+        if (!moved && bytesRead)
+            m_keepBeforeSaving = bytes;
+        else if (!moved)
             m_filePath.clear();
         return;
     }
@@ -193,13 +203,13 @@ void JsonFileUserDefaults::keepUnreadableValuesAside(const QByteArray &bytes, co
         Log::error("load()",
             kept
                 ? QStringLiteral("Settings value could not be read; kept the settings file aside and loaded the others")
-                : QStringLiteral("Settings value could not be read nor kept aside; changes will not be saved"),
+                : QStringLiteral("Settings value could not be read nor kept aside; changes are saved once it is kept"),
             LogCategory::system,
             { { QStringLiteral("path"), m_filePath }, { QStringLiteral("key"), key },
                 { QStringLiteral("kept_at"), kept.value_or(QString()) } });
     }
     if (!kept)
-        m_filePath.clear();
+        m_keepBeforeSaving = bytes;
 }
 
 void JsonFileUserDefaults::didChange(const QString &)
@@ -235,21 +245,48 @@ bool JsonFileUserDefaults::write(const QVariantMap &all)
 {
     if (m_filePath.isEmpty())
         return false;
-    QJsonObject values;
-    for (auto it = all.begin(); it != all.end(); ++it)
-        values.insert(it.key(), encodeValue(it.value()));
-    const QJsonObject root { { QStringLiteral("format"), formatName }, { QStringLiteral("version"), 1 },
-        { QStringLiteral("values"), values } };
-
-    const StoredFile::WriteResult written
-        = StoredFile::write(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Indented));
-    if (written)
+    StoredFile::WriteResult written;
+    if (m_keepBeforeSaving && !StoredFile::keepAside(m_filePath, *m_keepBeforeSaving)) {
+        written.error = QStringLiteral("The settings file that could not be read could not be kept aside");
+    } else {
+        m_keepBeforeSaving.reset();
+        QJsonObject values;
+        for (auto it = all.begin(); it != all.end(); ++it)
+            values.insert(it.key(), encodeValue(it.value()));
+        const QJsonObject root { { QStringLiteral("format"), formatName }, { QStringLiteral("version"), 1 },
+            { QStringLiteral("values"), values } };
+        written = StoredFile::write(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Indented));
+    }
+    if (written) {
+        if (m_failing.exchange(false)) {
+            Log::notice("sync()", QStringLiteral("Wrote the settings file again"), LogCategory::system,
+                { { QStringLiteral("path"), m_filePath } });
+        }
+        QMetaObject::invokeMethod(this, &JsonFileUserDefaults::stopRetrying, Qt::AutoConnection);
         return true;
-    // The next save or sync() tries again.
+    }
+    // The values stay in memory; the next change, sync() or the retry timer writes them.
     m_dirty = true;
-    Log::error("sync()", QStringLiteral("Could not write the settings file"), LogCategory::system,
-        { { QStringLiteral("path"), m_filePath }, { QStringLiteral("error"), written.error } });
+    if (!m_failing.exchange(true)) {
+        Log::error("sync()", QStringLiteral("Could not write the settings file"), LogCategory::system,
+            { { QStringLiteral("path"), m_filePath }, { QStringLiteral("error"), written.error } });
+    }
+    QMetaObject::invokeMethod(this, &JsonFileUserDefaults::scheduleRetry, Qt::AutoConnection);
     return false;
+}
+
+void JsonFileUserDefaults::scheduleRetry()
+{
+    if (m_retryTimer.isActive())
+        return;
+    m_retryTimer.start(m_retryDelayMs);
+    m_retryDelayMs = std::min(m_retryDelayMs * 2, longestRetryDelayMs);
+}
+
+void JsonFileUserDefaults::stopRetrying()
+{
+    m_retryTimer.stop();
+    m_retryDelayMs = firstRetryDelayMs;
 }
 
 } // namespace lirwen

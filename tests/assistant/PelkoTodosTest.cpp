@@ -1,4 +1,5 @@
 #include "platform/StoredFile.h"
+#include "support/FullDiskFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 
@@ -88,6 +89,25 @@ TEST_F(PelkoTodosTest, WrongArgumentsPrintTheUsage)
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("usage:")));
     }
+}
+
+TEST(PelkoTodosFullDiskTest, AnAddThatCannotBeSavedFailsAndLeavesTheFile)
+{
+    test::FullDiskFolder disk;
+    if (!disk.isValid())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString settings = disk.filePath(QStringLiteral("settings.json"));
+    auto todos = [&](const QStringList &arguments) {
+        return runProgram(QStringLiteral(PELKO_TODOS_PATH), QStringList { "--defaults", settings } + arguments);
+    };
+    ASSERT_EQ(todos({ "add", "a" }).exitCode, 0);
+    const QByteArray before = test::readFile(settings);
+    disk.fill();
+    const ToolRun failed = todos({ "add", "b" });
+    disk.makeRoom();
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains(settings)) << failed.err.toStdString();
+    EXPECT_EQ(test::readFile(settings), before);
 }
 
 } // namespace

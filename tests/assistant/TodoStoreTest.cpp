@@ -1,9 +1,12 @@
 #include "assistant/TodoStore.h"
 
+#include "platform/JsonFileUserDefaults.h"
 #include "platform/StoredFile.h"
 #include "platform/UserDefaults.h"
+#include "support/FullDiskFolder.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
+#include "support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -210,6 +213,38 @@ TEST_F(TodoStoreTest, FilteredListsKeepTheOrder)
     EXPECT_EQ(store->inProgressTodos(), (QList<TodoItem> { todos[1], todos[4] }));
     EXPECT_EQ(store->notStartedTodos(), (QList<TodoItem> { todos[2] }));
     EXPECT_EQ(store->completedTodos(), (QList<TodoItem> { todos[0], todos[3] }));
+}
+
+// The todos are saved with the settings: on a full disk the file stays as it was, the save says
+// it failed, the todo stays in memory, and it lands once space is back.
+TEST(TodoStoreFullDiskTest, ATodoAddedOnAFullDiskLeavesTheFileAndIsSavedOnceSpaceIsBack)
+{
+    test::FullDiskFolder disk;
+    if (!disk.isValid())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString path = disk.filePath(QStringLiteral("settings.json"));
+    {
+        JsonFileUserDefaults defaults(path);
+        TodoStore(defaults).addTodos({ QStringLiteral("Call the bank") });
+        ASSERT_TRUE(defaults.sync());
+    }
+    const QByteArray before = test::readFile(path);
+    test::RecordingSystemLog systemLog;
+    JsonFileUserDefaults defaults(path);
+    TodoStore store(defaults);
+    store.loadTodos();
+    disk.fill();
+    store.addTodos({ QStringLiteral("Water the plants") });
+    EXPECT_FALSE(defaults.sync());
+    EXPECT_EQ(test::readFile(path), before);
+    EXPECT_EQ(store.todos().size(), 2);
+
+    disk.makeRoom();
+    EXPECT_TRUE(defaults.sync());
+    JsonFileUserDefaults reread(path);
+    TodoStore loaded(reread);
+    loaded.loadTodos();
+    EXPECT_EQ(loaded.todos(), store.todos());
 }
 
 } // namespace

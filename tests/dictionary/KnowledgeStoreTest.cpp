@@ -1,10 +1,13 @@
 #include "dictionary/KnowledgeStore.h"
 
+#include "platform/JsonFileUserDefaults.h"
 #include "platform/StoredFile.h"
 #include "platform/UserDefaults.h"
+#include "support/FullDiskFolder.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestCase.h"
+#include "support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -198,6 +201,39 @@ TEST_F(KnowledgeStoreTest, AStoreThatDoesNotPersistNeitherLoadsNorSaves)
     store.loadEntries();
     store.addEntry(QStringLiteral("n"), QString(), QString());
     EXPECT_EQ(stored(), QByteArray("[]"));
+}
+
+// The knowledge is saved with the settings: on a full disk the file stays as it was, the save
+// says it failed, the entry stays in memory, and it lands once space is back.
+TEST(KnowledgeStoreFullDiskTest, AnEntryAddedOnAFullDiskLeavesTheFileAndIsSavedOnceSpaceIsBack)
+{
+    test::FullDiskFolder disk;
+    if (!disk.isValid())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString path = disk.filePath(QStringLiteral("settings.json"));
+    {
+        JsonFileUserDefaults defaults(path);
+        KnowledgeStore(defaults).addEntry(QStringLiteral("email"), QString(), QStringLiteral("a@b.c"));
+        ASSERT_TRUE(defaults.sync());
+    }
+    const QByteArray before = test::readFile(path);
+    test::RecordingSystemLog systemLog;
+    JsonFileUserDefaults defaults(path);
+    KnowledgeStore store(defaults);
+    store.loadEntries();
+    disk.fill();
+    store.addEntry(QStringLiteral("phone"), QStringLiteral("work"), QStringLiteral("+358 40 123"));
+    EXPECT_FALSE(defaults.sync());
+    EXPECT_EQ(test::readFile(path), before);
+    EXPECT_EQ(store.entries().size(), 2);
+
+    disk.makeRoom();
+    EXPECT_TRUE(defaults.sync());
+    JsonFileUserDefaults reread(path);
+    KnowledgeStore loaded(reread);
+    loaded.loadEntries();
+    ASSERT_EQ(loaded.entries().size(), 2);
+    EXPECT_EQ(loaded.entries(), store.entries());
 }
 
 } // namespace

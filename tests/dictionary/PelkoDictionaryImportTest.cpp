@@ -1,4 +1,5 @@
 #include "SQLiteFixtures.h"
+#include "support/FullDiskFolder.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -106,15 +107,35 @@ TEST_F(PelkoDictionaryImportTest, AFailureGivesTheAlertMessageAndStatusOne)
     EXPECT_EQ(run({ "--bogus", "x" }).exitCode, 2);
 }
 
-TEST_F(PelkoDictionaryImportTest, AMergeThatCannotBeSavedFailsWithStatusOne)
+TEST_F(PelkoDictionaryImportTest, AMergeOverAFileItCannotReadNorKeepAsideFailsWithStatusOne)
 {
     const QString data = dir.filePath("data");
     ASSERT_TRUE(QDir().mkpath(data + "/dictionary.json")) << "a folder where the file goes";
     const ToolRun r = run({ "--csv", write("words.csv", "Pelko\n"), "--merge", data });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty()) << "no summary of a merge that was not kept";
-    EXPECT_TRUE(r.err.startsWith("The file could not be written.")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("Could not save the dictionary")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("could not be kept aside")) << r.err.constData();
     EXPECT_TRUE(QFileInfo(data + "/dictionary.json").isDir());
+}
+
+TEST_F(PelkoDictionaryImportTest, AMergeThatCannotBeSavedFailsAndLeavesTheFile)
+{
+    test::FullDiskFolder disk;
+    if (!disk.isValid())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString data = disk.filePath(QStringLiteral("data"));
+    ASSERT_EQ(run({ "--csv", write("first.csv", "Pelko\n"), "--merge", data }).exitCode, 0);
+    const QByteArray before = test::readFile(data + "/dictionary.json");
+    ASSERT_FALSE(before.isEmpty());
+    const QString csv = write("more.csv", "teh,the\nKubernetes\n");
+    disk.fill();
+    const ToolRun failed = run({ "--csv", csv, "--merge", data });
+    disk.makeRoom();
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains("Could not save the dictionary")) << failed.err.constData();
+    EXPECT_TRUE(failed.out.isEmpty());
+    EXPECT_EQ(test::readFile(data + "/dictionary.json"), before);
 }
 
 } // namespace

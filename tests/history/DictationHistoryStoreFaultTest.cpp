@@ -1,11 +1,13 @@
 #include "StoreFixture.h"
 #include "platform/StoredFile.h"
+#include "support/FullDiskFolder.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 
 using namespace lirwen;
 using test::makeItem;
@@ -99,16 +101,29 @@ TEST_F(DictationHistoryStoreFaultTest, AKeyThatCannotBeReadOrKeptAsideIsNeverOve
     EXPECT_EQ(runTask(store.addItem(added)).items, DictationItemList { added });
     EXPECT_EQ(defaults.stringValue(key), QStringLiteral("something else"));
     EXPECT_TRUE(log.contains(QStringLiteral("Not saving dictation history over stored data that could not be read")));
+}
 
-    // Nor when the copy aside fails.
-    const QString keyB = DictationHistoryStore::historyKey(accountB);
-    const QByteArray original = listWithOneMalformedEntry();
-    defaults.set(keyB, original);
+// A list with an unreadable entry is written over only once a copy of it is kept: while the copy
+// fails (a full disk) nothing is saved; the first save after it can be made keeps the copy and
+// stores every entry, the one added meanwhile too.
+TEST_F(DictationHistoryStoreFaultTest, AListWhoseCopyFailedIsWrittenOnceTheCopyIsKept)
+{
+    const QString key = DictationHistoryStore::historyKey(accountA);
+    defaults.set(key, listWithOneMalformedEntry());
     storage.setFailWrites(true);
-    runTask(store.setUser(accountB, false));
+    runTask(store.setUser(accountA, false));
+    const DictationItem whileFailing = makeItem(words(1), at(0));
+    runTask(store.addItem(whileFailing));
+    EXPECT_EQ(storedEntries(key).entries.size(), 3) << "the stored list as it was";
+    EXPECT_TRUE(copiesAside(key).isEmpty());
+
     storage.setFailWrites(false);
-    runTask(store.addItem(makeItem(words(1), at(0))));
-    EXPECT_EQ(storedEntries(keyB).entries.size(), 3);
+    const DictationItem afterwards = makeItem(words(4), at(0));
+    const auto projection = runTask(store.addItem(afterwards));
+    EXPECT_EQ(copiesAside(key).size(), 1);
+    const QList<QUuid> expected { afterwards.id, whileFailing.id, good1.id, good2.id };
+    EXPECT_EQ(test::ids(storedList(accountA)), expected);
+    EXPECT_EQ(test::ids(projection.items), expected);
 }
 
 TEST_F(DictationHistoryStoreFaultTest, AGuestMergeStopsWhenTheAccountsHistoryCannotBeRead)
@@ -154,4 +169,137 @@ TEST_F(DictationHistoryStoreFaultTest, AnEncodingFailureKeepsTheStoredValueAndTh
     // Once the bad entry is gone the next save writes the rest.
     runTask(store.removeItem(broken.id));
     EXPECT_EQ(storedList(accountA), DictationItemList { good1 });
+}
+
+namespace {
+
+// One user's history in a database on a disk that fills up, each run a storage and a store of
+// its own, as each start of the program makes them.
+class DictationHistoryStoreFullDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_disk.isValid())
+            GTEST_SKIP() << m_disk.whyNot().toStdString();
+    }
+
+    struct Run {
+        explicit Run(DictationHistoryStoreFullDiskTest &test)
+            : storage(test.m_disk.path())
+            , store({ test.defaults, nullptr, storage, test.clock, test.names })
+        {
+        }
+        DictationHistoryDatabaseStorage storage;
+        DictationHistoryStore store;
+    };
+
+    // What the database holds, read through a connection of its own; nothing when it cannot.
+    QList<QUuid> storedIDs()
+    {
+        DictationHistoryDatabaseStorage reader(m_disk.path());
+        const auto read = reader.read(DictationHistoryStore::historyKey(user));
+        return test::ids(DictationHistoryStore::decodeEntries(read.entries, clock.now()).items);
+    }
+    DictationItem item(int minutesAgo)
+    {
+        return makeItem(words(minutesAgo + 1), clock.now().addSecs(-60 * minutesAgo));
+    }
+
+    test::FullDiskFolder m_disk;
+    test::RecordingSystemLog log;
+    test::RecordingCrashReporter crashes;
+    UserDefaults defaults;
+    test::ManualClock clock;
+    test::FakeAppDisplayNames names {};
+    const QUuid user = QUuid::fromString(QStringLiteral("6A2F41A3-C54C-4E4A-8A0E-1D2B3C4D5E6F"));
+};
+
+} // namespace
+
+// A start on a full disk cannot read the history; once space is back, the next dictation saves
+// every entry: those stored, the one made while the disk was full, and itself.
+TEST_F(DictationHistoryStoreFullDiskTest, AfterAReadFailureTheNextSaveStoresEveryDictation)
+{
+    const DictationItem earlier = item(30);
+    {
+        Run first(*this);
+        runTask(first.store.setUser(user, false));
+        runTask(first.store.addItem(earlier));
+    }
+    m_disk.fill();
+    Run second(*this);
+    runTask(second.store.setUser(user, false));
+    ASSERT_TRUE(log.contains(QStringLiteral("Failed to decode dictation history (user key)")))
+        << "the start on a full disk reads nothing";
+    const DictationItem whileFull = item(10);
+    runTask(second.store.addItem(whileFull));
+
+    m_disk.makeRoom();
+    const DictationItem afterwards = item(0);
+    const auto projection = runTask(second.store.addItem(afterwards));
+    EXPECT_EQ(storedIDs(), (QList<QUuid> { afterwards.id, whileFull.id, earlier.id }));
+    EXPECT_EQ(test::ids(projection.items), (QList<QUuid> { afterwards.id, whileFull.id, earlier.id }));
+}
+
+// A disk that fills while the program runs: the change stays in memory, is logged once, and the
+// next save once space is back writes the whole list.
+TEST_F(DictationHistoryStoreFullDiskTest, AfterAWriteFailureTheNextSaveStoresEveryDictation)
+{
+    Run run(*this);
+    runTask(run.store.setUser(user, false));
+    const DictationItem earlier = item(30);
+    runTask(run.store.addItem(earlier));
+    m_disk.fill();
+    const DictationItem whileFull = item(20);
+    const DictationItem alsoWhileFull = item(10);
+    runTask(run.store.addItem(whileFull));
+    runTask(run.store.addItem(alsoWhileFull));
+    const auto lines = log.lines();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+            [](const auto &line) { return line.text.contains(QStringLiteral("Failed to save dictation history")); }),
+        1)
+        << "logged once, not per attempt";
+
+    m_disk.makeRoom();
+    const DictationItem afterwards = item(0);
+    runTask(run.store.addItem(afterwards));
+    EXPECT_EQ(storedIDs(), (QList<QUuid> { afterwards.id, alsoWhileFull.id, whileFull.id, earlier.id }));
+}
+
+// Once space is back, what a failed save left unsaved is written without a further change.
+TEST_F(DictationHistoryStoreFullDiskTest, AFailedSaveIsMadeAgainWithoutAFurtherChange)
+{
+    Run run(*this);
+    runTask(run.store.setUser(user, false));
+    const DictationItem earlier = item(30);
+    runTask(run.store.addItem(earlier));
+    m_disk.fill();
+    const DictationItem whileFull = item(10);
+    runTask(run.store.addItem(whileFull));
+    m_disk.makeRoom();
+    const QList<QUuid> expected { whileFull.id, earlier.id };
+    EXPECT_TRUE(test::waitUntil([&] { return storedIDs() == expected; }, 30'000)) << "the retry timer saves it";
+    EXPECT_TRUE(log.contains(QStringLiteral("Saved dictation history again")));
+}
+
+// The program quits once space is back, before any further dictation: the store's last act
+// reads the history it could not read at the start and saves every entry.
+TEST_F(DictationHistoryStoreFullDiskTest, WhatIsUnsavedIsSavedAsTheStoreGoes)
+{
+    const DictationItem earlier = item(30);
+    {
+        Run first(*this);
+        runTask(first.store.setUser(user, false));
+        runTask(first.store.addItem(earlier));
+    }
+    m_disk.fill();
+    const DictationItem whileFull = item(10);
+    {
+        Run second(*this);
+        runTask(second.store.setUser(user, false));
+        runTask(second.store.addItem(whileFull));
+        m_disk.makeRoom();
+    }
+    EXPECT_EQ(storedIDs(), (QList<QUuid> { whileFull.id, earlier.id }));
 }

@@ -1,5 +1,6 @@
 #include "platform/FileLogSink.h"
 
+#include "support/FullDiskFolder.h"
 #include "support/TestCase.h"
 #include "support/TestEnvironment.h"
 
@@ -316,4 +317,29 @@ TEST(FileLogSinkEncoding, TimestampIsUtcWithWholeSeconds)
     event.timestamp = QDateTime(QDate(2026, 6, 1), QTime(2, 3, 4, 999), QTimeZone(3600 * 2));
     const QJsonObject o = QJsonDocument::fromJson(FileLogSink::encode(event)).object();
     EXPECT_EQ(o.value(QStringLiteral("timestamp")).toString(), QStringLiteral("2026-06-01T00:03:04Z"));
+}
+
+// The disk fills in the middle of a line: the part that fitted in the file's last block is
+// taken back, so the log holds whole lines only, and the lines after space is back follow them.
+TEST(FileLogSinkFullDiskTest, ALineThatDoesNotFitIsLostWholeAndTheFileStaysAsItWas)
+{
+    test::FullDiskFolder disk(test::FullDiskFolder::Kind::SmallFileSystem);
+    if (!disk.isValid())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    FileLogSink sink({ disk.path(), QStringLiteral("pelko.log"), limit, 5 });
+    const QString path = disk.filePath(QStringLiteral("pelko.log"));
+    // Most of a block: a longer line reaches past its end.
+    sink.write(QString(4000, QLatin1Char('a')));
+    sink.flush();
+    const QByteArray before = test::readFile(path);
+    ASSERT_EQ(before.size(), 4001);
+    disk.fill();
+    sink.write(QString(500, QLatin1Char('b')));
+    sink.flush();
+    EXPECT_EQ(test::readFile(path), before);
+
+    disk.makeRoom();
+    sink.write(QStringLiteral("after"));
+    sink.flush();
+    EXPECT_EQ(test::readFile(path), before + "after\n");
 }

@@ -1,6 +1,7 @@
 #include "platform/JsonFileUserDefaults.h"
 
 #include "platform/StoredFile.h"
+#include "support/FullDiskFolder.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestCase.h"
 #include "support/TestEnvironment.h"
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/stat.h>
@@ -297,3 +299,77 @@ INSTANTIATE_TEST_SUITE_P(Values, JsonFileUserDefaultsUnreadableValueTest,
         UnreadableCase { "badListItem", R"({"list": [{"bool": 1}]})" },
         UnreadableCase { "badDictionaryValue", R"({"dictionary": {"k": {"string": 2}}})" }),
     test::CaseName());
+
+// Settings saves on a disk with no space left.
+class JsonFileUserDefaultsFullDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_disk.isValid())
+            GTEST_SKIP() << m_disk.whyNot().toStdString();
+    }
+    QString path() const { return m_disk.filePath(QStringLiteral("settings.json")); }
+    QStringList files() const { return QDir(m_disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    static qsizetype linesWith(const test::RecordingSystemLog &log, const QString &fragment)
+    {
+        const auto lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(),
+            [&](const test::RecordingSystemLog::Line &line) { return line.text.contains(fragment); });
+    }
+
+    test::FullDiskFolder m_disk;
+};
+
+TEST_F(JsonFileUserDefaultsFullDiskTest, AFailedSaveLeavesTheFileKeepsTheChangeAndLandsOnceSpaceIsBack)
+{
+    {
+        JsonFileUserDefaults defaults(path());
+        defaults.set(QStringLiteral("onboarding.completed"), true);
+        ASSERT_TRUE(defaults.sync());
+    }
+    const QByteArray before = test::readFile(path());
+    test::RecordingSystemLog log;
+    JsonFileUserDefaults defaults(path());
+    m_disk.fill();
+    defaults.set(QStringLiteral("auth.lastLoginEmail"), QStringLiteral("ada@example.com"));
+    EXPECT_FALSE(defaults.sync());
+    defaults.set(QStringLiteral("auth.lastLoginMethod"), QStringLiteral("email"));
+    EXPECT_FALSE(defaults.sync());
+    EXPECT_EQ(test::readFile(path()), before);
+    EXPECT_EQ(files(), QStringList { QStringLiteral("settings.json") });
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("auth.lastLoginEmail")), QStringLiteral("ada@example.com"));
+    EXPECT_EQ(linesWith(log, QStringLiteral("Could not write the settings file")), 1) << "logged once, not per attempt";
+
+    m_disk.makeRoom();
+    // The retry writes it without a further change.
+    ASSERT_TRUE(test::waitUntil([&] { return test::readFile(path()).contains("auth.lastLoginMethod"); }, 30'000));
+    EXPECT_TRUE(defaults.sync());
+    JsonFileUserDefaults reread(path());
+    EXPECT_EQ(reread.boolValue(QStringLiteral("onboarding.completed")), true);
+    EXPECT_EQ(reread.stringValue(QStringLiteral("auth.lastLoginEmail")), QStringLiteral("ada@example.com"));
+    EXPECT_EQ(reread.stringValue(QStringLiteral("auth.lastLoginMethod")), QStringLiteral("email"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Wrote the settings file again")));
+}
+
+// A file with a value that cannot be read is copied aside before a save drops that value; on a
+// full disk the copy waits for space, and so does the save.
+TEST_F(JsonFileUserDefaultsFullDiskTest, AFileThatCouldNotBeKeptAsideIsKeptAndWrittenOnceSpaceIsBack)
+{
+    const QByteArray original
+        = R"({"format": "pelko-user-defaults", "version": 1, "values": {"a": 1, "b": {"string": "kept"}}})";
+    test::writeFile(path(), original);
+    m_disk.fill();
+    JsonFileUserDefaults defaults(path());
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("b")), QStringLiteral("kept"));
+    defaults.set(QStringLiteral("fresh"), true);
+    EXPECT_FALSE(defaults.sync());
+    EXPECT_EQ(test::readFile(path()), original);
+    EXPECT_EQ(files(), QStringList { QStringLiteral("settings.json") });
+
+    m_disk.makeRoom();
+    EXPECT_TRUE(defaults.sync());
+    EXPECT_EQ(test::readFile(StoredFile::asidePath(path(), original)), original);
+    JsonFileUserDefaults reread(path());
+    EXPECT_EQ(reread.boolValue(QStringLiteral("fresh")), true);
+    EXPECT_EQ(reread.stringValue(QStringLiteral("b")), QStringLiteral("kept"));
+}

@@ -1,5 +1,6 @@
 #include "platform/StoredFile.h"
 
+#include "support/FullDiskFolder.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -125,4 +126,74 @@ TEST(StoredFileTest, MovingAsideKeepsTheBytesAndRemovesTheOriginal)
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(contents(*aside), QByteArray("\x00\xff not json", 11));
     EXPECT_FALSE(StoredFile::moveAside(path)) << "nothing to move";
+}
+
+// Saves on a disk with no space left, on a small file system of its own and under a file-size
+// limit. A failed save reports it, leaves the stored bytes as they were and nothing beside them.
+class StoredFileOnAFullDiskTest : public testing::TestWithParam<test::FullDiskFolder::Kind> {
+protected:
+    void SetUp() override
+    {
+        if (!m_disk.isValid())
+            GTEST_SKIP() << m_disk.whyNot().toStdString();
+    }
+    test::FullDiskFolder m_disk { GetParam() };
+};
+
+TEST_P(StoredFileOnAFullDiskTest, AFailedSaveLeavesTheStoredBytesAndASaveAfterSpaceIsBackLands)
+{
+    const QString path = m_disk.filePath(QStringLiteral("settings.json"));
+    const QByteArray before = "{\"kept\": true}";
+    ASSERT_TRUE(StoredFile::write(path, before));
+    m_disk.fill();
+    const StoredFile::WriteResult failed = StoredFile::write(path, "{\"kept\": false, \"more\": [1, 2, 3]}");
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_EQ(contents(path), before);
+    EXPECT_EQ(filesIn(m_disk.path()), QStringList { QStringLiteral("settings.json") }) << "no temporary file left";
+    // A file that was not there is not made empty either.
+    EXPECT_FALSE(StoredFile::write(m_disk.filePath(QStringLiteral("new.json")), "{}"));
+    EXPECT_FALSE(QFileInfo::exists(m_disk.filePath(QStringLiteral("new.json"))));
+
+    m_disk.makeRoom();
+    ASSERT_TRUE(StoredFile::write(path, "{\"kept\": false}"));
+    EXPECT_EQ(contents(path), QByteArray("{\"kept\": false}"));
+    EXPECT_EQ(test::fileMode(path), 0600u);
+}
+
+TEST_P(StoredFileOnAFullDiskTest, NothingIsMovedAsideUnlessItsCopyIsWhole)
+{
+    const QString path = m_disk.filePath(QStringLiteral("dictionary.json"));
+    const QByteArray unreadable = "{\"entries\": [ not json";
+    ASSERT_TRUE(StoredFile::write(path, unreadable));
+    m_disk.fill();
+    EXPECT_FALSE(StoredFile::keepAside(path, unreadable));
+    EXPECT_FALSE(StoredFile::moveAside(path));
+    EXPECT_EQ(contents(path), unreadable) << "the original stays when its copy could not be kept";
+    EXPECT_EQ(filesIn(m_disk.path()), QStringList { QStringLiteral("dictionary.json") });
+
+    m_disk.makeRoom();
+    const auto aside = StoredFile::moveAside(path);
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(contents(*aside), unreadable);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, StoredFileOnAFullDiskTest,
+    testing::Values(test::FullDiskFolder::Kind::SmallFileSystem, test::FullDiskFolder::Kind::FileSizeLimit),
+    [](const testing::TestParamInfo<test::FullDiskFolder::Kind> &info) { return test::kindName(info.param); });
+
+// A copy left short under the digest's name, as an earlier failed save could leave it, is no
+// copy: keeping the data aside writes it whole, and only then does the original go.
+TEST(StoredFileTest, AShortCopyUnderTheDigestsNameIsWrittenAgainBeforeTheOriginalGoes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/settings.json");
+    const QByteArray unreadable = "{\"half\": ";
+    ASSERT_TRUE(StoredFile::write(path, unreadable));
+    test::writeFile(StoredFile::asidePath(path, unreadable), {});
+    const auto aside = StoredFile::moveAside(path);
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(contents(*aside), unreadable);
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
