@@ -6,6 +6,7 @@
 #include "platform/Env.h"
 #include "platform/StoredFile.h"
 #include "platform/UnicodeText.h"
+#include "support/FullDiskFolder.h"
 #include "support/ManualClock.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
@@ -710,6 +711,73 @@ TEST_P(DictionarySaveFailureTest, IsReportedOnceTheListsKeepTheChangeAndTheNextC
 INSTANTIATE_TEST_SUITE_P(DictionaryStore, DictionarySaveFailureTest,
     ::testing::Values(SaveFailureCase { "folderIsAFile", true }, SaveFailureCase { "fileIsAFolder", false }),
     test::CaseName());
+
+// A real full disk (a small file system of its own, or the file-size limit where the test may
+// not mount one), with a dictionary written on the GUI thread and one written on a thread.
+class DictionaryOnAFullDiskTest : public ::testing::TestWithParam<std::tuple<test::FullDiskFolder::Kind, qsizetype>> {
+protected:
+    QString filePath() const { return disk.filePath(QStringLiteral("Pelko/dictionary.json")); }
+    QStringList terms(const DictionaryStore &store) const
+    {
+        QStringList texts;
+        for (const VocabularyTerm &term : store.vocabularyTerms())
+            texts << term.term;
+        return texts;
+    }
+
+    test::FullDiskFolder disk { std::get<0>(GetParam()), 16 * 1024 * 1024 };
+    MapEnv env { { { QStringLiteral("XDG_DATA_HOME"), disk.path() } } };
+    AppFolders folders { env };
+    test::ManualClock clock { utc("2026-05-14T09:03:27Z") };
+    test::RecordingSystemLog systemLog;
+    test::RecordingCrashReporter crashReporter;
+};
+
+TEST_P(DictionaryOnAFullDiskTest, ASaveLeavesTheFileByteForByteSaysSoAndLandsOnceSpaceIsBack)
+{
+    if (!disk.isValid())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    {
+        DictionaryStore store(folders, clock);
+        store.setVocabularyTerms(test::termsWithTexts(numbered(QStringLiteral("term"), int(std::get<1>(GetParam())))));
+        store.save();
+        ASSERT_TRUE(store.sync());
+    }
+    const QByteArray before = test::readFile(filePath());
+    ASSERT_FALSE(before.isEmpty());
+    DictionaryStore store(folders, clock);
+    store.load();
+
+    disk.fill();
+    ASSERT_TRUE(store.addTerm(QStringLiteral("added on a full disk"), false));
+    ASSERT_TRUE(store.addRule(QStringLiteral("gonna"), QStringLiteral("going to")));
+    EXPECT_FALSE(store.sync());
+    ASSERT_TRUE(store.saveFailure());
+    EXPECT_EQ(test::readFile(filePath()), before);
+    EXPECT_EQ(QDir(disk.filePath(QStringLiteral("Pelko"))).entryList(QDir::Files | QDir::Hidden),
+        QStringList { "dictionary.json" })
+        << "nothing left beside it";
+    EXPECT_EQ(saveFailuresLogged(systemLog), 1);
+    EXPECT_EQ(crashReporter.events().size(), 1);
+    EXPECT_EQ(store.vocabularyTerms().last().term, QStringLiteral("added on a full disk")) << "kept in memory";
+
+    disk.makeRoom();
+    ASSERT_TRUE(store.addTerm(QStringLiteral("added once space is back"), false));
+    EXPECT_TRUE(store.sync());
+    EXPECT_FALSE(store.saveFailure());
+    DictionaryStore reread(folders, clock);
+    reread.load();
+    EXPECT_EQ(terms(reread), terms(store));
+    EXPECT_EQ(reread.replacementRules(), store.replacementRules());
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, DictionaryOnAFullDiskTest,
+    ::testing::Combine(
+        ::testing::Values(test::FullDiskFolder::Kind::SmallFileSystem, test::FullDiskFolder::Kind::FileSizeLimit),
+        ::testing::Values(qsizetype(3), DictionaryStore::savedInBackgroundFrom)),
+    [](const ::testing::TestParamInfo<DictionaryOnAFullDiskTest::ParamType> &info) {
+        return test::kindName(std::get<0>(info.param)) + std::string(std::get<1>(info.param) < 10 ? "Small" : "Large");
+    });
 
 TEST_F(DictionaryStoreTest, AStoreThatDoesNotPersistTouchesNoFile)
 {
