@@ -33,6 +33,15 @@ QUuid uuid(int n)
     return QUuid(QStringLiteral("6F1C2B9E-0A4D-4C1E-9B7A-%1").arg(n, 12, 10, QLatin1Char('0')));
 }
 
+// The terms' texts, in order.
+QStringList terms(const DictionaryStore &store)
+{
+    QStringList texts;
+    for (const VocabularyTerm &term : store.vocabularyTerms())
+        texts << term.term;
+    return texts;
+}
+
 class DictionaryStoreTest : public ::testing::Test {
 protected:
     DictionaryStoreTest()
@@ -50,13 +59,6 @@ protected:
     QString filePath() const { return dir.path() + QStringLiteral("/Pelko/dictionary.json"); }
     QByteArray fileBytes() const { return test::readFile(filePath()); }
     void writeDictionary(const QByteArray &bytes) const { test::writeFile(filePath(), bytes); }
-    QStringList terms(const DictionaryStore &store) const
-    {
-        QStringList texts;
-        for (const VocabularyTerm &term : store.vocabularyTerms())
-            texts << term.term;
-        return texts;
-    }
 
     QTemporaryDir dir;
     MapEnv env;
@@ -717,13 +719,6 @@ INSTANTIATE_TEST_SUITE_P(DictionaryStore, DictionarySaveFailureTest,
 class DictionaryOnAFullDiskTest : public ::testing::TestWithParam<std::tuple<test::FullDiskFolder::Kind, qsizetype>> {
 protected:
     QString filePath() const { return disk.filePath(QStringLiteral("Pelko/dictionary.json")); }
-    QStringList terms(const DictionaryStore &store) const
-    {
-        QStringList texts;
-        for (const VocabularyTerm &term : store.vocabularyTerms())
-            texts << term.term;
-        return texts;
-    }
 
     test::FullDiskFolder disk { std::get<0>(GetParam()), 16 * 1024 * 1024 };
     MapEnv env { { { QStringLiteral("XDG_DATA_HOME"), disk.path() } } };
