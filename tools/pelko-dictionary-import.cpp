@@ -71,7 +71,8 @@ QJsonObject merge(const DictionaryImportResult &result, const QString &dataDir)
     store.load();
     const DictionaryImportCounts counts = store.importEntries(result);
     if (!store.sync())
-        throw std::runtime_error("Could not save the dictionary to " + store.fileURL().toStdString() + ": "
+        throw std::runtime_error("Could not save the dictionary to "
+            + QDir(dataDir).filePath(QStringLiteral("dictionary.json")).toStdString() + ": "
             + store.saveFailure()->message().toStdString());
     return { { QStringLiteral("counts"),
                  QJsonObject { { QStringLiteral("termsAdded"), counts.termsAdded },

@@ -132,9 +132,6 @@ private:
     // be read waits for the next change, which reads it again and publishes the result,
     // unless `last` (the store goes).
     void saveUnsaved(bool last);
-
-    static constexpr int firstRetryDelayMs = 1000;
-    static constexpr int longestRetryDelayMs = 60'000;
     void removeLegacyKeys(const std::optional<QByteArray> &unscoped, bool unscopedComplete,
         const std::optional<QByteArray> &group, bool groupComplete);
 
@@ -149,6 +146,10 @@ private:
     QSet<QString> m_protectedKeys; // unreadable data nobody could keep a copy of
     QSet<QString> m_refusalsLogged; // of m_protectedKeys, those whose refused save was logged
     bool m_saveFailing = false; // from a failed write until one lands
+    // The retries of a failed write: the first after a second, each later one after twice the
+    // time, up to a minute.
+    static constexpr int firstRetryDelayMs = 1000;
+    static constexpr int longestRetryDelayMs = 60'000;
     bool m_retryScheduled = false;
     int m_retryDelayMs = firstRetryDelayMs;
     bool m_itemsReread = false; // readAgain() changed m_items since the last projection

@@ -200,6 +200,15 @@ protected:
         const auto read = reader.read(DictationHistoryStore::historyKey(user));
         return test::ids(DictationHistoryStore::decodeEntries(read.entries, clock.now()).items);
     }
+    // A run before this one stored one dictation and ended.
+    DictationItem storedInAnEarlierRun()
+    {
+        const DictationItem earlier = item(30);
+        Run first(*this);
+        runTask(first.store.setUser(user, false));
+        runTask(first.store.addItem(earlier));
+        return earlier;
+    }
     DictationItem item(int minutesAgo)
     {
         return makeItem(words(minutesAgo + 1), clock.now().addSecs(-60 * minutesAgo));
@@ -220,12 +229,7 @@ protected:
 // every entry: those stored, the one made while the disk was full, and itself.
 TEST_F(DictationHistoryStoreFullDiskTest, AfterAReadFailureTheNextSaveStoresEveryDictation)
 {
-    const DictationItem earlier = item(30);
-    {
-        Run first(*this);
-        runTask(first.store.setUser(user, false));
-        runTask(first.store.addItem(earlier));
-    }
+    const DictationItem earlier = storedInAnEarlierRun();
     m_disk.fill();
     Run second(*this);
     runTask(second.store.setUser(user, false));
@@ -287,12 +291,7 @@ TEST_F(DictationHistoryStoreFullDiskTest, AFailedSaveIsMadeAgainWithoutAFurtherC
 // reads the history it could not read at the start and saves every entry.
 TEST_F(DictationHistoryStoreFullDiskTest, WhatIsUnsavedIsSavedAsTheStoreGoes)
 {
-    const DictationItem earlier = item(30);
-    {
-        Run first(*this);
-        runTask(first.store.setUser(user, false));
-        runTask(first.store.addItem(earlier));
-    }
+    const DictationItem earlier = storedInAnEarlierRun();
     m_disk.fill();
     const DictationItem whileFull = item(10);
     {
