@@ -32,6 +32,9 @@
 //   (taking the loaded terms in, and the page's re-read and sort);
 // - stall_ms: the longest the main thread's event loop did not turn in that time (a 1 ms timer's
 //   largest gap), the freeze a user would see; it should stay a few frames long.
+// - import_wait_ms (with an import made through the store while the file is read): how long it
+//   waits on the main thread for the read, so that it counts against every stored term; the
+//   page therefore holds its imports until the load is in instead.
 // The first visit of the page once the terms are in gives the same stall figure.
 //
 // And one edit in a store of 1,000,000 terms: a term added and another renamed, the GUI
@@ -204,6 +207,7 @@ void BM_StartWithAMillionTerms(benchmark::State &state)
     StoredDictionary stored;
     double shownSeconds = 0;
     double takeInSeconds = 0;
+    double importWaitSeconds = 0;
     qint64 stall = 0;
     for (auto _ : state) {
         QElapsedTimer wall;
@@ -216,6 +220,12 @@ void BM_StartWithAMillionTerms(benchmark::State &state)
         const double shown = double(wall.nsecsElapsed()) * 1e-9;
         if (state.range(0) == 1)
             store.addTerm(QStringLiteral("typed while loading"), false);
+        if (state.range(0) == 2) {
+            QElapsedTimer waited;
+            waited.start();
+            store.importEntries({ { QStringLiteral("Term number 7"), QStringLiteral("imported while loading") }, {} });
+            importWaitSeconds += double(waited.nsecsElapsed()) * 1e-9;
+        }
         const double mainBefore = threadSeconds() - started;
         const std::optional<qint64> gap = longestGapUntilUsable(page);
         if (!gap) {
@@ -231,9 +241,18 @@ void BM_StartWithAMillionTerms(benchmark::State &state)
     state.counters["shown_ms"] = benchmark::Counter(shownSeconds * 1e3 / double(state.iterations()));
     state.counters["take_in_ms"] = benchmark::Counter(takeInSeconds * 1e3 / double(state.iterations()));
     state.counters["stall_ms"] = benchmark::Counter(double(stall));
+    if (state.range(0) == 2)
+        state.counters["import_wait_ms"] = benchmark::Counter(importWaitSeconds * 1e3 / double(state.iterations()));
 }
-// Arg 1: a term is added while the file is read (the merge and the save that follow it).
-BENCHMARK(BM_StartWithAMillionTerms)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// Arg 1: a term is added while the file is read (the merge and the save that follow it); arg 2:
+// an import is made then.
+BENCHMARK(BM_StartWithAMillionTerms)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The page is made on its first visit, here once the million terms are in the store: made_ms is
 // the main thread's time to make it, stall_ms the longest freeze until it lists them all.

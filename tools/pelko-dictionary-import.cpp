@@ -2,8 +2,8 @@
 // Reads one import source as the dictionary page does and prints what it found as JSON:
 // {"terms":[...],"replacements":[["from","to"],...]}. With --merge it merges the result into
 // DATA_DIR/dictionary.json and prints the counts and the summary the page shows. On failure
-// the page's alert message goes to standard error and the exit status is 1; so does a merge
-// whose file does not read back as what was merged (a full disk).
+// the page's alert message, or why the merge could not be saved (a full disk), goes to standard
+// error and the exit status is 1.
 #include "dictionary/DictionaryCSV.h"
 #include "dictionary/DictionaryImportAlert.h"
 #include "dictionary/DictionaryStore.h"
@@ -56,17 +56,6 @@ QJsonObject resultJson(const DictionaryImportResult &result)
         { QStringLiteral("replacements"), replacements } };
 }
 
-// The ids of the entries in their order: a merge that was saved reads back with the same.
-QList<QUuid> idsOf(const DictionaryStore &store)
-{
-    QList<QUuid> ids;
-    for (const VocabularyTerm &term : store.vocabularyTerms())
-        ids << term.id;
-    for (const ReplacementRule &rule : store.replacementRules())
-        ids << rule.id;
-    return ids;
-}
-
 // The store keeps its file in "<data home>/Pelko"; a private data home whose "Pelko" points at
 // DATA_DIR puts the file at DATA_DIR/dictionary.json.
 QJsonObject merge(const DictionaryImportResult &result, const QString &dataDir)
@@ -81,14 +70,10 @@ QJsonObject merge(const DictionaryImportResult &result, const QString &dataDir)
     DictionaryStore store(AppFolders(env), clock);
     store.load();
     const DictionaryImportCounts counts = store.importEntries(result);
-    store.sync();
-    // The store logs a failed save and carries on with what it has in memory; the tool's
-    // caller must learn of it, from the file itself.
-    DictionaryStore saved(AppFolders(env), clock);
-    saved.load();
-    if (idsOf(saved) != idsOf(store))
+    if (!store.sync())
         throw std::runtime_error("Could not save the dictionary to "
-            + QDir(dataDir).filePath(QStringLiteral("dictionary.json")).toStdString());
+            + QDir(dataDir).filePath(QStringLiteral("dictionary.json")).toStdString() + ": "
+            + store.saveFailure()->message().toStdString());
     return { { QStringLiteral("counts"),
                  QJsonObject { { QStringLiteral("termsAdded"), counts.termsAdded },
                      { QStringLiteral("rulesAdded"), counts.rulesAdded },

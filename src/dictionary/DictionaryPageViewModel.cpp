@@ -53,6 +53,7 @@ DictionaryPageViewModel::DictionaryPageViewModel(DictionaryStore &store, UserDef
             return;
         }
         m_rowsBehindStore = true;
+        applyImportsAwaitingLoad(); // before the read, which then takes them in too
         reload();
     });
     connect(&defaults, &UserDefaults::valueChanged, this, &DictionaryPageViewModel::onDefaultsChanged);
@@ -80,6 +81,10 @@ struct DictionaryPageViewModel::PreparedRows {
 
 DictionaryPageViewModel::~DictionaryPageViewModel()
 {
+    // Imports still waiting are merged now (the store takes its load in for them), unheard here.
+    disconnect(&m_store, nullptr, this, nullptr);
+    for (const DictionaryImportResult &result : std::as_const(m_importsAwaitingLoad))
+        m_store.importEntries(result);
     if (m_rowsWorker)
         m_rowsWorker->wait();
 }
@@ -93,6 +98,13 @@ bool DictionaryPageViewModel::loading() const
 {
     // An empty list waiting for its first rows is loading too, never an empty dictionary.
     return m_store.isLoading() || m_rowsBehindStore || (m_rowsWorker && m_allRows.isEmpty());
+}
+
+QString DictionaryPageViewModel::loadingText() const
+{
+    if (m_importsAwaitingLoad.isEmpty())
+        return QStringLiteral("Loading your dictionary\u2026");
+    return QStringLiteral("Loading your dictionary\u2026 Your import follows once it has loaded.");
 }
 
 DictionaryPageViewModel::State DictionaryPageViewModel::state() const
@@ -534,7 +546,22 @@ void DictionaryPageViewModel::importAutomatically(std::function<DictionaryImport
 
 void DictionaryPageViewModel::applyImportResult(const DictionaryImportResult &result)
 {
+    if (m_store.isLoading()) {
+        m_importsAwaitingLoad.append(result);
+        emit stateChanged();
+        return;
+    }
     presentAlert(QStringLiteral("Import complete"), importSummary(m_store.importEntries(result)));
+}
+
+void DictionaryPageViewModel::applyImportsAwaitingLoad()
+{
+    if (m_importsAwaitingLoad.isEmpty())
+        return;
+    // In the order they were made; the alert shows the last one's counts.
+    for (const DictionaryImportResult &result : std::exchange(m_importsAwaitingLoad, {}))
+        applyImportResult(result);
+    emit stateChanged();
 }
 
 void DictionaryPageViewModel::presentImportFailure(const std::exception &error)

@@ -38,6 +38,7 @@ class DictionaryPageViewModel : public QObject {
     Q_PROPERTY(lirwen::DictionaryRowsModel *rows READ rows CONSTANT)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY stateChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(bool showsClearSearch READ showsClearSearch NOTIFY searchTextChanged)
     Q_PROPERTY(QString sortOrderTitle READ sortOrderTitle NOTIFY sortOrderChanged)
@@ -68,7 +69,7 @@ public:
     DictionaryPageViewModel(DictionaryStore &store, UserDefaults &defaults, const LocaleServices &locale,
         FileChooser &fileChooser, QString homeFolder, const FeatureFlagProviding &featureFlags,
         std::function<void()> acknowledgePromotion, QObject *parent = nullptr);
-    ~DictionaryPageViewModel() override; // waits for the list being made
+    ~DictionaryPageViewModel() override; // waits for the list being made, merges an import still waiting
 
     DictionaryRowsModel *rows() const { return m_rowsModel; }
     // Every entry, sorted; the rows the search keeps, in the same order.
@@ -77,6 +78,8 @@ public:
     State state() const;
     // The stored dictionary is still being read, or its entries are not in the list yet.
     bool loading() const;
+    // The loading line, which says so when an import waits for the stored dictionary.
+    QString loadingText() const;
 
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -127,6 +130,8 @@ public:
     void chooseForImport(const FileChoiceRequest &request, std::function<void(std::optional<QString>)> chosen);
     // Closes the sheet, then runs the loader after the current event.
     void importAutomatically(std::function<DictionaryImportResult()> loader);
+    // While the stored dictionary is read the result waits, so that it counts against every
+    // stored entry without the store waiting for the read on this thread.
     void applyImportResult(const DictionaryImportResult &result);
     void presentImportFailure(const std::exception &error);
 
@@ -164,6 +169,7 @@ private:
     void takeRows(PreparedRows prepared);
     void onDefaultsChanged(const QString &key);
     void setImportSheetPresented(bool presented);
+    void applyImportsAwaitingLoad();
     void presentAlert(const QString &title, const QString &message);
     std::optional<DictionaryListRow> rowWithId(const QString &rowId) const;
 
@@ -186,6 +192,7 @@ private:
     std::optional<DictionaryPageModal> m_modal;
     QPointer<DictionaryEntrySheet> m_sheet;
     bool m_importSheetPresented = false;
+    QList<DictionaryImportResult> m_importsAwaitingLoad;
     bool m_alertPresented = false;
     QString m_alertTitle;
     QString m_alertMessage;

@@ -158,8 +158,8 @@ DictionaryStore::DictionaryStore(const AppFolders &folders, Clock &clock, bool s
 
 DictionaryStore::~DictionaryStore()
 {
-    if (m_loader)
-        m_loader->wait();
+    // The observers may be going too: nobody is told of what is taken in now.
+    blockSignals(true);
     sync();
 }
 
@@ -228,24 +228,32 @@ void DictionaryStore::loadInBackground()
     const std::optional<QString> file = fileToLoad();
     if (!file)
         return;
-    m_loader.reset(QThread::create([this, path = *file] {
-        auto outcome = std::make_shared<LoadOutcome>(readFile(path));
-        // Dropped with the store if it goes first; its destructor waits for this thread.
+    auto outcome = std::make_shared<LoadOutcome>();
+    m_loadOutcome = outcome;
+    m_loader.reset(QThread::create([this, path = *file, outcome] {
+        *outcome = readFile(path);
+        // Dropped with the store if it goes first; its destructor takes the outcome in itself.
         QMetaObject::invokeMethod(
             this,
             [this, outcome] {
-                m_loader->wait();
-                m_loader.reset();
-                takeLoaded(std::move(*outcome));
-                emit loadingChanged();
-                if (std::exchange(m_savePending, false))
-                    save();
+                if (m_loadOutcome == outcome) // else an import or sync() took it in
+                    finishLoad();
             },
             Qt::QueuedConnection);
     }));
     m_loader->setObjectName(QStringLiteral("lirwen.DictionaryStore.load"));
     m_loader->start();
     emit loadingChanged();
+}
+
+void DictionaryStore::finishLoad()
+{
+    m_loader->wait();
+    m_loader.reset();
+    takeLoaded(std::move(*std::exchange(m_loadOutcome, nullptr)));
+    emit loadingChanged();
+    if (std::exchange(m_savePending, false))
+        save();
 }
 
 void DictionaryStore::takeLoaded(LoadOutcome outcome)
@@ -326,8 +334,11 @@ void DictionaryStore::save()
         return;
     }
     if (m_saveBlocked) {
-        Log::error("save()", QStringLiteral("Dictionary not saved: the unreadable file could not be kept aside"),
-            systemCategory, { { QStringLiteral("path"), path } });
+        if (!m_saveFailure)
+            Log::error("save()", QStringLiteral("Dictionary not saved: the unreadable file could not be kept aside"),
+                systemCategory, { { QStringLiteral("path"), path } });
+        m_saveFailure = DictionaryError(
+            DictionaryError::Kind::WriteFailed, path + QStringLiteral(" is unreadable and could not be kept aside"));
         return;
     }
     if (m_saver) {
@@ -336,7 +347,7 @@ void DictionaryStore::save()
     }
     DictionarySnapshot snapshot { m_vocabularyTerms, m_replacementRules };
     if (snapshot.vocabularyTerms.size() + snapshot.replacementRules.size() < savedInBackgroundFrom) {
-        reportSaveError(writeSnapshot(path, snapshot));
+        takeWriteResult(writeSnapshot(path, snapshot));
         return;
     }
     // The lists are shared with the thread: an edit meanwhile copies them, the thread's stay.
@@ -364,26 +375,40 @@ void DictionaryStore::finishWrite()
 {
     m_saver->wait();
     m_saver.reset();
-    reportSaveError(*std::exchange(m_saverError, nullptr));
+    takeWriteResult(std::move(*std::exchange(m_saverError, nullptr)));
 }
 
-void DictionaryStore::sync()
+bool DictionaryStore::sync()
 {
-    if (!m_saver)
-        return;
-    ++m_writeNumber;
-    finishWrite();
-    if (std::exchange(m_saveQueued, false) && !isLoading()) // written here and now, whatever the size
-        reportSaveError(writeSnapshot(fileURL(), { m_vocabularyTerms, m_replacementRules }));
+    if (isLoading())
+        finishLoad(); // and makes the save asked for meanwhile
+    bool queued = false;
+    if (m_saver) {
+        ++m_writeNumber;
+        finishWrite();
+        queued = std::exchange(m_saveQueued, false);
+    }
+    if (queued || (m_saveFailure && !m_saveBlocked))
+        writeNow();
+    return !m_saveFailure;
 }
 
-void DictionaryStore::reportSaveError(const std::optional<DictionaryError> &error)
+// Here and now, whatever the size.
+void DictionaryStore::writeNow()
 {
-    if (!error)
+    takeWriteResult(writeSnapshot(fileURL(), { m_vocabularyTerms, m_replacementRules }));
+}
+
+void DictionaryStore::takeWriteResult(std::optional<DictionaryError> error)
+{
+    const bool failedBefore = m_saveFailure.has_value();
+    m_saveFailure = std::move(error);
+    // A run of failed writes (a full disk, one for every change) is reported once.
+    if (!m_saveFailure || failedBefore)
         return;
     Log::error("save()", QStringLiteral("Failed to encode dictionary"), systemCategory,
-        { { QStringLiteral("error"), error->message() } });
-    CrashReporting::captureError(error->platformError());
+        { { QStringLiteral("error"), m_saveFailure->message() } });
+    CrashReporting::captureError(m_saveFailure->platformError());
 }
 
 std::optional<QString> DictionaryStore::normalizedTerm(QStringView text)
@@ -481,6 +506,9 @@ void DictionaryStore::deleteRule(const QUuid &id)
 
 DictionaryImportCounts DictionaryStore::importEntries(const DictionaryImportResult &result)
 {
+    // Counted against the whole dictionary, the entries still being read included.
+    if (isLoading())
+        finishLoad();
     DictionaryImportCounts counts;
     int budget = importBudget;
     for (const QString &incoming : result.terms) {

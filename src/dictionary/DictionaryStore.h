@@ -38,7 +38,7 @@ public:
 
     // A store made with `shouldPersist` false never touches the file (previews and tests).
     DictionaryStore(const AppFolders &folders, Clock &clock, bool shouldPersist = true, QObject *parent = nullptr);
-    ~DictionaryStore() override; // waits for a background load still reading, and writes what is unsaved
+    ~DictionaryStore() override; // syncs: nothing loaded or changed is lost at quit
 
     const QList<VocabularyTerm> &vocabularyTerms() const { return m_vocabularyTerms; }
     const QList<ReplacementRule> &replacementRules() const { return m_replacementRules; }
@@ -57,13 +57,17 @@ public:
     // Reads and decodes the file on a thread of its own and takes the result in on this one.
     // Until then the store is loading: edits work on what is in memory, saves wait, and the
     // entries added meanwhile are kept after the loaded ones (those the file already has go).
+    // An import, sync() and the destructor wait for the read and take the result in first.
     void loadInBackground();
     bool isLoading() const { return m_loader != nullptr; }
     // Writes the file now, or once the load is in; a large dictionary is written off this
     // thread, one write at a time, the last change always last.
     void save();
-    // Waits for the write under way and makes the one asked for meanwhile.
-    void sync();
+    // Takes in a load still being read, waits for the write under way and makes the one asked
+    // for meanwhile, or tries a failed one again; false when the file does not hold the lists.
+    bool sync();
+    // Why the file lacks the latest change, until a write succeeds.
+    const std::optional<DictionaryError> &saveFailure() const { return m_saveFailure; }
 
     // Trimmed of white space and line breaks and cut to 60 user-perceived characters;
     // nothing when blank.
@@ -90,6 +94,8 @@ private:
     // The file, when there is one to load now.
     std::optional<QString> fileToLoad() const;
     static LoadOutcome readFile(const QString &path);
+    // Waits for the reading thread and takes its outcome in.
+    void finishLoad();
     void takeLoaded(LoadOutcome outcome);
     // How many entries have each lower-cased key.
     using KeyCounts = QHash<QString, qsizetype>;
@@ -97,7 +103,8 @@ private:
     void mergeLoaded(QList<VocabularyTerm> terms, QList<ReplacementRule> rules, KeyCounts termKeys, KeyCounts ruleKeys);
     void keepUnreadableFileAside(const QString &path, const std::optional<QByteArray> &bytes);
     void finishWrite();
-    void reportSaveError(const std::optional<DictionaryError> &error);
+    void writeNow();
+    void takeWriteResult(std::optional<DictionaryError> error);
 
     QList<VocabularyTerm> m_vocabularyTerms;
     QList<ReplacementRule> m_replacementRules;
@@ -112,6 +119,8 @@ private:
     // Set when an unreadable file could not be kept aside: it is then never written over.
     bool m_saveBlocked = false;
     std::unique_ptr<QThread> m_loader;
+    // Filled by the reading thread; taken in at its event or sooner.
+    std::shared_ptr<LoadOutcome> m_loadOutcome;
     // A save asked for while loading, made once the file is in.
     bool m_savePending = false;
     std::unique_ptr<QThread> m_saver;
@@ -120,6 +129,7 @@ private:
     quint64 m_writeNumber = 0;
     // A save asked for while one is being written, made once it is done.
     bool m_saveQueued = false;
+    std::optional<DictionaryError> m_saveFailure;
 };
 
 } // namespace lirwen

@@ -632,6 +632,58 @@ TEST_F(DictionaryImportFlowTest, ACSVFileMergesAndReportsTheCounts)
     EXPECT_EQ(page().alertTitle(), "Import complete") << "kept until the next import";
 }
 
+// A stored dictionary that takes a while to read, holding "word0" … "word19999" and a rule
+// from "word3".
+class DictionaryImportDuringLoadTest : public DictionaryImportFlowTest {
+protected:
+    DictionaryImportDuringLoadTest()
+    {
+        QByteArray stored = R"({"replacementRules": [{"id": "6F1C2B9E-0A4D-4C1E-9B7A-000000000001", "from": "word3",
+            "to": "3"}], "vocabularyTerms": [)";
+        for (int i = 0; i < 20000; ++i)
+            stored
+                += QStringLiteral(R"(%1{"term": "word%2"})").arg(i ? QStringLiteral(",") : QString()).arg(i).toUtf8();
+        write("data/Pelko/dictionary.json", stored + "]}");
+        store.loadInBackground();
+    }
+    void importWhileLoading()
+    {
+        ASSERT_TRUE(store.isLoading());
+        chooser.queueAnswer(write("words.csv", "word1\nWORD2\nword3,3\nfresh\n"));
+        page().importFromSource(0);
+    }
+};
+
+TEST_F(DictionaryImportDuringLoadTest, WaitsForTheLoadSaysWhyAndReportsWhatItReallyAdded)
+{
+    page();
+    QSignalSpy stateChanged(&page(), &DictionaryPageViewModel::stateChanged);
+    importWhileLoading();
+    EXPECT_FALSE(page().alertPresented()) << "nothing is counted before the file is in";
+    EXPECT_TRUE(store.isLoading()) << "the page does not wait on its thread";
+    EXPECT_EQ(page().loadingText(), "Loading your dictionary\u2026 Your import follows once it has loaded.");
+    EXPECT_GE(stateChanged.count(), 1);
+
+    ASSERT_TRUE(test::waitUntil([&] { return page().alertPresented(); }, 30000));
+    EXPECT_EQ(page().alertTitle(), "Import complete");
+    EXPECT_EQ(page().alertMessage(), "Added 1 vocabulary term and 0 replacement rules. 3 duplicate terms skipped.");
+    EXPECT_EQ(page().loadingText(), "Loading your dictionary\u2026");
+    ASSERT_EQ(store.vocabularyTerms().size(), 20001);
+    EXPECT_EQ(store.vocabularyTerms().last().term, "fresh");
+    EXPECT_EQ(store.replacementRules().size(), 1);
+}
+
+TEST_F(DictionaryImportDuringLoadTest, AnImportStillWaitingWhenThePageGoesIsMergedAndSaved)
+{
+    importWhileLoading();
+    m_page.reset();
+    ASSERT_TRUE(store.sync());
+    DictionaryStore reread(folders, clock);
+    reread.load();
+    ASSERT_EQ(reread.vocabularyTerms().size(), 20001);
+    EXPECT_EQ(reread.vocabularyTerms().last().term, "fresh");
+}
+
 TEST_F(DictionaryImportFlowTest, AFailedImportReportsItsMessageAndChangesNothing)
 {
     const QList<QPair<QByteArray, QString>> cases {

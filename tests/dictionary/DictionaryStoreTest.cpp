@@ -6,6 +6,7 @@
 #include "platform/Env.h"
 #include "platform/StoredFile.h"
 #include "platform/UnicodeText.h"
+#include "support/FullDiskFolder.h"
 #include "support/ManualClock.h"
 #include "support/RecordingCrashReporter.h"
 #include "support/RecordingSystemLog.h"
@@ -32,6 +33,15 @@ QUuid uuid(int n)
     return QUuid(QStringLiteral("6F1C2B9E-0A4D-4C1E-9B7A-%1").arg(n, 12, 10, QLatin1Char('0')));
 }
 
+// The terms' texts, in order.
+QStringList terms(const DictionaryStore &store)
+{
+    QStringList texts;
+    for (const VocabularyTerm &term : store.vocabularyTerms())
+        texts << term.term;
+    return texts;
+}
+
 class DictionaryStoreTest : public ::testing::Test {
 protected:
     DictionaryStoreTest()
@@ -49,13 +59,6 @@ protected:
     QString filePath() const { return dir.path() + QStringLiteral("/Pelko/dictionary.json"); }
     QByteArray fileBytes() const { return test::readFile(filePath()); }
     void writeDictionary(const QByteArray &bytes) const { test::writeFile(filePath(), bytes); }
-    QStringList terms(const DictionaryStore &store) const
-    {
-        QStringList texts;
-        for (const VocabularyTerm &term : store.vocabularyTerms())
-            texts << term.term;
-        return texts;
-    }
 
     QTemporaryDir dir;
     MapEnv env;
@@ -415,6 +418,76 @@ TEST_F(DictionaryStoreTest, AStoreGoneBeforeItsBackgroundLoadEndsLosesNothing)
     EXPECT_EQ(fileBytes(), original);
 }
 
+// How a store with edits made during its load ends before the load's own event has run.
+struct LoadCutShortCase {
+    const char *name;
+    friend void PrintTo(const LoadCutShortCase &c, std::ostream *os) { *os << c.name; }
+    bool destroyed; // else sync() is called and the store lives on
+};
+
+class DictionaryLoadCutShortTest : public DictionaryStoreTest,
+                                   public ::testing::WithParamInterface<LoadCutShortCase> { };
+
+TEST_P(DictionaryLoadCutShortTest, WritesTheEditsMadeMeanwhileAfterEveryEntryOfTheFile)
+{
+    writeDictionary(largeDictionary(20000));
+    DictionaryStore stored(folders, clock);
+    stored.load();
+    auto store = std::make_unique<DictionaryStore>(folders, clock);
+    store->loadInBackground();
+    ASSERT_TRUE(store->isLoading());
+    ASSERT_TRUE(store->addTerm(QStringLiteral("typed while loading"), false));
+    ASSERT_TRUE(store->addRule(QStringLiteral("gonna"), QStringLiteral("going to")));
+    if (GetParam().destroyed)
+        store.reset(); // the program quits: the event that would take the load in never runs
+    else
+        EXPECT_TRUE(store->sync());
+
+    DictionaryStore reread(folders, clock);
+    reread.load();
+    ASSERT_EQ(reread.vocabularyTerms().size(), 20001);
+    EXPECT_EQ(reread.vocabularyTerms().mid(0, 20000), stored.vocabularyTerms()) << "nothing of the file is lost";
+    EXPECT_EQ(reread.vocabularyTerms().last().term, QStringLiteral("typed while loading"));
+    ASSERT_EQ(reread.replacementRules().size(), 2);
+    EXPECT_EQ(reread.replacementRules().first(), stored.replacementRules().first());
+    EXPECT_EQ(reread.replacementRules().last().from, QStringLiteral("gonna"));
+    if (store) {
+        EXPECT_FALSE(store->isLoading());
+        EXPECT_EQ(store->vocabularyTerms(), reread.vocabularyTerms());
+        QCoreApplication::processEvents(); // the load's own event finds nothing left to do
+        EXPECT_EQ(store->vocabularyTerms(), reread.vocabularyTerms());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DictionaryStore, DictionaryLoadCutShortTest,
+    ::testing::Values(LoadCutShortCase { "destroyed", true }, LoadCutShortCase { "synced", false }), test::CaseName());
+
+TEST_F(DictionaryStoreTest, AnImportWhileLoadingCountsAgainstTheWholeDictionary)
+{
+    writeDictionary(largeDictionary(20000));
+    DictionaryStore store(folders, clock);
+    store.loadInBackground();
+    ASSERT_TRUE(store.isLoading());
+    DictionaryImportResult result { { QStringLiteral("term1"), QStringLiteral("TERM2"), QStringLiteral("term3") },
+        { { QStringLiteral("teh"), QStringLiteral("the") }, { QStringLiteral("wanna"), QStringLiteral("want to") } } };
+    for (int i = 0; i < DictionaryStore::importBudget; ++i)
+        result.terms << QStringLiteral("new%1").arg(i);
+
+    const DictionaryImportCounts counts = store.importEntries(result);
+    EXPECT_EQ(counts, (DictionaryImportCounts { DictionaryStore::importBudget, 1, 3, 0 }))
+        << "added " << counts.termsAdded << ", rules " << counts.rulesAdded << ", duplicates " << counts.duplicateTerms
+        << ", not imported " << counts.termsNotImported;
+    ASSERT_EQ(store.vocabularyTerms().size(), 20000 + DictionaryStore::importBudget);
+    EXPECT_EQ(store.vocabularyTerms().last().term, QStringLiteral("new199"));
+    EXPECT_EQ(store.replacementRules().size(), 2);
+
+    ASSERT_TRUE(store.sync());
+    DictionaryStore reread(folders, clock);
+    reread.load();
+    EXPECT_EQ(reread.vocabularyTerms(), store.vocabularyTerms());
+    EXPECT_EQ(reread.replacementRules(), store.replacementRules());
+}
+
 template <typename Record, typename Text>
 qsizetype entriesWithKey(const QList<Record> &records, const QString &key, Text text)
 {
@@ -590,24 +663,116 @@ struct SaveFailureCase {
 
 class DictionarySaveFailureTest : public DictionaryStoreTest, public ::testing::WithParamInterface<SaveFailureCase> { };
 
-TEST_P(DictionarySaveFailureTest, IsLoggedAndCapturedAndTheListsKeepTheChange)
+int saveFailuresLogged(const test::RecordingSystemLog &log)
+{
+    const QList<test::RecordingSystemLog::Line> lines = log.lines();
+    return int(std::count_if(lines.begin(), lines.end(), [](const test::RecordingSystemLog::Line &line) {
+        return line.text.contains(QStringLiteral("[DictionaryStore] [save()] Failed to encode dictionary"));
+    }));
+}
+
+TEST_P(DictionarySaveFailureTest, IsReportedOnceTheListsKeepTheChangeAndTheNextChangeWritesItAll)
 {
     auto store = makeStore();
-    if (GetParam().folderIsAFile)
-        test::writeFile(dir.path() + QStringLiteral("/Pelko"), "in the way");
-    else
-        QDir().mkpath(filePath());
+    const QString obstacle = GetParam().folderIsAFile ? dir.path() + QStringLiteral("/Pelko") : filePath();
+    const auto block = [&] {
+        if (GetParam().folderIsAFile)
+            test::writeFile(obstacle, "in the way");
+        else
+            QDir().mkpath(obstacle);
+    };
+    block();
     ASSERT_TRUE(store->addTerm(QStringLiteral("kept"), false));
     EXPECT_EQ(terms(*store), QStringList { "kept" });
-    EXPECT_TRUE(systemLog.contains(QStringLiteral("[DictionaryStore] [save()] Failed to encode dictionary")));
+    EXPECT_FALSE(store->sync()) << "the caller learns the file lacks the change";
+    ASSERT_TRUE(store->saveFailure());
+    EXPECT_EQ(store->saveFailure()->kind(),
+        GetParam().folderIsAFile ? DictionaryError::Kind::FolderUnavailable : DictionaryError::Kind::WriteFailed);
+    EXPECT_EQ(saveFailuresLogged(systemLog), 1);
     ASSERT_EQ(crashReporter.events().size(), 1);
-    EXPECT_TRUE(store->addTerm(QStringLiteral("second"), false)) << "no retry, but later changes go on";
+    ASSERT_TRUE(store->addTerm(QStringLiteral("second"), false));
+    EXPECT_FALSE(store->sync());
+    EXPECT_EQ(saveFailuresLogged(systemLog), 1) << "a run of failed saves is logged once";
+    EXPECT_EQ(crashReporter.events().size(), 1);
+
+    ASSERT_TRUE(GetParam().folderIsAFile ? QFile::remove(obstacle) : QDir(obstacle).removeRecursively());
+    ASSERT_TRUE(store->addTerm(QStringLiteral("third"), false));
+    EXPECT_TRUE(store->sync());
+    EXPECT_FALSE(store->saveFailure());
+    DictionaryStore reread(folders, clock);
+    reread.load();
+    EXPECT_EQ(terms(reread), (QStringList { "kept", "second", "third" })) << "the next change writes every one kept";
+
+    ASSERT_TRUE(QDir(dir.path() + QStringLiteral("/Pelko")).removeRecursively());
+    block();
+    ASSERT_TRUE(store->addTerm(QStringLiteral("fourth"), false));
+    EXPECT_EQ(saveFailuresLogged(systemLog), 2) << "a failure after a write that worked is logged again";
     EXPECT_EQ(crashReporter.events().size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(DictionaryStore, DictionarySaveFailureTest,
     ::testing::Values(SaveFailureCase { "folderIsAFile", true }, SaveFailureCase { "fileIsAFolder", false }),
     test::CaseName());
+
+// A real full disk (a small file system of its own, or the file-size limit where the test may
+// not mount one), with a dictionary written on the GUI thread and one written on a thread.
+class DictionaryOnAFullDiskTest : public ::testing::TestWithParam<std::tuple<test::FullDiskFolder::Kind, qsizetype>> {
+protected:
+    QString filePath() const { return disk.filePath(QStringLiteral("Pelko/dictionary.json")); }
+
+    test::FullDiskFolder disk { std::get<0>(GetParam()), 16 * 1024 * 1024 };
+    MapEnv env { { { QStringLiteral("XDG_DATA_HOME"), disk.path() } } };
+    AppFolders folders { env };
+    test::ManualClock clock { utc("2026-05-14T09:03:27Z") };
+    test::RecordingSystemLog systemLog;
+    test::RecordingCrashReporter crashReporter;
+};
+
+TEST_P(DictionaryOnAFullDiskTest, ASaveLeavesTheFileByteForByteSaysSoAndLandsOnceSpaceIsBack)
+{
+    if (!disk.isValid())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    {
+        DictionaryStore store(folders, clock);
+        store.setVocabularyTerms(test::termsWithTexts(numbered(QStringLiteral("term"), int(std::get<1>(GetParam())))));
+        store.save();
+        ASSERT_TRUE(store.sync());
+    }
+    const QByteArray before = test::readFile(filePath());
+    ASSERT_FALSE(before.isEmpty());
+    DictionaryStore store(folders, clock);
+    store.load();
+
+    disk.fill();
+    ASSERT_TRUE(store.addTerm(QStringLiteral("added on a full disk"), false));
+    ASSERT_TRUE(store.addRule(QStringLiteral("gonna"), QStringLiteral("going to")));
+    EXPECT_FALSE(store.sync());
+    ASSERT_TRUE(store.saveFailure());
+    EXPECT_EQ(test::readFile(filePath()), before);
+    EXPECT_EQ(QDir(disk.filePath(QStringLiteral("Pelko"))).entryList(QDir::Files | QDir::Hidden),
+        QStringList { "dictionary.json" })
+        << "nothing left beside it";
+    EXPECT_EQ(saveFailuresLogged(systemLog), 1);
+    EXPECT_EQ(crashReporter.events().size(), 1);
+    EXPECT_EQ(store.vocabularyTerms().last().term, QStringLiteral("added on a full disk")) << "kept in memory";
+
+    disk.makeRoom();
+    ASSERT_TRUE(store.addTerm(QStringLiteral("added once space is back"), false));
+    EXPECT_TRUE(store.sync());
+    EXPECT_FALSE(store.saveFailure());
+    DictionaryStore reread(folders, clock);
+    reread.load();
+    EXPECT_EQ(terms(reread), terms(store));
+    EXPECT_EQ(reread.replacementRules(), store.replacementRules());
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, DictionaryOnAFullDiskTest,
+    ::testing::Combine(
+        ::testing::Values(test::FullDiskFolder::Kind::SmallFileSystem, test::FullDiskFolder::Kind::FileSizeLimit),
+        ::testing::Values(qsizetype(3), DictionaryStore::savedInBackgroundFrom)),
+    [](const ::testing::TestParamInfo<DictionaryOnAFullDiskTest::ParamType> &info) {
+        return test::kindName(std::get<0>(info.param)) + std::string(std::get<1>(info.param) < 10 ? "Small" : "Large");
+    });
 
 TEST_F(DictionaryStoreTest, AStoreThatDoesNotPersistTouchesNoFile)
 {

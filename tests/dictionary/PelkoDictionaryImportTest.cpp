@@ -107,6 +107,18 @@ TEST_F(PelkoDictionaryImportTest, AFailureGivesTheAlertMessageAndStatusOne)
     EXPECT_EQ(run({ "--bogus", "x" }).exitCode, 2);
 }
 
+TEST_F(PelkoDictionaryImportTest, AMergeOverAFileItCannotReadNorKeepAsideFailsWithStatusOne)
+{
+    const QString data = dir.filePath("data");
+    ASSERT_TRUE(QDir().mkpath(data + "/dictionary.json")) << "a folder where the file goes";
+    const ToolRun r = run({ "--csv", write("words.csv", "Pelko\n"), "--merge", data });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << "no summary of a merge that was not kept";
+    EXPECT_TRUE(r.err.contains("Could not save the dictionary")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("could not be kept aside")) << r.err.constData();
+    EXPECT_TRUE(QFileInfo(data + "/dictionary.json").isDir());
+}
+
 TEST_F(PelkoDictionaryImportTest, AMergeThatCannotBeSavedFailsAndLeavesTheFile)
 {
     test::FullDiskFolder disk;

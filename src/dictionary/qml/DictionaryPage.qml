@@ -192,9 +192,11 @@ Item {
                 color: Palette.labelSecondary
             }
             Text {
+                objectName: "loadingText"
                 Layout.fillWidth: true
-                text: "Loading your dictionary…"
+                text: page.viewModel.loadingText
                 textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
                 color: Palette.labelSecondary
                 font: Typography.subheadline
             }
