@@ -230,10 +230,7 @@ QCoro::Task<std::optional<CopiedSelection>> PasteEngine::copySelectedText(double
                 m_pasteboard.clearContents();
                 m_pasteboard.writeItems({ concealed });
                 // Once round the event loop before the user's pasteboard goes back.
-                OneShotSignal yield;
-                QMetaObject::invokeMethod(
-                    &yield, [&yield] { yield.fire(); }, Qt::QueuedConnection);
-                co_await qCoro(&yield, &OneShotSignal::fired);
+                co_await OneShotSignal::nextTurn();
                 restore(saved);
                 co_return selection;
             }
