@@ -134,3 +134,51 @@ TEST_F(DictationContextTest, TheFieldsTextAndApplicationReachTheBackendAndDictat
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DictationContextTest, NothingGoesIntoAPasswordFieldAndNoFieldsTextLeaves)
+{
+    GtkFields fields;
+    ASSERT_TRUE(fields.ready());
+    ASSERT_EQ(fields.command(QStringLiteral("set first ada@example.org")), QStringLiteral("ok"));
+    ASSERT_EQ(fields.command(QStringLiteral("set password hunter")), QStringLiteral("ok"));
+    ASSERT_EQ(fields.command(QStringLiteral("focus password")), QStringLiteral("ok"));
+    TestDesktop::settle(300);
+    const QString fieldsWindow = TestDesktop::focusedWindow();
+
+    ASSERT_TRUE(launcher->start());
+    ASSERT_TRUE(launcher->waitForLog(QStringLiteral("User authenticated and onboarding complete, enabling shortcuts")));
+    ASSERT_EQ(fields.command(QStringLiteral("focus password")), QStringLiteral("ok"));
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return TestDesktop::focusedWindow() == fieldsWindow; }));
+    TestDesktop::xclipClipboard({ QStringLiteral("-i") }, "before");
+
+    dictate([] { return TestDesktop::xclipClipboard({ QStringLiteral("-o") }) == "Hello from Pelko."; });
+    // The card shows the text, which is on the clipboard; the password field is as it was.
+    EXPECT_TRUE(TestDesktop::waitFor([] {
+        for (const QJsonValue &element :
+            TestDesktop::atspiFind(QStringLiteral("pelko"), QStringLiteral("*"), QStringLiteral("*"))) {
+            if (element.toObject().value("name").toString().contains(QStringLiteral("Hello from Pelko.")))
+                return true;
+        }
+        return false;
+    }));
+    const QJsonObject dump = fields.dump();
+    EXPECT_EQ(dump.value("password").toObject().value("text").toString(), QStringLiteral("hunter"));
+    EXPECT_EQ(dump.value("first").toObject().value("text").toString(), QStringLiteral("ada@example.org"));
+
+    const QList<QJsonObject> finishes = peer->frames(QStringLiteral("finish"));
+    ASSERT_EQ(finishes.size(), 1);
+    const QByteArray finish = QJsonDocument(finishes.first()).toJson(QJsonDocument::Compact);
+    EXPECT_FALSE(finish.contains("ada@example.org")) << finish.toStdString();
+    EXPECT_FALSE(finish.contains("hunter")) << finish.toStdString();
+    EXPECT_TRUE(finishes.first().value("precedingText").toString().isEmpty()) << finish.toStdString();
+    EXPECT_EQ(launcher->stop(), 0);
+
+    const DictationItemList items = storedHistory(*launcher, userID);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_TRUE(items.first().precedingContext.value_or(QString()).isEmpty());
+    EXPECT_FALSE(items.first().sourceURL);
+}
+
+} // namespace

@@ -526,6 +526,29 @@ std::optional<bool> AtSpiAccessibilityClient::isReadOnly(const AccessibilityElem
     return role && isTextRole(*role) && !hasState(*bits, ATSPI_STATE_EDITABLE);
 }
 
+std::optional<bool> AtSpiAccessibilityClient::isSecret(const AccessibilityElement &element)
+{
+    auto *node = reach(element);
+    if (!node)
+        return std::nullopt;
+    const auto role = atspiRole(*node);
+    if (!role)
+        return std::nullopt;
+    if (*role == ATSPI_ROLE_PASSWORD_TEXT)
+        return true;
+    if (*role != ATSPI_ROLE_ENTRY && *role != ATSPI_ROLE_TEXT)
+        return false;
+    // Browsers name an input's type among its attributes.
+    const auto named = attributes(element);
+    if (!named)
+        return std::nullopt;
+    for (const char *key : { "text-input-type", "input-type" }) {
+        if (named->value(QString::fromLatin1(key)).compare(u"password", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 std::optional<bool> AtSpiAccessibilityClient::isValueSettable(const AccessibilityElement &element)
 {
     auto *node = reach(element);

@@ -35,6 +35,7 @@ public:
     std::optional<QString> role(const AccessibilityElement &element) override;
     std::optional<bool> isEnabled(const AccessibilityElement &element) override;
     std::optional<bool> isReadOnly(const AccessibilityElement &element) override;
+    std::optional<bool> isSecret(const AccessibilityElement &element) override;
     std::optional<bool> isValueSettable(const AccessibilityElement &element) override;
     std::optional<bool> isSelectedTextRangeSettable(const AccessibilityElement &element) override;
     std::optional<QString> title(const AccessibilityElement &element) override;
