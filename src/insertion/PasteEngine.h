@@ -95,6 +95,8 @@ private:
     PasteboardSnapshot takeUserPasteboard();
     void scheduleRestore(PasteboardSnapshot snapshot, qint64 expectedChangeCount, std::chrono::milliseconds delay);
     void restore(const PasteboardSnapshot &snapshot);
+    // The user's primary selection goes back, when a paste put ours there.
+    void restorePrimarySelection();
     QCoro::Task<bool> waitForRead(std::shared_ptr<PasteRead> read);
 
     Pasteboard &m_pasteboard;
@@ -105,6 +107,8 @@ private:
     std::list<QPointer<OneShotSignal>> m_waitingTurns;
     std::list<std::unique_ptr<ClockTimer>> m_returnTimers;
     PasteTimes m_lastPasteTimes;
+    // The user's primary selection while ours stands on it, for a target that pastes from it.
+    std::optional<std::optional<QString>> m_userPrimarySelection;
     Duration m_lastPasteStart { 0 };
 };
 

@@ -33,6 +33,8 @@ public:
     bool typeText(const QString &text) override { return record({ Event::Kind::Text, Key::V, text }); }
 
     std::optional<qint64> focusedWindowProcess() const override { return m_focusedProcess; }
+    PasteChord focusedPasteChord() const override { return m_pasteChord; }
+    void setPasteChord(PasteChord chord) { m_pasteChord = chord; }
 
     void setFocusedWindow(const QString &window) { m_focusedWindow = window; }
     void setFocusedWindowProcess(std::optional<qint64> process) { m_focusedProcess = process; }
@@ -60,6 +62,7 @@ private:
     const Clock &m_clock;
     QString m_focusedWindow;
     std::optional<qint64> m_focusedProcess;
+    PasteChord m_pasteChord = PasteChord::ControlV;
     bool m_available = true;
     QList<Event> m_events;
     std::function<void(const Event &)> m_onPosted;

@@ -332,4 +332,45 @@ bool QtPasteboard::writeItems(const QList<PasteboardItem> &items)
     return true;
 }
 
+std::optional<QString> QtPasteboard::primarySelectionText() const
+{
+    if (!clipboard()->supportsSelection())
+        return std::nullopt;
+    const QMimeData *mime = clipboard()->mimeData(QClipboard::Selection);
+    if (!mime || !mime->hasText())
+        return std::nullopt;
+    const OwnRead own(*m_reads);
+    return mime->text();
+}
+
+bool QtPasteboard::writePrimarySelection(const PasteboardItem &item)
+{
+    if (!clipboard()->supportsSelection())
+        return false;
+    QStringList lazyDesktop;
+    for (const QString &t : item.lazyTypes)
+        lazyDesktop << desktopType(t);
+    auto *mime = new ProvidedMimeData(lazyDesktop, item.lazyTypes, item.provider, m_reads);
+    for (const auto &[type, bytes] : item.values) {
+        if (!mime->hasFormat(desktopType(type)))
+            mime->setData(desktopType(type), bytes);
+    }
+    clipboard()->setMimeData(mime, QClipboard::Selection);
+    m_writtenPrimary = mime;
+    return true;
+}
+
+void QtPasteboard::restorePrimarySelection(const std::optional<QString> &text)
+{
+    // Someone selected text since: that selection stays.
+    if (!m_writtenPrimary || !clipboard()->supportsSelection() || !clipboard()->ownsSelection()
+        || clipboard()->mimeData(QClipboard::Selection) != m_writtenPrimary)
+        return;
+    m_writtenPrimary = nullptr;
+    if (text)
+        clipboard()->setText(*text, QClipboard::Selection);
+    else
+        clipboard()->clear(QClipboard::Selection);
+}
+
 } // namespace lirwen

@@ -34,6 +34,9 @@ public:
     std::optional<QByteArray> data(int item, const QString &type) const override;
     void clearContents() override;
     bool writeItems(const QList<PasteboardItem> &items) override;
+    std::optional<QString> primarySelectionText() const override;
+    bool writePrimarySelection(const PasteboardItem &item) override;
+    void restorePrimarySelection(const std::optional<QString> &text) override;
 
     static QString desktopType(const QString &programType);
     static QString programType(const QString &desktopType);
@@ -59,6 +62,7 @@ private:
     bool m_x11 = false;
     // What this process last put on the clipboard; only compared, never read.
     const void *m_written = nullptr;
+    const void *m_writtenPrimary = nullptr; // the same for the primary selection
     bool m_writeTold = false; // the clipboard signalled during our own write
     // We emptied the clipboard since another owner was last seen; the desktop may tell again.
     bool m_clearUntold = false;
