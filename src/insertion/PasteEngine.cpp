@@ -213,6 +213,11 @@ QCoro::Task<PasteOutcome> PasteEngine::pasteText(
         restorePrimarySelection();
     }
 
+    if (m_poster.focusedWindowWaitsForClipboardTargets()) {
+        const Duration deadline = m_clock.continuousNow() + targetsWait;
+        while (!m_pasteboard.targetsAskedSinceWrite() && m_clock.continuousNow() < deadline)
+            co_await m_clock.sleep(copyPollInterval);
+    }
     sendPaste();
     const bool provided = co_await waitForRead(read);
     if (provided) {

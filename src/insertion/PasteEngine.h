@@ -52,6 +52,8 @@ public:
     static constexpr std::chrono::milliseconds returnKeyDelay { 150 };
     static constexpr std::chrono::milliseconds copyPollInterval { 5 };
     static constexpr std::chrono::milliseconds lateCopyCheckDelay { 400 };
+    // The longest wait for a target that enables its paste only after reading the clipboard's types.
+    static constexpr std::chrono::milliseconds targetsWait { 250 };
 
     PasteEngine(Pasteboard &pasteboard, KeyEventPoster &poster, Clock &clock, QObject *parent = nullptr);
     ~PasteEngine() override;

@@ -29,6 +29,9 @@ public:
     virtual std::optional<qint64> focusedWindowProcess() const { return std::nullopt; }
     // The chord postChord(Key::V) would send to the focused window now.
     virtual PasteChord focusedPasteChord() const { return PasteChord::ControlV; }
+    // Whether the focused window enables its paste only once it has read which types the new
+    // clipboard offers (GNOME Terminal): a chord sent sooner does nothing.
+    virtual bool focusedWindowWaitsForClipboardTargets() const { return false; }
     // That chord as a user names it.
     QString pasteChordName() const { return pasteChordName(focusedPasteChord()); }
 

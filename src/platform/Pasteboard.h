@@ -66,6 +66,10 @@ public:
     virtual bool writePrimarySelection(const PasteboardItem &) { return false; }
     virtual void restorePrimarySelection(const std::optional<QString> &) { }
 
+    // Whether another program asked which types our last write offers (some targets enable
+    // their paste only after that); true where the desktop does not tell.
+    virtual bool targetsAskedSinceWrite() const { return true; }
+
     // The first item's text, the common case.
     std::optional<QString> string() const;
 };

@@ -404,3 +404,29 @@ TEST_F(PasteEngineTest, ASelectionTheUserMakesDuringThePasteStays)
     advance(500ms);
     EXPECT_EQ(pasteboard.primarySelectionText(), QStringLiteral("new selection"));
 }
+
+// GNOME Terminal enables its paste only once it has read the new clipboard's types.
+TEST_F(PasteEngineTest, ATargetThatReadsTheTypesFirstGetsTheChordAfterThatRead)
+{
+    poster.setWaitsForClipboardTargets(true);
+    auto task = engine.pasteText(QStringLiteral("echo hi"), std::nullopt);
+    advance(20ms);
+    EXPECT_EQ(chords(KeyEventPoster::Key::V), 0);
+    pasteboard.otherApplicationAsksTargets();
+    advance(PasteEngine::copyPollInterval);
+    EXPECT_EQ(chords(KeyEventPoster::Key::V), 1);
+    EXPECT_EQ(targetReads(), "echo hi");
+    EXPECT_TRUE(result(task).success);
+}
+
+TEST_F(PasteEngineTest, ATargetThatNeverReadsTheTypesGetsTheChordAfterTheWait)
+{
+    poster.setWaitsForClipboardTargets(true);
+    auto task = engine.pasteText(QStringLiteral("echo hi"), std::nullopt);
+    advance(PasteEngine::targetsWait - 10ms);
+    EXPECT_EQ(chords(KeyEventPoster::Key::V), 0);
+    advance(15ms);
+    EXPECT_EQ(chords(KeyEventPoster::Key::V), 1);
+    advance(PasteEngine::providerWait);
+    EXPECT_FALSE(result(task).success);
+}

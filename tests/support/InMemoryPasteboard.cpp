@@ -82,6 +82,7 @@ void InMemoryPasteboard::clearContents()
 bool InMemoryPasteboard::writeItems(const QList<PasteboardItem> &items)
 {
     ++m_writes;
+    m_targetsAsked = false;
     for (const PasteboardItem &item : items) {
         Stored s;
         for (const auto &[type, bytes] : item.values) {

@@ -25,6 +25,10 @@ public:
     void userSelects(const std::optional<QString> &text);
     std::optional<QByteArray> readPrimaryAsApplication(std::optional<qint64> process);
 
+    bool targetsAskedSinceWrite() const override { return m_targetsAsked; }
+    // Another application asks which types the pasteboard offers now.
+    void otherApplicationAsksTargets() { m_targetsAsked = true; }
+
     void otherApplicationWrites(const QList<PasteboardItem> &items);
     std::optional<QByteArray> readAsApplication(
         const QString &type, std::optional<qint64> process = std::nullopt, int item = 0);
@@ -46,6 +50,7 @@ private:
     std::optional<Stored> m_primaryItem; // ours, while it stands
     QStringList m_unreadable;
     qint64 m_changeCount = 0;
+    bool m_targetsAsked = false;
     mutable int m_providerCalls = 0;
     int m_writes = 0;
 };

@@ -121,8 +121,10 @@ QtPasteboard::QtPasteboard(QObject *parent)
     m_reads->x11 = m_x11;
     if (m_x11) {
         m_display = XOpenDisplay(nullptr);
-        if (m_display)
+        if (m_display) {
             m_clipboardAtom = XInternAtom(m_display, "CLIPBOARD", False);
+            m_targetsAtom = XInternAtom(m_display, "TARGETS", False);
+        }
         QCoreApplication::instance()->installNativeEventFilter(this);
         // Qt answers a request before it delivers any other event: that one ends the answer.
         QCoreApplication::instance()->installEventFilter(this);
@@ -219,6 +221,8 @@ bool QtPasteboard::nativeEventFilter(const QByteArray &eventType, void *message,
     }
     // Qt answers this request right after the filters, on this thread, through retrieveData.
     const auto *request = reinterpret_cast<const xcb_selection_request_event_t *>(event);
+    if (request->selection == m_clipboardAtom && request->target == m_targetsAtom)
+        m_targetsAsked = true;
     const std::optional<qint64> process = x11ClientProcess(m_display, request->requestor);
     m_answering = true;
     QMutexLocker lock(&m_reads->mutex);
@@ -325,6 +329,7 @@ bool QtPasteboard::writeItems(const QList<PasteboardItem> &items)
         mime->setData(passwordManagerHint, QByteArrayLiteral("secret"));
     takeUntoldChange();
     m_writing = true;
+    m_targetsAsked = false;
     clipboard()->setMimeData(mime, QClipboard::Clipboard);
     m_writing = false;
     m_written = mime;

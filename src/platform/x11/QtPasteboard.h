@@ -37,6 +37,7 @@ public:
     std::optional<QString> primarySelectionText() const override;
     bool writePrimarySelection(const PasteboardItem &item) override;
     void restorePrimarySelection(const std::optional<QString> &text) override;
+    bool targetsAskedSinceWrite() const override { return !m_x11 || m_targetsAsked; }
 
     static QString desktopType(const QString &programType);
     static QString programType(const QString &desktopType);
@@ -70,6 +71,8 @@ private:
     std::shared_ptr<ReadContext> m_reads;
     _XDisplay *m_display = nullptr; // our own connection, for the requestor's process
     unsigned long m_clipboardAtom = 0;
+    unsigned long m_targetsAtom = 0;
+    bool m_targetsAsked = false; // since our last write
 };
 
 } // namespace lirwen

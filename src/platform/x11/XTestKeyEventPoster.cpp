@@ -352,6 +352,11 @@ const QStringList &XTestKeyEventPoster::shiftInsertTerminalClasses()
     return classes;
 }
 
+bool XTestKeyEventPoster::focusedWindowWaitsForClipboardTargets() const
+{
+    return focusedWindowClass().compare(u"Gnome-terminal", Qt::CaseInsensitive) == 0;
+}
+
 bool KeyEventPoster::isTerminal(const QString &windowClass)
 {
     return !windowClass.isEmpty() && XTestKeyEventPoster::terminalClasses().contains(windowClass, Qt::CaseInsensitive);

@@ -30,6 +30,7 @@ public:
     bool typeText(const QString &text) override;
     std::optional<qint64> focusedWindowProcess() const override;
     PasteChord focusedPasteChord() const override { return pasteChordFor(focusedWindowClass()); }
+    bool focusedWindowWaitsForClipboardTargets() const override;
 
     // A display with XTest: without one nothing is posted (logged once).
     bool isAvailable() const { return m_display != nullptr; }
