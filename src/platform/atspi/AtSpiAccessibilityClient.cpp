@@ -528,15 +528,12 @@ std::optional<bool> AtSpiAccessibilityClient::isReadOnly(const AccessibilityElem
 
 std::optional<bool> AtSpiAccessibilityClient::isSecret(const AccessibilityElement &element)
 {
-    auto *node = reach(element);
-    if (!node)
+    const auto mapped = role(element);
+    if (!mapped)
         return std::nullopt;
-    const auto role = atspiRole(*node);
-    if (!role)
-        return std::nullopt;
-    if (*role == ATSPI_ROLE_PASSWORD_TEXT)
+    if (*mapped == AccessibilityRole::secureTextField)
         return true;
-    if (*role != ATSPI_ROLE_ENTRY && *role != ATSPI_ROLE_TEXT)
+    if (*mapped != AccessibilityRole::textField && *mapped != AccessibilityRole::textArea)
         return false;
     // Browsers name an input's type among its attributes.
     const auto named = attributes(element);
