@@ -43,6 +43,11 @@ QCoro::Task<AppContext> AppContextCaptureService::captureContext()
     else
         context.appName = runningApplicationName(context.appBundleId);
 
+    // While a password field has the focus nothing of its window is read: not the address
+    // bar, not another field's selection, not the title.
+    if (snapshot && snapshot->focusIsPassword)
+        co_return context;
+
     if (context.appBundleId && BrowserURLService::isSupportedBrowser(*context.appBundleId)) {
         const QString bundleId = *context.appBundleId;
         context.browserURL = co_await m_browsers.activeTabURL(bundleId);

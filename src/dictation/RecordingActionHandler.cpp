@@ -75,6 +75,12 @@ QCoro::Task<PasteOutcome> RecordingActionHandler::handleDictation(
             { QStringLiteral("retroactive_edit"),
                 plan.retroactiveEdit ? QStringLiteral("true") : QStringLiteral("false") } });
 
+    if (snapshot && snapshot->focusIsPassword) {
+        // Never typed into a password field: the text goes to the fallback card instead.
+        Log::info("handleDictation(_:context:autoSubmitAfterPaste:)",
+            QStringLiteral("Paste target is a password field; not pasting"), recordingCategory);
+        co_return PasteOutcome { false, snapshot, plan.text, false };
+    }
     if (plan.retroactiveEdit) {
         PasteOutcome outcome = co_await handleRetroactiveEdit(*plan.retroactiveEdit, snapshot, autoSubmitAfterPaste);
         co_return outcome;

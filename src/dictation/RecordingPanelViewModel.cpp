@@ -409,6 +409,11 @@ QCoro::Task<void> RecordingPanelViewModel::captureSessionContext(CancellationTok
     QPointer<RecordingPanelViewModel> self(this);
     // The callable is copied: the capture may outlive the controller.
     const std::function<QCoro::Task<AppContext>()> capture = m_captureContext;
+    // Once round the event loop: the recording's start, queued behind this body, goes first,
+    // so the reads of another program's windows never hold up the microphone.
+    co_await OneShotSignal::nextTurn();
+    if (!self)
+        co_return;
     AppContext context = co_await capture();
     if (!self || token.isCancelled())
         co_return;

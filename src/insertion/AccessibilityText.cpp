@@ -18,6 +18,11 @@ bool AccessibilityText::isPasswordRole(const std::optional<QString> &role)
     return role == AccessibilityRole::secureTextField;
 }
 
+bool AccessibilityText::isPasswordField(const AccessibilityElement &element) const
+{
+    return isPasswordRole(m_client.role(element)) || m_client.isSecret(element) == true;
+}
+
 bool AccessibilityText::axIsDisabled(const AccessibilityElement &element) const
 {
     return m_client.isEnabled(element) == false; // unreadable means not disabled
@@ -38,7 +43,7 @@ std::optional<EditableTextElement> AccessibilityText::editableTextElement(const 
     if (axIsDisabled(element) || axIsReadOnly(element))
         return std::nullopt;
     const auto role = axRole(element);
-    if (isPasswordRole(role))
+    if (isPasswordRole(role) || m_client.isSecret(element) == true)
         return std::nullopt;
     if (role && editableTextRoles().contains(*role))
         return EditableTextElement { element, role };

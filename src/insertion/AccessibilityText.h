@@ -40,6 +40,8 @@ public:
     // Password fields are never a target and never read. Only a role known to be one refuses:
     // an element whose role cannot be read is judged by what it offers.
     static bool isPasswordRole(const std::optional<QString> &role);
+    // A password field by its role or by what it says of itself (a hidden text).
+    bool isPasswordField(const AccessibilityElement &element) const;
 
     std::optional<EditableTextElement> editableTextElement(const AccessibilityElement &element) const;
     std::optional<EditableTextElement> findEditableTextElement(const AccessibilityElement &container) const;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QMutex>
+#include <utility>
 
 namespace lirwen {
 
@@ -114,11 +115,18 @@ void PasteEngine::scheduleRestore(
             return;
         // The timer is emitting: let it go after its signal.
         due->timer.release()->deleteLater();
+        restorePrimarySelection();
         if (m_pasteboard.changeCount() == due->expectedChangeCount)
             restore(due->snapshot);
     });
     pending->timer->start(delay, false);
     m_pendingRestore = std::move(pending);
+}
+
+void PasteEngine::restorePrimarySelection()
+{
+    if (auto user = std::exchange(m_userPrimarySelection, std::nullopt))
+        m_pasteboard.restorePrimarySelection(*user);
 }
 
 void PasteEngine::restore(const PasteboardSnapshot &snapshot)
@@ -192,14 +200,33 @@ QCoro::Task<PasteOutcome> PasteEngine::pasteText(
     m_pasteboard.clearContents();
     m_pasteboard.writeItems({ item });
     const qint64 pasteCount = m_pasteboard.changeCount();
+    // xterm and rxvt paste the primary selection: it holds the same lazy item meanwhile.
+    if (m_poster.focusedPasteChord() == KeyEventPoster::PasteChord::ShiftInsert) {
+        PasteboardItem selection;
+        selection.lazyTypes = item.lazyTypes;
+        selection.provider = item.provider;
+        // An earlier paste's selection still standing is ours: the user's was saved then.
+        const std::optional<QString> before = m_pasteboard.primarySelectionText();
+        if (m_pasteboard.writePrimarySelection(selection) && !m_userPrimarySelection)
+            m_userPrimarySelection = before;
+    } else {
+        restorePrimarySelection();
+    }
 
+    if (m_poster.focusedWindowWaitsForClipboardTargets()) {
+        const Duration deadline = m_clock.continuousNow() + targetsWait;
+        while (!m_pasteboard.targetsAskedSinceWrite() && m_clock.continuousNow() < deadline)
+            co_await m_clock.sleep(copyPollInterval);
+    }
     sendPaste();
     const bool provided = co_await waitForRead(read);
     if (provided) {
         m_lastPasteTimes.readAfter = m_clock.continuousNow() - m_lastPasteStart;
         scheduleRestore(std::move(saved), pasteCount, restoreDelay);
-    } else if (m_pasteboard.changeCount() == pasteCount) {
-        restore(saved);
+    } else {
+        restorePrimarySelection();
+        if (m_pasteboard.changeCount() == pasteCount)
+            restore(saved);
     }
     outcome.success = provided;
     co_return outcome;
@@ -230,10 +257,7 @@ QCoro::Task<std::optional<CopiedSelection>> PasteEngine::copySelectedText(double
                 m_pasteboard.clearContents();
                 m_pasteboard.writeItems({ concealed });
                 // Once round the event loop before the user's pasteboard goes back.
-                OneShotSignal yield;
-                QMetaObject::invokeMethod(
-                    &yield, [&yield] { yield.fire(); }, Qt::QueuedConnection);
-                co_await qCoro(&yield, &OneShotSignal::fired);
+                co_await OneShotSignal::nextTurn();
                 restore(saved);
                 co_return selection;
             }

@@ -52,6 +52,8 @@ public:
     static constexpr std::chrono::milliseconds returnKeyDelay { 150 };
     static constexpr std::chrono::milliseconds copyPollInterval { 5 };
     static constexpr std::chrono::milliseconds lateCopyCheckDelay { 400 };
+    // The longest wait for a target that enables its paste only after reading the clipboard's types.
+    static constexpr std::chrono::milliseconds targetsWait { 250 };
 
     PasteEngine(Pasteboard &pasteboard, KeyEventPoster &poster, Clock &clock, QObject *parent = nullptr);
     ~PasteEngine() override;
@@ -95,6 +97,8 @@ private:
     PasteboardSnapshot takeUserPasteboard();
     void scheduleRestore(PasteboardSnapshot snapshot, qint64 expectedChangeCount, std::chrono::milliseconds delay);
     void restore(const PasteboardSnapshot &snapshot);
+    // The user's primary selection goes back, when a paste put ours there.
+    void restorePrimarySelection();
     QCoro::Task<bool> waitForRead(std::shared_ptr<PasteRead> read);
 
     Pasteboard &m_pasteboard;
@@ -105,6 +109,8 @@ private:
     std::list<QPointer<OneShotSignal>> m_waitingTurns;
     std::list<std::unique_ptr<ClockTimer>> m_returnTimers;
     PasteTimes m_lastPasteTimes;
+    // The user's primary selection while ours stands on it, for a target that pastes from it.
+    std::optional<std::optional<QString>> m_userPrimarySelection;
     Duration m_lastPasteStart { 0 };
 };
 

@@ -22,13 +22,16 @@ std::optional<PasteTargetSnapshot> PasteTargetSnapshot::captureFrontmost(
         const auto focus = client.focus(*application, workspace.windowTitle(application->windowId));
         snapshot.focusedElement = focus.focusedElement;
         snapshot.focusedWindow = focus.focusedWindow;
+        snapshot.focusIsPassword
+            = focus.focusedElement && AccessibilityText(client).isPasswordField(*focus.focusedElement);
     }
     return snapshot;
 }
 
 std::optional<EditableTextElement> PasteTargetSnapshot::targetTextElement() const
 {
-    if (!client)
+    // Another field of the window would stand in for the password field the caret is in.
+    if (!client || focusIsPassword)
         return std::nullopt;
     const AccessibilityText text(*client);
     if (focusedElement) {

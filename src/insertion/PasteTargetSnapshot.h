@@ -18,13 +18,15 @@ struct PasteTargetSnapshot {
     std::optional<QString> localizedName;
     std::optional<AccessibilityElement> focusedElement;
     std::optional<AccessibilityElement> focusedWindow;
+    // A password field had the focus: nothing of that window is read, and nothing is pasted.
+    bool focusIsPassword = false;
     AccessibilityClient *client = nullptr;
 
     // Absent when no application is frontmost; without accessibility, no elements. Never fails.
     static std::optional<PasteTargetSnapshot> captureFrontmost(Workspace &workspace, AccessibilityClient &client);
 
     // The focused element when it is editable, else the first editable element below it,
-    // else below the focused window.
+    // else below the focused window; none while a password field has the focus.
     std::optional<EditableTextElement> targetTextElement() const;
     // The text before the caret of the target text element, cut at the selection's start.
     std::optional<QString> precedingText(qsizetype maxLength) const;

@@ -28,6 +28,7 @@ const QString &recordingCategory = LogCategory::recording;
 namespace Text {
 const QString signIn = QStringLiteral("Sign in to use Quick Fix");
 const QString notEditable = QStringLiteral("Click in a text field to use Quick Fix");
+const QString inTerminal = QStringLiteral("Quick Fix does not work in terminals");
 const QString noText = QStringLiteral("No text to fix");
 const QString fixing = QStringLiteral("Quick fixing...");
 const QString serversBusy = QStringLiteral("Servers are busy. Try again in a moment.");
@@ -202,7 +203,7 @@ QCoro::Task<void> QuickFixService::perform(QUuid runID, CancellationToken token)
     const bool editable = snapshot && !terminal && snapshot->focusedElement
         && AccessibilityText(m_c.accessibility).editableTextElement(*snapshot->focusedElement);
     if (!editable) {
-        showNotice(Text::notEditable);
+        showNotice(terminal ? Text::inTerminal : Text::notEditable);
         trackFinished({ QuickFixOutcome::NotEditable, start, snapshot });
         co_return;
     }

@@ -48,7 +48,7 @@ std::optional<QString> SelectionHelper::selectedTextOfFocusedElement()
     const auto element = systemFocusedElement();
     if (!element)
         return std::nullopt;
-    if (AccessibilityText::isPasswordRole(m_client.role(*element)))
+    if (AccessibilityText(m_client).isPasswordField(*element))
         return std::nullopt;
     if (const auto range = m_client.selectedTextRange(*element); range && range->length == 0)
         return std::nullopt;
@@ -82,7 +82,7 @@ std::optional<QuickFixCapture> SelectionHelper::existingSelectionCapture()
             category);
         return std::nullopt;
     }
-    const bool password = AccessibilityText::isPasswordRole(m_client.role(*element));
+    const bool password = AccessibilityText(m_client).isPasswordField(*element);
     const auto range = password ? std::nullopt : m_client.selectedTextRange(*element);
     if (range && range->length > 0) {
         const auto text = selectionText(*element, range->location, range->length);

@@ -62,6 +62,9 @@ public:
     virtual std::optional<QString> role(const AccessibilityElement &element) = 0;
     virtual std::optional<bool> isEnabled(const AccessibilityElement &element) = 0;
     virtual std::optional<bool> isReadOnly(const AccessibilityElement &element) = 0;
+    // Whether the element says its text is hidden: a password field by its role, or an entry
+    // whose attributes name it a password input (web pages).
+    virtual std::optional<bool> isSecret(const AccessibilityElement &element) = 0;
     virtual std::optional<bool> isValueSettable(const AccessibilityElement &element) = 0;
     virtual std::optional<bool> isSelectedTextRangeSettable(const AccessibilityElement &element) = 0;
     virtual std::optional<QString> title(const AccessibilityElement &element) = 0;

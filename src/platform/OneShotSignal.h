@@ -31,6 +31,15 @@ public:
     }
     bool hasFired() const { return m_fired; }
 
+    // Resumes on a later turn of the event loop, after the work already queued there.
+    static QCoro::Task<void> nextTurn()
+    {
+        OneShotSignal turn;
+        QMetaObject::invokeMethod(
+            &turn, [&turn] { turn.fire(); }, Qt::QueuedConnection);
+        co_await qCoro(&turn, &OneShotSignal::fired);
+    }
+
     // The outcome of a one-shot job, a value or an error, set once (later settles are ignored)
     // and awaited by any number of tasks, each through a OneShotSignal of its own. Tasks hold
     // it by shared_ptr, so it outlives whoever settles it.

@@ -58,6 +58,18 @@ public:
     // Writes the items in one write after the pasteboard was cleared; false when refused.
     virtual bool writeItems(const QList<PasteboardItem> &items) = 0;
 
+    // The primary selection, where the desktop has one (what xterm's Shift+Insert pastes):
+    // its text, a write of one item (its provider told of each read, as above; false where
+    // there is none), and putting a text back (none: emptied) while what we wrote is still
+    // there. The change count is the general pasteboard's alone.
+    virtual std::optional<QString> primarySelectionText() const { return std::nullopt; }
+    virtual bool writePrimarySelection(const PasteboardItem &) { return false; }
+    virtual void restorePrimarySelection(const std::optional<QString> &) { }
+
+    // Whether another program asked which types our last write offers (some targets enable
+    // their paste only after that); true where the desktop does not tell.
+    virtual bool targetsAskedSinceWrite() const { return true; }
+
     // The first item's text, the common case.
     std::optional<QString> string() const;
 };

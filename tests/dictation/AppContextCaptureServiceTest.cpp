@@ -157,3 +157,55 @@ TEST_F(CaptureFixture, DisplayNameComesFromTheInstalledDesktopFileNeverTheIdenti
     EXPECT_FALSE(capture.appDisplayName(QStringLiteral("com.example.Missing")));
     EXPECT_FALSE(capture.appDisplayName(std::nullopt));
 }
+
+namespace {
+
+// The focused field of a window that also holds an entry with the user's address.
+struct PasswordCase {
+    const char *name;
+    RunningApplication application;
+    std::optional<QString> role;
+    std::optional<bool> secret;
+};
+
+void PrintTo(const PasswordCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PasswordFocusTest : public CaptureFixture, public ::testing::WithParamInterface<PasswordCase> { };
+
+} // namespace
+
+TEST_P(PasswordFocusTest, NothingOfTheWindowIsReadAndThereIsNoTarget)
+{
+    const PasswordCase &c = GetParam();
+    auto address = bringUp(c.application, QStringLiteral("Sign in"));
+    address->value = QStringLiteral("ada@example.org");
+    auto window = client.applications.value(*c.application.processIdentifier).focusedWindow;
+    auto password = makeFakeElement(c.role);
+    password->application = window->application;
+    password->secret = c.secret;
+    password->value = QStringLiteral("hunter2");
+    password->selectedRange = TextRange { 0, 7 };
+    password->valueSettable = true;
+    window->children.append(password);
+    client.applications[*c.application.processIdentifier].focusedElement = password;
+
+    const AppContext context = captureNow();
+    ASSERT_TRUE(context.pasteTargetSnapshot);
+    EXPECT_TRUE(context.pasteTargetSnapshot->focusIsPassword);
+    EXPECT_EQ(context.appName, c.application.localizedName);
+    EXPECT_FALSE(context.selectedText || context.windowTitle || context.browserURL);
+    EXPECT_FALSE(context.pasteTargetSnapshot->targetTextElement());
+    SnapshotPrecedingTextReader reader;
+    EXPECT_FALSE(reader.precedingText(context, 500000));
+    // A browser is not even asked for its address.
+    EXPECT_FALSE(browsers.cachedStatus(*c.application.bundleIdentifier));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PasswordFocusTest,
+    ::testing::Values(PasswordCase { "passwordRole", mousepad, AccessibilityRole::secureTextField, std::nullopt },
+        PasswordCase { "browserPasswordInput", firefox, AccessibilityRole::secureTextField, std::nullopt },
+        PasswordCase { "entryThatSaysItIsSecret", firefox, AccessibilityRole::textField, true }),
+    [](const auto &info) { return std::string(info.param.name); });

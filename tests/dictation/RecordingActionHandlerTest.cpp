@@ -332,3 +332,23 @@ TEST(RecordingActionHandlerTest, ExtractsTheObjectText)
 }
 
 } // namespace
+
+TEST(RecordingActionHandlerTest, NothingIsTypedIntoAPasswordField)
+{
+    HandlerRig rig;
+    rig.setField(QStringLiteral("hunter"));
+    rig.field->role = AccessibilityRole::secureTextField;
+    rig.snapshot.focusIsPassword = true;
+    RecordingSessionResult result;
+    result.processedTranscript = QStringLiteral("Hello.");
+    result.deleteBefore = 2;
+    AppContext context;
+    context.pasteTargetSnapshot = rig.snapshot;
+    auto task = rig.handler.handleDictation(result, context, true);
+    const PasteOutcome outcome = rig.drive(task, 1s);
+    EXPECT_TRUE(rig.strokes().isEmpty());
+    EXPECT_FALSE(outcome.success);
+    EXPECT_EQ(outcome.text, QStringLiteral("Hello."));
+    EXPECT_EQ(rig.fieldText(), QStringLiteral("hunter"));
+    EXPECT_EQ(rig.pasteboard.string(), QStringLiteral("user's text"));
+}

@@ -134,3 +134,132 @@ TEST_F(DictationContextTest, TheFieldsTextAndApplicationReachTheBackendAndDictat
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DictationContextTest, NothingGoesIntoAPasswordFieldAndNoFieldsTextLeaves)
+{
+    GtkFields fields;
+    ASSERT_TRUE(fields.ready());
+    ASSERT_EQ(fields.command(QStringLiteral("set first ada@example.org")), QStringLiteral("ok"));
+    ASSERT_EQ(fields.command(QStringLiteral("set password hunter")), QStringLiteral("ok"));
+    ASSERT_EQ(fields.command(QStringLiteral("focus password")), QStringLiteral("ok"));
+    TestDesktop::settle(300);
+    const QString fieldsWindow = TestDesktop::focusedWindow();
+
+    ASSERT_TRUE(launcher->start());
+    ASSERT_TRUE(launcher->waitForLog(QStringLiteral("User authenticated and onboarding complete, enabling shortcuts")));
+    ASSERT_EQ(fields.command(QStringLiteral("focus password")), QStringLiteral("ok"));
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return TestDesktop::focusedWindow() == fieldsWindow; }));
+    TestDesktop::xclipClipboard({ QStringLiteral("-i") }, "before");
+
+    dictate([] { return TestDesktop::xclipClipboard({ QStringLiteral("-o") }) == "Hello from Pelko."; });
+    // The card shows the text, which is on the clipboard; the password field is as it was.
+    EXPECT_TRUE(TestDesktop::waitFor([] {
+        for (const QJsonValue &element :
+            TestDesktop::atspiFind(QStringLiteral("pelko"), QStringLiteral("*"), QStringLiteral("*"))) {
+            if (element.toObject().value("name").toString().contains(QStringLiteral("Hello from Pelko.")))
+                return true;
+        }
+        return false;
+    }));
+    const QJsonObject dump = fields.dump();
+    EXPECT_EQ(dump.value("password").toObject().value("text").toString(), QStringLiteral("hunter"));
+    EXPECT_EQ(dump.value("first").toObject().value("text").toString(), QStringLiteral("ada@example.org"));
+
+    const QList<QJsonObject> finishes = peer->frames(QStringLiteral("finish"));
+    ASSERT_EQ(finishes.size(), 1);
+    const QByteArray finish = QJsonDocument(finishes.first()).toJson(QJsonDocument::Compact);
+    EXPECT_FALSE(finish.contains("ada@example.org")) << finish.toStdString();
+    EXPECT_FALSE(finish.contains("hunter")) << finish.toStdString();
+    EXPECT_TRUE(finishes.first().value("precedingText").toString().isEmpty()) << finish.toStdString();
+    EXPECT_EQ(launcher->stop(), 0);
+
+    const DictationItemList items = storedHistory(*launcher, userID);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_TRUE(items.first().precedingContext.value_or(QString()).isEmpty());
+    EXPECT_FALSE(items.first().sourceURL);
+}
+
+} // namespace
+
+namespace {
+
+// A terminal whose shell stand-in writes every byte it receives to a file: the dictation lands
+// at the prompt, and the keys typed after it arrive unchanged.
+struct TerminalCase {
+    const char *name;
+    QString program;
+    QStringList arguments; // before the command
+};
+
+TEST_F(DictationContextTest, DictationsLandInEachTerminalAndTheNextKeysReachTheShell)
+{
+    const QList<TerminalCase> terminals {
+        { "xterm", QStringLiteral("xterm"), { QStringLiteral("-e") } },
+        { "rxvt-unicode", QStringLiteral("urxvt"), { QStringLiteral("-e") } },
+        { "xfce4-terminal", QStringLiteral("xfce4-terminal"),
+            { QStringLiteral("--disable-server"), QStringLiteral("-x") } },
+        { "gnome-terminal", QStringLiteral("gnome-terminal"),
+            { QStringLiteral("--app-id"), QStringLiteral("org.pelko.TestTerminal"), QStringLiteral("--") } },
+        { "kitty", QStringLiteral("kitty"), {} },
+    };
+    for (const TerminalCase &terminal : terminals) {
+        if (QStandardPaths::findExecutable(terminal.program).isEmpty())
+            GTEST_SKIP() << "needs " << terminal.name << " (scripts/install-deps.sh --tests)";
+    }
+    ASSERT_TRUE(launcher->start());
+    ASSERT_TRUE(launcher->waitForLog(QStringLiteral("User authenticated and onboarding complete, enabling shortcuts")));
+    QProcessEnvironment utf8;
+    utf8.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+
+    for (const TerminalCase &terminal : terminals) {
+        SCOPED_TRACE(terminal.name);
+        const QString title = QStringLiteral("Pelko %1").arg(QString::fromLatin1(terminal.name));
+        const QString path = launcher->profile() + QStringLiteral("/") + QString::fromLatin1(terminal.name);
+        // GNOME Terminal's windows belong to its server, which takes a UTF-8 locale and ends
+        // soon when no window comes: started just before its window.
+        std::unique_ptr<DesktopProgram> server;
+        if (terminal.program == u"gnome-terminal") {
+            server = std::make_unique<DesktopProgram>(QStringLiteral("/usr/libexec/gnome-terminal-server"),
+                QStringList { QStringLiteral("--app-id"), QStringLiteral("org.pelko.TestTerminal") },
+                TestDesktop::display(), utf8);
+            ASSERT_TRUE(TestDesktop::waitFor([] {
+                QProcess ask;
+                ask.start(QStringLiteral("dbus-send"),
+                    { QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                        QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
+                        QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                        QStringLiteral("string:org.pelko.TestTerminal") });
+                return ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("true");
+            }));
+        }
+        const QString shell
+            = QStringLiteral("printf '\\033]0;%1\\007'; stty -icanon -echo; exec cat > '%2'").arg(title, path);
+        DesktopProgram program(terminal.program,
+            terminal.arguments + QStringList { QStringLiteral("sh"), QStringLiteral("-c"), shell },
+            TestDesktop::display(), utf8);
+        ASSERT_TRUE(program.started());
+        const auto window = TestDesktop::waitForWindow(title);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(TestDesktop::xdotool(
+            { QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window) }));
+        const auto received = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+            QStringLiteral("echo start ") }));
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return received() == "echo start "; })) << received().toStdString();
+
+        dictate([&] { return received() == "echo start Hello from Pelko."; });
+        EXPECT_EQ(received(), "echo start Hello from Pelko.");
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("type"), QStringLiteral("x") }));
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("key"), QStringLiteral("Return") }));
+        EXPECT_TRUE(TestDesktop::waitFor([&] { return received() == "echo start Hello from Pelko.x\n"; }))
+            << received().toStdString();
+    }
+    EXPECT_EQ(launcher->stop(), 0);
+}
+
+} // namespace

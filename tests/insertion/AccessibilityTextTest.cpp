@@ -21,6 +21,7 @@ struct EditableCase {
     std::optional<bool> valueSettable;
     std::optional<bool> rangeSettable;
     bool accepted;
+    std::optional<bool> secret = std::nullopt;
 };
 
 class EditableTextElementTest : public ::testing::TestWithParam<EditableCase> { };
@@ -36,6 +37,7 @@ TEST_P(EditableTextElementTest, DecidesByStateRoleAndWhatIsSettable)
     element->rangeSettable = c.rangeSettable;
     if (c.rangeReadable)
         element->selectedRange = TextRange { 0, 0 };
+    element->secret = c.secret;
     const auto result = AccessibilityText(client).editableTextElement(handle(element));
     EXPECT_EQ(result.has_value(), c.accepted);
     if (result) {
@@ -52,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditableTextElementTest,
         EditableCase { "readOnlyField", field, true, true, true, true, true, false },
         EditableCase {
             "passwordEvenWhenSettable", AccessibilityRole::secureTextField, true, false, true, true, true, false },
+        EditableCase { "entryThatSaysItIsSecret", field, true, false, true, true, true, false, true },
         EditableCase { "noRoleSettableValue", std::nullopt, {}, {}, true, true, {}, true },
         EditableCase { "otherRoleSettableRange", QString("atspi:paragraph"), {}, {}, true, false, true, true },
         EditableCase { "otherRoleUnreadableRange", QString("atspi:paragraph"), {}, {}, false, true, true, false },

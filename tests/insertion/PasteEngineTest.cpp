@@ -363,3 +363,70 @@ TEST_F(PasteEngineTest, WithoutAnXServerNothingIsPostedAndThePasteFails)
     EXPECT_EQ(ledger.pendingCount(), 0);
     EXPECT_EQ(current(), "user's text");
 }
+
+// xterm and rxvt paste the primary selection on Shift+Insert: it holds the text too, the read
+// from it counts, and the user's selection comes back with the clipboard.
+TEST_F(PasteEngineTest, AShiftInsertTargetReadsThePrimarySelectionAndTheUsersComesBack)
+{
+    poster.setPasteChord(KeyEventPoster::PasteChord::ShiftInsert);
+    pasteboard.userSelects(QStringLiteral("user's selection"));
+    auto task = engine.pasteText(QStringLiteral("echo hi"), std::nullopt);
+    advance(20ms);
+    EXPECT_EQ(pasteboard.readPrimaryAsApplication(7), "echo hi");
+    spin();
+    EXPECT_TRUE(result(task).success);
+    advance(500ms);
+    EXPECT_EQ(pasteboard.primarySelectionText(), QStringLiteral("user's selection"));
+    EXPECT_EQ(current(), "user's text");
+}
+
+TEST_F(PasteEngineTest, AShiftInsertPasteNobodyReadsGivesBackTheSelectionAtOnce)
+{
+    poster.setPasteChord(KeyEventPoster::PasteChord::ShiftInsert);
+    pasteboard.userSelects(std::nullopt);
+    auto task = engine.pasteText(QStringLiteral("echo hi"), std::nullopt);
+    advance(PasteEngine::providerWait);
+    EXPECT_FALSE(result(task).success);
+    EXPECT_FALSE(pasteboard.primarySelectionText());
+    EXPECT_EQ(pasteboard.readPrimaryAsApplication(7), std::nullopt);
+    EXPECT_EQ(current(), "user's text");
+}
+
+TEST_F(PasteEngineTest, ASelectionTheUserMakesDuringThePasteStays)
+{
+    poster.setPasteChord(KeyEventPoster::PasteChord::ShiftInsert);
+    pasteboard.userSelects(QStringLiteral("before"));
+    auto task = engine.pasteText(QStringLiteral("echo hi"), std::nullopt);
+    EXPECT_EQ(pasteboard.readPrimaryAsApplication(7), "echo hi");
+    spin();
+    EXPECT_TRUE(result(task).success);
+    pasteboard.userSelects(QStringLiteral("new selection"));
+    advance(500ms);
+    EXPECT_EQ(pasteboard.primarySelectionText(), QStringLiteral("new selection"));
+}
+
+// GNOME Terminal enables its paste only once it has read the new clipboard's types.
+TEST_F(PasteEngineTest, ATargetThatReadsTheTypesFirstGetsTheChordAfterThatRead)
+{
+    poster.setWaitsForClipboardTargets(true);
+    auto task = engine.pasteText(QStringLiteral("echo hi"), std::nullopt);
+    advance(20ms);
+    EXPECT_EQ(chords(KeyEventPoster::Key::V), 0);
+    pasteboard.otherApplicationAsksTargets();
+    advance(PasteEngine::copyPollInterval);
+    EXPECT_EQ(chords(KeyEventPoster::Key::V), 1);
+    EXPECT_EQ(targetReads(), "echo hi");
+    EXPECT_TRUE(result(task).success);
+}
+
+TEST_F(PasteEngineTest, ATargetThatNeverReadsTheTypesGetsTheChordAfterTheWait)
+{
+    poster.setWaitsForClipboardTargets(true);
+    auto task = engine.pasteText(QStringLiteral("echo hi"), std::nullopt);
+    advance(PasteEngine::targetsWait - 10ms);
+    EXPECT_EQ(chords(KeyEventPoster::Key::V), 0);
+    advance(15ms);
+    EXPECT_EQ(chords(KeyEventPoster::Key::V), 1);
+    advance(PasteEngine::providerWait);
+    EXPECT_FALSE(result(task).success);
+}

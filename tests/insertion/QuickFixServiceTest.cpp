@@ -318,7 +318,7 @@ TEST_F(QuickFixServiceTest, EarlyEndingsShowTheirNotice)
         { "noFrontmost", [](QuickFixServiceTest &t) { t.workspace.frontmost.reset(); },
             "Click in a text field to use Quick Fix", "not_editable" },
         { "terminal", [](QuickFixServiceTest &t) { t.workspace.frontmost->wmClass = QStringLiteral("XTerm"); },
-            "Click in a text field to use Quick Fix", "not_editable" },
+            "Quick Fix does not work in terminals", "not_editable" },
         { "nothingCaptured", [](QuickFixServiceTest &t) { t.text.capture.reset(); }, "No text to fix", "no_text" },
     };
     for (const Case &c : cases) {

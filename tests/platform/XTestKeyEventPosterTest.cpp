@@ -41,17 +41,37 @@ protected:
 
 } // namespace
 
-TEST(XTestKeyEventPosterTables, TerminalsPasteWithShift)
+TEST(XTestKeyEventPosterTables, EachTerminalPastesWithTheChordItBinds)
 {
-    for (const char *wmClass :
-        { "XTerm", "URxvt", "Gnome-terminal", "konsole", "kitty", "Alacritty", "Tilix", "Xfce4-terminal", "xterm" }) {
-        EXPECT_TRUE(XTestKeyEventPoster::isTerminal(QString::fromLatin1(wmClass))) << wmClass;
-        EXPECT_EQ(XTestKeyEventPoster::pasteChordName(QString::fromLatin1(wmClass)), "Control+Shift+V");
+    using Chord = KeyEventPoster::PasteChord;
+    const std::pair<const char *, Chord> classes[] = {
+        { "XTerm", Chord::ShiftInsert },
+        { "xterm", Chord::ShiftInsert },
+        { "UXTerm", Chord::ShiftInsert },
+        { "URxvt", Chord::ShiftInsert },
+        { "St", Chord::ControlShiftV },
+        { "Gnome-terminal", Chord::ControlShiftV },
+        { "Xfce4-terminal", Chord::ControlShiftV },
+        { "Mate-terminal", Chord::ControlShiftV },
+        { "Tilix", Chord::ControlShiftV },
+        { "Terminator", Chord::ControlShiftV },
+        { "Sakura", Chord::ControlShiftV },
+        { "Lxterminal", Chord::ControlShiftV },
+        { "konsole", Chord::ControlShiftV },
+        { "kitty", Chord::ControlShiftV },
+        { "Alacritty", Chord::ControlShiftV },
+        { "QTerminal", Chord::ControlShiftV },
+    };
+    for (const auto &[wmClass, chord] : classes) {
+        EXPECT_TRUE(KeyEventPoster::isTerminal(QString::fromLatin1(wmClass))) << wmClass;
+        EXPECT_EQ(KeyEventPoster::pasteChordFor(QString::fromLatin1(wmClass)), chord) << wmClass;
     }
     for (const char *wmClass : { "Zenity", "firefox", "Gedit", "" }) {
-        EXPECT_FALSE(XTestKeyEventPoster::isTerminal(QString::fromLatin1(wmClass))) << wmClass;
-        EXPECT_EQ(XTestKeyEventPoster::pasteChordName(QString::fromLatin1(wmClass)), "Control+V");
+        EXPECT_FALSE(KeyEventPoster::isTerminal(QString::fromLatin1(wmClass))) << wmClass;
+        EXPECT_EQ(KeyEventPoster::pasteChordFor(QString::fromLatin1(wmClass)), Chord::ControlV) << wmClass;
     }
+    EXPECT_EQ(KeyEventPoster::pasteChordName(Chord::ShiftInsert), "Shift+Insert");
+    EXPECT_EQ(KeyEventPoster::pasteChordName(Chord::ControlShiftV), "Control+Shift+V");
 }
 
 TEST(XTestKeyEventPosterNoDisplay, PostsNothing)

@@ -128,6 +128,10 @@ struct DictationHarness {
             .showMainWindow = [this] { ++mainWindowShown; },
             .captureContext = [this]() -> QCoro::Task<AppContext> {
                 ++captures;
+                if (realCapture) {
+                    AppContext captured = co_await realCapture();
+                    co_return captured;
+                }
                 if (captureGate)
                     co_await OneShotSignal::Outcome<bool>::wait(captureGate);
                 if (captureThrows)
@@ -208,6 +212,8 @@ struct DictationHarness {
     // What the context capture gives, and a gate that holds it until resolved.
     AppContext capturedContext;
     std::shared_ptr<OneShotSignal::Outcome<bool>> captureGate;
+    // When set, the capture is this one (a real capture of the desktop) instead.
+    std::function<QCoro::Task<AppContext>()> realCapture;
     bool captureThrows = false;
     int captures = 0;
     bool updateRequired = false;

@@ -85,6 +85,15 @@ std::optional<bool> FakeAccessibilityClient::isReadOnly(const AccessibilityEleme
     return node ? node->readOnly : std::nullopt;
 }
 
+std::optional<bool> FakeAccessibilityClient::isSecret(const AccessibilityElement &element)
+{
+    auto *node = reach(element, "secret");
+    if (!node)
+        return std::nullopt;
+    // As on the bus: a password role says so by itself.
+    return node->secret.value_or(node->role == AccessibilityRole::secureTextField);
+}
+
 std::optional<bool> FakeAccessibilityClient::isValueSettable(const AccessibilityElement &element)
 {
     auto *node = reach(element, "valueSettable");

@@ -15,6 +15,7 @@ struct FakeElement : AccessibilityElement::Node {
     std::optional<QString> role;
     std::optional<bool> enabled;
     std::optional<bool> readOnly;
+    std::optional<bool> secret; // the element says its text is hidden
     std::optional<bool> valueSettable;
     std::optional<bool> rangeSettable;
     std::optional<QString> title;
@@ -77,6 +78,7 @@ public:
     std::optional<QString> role(const AccessibilityElement &element) override;
     std::optional<bool> isEnabled(const AccessibilityElement &element) override;
     std::optional<bool> isReadOnly(const AccessibilityElement &element) override;
+    std::optional<bool> isSecret(const AccessibilityElement &element) override;
     std::optional<bool> isValueSettable(const AccessibilityElement &element) override;
     std::optional<bool> isSelectedTextRangeSettable(const AccessibilityElement &element) override;
     std::optional<QString> title(const AccessibilityElement &element) override;

@@ -35,6 +35,44 @@ std::optional<QByteArray> InMemoryPasteboard::read(int item, const QString &type
     return std::nullopt;
 }
 
+bool InMemoryPasteboard::writePrimarySelection(const PasteboardItem &item)
+{
+    Stored stored;
+    stored.lazyTypes = item.lazyTypes;
+    stored.provider = item.provider;
+    for (const auto &[type, bytes] : item.values)
+        stored.bytes.insert(type, bytes);
+    m_primaryItem = std::move(stored);
+    m_primaryText.reset();
+    return true;
+}
+
+void InMemoryPasteboard::restorePrimarySelection(const std::optional<QString> &text)
+{
+    if (!m_primaryItem)
+        return;
+    m_primaryItem.reset();
+    m_primaryText = text;
+}
+
+void InMemoryPasteboard::userSelects(const std::optional<QString> &text)
+{
+    m_primaryItem.reset();
+    m_primaryText = text;
+}
+
+std::optional<QByteArray> InMemoryPasteboard::readPrimaryAsApplication(std::optional<qint64> process)
+{
+    if (!m_primaryItem)
+        return m_primaryText ? std::optional(m_primaryText->toUtf8()) : std::nullopt;
+    const QString &type = PasteboardType::string;
+    if (m_primaryItem->lazyTypes.contains(type) && m_primaryItem->provider) {
+        ++m_providerCalls;
+        return m_primaryItem->provider(type, PasteboardRead { false, process });
+    }
+    return m_primaryItem->bytes.contains(type) ? std::optional(m_primaryItem->bytes.value(type)) : std::nullopt;
+}
+
 void InMemoryPasteboard::clearContents()
 {
     m_items.clear();
@@ -44,6 +82,7 @@ void InMemoryPasteboard::clearContents()
 bool InMemoryPasteboard::writeItems(const QList<PasteboardItem> &items)
 {
     ++m_writes;
+    m_targetsAsked = false;
     for (const PasteboardItem &item : items) {
         Stored s;
         for (const auto &[type, bytes] : item.values) {

@@ -18,6 +18,17 @@ public:
     void clearContents() override;
     bool writeItems(const QList<PasteboardItem> &items) override;
 
+    std::optional<QString> primarySelectionText() const override { return m_primaryText; }
+    bool writePrimarySelection(const PasteboardItem &item) override;
+    void restorePrimarySelection(const std::optional<QString> &text) override;
+    // Another application's selection, or a terminal's read of the primary selection.
+    void userSelects(const std::optional<QString> &text);
+    std::optional<QByteArray> readPrimaryAsApplication(std::optional<qint64> process);
+
+    bool targetsAskedSinceWrite() const override { return m_targetsAsked; }
+    // Another application asks which types the pasteboard offers now.
+    void otherApplicationAsksTargets() { m_targetsAsked = true; }
+
     void otherApplicationWrites(const QList<PasteboardItem> &items);
     std::optional<QByteArray> readAsApplication(
         const QString &type, std::optional<qint64> process = std::nullopt, int item = 0);
@@ -35,8 +46,11 @@ private:
     std::optional<QByteArray> read(int item, const QString &type, const PasteboardRead &reader) const;
 
     QList<Stored> m_items;
+    std::optional<QString> m_primaryText; // another application's selection
+    std::optional<Stored> m_primaryItem; // ours, while it stands
     QStringList m_unreadable;
     qint64 m_changeCount = 0;
+    bool m_targetsAsked = false;
     mutable int m_providerCalls = 0;
     int m_writes = 0;
 };

@@ -18,6 +18,7 @@ constexpr int maxChildrenRead = 256;
 constexpr int maxFocusWalkVisits = 2000;
 constexpr int maxRoleWalkVisits = 2000;
 constexpr int maxParentWalk = 64;
+constexpr qsizetype maxKnownWindows = 256;
 constexpr const char *focusEventType = "object:state-changed:focused";
 
 bool hasState(qint64 states, AtspiStateType state)
@@ -287,10 +288,23 @@ std::optional<AccessibilityElement> AtSpiAccessibilityClient::applicationElement
     AtspiAccessible *desktop = atspi_get_desktop(0);
     if (!desktop)
         return std::nullopt;
-    std::optional<AccessibilityElement> found;
-    QList<AccessibilityElement> others;
     Call countCall;
     const int count = atspi_accessible_get_child_count(desktop, &countCall.error);
+    // What a window's lookup found holds while the bus's list of applications is unchanged:
+    // a window of no accessible application (xterm, a plain X client) is looked for once.
+    if (application.windowId != 0) {
+        const auto known = m_windowApplications.constFind(application.windowId);
+        if (known != m_windowApplications.constEnd() && known->applications == count
+            && (!known->application || reach(*known->application))) {
+            g_object_unref(desktop);
+            return known->application;
+        }
+    }
+    std::optional<AccessibilityElement> found;
+    QList<AccessibilityElement> others;
+    const qint64 ownProcess = QCoreApplication::applicationPid();
+    bool answered = true;
+    bool matchedByTitle = false;
     for (int i = 0; i < count && !found; ++i) {
         Call call;
         AtspiAccessible *app = atspi_accessible_get_child_at_index(desktop, i, &call.error);
@@ -299,14 +313,20 @@ std::optional<AccessibilityElement> AtSpiAccessibilityClient::applicationElement
         AccessibilityElement element = wrap(app);
         g_object_unref(app);
         auto *node = reach(element);
-        if (!node)
+        if (!node) {
+            answered = false;
             continue;
+        }
         Call pidCall;
         const guint pid = atspi_accessible_get_process_id(node->object, &pidCall.error);
         if (pidCall.failed()) {
             noteFailure(*node, pidCall);
+            answered = false;
             continue;
         }
+        // Our own application answers from this thread, which waits here: never asked.
+        if (qint64(pid) == ownProcess)
+            continue;
         if (application.processIdentifier && pid == guint(*application.processIdentifier))
             found = element;
         else
@@ -319,9 +339,19 @@ std::optional<AccessibilityElement> AtSpiAccessibilityClient::applicationElement
             const auto window = activeWindow(other);
             if (window && title(*window) == *windowTitle) {
                 found = other;
+                matchedByTitle = true;
                 break;
             }
+            if (auto *node = reach(other); !node || m_timedOut.contains(node->busName()))
+                answered = false;
         }
+    }
+    // Learnt only from a lookup every application answered, and not from a title match,
+    // which another window of a sandboxed application could give next time.
+    if (application.windowId != 0 && answered && !matchedByTitle) {
+        if (m_windowApplications.size() >= maxKnownWindows)
+            m_windowApplications.clear();
+        m_windowApplications.insert(application.windowId, { found, count });
     }
     return found;
 }
@@ -494,6 +524,26 @@ std::optional<bool> AtSpiAccessibilityClient::isReadOnly(const AccessibilityElem
         return true;
     const auto role = atspiRole(*node);
     return role && isTextRole(*role) && !hasState(*bits, ATSPI_STATE_EDITABLE);
+}
+
+std::optional<bool> AtSpiAccessibilityClient::isSecret(const AccessibilityElement &element)
+{
+    const auto mapped = role(element);
+    if (!mapped)
+        return std::nullopt;
+    if (*mapped == AccessibilityRole::secureTextField)
+        return true;
+    if (*mapped != AccessibilityRole::textField && *mapped != AccessibilityRole::textArea)
+        return false;
+    // Browsers name an input's type among its attributes.
+    const auto named = attributes(element);
+    if (!named)
+        return std::nullopt;
+    for (const char *key : { "text-input-type", "input-type" }) {
+        if (named->value(QString::fromLatin1(key)).compare(u"password", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 std::optional<bool> AtSpiAccessibilityClient::isValueSettable(const AccessibilityElement &element)

@@ -35,6 +35,7 @@ public:
     std::optional<QString> role(const AccessibilityElement &element) override;
     std::optional<bool> isEnabled(const AccessibilityElement &element) override;
     std::optional<bool> isReadOnly(const AccessibilityElement &element) override;
+    std::optional<bool> isSecret(const AccessibilityElement &element) override;
     std::optional<bool> isValueSettable(const AccessibilityElement &element) override;
     std::optional<bool> isSelectedTextRangeSettable(const AccessibilityElement &element) override;
     std::optional<QString> title(const AccessibilityElement &element) override;
@@ -117,6 +118,13 @@ private:
     TextPrefix m_text;
     void *m_focusListener = nullptr; // AtspiEventListener
     void *m_lastFocusObject = nullptr; // AtspiAccessible of the newest focus event, referenced
+    // Each top-level X window's application on the bus (none for a window of no accessible
+    // application), with the number of applications on the bus when it was learnt.
+    struct WindowApplication {
+        std::optional<AccessibilityElement> application;
+        int applications = 0;
+    };
+    QHash<quint32, WindowApplication> m_windowApplications;
     void dropCachedText();
 };
 

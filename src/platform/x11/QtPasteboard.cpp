@@ -121,8 +121,10 @@ QtPasteboard::QtPasteboard(QObject *parent)
     m_reads->x11 = m_x11;
     if (m_x11) {
         m_display = XOpenDisplay(nullptr);
-        if (m_display)
+        if (m_display) {
             m_clipboardAtom = XInternAtom(m_display, "CLIPBOARD", False);
+            m_targetsAtom = XInternAtom(m_display, "TARGETS", False);
+        }
         QCoreApplication::instance()->installNativeEventFilter(this);
         // Qt answers a request before it delivers any other event: that one ends the answer.
         QCoreApplication::instance()->installEventFilter(this);
@@ -219,6 +221,8 @@ bool QtPasteboard::nativeEventFilter(const QByteArray &eventType, void *message,
     }
     // Qt answers this request right after the filters, on this thread, through retrieveData.
     const auto *request = reinterpret_cast<const xcb_selection_request_event_t *>(event);
+    if (request->selection == m_clipboardAtom && request->target == m_targetsAtom)
+        m_targetsAsked = true;
     const std::optional<qint64> process = x11ClientProcess(m_display, request->requestor);
     m_answering = true;
     QMutexLocker lock(&m_reads->mutex);
@@ -325,11 +329,53 @@ bool QtPasteboard::writeItems(const QList<PasteboardItem> &items)
         mime->setData(passwordManagerHint, QByteArrayLiteral("secret"));
     takeUntoldChange();
     m_writing = true;
+    m_targetsAsked = false;
     clipboard()->setMimeData(mime, QClipboard::Clipboard);
     m_writing = false;
     m_written = mime;
     ++m_changeCount;
     return true;
+}
+
+std::optional<QString> QtPasteboard::primarySelectionText() const
+{
+    if (!clipboard()->supportsSelection())
+        return std::nullopt;
+    const QMimeData *mime = clipboard()->mimeData(QClipboard::Selection);
+    if (!mime || !mime->hasText())
+        return std::nullopt;
+    const OwnRead own(*m_reads);
+    return mime->text();
+}
+
+bool QtPasteboard::writePrimarySelection(const PasteboardItem &item)
+{
+    if (!clipboard()->supportsSelection())
+        return false;
+    QStringList lazyDesktop;
+    for (const QString &t : item.lazyTypes)
+        lazyDesktop << desktopType(t);
+    auto *mime = new ProvidedMimeData(lazyDesktop, item.lazyTypes, item.provider, m_reads);
+    for (const auto &[type, bytes] : item.values) {
+        if (!mime->hasFormat(desktopType(type)))
+            mime->setData(desktopType(type), bytes);
+    }
+    clipboard()->setMimeData(mime, QClipboard::Selection);
+    m_writtenPrimary = mime;
+    return true;
+}
+
+void QtPasteboard::restorePrimarySelection(const std::optional<QString> &text)
+{
+    // Someone selected text since: that selection stays.
+    if (!m_writtenPrimary || !clipboard()->supportsSelection() || !clipboard()->ownsSelection()
+        || clipboard()->mimeData(QClipboard::Selection) != m_writtenPrimary)
+        return;
+    m_writtenPrimary = nullptr;
+    if (text)
+        clipboard()->setText(*text, QClipboard::Selection);
+    else
+        clipboard()->clear(QClipboard::Selection);
 }
 
 } // namespace lirwen

@@ -34,6 +34,10 @@ public:
     std::optional<QByteArray> data(int item, const QString &type) const override;
     void clearContents() override;
     bool writeItems(const QList<PasteboardItem> &items) override;
+    std::optional<QString> primarySelectionText() const override;
+    bool writePrimarySelection(const PasteboardItem &item) override;
+    void restorePrimarySelection(const std::optional<QString> &text) override;
+    bool targetsAskedSinceWrite() const override { return !m_x11 || m_targetsAsked; }
 
     static QString desktopType(const QString &programType);
     static QString programType(const QString &desktopType);
@@ -59,6 +63,7 @@ private:
     bool m_x11 = false;
     // What this process last put on the clipboard; only compared, never read.
     const void *m_written = nullptr;
+    const void *m_writtenPrimary = nullptr; // the same for the primary selection
     bool m_writeTold = false; // the clipboard signalled during our own write
     // We emptied the clipboard since another owner was last seen; the desktop may tell again.
     bool m_clearUntold = false;
@@ -66,6 +71,8 @@ private:
     std::shared_ptr<ReadContext> m_reads;
     _XDisplay *m_display = nullptr; // our own connection, for the requestor's process
     unsigned long m_clipboardAtom = 0;
+    unsigned long m_targetsAtom = 0;
+    bool m_targetsAsked = false; // since our last write
 };
 
 } // namespace lirwen

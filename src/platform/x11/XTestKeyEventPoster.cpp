@@ -99,12 +99,19 @@ bool XTestKeyEventPoster::postChord(Key key)
     if (!stroke.keycode || !m_controlKeycode)
         return false;
     QList<int> modifiers { m_controlKeycode };
-    if (key == Key::V && isTerminal(focusedWindowClass()) && m_shiftKeycode)
+    KeyStroke pressed { stroke.keycode, false };
+    const PasteChord paste = key == Key::V ? focusedPasteChord() : PasteChord::ControlV;
+    if (paste == PasteChord::ShiftInsert) {
+        const int insert = XKeysymToKeycode(m_display, XK_Insert);
+        if (!insert || !m_shiftKeycode)
+            return false;
+        pressed = { insert, false };
+        modifiers = { m_shiftKeycode };
+    } else if ((paste == PasteChord::ControlShiftV || stroke.shift) && m_shiftKeycode) {
         modifiers << m_shiftKeycode;
-    else if (stroke.shift && m_shiftKeycode)
-        modifiers << m_shiftKeycode;
+    }
     const QList<int> held = releaseHeldModifiers();
-    tap({ stroke.keycode, false }, modifiers);
+    tap(pressed, modifiers);
     pressAgain(held);
     XSync(m_display, False);
     return true;
@@ -332,14 +339,49 @@ const QStringList &XTestKeyEventPoster::terminalClasses()
     return classes;
 }
 
+// xterm's Shift+Insert inserts the primary selection (its default translations); rxvt's too.
+const QStringList &XTestKeyEventPoster::shiftInsertTerminalClasses()
+{
+    static const QStringList classes {
+        QStringLiteral("XTerm"),
+        QStringLiteral("UXTerm"),
+        QStringLiteral("URxvt"),
+        QStringLiteral("Rxvt"),
+        QStringLiteral("Eterm"),
+    };
+    return classes;
+}
+
+bool XTestKeyEventPoster::focusedWindowWaitsForClipboardTargets() const
+{
+    return focusedWindowClass().compare(u"Gnome-terminal", Qt::CaseInsensitive) == 0;
+}
+
 bool KeyEventPoster::isTerminal(const QString &windowClass)
 {
     return !windowClass.isEmpty() && XTestKeyEventPoster::terminalClasses().contains(windowClass, Qt::CaseInsensitive);
 }
 
-QString XTestKeyEventPoster::pasteChordName(const QString &wmClass)
+KeyEventPoster::PasteChord KeyEventPoster::pasteChordFor(const QString &windowClass)
 {
-    return isTerminal(wmClass) ? QStringLiteral("Control+Shift+V") : QStringLiteral("Control+V");
+    if (!isTerminal(windowClass))
+        return PasteChord::ControlV;
+    return XTestKeyEventPoster::shiftInsertTerminalClasses().contains(windowClass, Qt::CaseInsensitive)
+        ? PasteChord::ShiftInsert
+        : PasteChord::ControlShiftV;
+}
+
+QString KeyEventPoster::pasteChordName(PasteChord chord)
+{
+    switch (chord) {
+    case PasteChord::ControlShiftV:
+        return QStringLiteral("Control+Shift+V");
+    case PasteChord::ShiftInsert:
+        return QStringLiteral("Shift+Insert");
+    case PasteChord::ControlV:
+        break;
+    }
+    return QStringLiteral("Control+V");
 }
 
 } // namespace lirwen

@@ -29,17 +29,17 @@ public:
     bool postKey(Key key) override;
     bool typeText(const QString &text) override;
     std::optional<qint64> focusedWindowProcess() const override;
-    QString pasteChordName() const override { return pasteChordName(focusedWindowClass()); }
+    PasteChord focusedPasteChord() const override { return pasteChordFor(focusedWindowClass()); }
+    bool focusedWindowWaitsForClipboardTargets() const override;
 
     // A display with XTest: without one nothing is posted (logged once).
     bool isAvailable() const { return m_display != nullptr; }
     // The WM_CLASS class of the window with the keyboard focus, or empty.
     QString focusedWindowClass() const;
 
-    // The WM_CLASS classes of the terminals.
+    // The WM_CLASS classes of the terminals; those that paste with Shift+Insert.
     static const QStringList &terminalClasses();
-    // "Control+Shift+V" for a terminal, else "Control+V".
-    static QString pasteChordName(const QString &wmClass);
+    static const QStringList &shiftInsertTerminalClasses();
 
     // How long a spare keycode keeps its symbol after its last use: the target looks the
     // mapping up when it handles the key, which may be after we posted it.

@@ -252,24 +252,29 @@ TEST_F(PasteEngineDesktopTest, AnXtermWithThePasteResourceTakesThePaste)
     ASSERT_TRUE(window);
     TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window) });
     ASSERT_TRUE(waitFor([&] { return poster->focusedWindowClass() == u"XTerm"; }));
-    EXPECT_EQ(poster->pasteChordName(), "Control+Shift+V");
+    EXPECT_EQ(poster->pasteChordName(), "Shift+Insert");
     TestDesktop::settle(500);
     EXPECT_TRUE(paste(QStringLiteral("  hi \n")).success);
     EXPECT_TRUE(waitFor([&] { return terminal.contents() == "  hi \n"; }, 10000)) << terminal.contents().toStdString();
 }
 
-TEST_F(PasteEngineDesktopTest, AStockXtermNeverReadsAndThePasteFails)
+// A stock xterm pastes the primary selection on Shift+Insert; the user's selection comes back.
+TEST_F(PasteEngineDesktopTest, AStockXtermTakesThePasteFromThePrimarySelection)
 {
     XtermIntoFile terminal(false, QStringLiteral("Pelko stock xterm"));
     const auto window = TestDesktop::waitForWindow(QStringLiteral("Pelko stock xterm"));
     ASSERT_TRUE(window);
     TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window) });
     ASSERT_TRUE(waitFor([&] { return poster->focusedWindowClass() == u"XTerm"; }));
+    EXPECT_EQ(poster->pasteChordName(), "Shift+Insert");
     TestDesktop::settle(500);
-    EXPECT_FALSE(paste(QStringLiteral("not pasted")).success);
-    EXPECT_EQ(pasteboard.string(), QStringLiteral("user's clipboard"));
-    // It typed a literal ^V instead.
-    EXPECT_TRUE(waitFor([&] { return terminal.contents() == "\x16"; }, 5000)) << terminal.contents().toStdString();
+    QGuiApplication::clipboard()->setText(QStringLiteral("user's selection"), QClipboard::Selection);
+    EXPECT_TRUE(paste(QStringLiteral("echo pasted")).success);
+    EXPECT_TRUE(waitFor([&] { return terminal.contents() == "echo pasted"; }, 5000))
+        << terminal.contents().toStdString();
+    EXPECT_TRUE(
+        waitFor([] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == u"user's selection"; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return clipboardNow() == "user's clipboard"; }, 5000));
 }
 
 TEST_F(PasteEngineDesktopTest, TheProviderIsToldWhoReads)
