@@ -311,6 +311,12 @@ void AppState::setShared(AppState *state)
 
 void AppState::resetForSignOut()
 {
+    resetLeavingOnboarding();
+    m_sidebarPanelManager->hide();
+}
+
+void AppState::resetLeavingOnboarding()
+{
     RecordingPanelViewModel &session = *m_recordingPanelViewModel;
     switch (session.sessionState().kind()) {
     case RecordingSessionState::Kind::Idle:
@@ -330,7 +336,6 @@ void AppState::resetForSignOut()
     if (QWindow *panel = m_todoPanelManager->panel())
         panel->hide();
     m_todoPanelManager->setPanelVisible(false);
-    m_sidebarPanelManager->hide();
 }
 
 QCoro::Task<void> AppState::eraseLocalHistory()
