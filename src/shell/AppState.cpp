@@ -235,7 +235,8 @@ AppState::AppState(Services services)
     m_panelSession
         = std::make_unique<ControllerPanelSession>(*m_recordingPanelViewModel, m_recordingService->audioService());
     m_panelRootModel = std::make_unique<RecordingPanelRootModel>(*m_panelSession, s.center, s.clock,
-        ProcessingFailedPanelViewModel::Services { session.pasteboard, m_recordingsFolder, *m_appNames });
+        ProcessingFailedPanelViewModel::Services {
+            session.pasteboard, m_recordingsFolder, *m_appNames, session.showMainWindow });
     m_panelWindow = std::make_unique<QtPanelWindow>(session.engine, *m_panelRootModel);
     m_panelEscape = std::make_unique<ShortcutPanelEscapeMonitor>(*m_shortcutMonitor);
     m_recordingPanelManager = std::make_unique<RecordingPanelManager>(*m_panelSession,

@@ -223,4 +223,42 @@ TEST_F(ScreensTest, TheTodoHintStaysUpThroughTheOnboardingsEndAndCountsAVoiceTod
     EXPECT_TRUE(hintShown());
 }
 
+// A dictation whose processing fails shows the error card; its "Open History" brings the main
+// window forward with the History page, also when another application has the focus and the
+// window manager refuses a plain activation.
+TEST_F(ScreensTest, OpenHistoryOnTheErrorCardMakesTheMainWindowTheActiveOne)
+{
+    if (!PulseOutput::available())
+        GTEST_SKIP() << "needs the PulseAudio of scripts/with-test-services.sh";
+    FakeRealtimePeer peer(backend);
+    peer.refuseUpgrade(401); // the recording is uploaded whole, and the upload is refused
+    backend.setReply(QStringLiteral("/process"), FakeReply::json({ { "error", "Bad file" } }, 400));
+    prepare({}, true);
+    if (HasFatalFailure())
+        return;
+    startAndActivate();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(pelko->waitForLog(QStringLiteral("User authenticated and onboarding complete, enabling shortcuts")));
+
+    GtkFields fields;
+    ASSERT_TRUE(fields.ready());
+    ASSERT_EQ(fields.command(QStringLiteral("focus text")), QStringLiteral("ok"));
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return !activeWindow().isEmpty() && activeWindow() != window; }));
+    const QString fieldsWindow = activeWindow();
+
+    const QString speech = pelko->profile() + QStringLiteral("/speech.wav");
+    ASSERT_TRUE(recordSpeech(speech, QStringLiteral("This one will fail.")));
+    ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode }, speech));
+    ASSERT_TRUE(shows(button, QStringLiteral("Open History")));
+    EXPECT_EQ(activeWindow(), fieldsWindow);
+    const QList<QJsonObject> openHistory = showing(button, QStringLiteral("Open History"));
+    ASSERT_FALSE(openHistory.isEmpty());
+    click(openHistory.first());
+
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return activeWindow() == window; }))
+        << "active: " << activeWindow().toStdString() << ", main window: " << window.toStdString();
+    EXPECT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Search dictations")));
+}
+
 } // namespace
