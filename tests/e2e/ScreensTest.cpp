@@ -261,4 +261,26 @@ TEST_F(ScreensTest, OpenHistoryOnTheErrorCardMakesTheMainWindowTheActiveOne)
     EXPECT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Search dictations")));
 }
 
+// The History page's statistics control, reached by Tab and pressed by a key, shows the
+// statistics with the activity calendar; the control beside them returns to the list.
+TEST_F(ScreensTest, TheStatisticsTabOpenedByKeysShowsItsCalendar)
+{
+    prepare({}, true);
+    if (HasFatalFailure())
+        return;
+    startAndActivate();
+    if (HasFatalFailure())
+        return;
+    pressByKeyboard(button, QStringLiteral("History"), QStringLiteral("Return"));
+    ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Search dictations")));
+    pressByKeyboard(button, QStringLiteral("Statistics"));
+    EXPECT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Your stats")));
+    EXPECT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Monthly activity")));
+    EXPECT_TRUE(showing(QStringLiteral("*"), QStringLiteral("Search dictations")).isEmpty());
+
+    pressByKeyboard(button, QStringLiteral("Back to dictations"));
+    EXPECT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Search dictations")));
+    EXPECT_TRUE(showing(QStringLiteral("*"), QStringLiteral("Monthly activity")).isEmpty());
+}
+
 } // namespace
