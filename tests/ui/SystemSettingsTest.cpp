@@ -251,6 +251,10 @@ TEST_F(WebsiteDetectionTest, TheSettingsControlIsOfferedOnlyWhereSomethingOpens)
         section.appeared();
         ASSERT_FALSE(section.rowModels().isEmpty());
         EXPECT_EQ(section.rowModels().first()->canOpenSettings(), opens);
+        // Without a page to open, the refused row says what to do instead.
+        WebsiteDetectionRowModel *firefox = section.rowModels().first();
+        ASSERT_TRUE(test::waitUntil([&] { return firefox->status() == Status::denied; }));
+        EXPECT_EQ(firefox->refusedHint().isEmpty(), opens) << firefox->refusedHint().toStdString();
     }
 }
 
