@@ -57,6 +57,13 @@ protected:
         if (onboarded)
             completeOnboarding(*pelko);
     }
+    // An onboarded account without flags, its main window active.
+    void launchOnboarded()
+    {
+        prepare({}, true);
+        if (!HasFatalFailure())
+            startAndActivate();
+    }
     void startAndActivate()
     {
         ASSERT_TRUE(pelko->start());
@@ -233,10 +240,7 @@ TEST_F(ScreensTest, OpenHistoryOnTheErrorCardMakesTheMainWindowTheActiveOne)
     FakeRealtimePeer peer(backend);
     peer.refuseUpgrade(401); // the recording is uploaded whole, and the upload is refused
     backend.setReply(QStringLiteral("/process"), FakeReply::json({ { "error", "Bad file" } }, 400));
-    prepare({}, true);
-    if (HasFatalFailure())
-        return;
-    startAndActivate();
+    launchOnboarded();
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(pelko->waitForLog(QStringLiteral("User authenticated and onboarding complete, enabling shortcuts")));
@@ -265,10 +269,7 @@ TEST_F(ScreensTest, OpenHistoryOnTheErrorCardMakesTheMainWindowTheActiveOne)
 // statistics with the activity calendar; the control beside them returns to the list.
 TEST_F(ScreensTest, TheStatisticsTabOpenedByKeysShowsItsCalendar)
 {
-    prepare({}, true);
-    if (HasFatalFailure())
-        return;
-    startAndActivate();
+    launchOnboarded();
     if (HasFatalFailure())
         return;
     pressByKeyboard(button, QStringLiteral("History"), QStringLiteral("Return"));

@@ -65,13 +65,19 @@ TEST(SoftwareUpdateViewTest, EachStateShowsItsOwnItemsAndTheButtonsReachTheModel
     }
 }
 
-TEST(SoftwareUpdateViewTest, TheWindowShowsTheViewAndItsButtonsHideIt)
-{
+// The update window over its model, in an engine set up as the program's.
+class UpdateWindowTest : public ::testing::Test {
+protected:
     ManualClock clock;
     QQmlEngine engine;
-    prepareViewEngine(engine, clock);
-    SoftwareUpdateWindowModel model(QStringLiteral("0.1.0"));
-    SoftwareUpdateWindow window(engine, model);
+    // Set up before the window loads its view into the engine.
+    const bool prepared = (prepareViewEngine(engine, clock), true);
+    SoftwareUpdateWindowModel model { QStringLiteral("0.1.0") };
+    SoftwareUpdateWindow window { engine, model };
+};
+
+TEST_F(UpdateWindowTest, TheWindowShowsTheViewAndItsButtonsHideIt)
+{
     window.show();
     EXPECT_TRUE(window.isVisible());
     model.close();
@@ -82,13 +88,8 @@ TEST(SoftwareUpdateViewTest, TheWindowShowsTheViewAndItsButtonsHideIt)
 
 // The window is the program's own dialog: a title and a close button only, as high as an
 // error needs; Escape closes it, Return presses its default button.
-TEST(SoftwareUpdateViewTest, EscapeClosesReturnPressesTheDefaultAndNoMinimiseOrMaximise)
+TEST_F(UpdateWindowTest, EscapeClosesReturnPressesTheDefaultAndNoMinimiseOrMaximise)
 {
-    ManualClock clock;
-    QQmlEngine engine;
-    prepareViewEngine(engine, clock);
-    SoftwareUpdateWindowModel model(QStringLiteral("0.1.0"));
-    SoftwareUpdateWindow window(engine, model);
     QQuickWindow &shown = window.dialog().window();
     const Qt::WindowFlags flags = shown.flags();
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
