@@ -20,9 +20,10 @@ class PanelSession;
 class Pasteboard;
 
 // The processing-failed card's two actions: process the failed dictation's recording again
-// and insert the answer, or open the history in the main window, brought forward. A retry belongs to the session it
-// started in: when Escape, or a new recording, has moved the session on by the time the answer comes, the history entry
-// is still replaced but nothing is typed and no state is overwritten. GUI thread only.
+// and insert the answer, or open the history in the main window, brought forward. A retry
+// belongs to the session it started in: when Escape, or a new recording, has moved the session
+// on by the time the answer comes, the history entry is still replaced but nothing is typed
+// and no state is overwritten. GUI thread only.
 class ProcessingFailedPanelViewModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
