@@ -77,6 +77,21 @@ QImage LirwenIcon::templateImage(int size)
     return image;
 }
 
+QImage LirwenIcon::applicationImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // data/icons/pelko.svg in the same unit square: the square inset 1/16, its corners 3/16.
+    QPainterPath square;
+    square.addRoundedRect(
+        QRectF(0.0625 * size, 0.0625 * size, 0.875 * size, 0.875 * size), 0.1875 * size, 0.1875 * size);
+    painter.fillPath(square, QColor(0x00, 0x7a, 0xff));
+    painter.fillPath(path(QRectF(0, 0, size, size)), Qt::white);
+    return image;
+}
+
 QIcon LirwenIcon::templateIcon(int size)
 {
     QIcon icon(QPixmap::fromImage(templateImage(size)));

@@ -27,6 +27,9 @@ public:
     static QPainterPath path(const QRectF &rect);
     // The mark filled black (non-zero rule) in a transparent size × size image.
     static QImage templateImage(int size);
+    // The application's icon, as the installed one draws it: the mark in white on a rounded
+    // accent square, in a transparent size × size image.
+    static QImage applicationImage(int size);
     // The template image as a mask icon, tinted by the desktop.
     static QIcon templateIcon(int size);
 };

@@ -2,13 +2,20 @@
 
 #include "kit/HoverTooltip.h"
 
+#include <QHash>
 #include <QQuickWindow>
 
 namespace lirwen {
 
 namespace {
 
-constexpr const char *hostProperty = "lirwenTooltipHost";
+// The hosts of each window in the order they came; the newest draws. A sheet's host over a
+// page's goes with the sheet and gives the page's its place back.
+QHash<QQuickWindow *, QList<QPointer<TooltipHostState>>> &hostsByWindow()
+{
+    static QHash<QQuickWindow *, QList<QPointer<TooltipHostState>>> hosts;
+    return hosts;
+}
 
 } // namespace
 
@@ -24,18 +31,29 @@ TooltipHostState::~TooltipHostState()
 
 TooltipHostState *TooltipHostState::forWindow(QQuickWindow *window)
 {
-    if (!window)
+    const auto found = hostsByWindow().constFind(window);
+    if (!window || found == hostsByWindow().constEnd())
         return nullptr;
-    return qobject_cast<TooltipHostState *>(window->property(hostProperty).value<QObject *>());
+    for (auto host = found->crbegin(); host != found->crend(); ++host)
+        if (*host)
+            return *host;
+    return nullptr;
 }
 
 void TooltipHostState::registerWith(QQuickWindow *window)
 {
-    if (m_window && forWindow(m_window) == this)
-        m_window->setProperty(hostProperty, QVariant());
+    auto &hosts = hostsByWindow();
+    if (m_window) {
+        auto found = hosts.find(m_window);
+        if (found != hosts.end()) {
+            found->removeIf([this](const QPointer<TooltipHostState> &host) { return !host || host == this; });
+            if (found->isEmpty())
+                hosts.erase(found);
+        }
+    }
     m_window = window;
     if (window)
-        window->setProperty(hostProperty, QVariant::fromValue<QObject *>(this));
+        hosts[window].append(this);
 }
 
 void TooltipHostState::itemChange(ItemChange change, const ItemChangeData &data)

@@ -153,8 +153,8 @@ void LearnViewModel::disappeared()
     if (m_services.defaults.boolValue(onboardingCompletedKey).value_or(false))
         return;
     m_services.shortcuts.disableShortcuts();
-    if (m_services.resetForSignOut)
-        m_services.resetForSignOut();
+    if (m_services.resetLeavingOnboarding)
+        m_services.resetLeavingOnboarding();
 }
 
 void LearnViewModel::continueTapped()

@@ -51,7 +51,7 @@ public:
         UserDefaults &defaults;
         const SystemUserName &userName;
         ShortcutViews &shortcutViews;
-        std::function<void()> resetForSignOut;
+        std::function<void()> resetLeavingOnboarding;
         std::function<void(bool)> setEmailDemoActive;
     };
 

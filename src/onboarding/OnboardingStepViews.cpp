@@ -41,10 +41,10 @@ ShortcutSetupViewModel *OnboardingStepViews::shortcut(QObject *owner)
 
 LearnViewModel *OnboardingStepViews::learn(const QString &step, QObject *owner)
 {
-    return cppOwned(
-        new LearnViewModel({ m_services.globalShortcuts, m_services.history, m_services.defaults, m_services.userName,
-                               m_services.shortcutViews, m_services.resetForSignOut, m_services.setEmailDemoActive },
-            step, owner));
+    return cppOwned(new LearnViewModel(
+        { m_services.globalShortcuts, m_services.history, m_services.defaults, m_services.userName,
+            m_services.shortcutViews, m_services.resetLeavingOnboarding, m_services.setEmailDemoActive },
+        step, owner));
 }
 
 } // namespace lirwen

@@ -53,7 +53,7 @@ public:
         GlobalShortcutControl &globalShortcuts;
         DictationHistory &history;
         const SystemUserName &userName;
-        std::function<void()> resetForSignOut;
+        std::function<void()> resetLeavingOnboarding;
         std::function<void(bool)> setEmailDemoActive;
     };
 

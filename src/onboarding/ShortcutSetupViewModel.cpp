@@ -1,5 +1,6 @@
 #include "onboarding/ShortcutSetupViewModel.h"
 
+#include "platform/KeyboardLayout.h"
 #include "platform/NotificationCenter.h"
 #include "shortcuts/ShortcutEventMonitor.h"
 #include "shortcuts/ShortcutName.h"
@@ -29,10 +30,18 @@ ShortcutSetupViewModel::ShortcutSetupViewModel(ShortcutEventMonitor &monitor, Sh
 
 void ShortcutSetupViewModel::updateAltGrNotice()
 {
-    const QString notice = m_views.services().store.dictationTakesAltGr()
-        ? QStringLiteral("Right Alt is AltGr on this keyboard layout and types characters: choose another key with "
-                         "\u201CNo, change shortcut\u201D.")
-        : QString();
+    ShortcutStore &store = m_views.services().store;
+    QString notice;
+    if (store.dictationTakesAltGr()) {
+        notice = QStringLiteral("Right Alt is AltGr on this keyboard layout and types characters: choose another key "
+                                "with \u201CNo, change shortcut\u201D.");
+    } else if (m_views.services().layout.rightAltIsAltGr()) {
+        // The recommendation moved off Right Alt: say why where it shows.
+        const auto recommended = store.defaultShortcut(ShortcutName::dictation());
+        if (recommended && store.load(ShortcutName::dictation()) == recommended)
+            notice = QStringLiteral("Right Alt is AltGr on this keyboard layout and types characters, so Pelko "
+                                    "recommends Right Ctrl.");
+    }
     if (notice == m_altGrNotice)
         return;
     m_altGrNotice = notice;

@@ -119,6 +119,8 @@ QCoro::Task<void> ProcessingFailedPanelViewModel::runRetry(
 
 void ProcessingFailedPanelViewModel::openHistory()
 {
+    if (m_services.showMainWindow)
+        m_services.showMainWindow();
     m_notifications.post(
         Notifications::selectSidebarItem, { { QStringLiteral("sidebarItem"), QStringLiteral("history") } });
     m_session.setSessionState(RecordingSessionState::idle());

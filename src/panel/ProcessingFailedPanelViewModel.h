@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 
 namespace lirwen {
@@ -19,10 +20,10 @@ class PanelSession;
 class Pasteboard;
 
 // The processing-failed card's two actions: process the failed dictation's recording again
-// and insert the answer, or open the history. A retry belongs to the session it started in:
-// when Escape, or a new recording, has moved the session on by the time the answer comes,
-// the history entry is still replaced but nothing is typed and no state is overwritten.
-// GUI thread only.
+// and insert the answer, or open the history in the main window, brought forward. A retry
+// belongs to the session it started in: when Escape, or a new recording, has moved the session
+// on by the time the answer comes, the history entry is still replaced but nothing is typed
+// and no state is overwritten. GUI thread only.
 class ProcessingFailedPanelViewModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,6 +36,8 @@ public:
         Pasteboard &pasteboard;
         QString recordingsFolder;
         const AppDisplayNameProvider &appNames;
+        // Brings the main window forward with the focus; empty where there is none.
+        std::function<void()> showMainWindow;
     };
 
     static constexpr double dismissAfter = 6; // seconds

@@ -27,6 +27,20 @@ void collectSurfaces(const QQuickItem *item, QList<PanelSurface> &surfaces)
         collectSurfaces(child, surfaces);
 }
 
+// The region in the window's native pixels, which the X shapes take: under a scale factor the
+// logical outline would cut the drawn window to its unscaled size.
+QRegion nativeRegion(const QRegion &region, qreal ratio)
+{
+    if (qFuzzyCompare(ratio, 1.0))
+        return region;
+    QRegion scaled;
+    for (const QRect &rect : region) {
+        const QRectF native(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio);
+        scaled += native.toAlignedRect();
+    }
+    return scaled;
+}
+
 } // namespace
 
 QtPanelWindow::QtPanelWindow(QQmlEngine &engine, RecordingPanelRootModel &model, CompositorCheck hasCompositor)
@@ -87,8 +101,9 @@ void QtPanelWindow::updateShape()
         return;
     m_shape = shape;
     m_shapeApplied = true;
-    FloatingWindow::setInputShape(*m_window, shape);
-    FloatingWindow::setBoundingShape(*m_window, m_bounded ? std::optional(shape) : std::nullopt);
+    const QRegion native = nativeRegion(shape, m_window->devicePixelRatio());
+    FloatingWindow::setInputShape(*m_window, native);
+    FloatingWindow::setBoundingShape(*m_window, m_bounded ? std::optional(native) : std::nullopt);
 }
 
 QtPanelWindow::~QtPanelWindow()

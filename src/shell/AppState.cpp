@@ -235,7 +235,8 @@ AppState::AppState(Services services)
     m_panelSession
         = std::make_unique<ControllerPanelSession>(*m_recordingPanelViewModel, m_recordingService->audioService());
     m_panelRootModel = std::make_unique<RecordingPanelRootModel>(*m_panelSession, s.center, s.clock,
-        ProcessingFailedPanelViewModel::Services { session.pasteboard, m_recordingsFolder, *m_appNames });
+        ProcessingFailedPanelViewModel::Services {
+            session.pasteboard, m_recordingsFolder, *m_appNames, session.showMainWindow });
     m_panelWindow = std::make_unique<QtPanelWindow>(session.engine, *m_panelRootModel);
     m_panelEscape = std::make_unique<ShortcutPanelEscapeMonitor>(*m_shortcutMonitor);
     m_recordingPanelManager = std::make_unique<RecordingPanelManager>(*m_panelSession,
@@ -311,6 +312,12 @@ void AppState::setShared(AppState *state)
 
 void AppState::resetForSignOut()
 {
+    resetLeavingOnboarding();
+    m_sidebarPanelManager->hide();
+}
+
+void AppState::resetLeavingOnboarding()
+{
     RecordingPanelViewModel &session = *m_recordingPanelViewModel;
     switch (session.sessionState().kind()) {
     case RecordingSessionState::Kind::Idle:
@@ -330,7 +337,6 @@ void AppState::resetForSignOut()
     if (QWindow *panel = m_todoPanelManager->panel())
         panel->hide();
     m_todoPanelManager->setPanelVisible(false);
-    m_sidebarPanelManager->hide();
 }
 
 QCoro::Task<void> AppState::eraseLocalHistory()

@@ -193,6 +193,9 @@ public:
     // or a processing is cancelled, a notice goes, the todo panel and the hint are hidden; no
     // store is cleared. The conversation panel hides itself with its own subsystem.
     void resetForSignOut() override;
+    // The same when the onboarding's practice steps are left before it was completed, except
+    // that the todo hint stays: it is up from the session check to the sign-out.
+    void resetLeavingOnboarding();
     // The account operations' history hooks, over the dictation history.
     QCoro::Task<void> eraseLocalHistory() override;
     QCoro::Task<void> adoptGuestHistory(QUuid guest, QUuid account) override;

@@ -14,7 +14,8 @@ namespace lirwen {
 DialogWindow::DialogWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties, QSize size)
     : m_window(std::make_unique<QQuickWindow>())
 {
-    m_window->setFlag(Qt::Dialog);
+    // A title and a close button only: the window manager offers no minimise or maximise.
+    m_window->setFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_window->resize(size);
     QObject *object = createView(engine, view, properties);
     m_content = qobject_cast<QQuickItem *>(object);

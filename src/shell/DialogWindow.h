@@ -15,7 +15,8 @@ namespace lirwen {
 
 // A window of the program's own around one view, for the update window and the alerts:
 // transient for the main window and centred on it while that is shown, centred on the
-// screen's work area otherwise, and kept whole inside the work area either way.
+// screen's work area otherwise, and kept whole inside the work area either way; a title and
+// a close button, no minimise or maximise.
 class DialogWindow {
 public:
     DialogWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties, QSize size);

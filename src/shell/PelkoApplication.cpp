@@ -345,7 +345,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         .globalShortcuts = state.shortcutControl(),
         .history = state.dictationHistory(),
         .userName = desktop.userName(),
-        .resetForSignOut = [&state] { state.resetForSignOut(); },
+        .resetLeavingOnboarding = [&state] { state.resetLeavingOnboarding(); },
         .setEmailDemoActive = [&state](bool active) { state.setOnboardingGmailDemoActive(active); },
     });
     p.appViewModel = std::make_unique<AppViewModel>(auth, p.defaults,

@@ -3,7 +3,9 @@
 #include "shell/DialogWindow.h"
 #include "shell/SoftwareUpdateWindowModel.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QtMath>
 
 namespace lirwen {
 
@@ -14,7 +16,19 @@ SoftwareUpdateWindow::SoftwareUpdateWindow(QQmlEngine &engine, SoftwareUpdateWin
 {
     QQuickWindow &window = m_dialog->window();
     window.setTitle(QStringLiteral("Software Update"));
-    window.setMinimumSize(QSize(width, height));
+    if (QQuickItem *content = m_dialog->content()) {
+        // As high as the state's texts need; the notes of an offer get the full height.
+        auto fit = [&window, content] {
+            const QSize size(width, qBound(1, qCeil(content->implicitHeight()), height));
+            window.resize(size);
+            window.setMinimumSize(size);
+            window.setMaximumSize(QSize(width, height));
+        };
+        fit();
+        connect(content, &QQuickItem::implicitHeightChanged, this, fit);
+        // Escape and Return reach the view's keys with no button focused.
+        content->forceActiveFocus();
+    }
     connect(&model, &SoftwareUpdateWindowModel::closeRequested, &window, &QWindow::hide);
 }
 

@@ -43,7 +43,9 @@ SoftwareUpdater::SoftwareUpdater(Services services, QObject *parent)
     });
     connect(&m_windowModel, &SoftwareUpdateWindowModel::showDownloadRequested, this,
         [this] { m_services.urlOpener.openUrl(QUrl::fromLocalFile(m_services.updatesFolder)); });
-    runSchedule();
+    // A build without a feed has nothing to check: no background check and no error for it.
+    if (m_feedURL)
+        runSchedule();
 }
 
 SoftwareUpdater::~SoftwareUpdater()

@@ -22,7 +22,8 @@ class UrlOpener;
 // "SUScheduledCheckInterval" on the continuous clock, downloads a newer release into the
 // updates folder and offers it only once it verifies against "SUPublicEDKey". It never runs
 // or installs what it downloaded: "Show Download" opens the folder. Without a feed address
-// it stays off; without a key nothing is offered. Main thread only.
+// it stays off and quiet (no scheduled check); without a key nothing is offered. Main thread
+// only.
 class SoftwareUpdater final : public SoftwareUpdateChecking {
     Q_OBJECT
 
@@ -49,6 +50,7 @@ public:
     bool isUpdateAvailable() const override { return m_updateAvailable; }
     // A feed address is set: checks can run.
     bool isConfigured() const { return m_feedURL.has_value(); }
+    bool canCheckForUpdates() const override { return isConfigured(); }
     // Brings the main window to the front, then, after this turn of the event loop, shows the
     // update window and checks.
     void checkForUpdates() override;

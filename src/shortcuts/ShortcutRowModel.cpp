@@ -213,8 +213,10 @@ void ShortcutRowModel::handleDictationChange()
     const bool isPairingPreset = m_services.store.isStored(ShortcutName::dictation()) && changed && !changed->key
         && (changed->modifiers == ModifierSet { ModifierKey::RightOption }
             || changed->modifiers == ModifierSet { ModifierKey::Function });
+    // Asked only when storing the recommendation would change something.
     if (m_services.featureFlags.hasFeatureFlag(FeatureFlag::AssistantMode) && m_lastObservedDictationShortcut
-        && changed != m_lastObservedDictationShortcut && isPairingPreset) {
+        && changed != m_lastObservedDictationShortcut && isPairingPreset
+        && !m_services.store.relatedShortcutsAreRecommended()) {
         if (m_showsRecommendedPairingAlert)
             setShowingPairingAlert(true);
         else

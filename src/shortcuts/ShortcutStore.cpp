@@ -137,19 +137,29 @@ Shortcut ShortcutStore::defaultQuickFix()
     return Shortcut { std::nullopt, { ModifierKey::LeftShift } };
 }
 
-void ShortcutStore::applyRecommendedRelatedShortcuts()
+ShortcutStore::RelatedShortcuts ShortcutStore::recommendedRelatedShortcuts()
 {
     const auto dictation = load(ShortcutName::dictation());
     const bool onFn = dictation && !dictation->key && dictation->modifiers == ModifierSet { ModifierKey::Function };
-    if (onFn) {
-        save(Shortcut { std::nullopt, { ModifierKey::Function, ModifierKey::LeftControl } },
-            ShortcutName::assistantMode());
-        save(Shortcut { std::nullopt, { ModifierKey::LeftControl } }, ShortcutName::openChat());
-    } else {
-        save(Shortcut { std::nullopt, { ModifierKey::RightOption, ModifierKey::RightCommand } },
-            ShortcutName::assistantMode());
-        save(Shortcut { std::nullopt, { ModifierKey::RightCommand } }, ShortcutName::openChat());
-    }
+    if (onFn)
+        return { Shortcut { std::nullopt, { ModifierKey::Function, ModifierKey::LeftControl } },
+            Shortcut { std::nullopt, { ModifierKey::LeftControl } } };
+    return { Shortcut { std::nullopt, { ModifierKey::RightOption, ModifierKey::RightCommand } },
+        Shortcut { std::nullopt, { ModifierKey::RightCommand } } };
+}
+
+void ShortcutStore::applyRecommendedRelatedShortcuts()
+{
+    const RelatedShortcuts recommended = recommendedRelatedShortcuts();
+    save(recommended.assistantMode, ShortcutName::assistantMode());
+    save(recommended.openChat, ShortcutName::openChat());
+}
+
+bool ShortcutStore::relatedShortcutsAreRecommended()
+{
+    const RelatedShortcuts recommended = recommendedRelatedShortcuts();
+    return load(ShortcutName::assistantMode()) == recommended.assistantMode
+        && load(ShortcutName::openChat()) == recommended.openChat;
 }
 
 void ShortcutStore::postShortcutDidChange(const QString &rawValue)

@@ -41,9 +41,16 @@ public:
     Shortcut defaultQuickFix();
     // The assistant and open-chat shortcuts that pair with the current dictation shortcut.
     void applyRecommendedRelatedShortcuts();
+    // Both are in force already: storing the recommendation would change nothing.
+    bool relatedShortcutsAreRecommended();
     void postShortcutDidChange(const QString &rawValue);
 
 private:
+    struct RelatedShortcuts {
+        Shortcut assistantMode;
+        Shortcut openChat;
+    };
+    RelatedShortcuts recommendedRelatedShortcuts();
     void moveLegacyDictationShortcut();
 
     UserDefaults &m_defaults;

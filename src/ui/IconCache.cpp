@@ -1,11 +1,13 @@
 #include "ui/IconCache.h"
 
 #include "app/NormalizedHost.h"
+#include "kit/LirwenIcon.h"
 #include "platform/DesktopApplications.h"
 #include "platform/HttpExchange.h"
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <QIcon>
 #include <QImageReader>
@@ -103,6 +105,10 @@ std::optional<QImage> IconCache::appIcon(const QString &bundleIdentifier)
             if (!pixmap.isNull())
                 image = pixmap;
         }
+        // The program's own icon, where no theme holds it (a build run in place): it draws it,
+        // so its own dictations (the onboarding's practice) never show the globe.
+        if (!image && *name == QGuiApplication::desktopFileName())
+            image = LirwenIcon::applicationImage(64);
     }
     if (!image)
         return std::nullopt;

@@ -129,7 +129,14 @@ QCoro::Task<void> SystemSettingsViewModel::checkBrowsers(QPointer<SystemSettings
 
 void SystemSettingsViewModel::checkForUpdates()
 {
-    m_services.updater.checkForUpdates();
+    if (m_services.updater.canCheckForUpdates()) {
+        m_services.updater.checkForUpdates();
+        return;
+    }
+    if (m_updateCheckNotice == noUpdateFeedNotice)
+        return;
+    m_updateCheckNotice = noUpdateFeedNotice;
+    emit updateCheckNoticeChanged();
 }
 
 void SystemSettingsViewModel::openSystemSettings(const QString &permission)

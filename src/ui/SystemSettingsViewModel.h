@@ -37,6 +37,7 @@ class SystemSettingsViewModel final : public QObject {
         bool showWebsiteDetectionSettings READ showWebsiteDetectionSettings NOTIFY showWebsiteDetectionSettingsChanged)
     // [{title, url}] of the legal documents with a web address.
     Q_PROPERTY(QVariantList legalLinks READ legalLinks CONSTANT)
+    Q_PROPERTY(QString updateCheckNotice READ updateCheckNotice NOTIFY updateCheckNoticeChanged)
 
 public:
     using BrowserCheck = std::function<QCoro::Task<bool>()>;
@@ -67,6 +68,10 @@ public:
     bool accessibilityGranted() const;
     bool showWebsiteDetectionSettings() const { return m_showWebsiteDetection; }
     QVariantList legalLinks() const;
+    // Said beside "Check for updates" once it was pressed in a build without an update feed;
+    // empty otherwise.
+    QString updateCheckNotice() const { return m_updateCheckNotice; }
+    static inline const QString noUpdateFeedNotice = QStringLiteral("This build has no update feed.");
 
     // The page came on screen: the login state and the browser check are read again.
     Q_INVOKABLE void appeared();
@@ -81,6 +86,7 @@ public:
         });
     }
 
+    // Without a feed it opens no window: the notice says why nothing is checked.
     Q_INVOKABLE void checkForUpdates();
     // "microphone" or "accessibility".
     Q_INVOKABLE void openSystemSettings(const QString &permission);
@@ -95,6 +101,7 @@ signals:
     void showInDockChanged();
     void permissionsChanged();
     void showWebsiteDetectionSettingsChanged();
+    void updateCheckNoticeChanged();
 
 private:
     static QCoro::Task<void> checkBrowsers(QPointer<SystemSettingsViewModel> self, BrowserCheck check);
@@ -103,6 +110,7 @@ private:
     bool m_openAtLogin = false;
     bool m_showWebsiteDetection = false;
     bool m_shown = false;
+    QString m_updateCheckNotice;
 };
 
 } // namespace lirwen

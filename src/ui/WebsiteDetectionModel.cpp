@@ -47,6 +47,16 @@ QString WebsiteDetectionRowModel::actionText() const
     return QStringLiteral("See in desktop settings");
 }
 
+QString WebsiteDetectionRowModel::refusedHint() const
+{
+    if (m_status != BrowserPermissions::Status::denied || canOpenSettings())
+        return {};
+    // A browser shows its address bar on the accessibility bus only when it started with it on.
+    return QStringLiteral("%1 does not let Pelko read its address bar. Turn on your desktop's accessibility "
+                          "support and restart %1.")
+        .arg(m_browser.appName);
+}
+
 void WebsiteDetectionRowModel::refresh()
 {
     readStatus(QPointer(this), m_permissions, m_browser.bundleId);

@@ -40,6 +40,8 @@ class WebsiteDetectionRowModel final : public QObject {
     Q_PROPERTY(QString actionText READ actionText NOTIFY changed)
     // Whether the settings control is shown: only where it can open something.
     Q_PROPERTY(bool canOpenSettings READ canOpenSettings CONSTANT)
+    // What to do about a refused browser where no settings page can be opened; empty otherwise.
+    Q_PROPERTY(QString refusedHint READ refusedHint NOTIFY changed)
 
 public:
     WebsiteDetectionRowModel(
@@ -52,6 +54,7 @@ public:
     bool isLoading() const { return m_isLoading; }
     QString actionText() const;
     bool canOpenSettings() const { return m_permissions.canOpenSettings; }
+    QString refusedHint() const;
 
     // Reads the status again, past the service's cache.
     Q_INVOKABLE void refresh();

@@ -1,5 +1,6 @@
 // The step views as rendered: each case loads without a QML problem and shows or hides what
 // its state says.
+#include "kit/TooltipHostState.h"
 #include "onboarding/AuthenticationViewModel.h"
 #include "onboarding/LanguageSettingsViewModel.h"
 #include "onboarding/MicrophoneSetupViewModel.h"
@@ -307,7 +308,13 @@ TEST_P(HoverHelp, ShowsOverTheButton)
         c.prepare(snapshot->root());
         snapshot->advance(300);
     }
-    QQuickItem *bubble = snapshot->item(QStringLiteral("tooltipBubble"));
+    // The window's newest host draws (the screen's own over the flow's, say).
+    QQuickItem *host = TooltipHostState::forWindow(snapshot->window());
+    ASSERT_TRUE(host) << "no tooltip host in the window";
+    QQuickItem *bubble = nullptr;
+    for (QQuickItem *child : host->childItems())
+        if (child->objectName() == QStringLiteral("tooltipBubble"))
+            bubble = child;
     ASSERT_TRUE(bubble);
     ASSERT_TRUE(snapshot->hover(QString::fromLatin1(c.item)));
     // A Timer alone runs on the wall clock (Qt times a lone pause apart from the animations).
@@ -317,7 +324,12 @@ TEST_P(HoverHelp, ShowsOverTheButton)
             return bubble->isVisible();
         },
         2000));
-    EXPECT_EQ(snapshot->item(QStringLiteral("tooltipText"))->property("text").toString(), QString::fromUtf8(c.text));
+    QQuickItem *text = nullptr;
+    for (QQuickItem *item : bubble->findChildren<QQuickItem *>())
+        if (item->objectName() == QStringLiteral("tooltipText"))
+            text = item;
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->property("text").toString(), QString::fromUtf8(c.text));
     snapshot->moveTo(QPointF(2, 2));
     snapshot->advance(32);
     EXPECT_FALSE(bubble->isVisible());
@@ -333,12 +345,27 @@ void typeAHalfAddress(QQuickItem *root)
     flow->authentication()->setEmail(QStringLiteral("ada@"));
 }
 
+// The sign-in screen on its own (after a sign-out, or in the account sheet), the same half
+// address typed.
+void typeAHalfAddressOnTheScreen(QQuickItem *root)
+{
+    auto *screen = root->property("viewModel").value<AuthenticationViewModel *>();
+    ASSERT_TRUE(screen);
+    screen->openEmailEntry();
+    screen->setFocusedField(-1);
+    screen->setEmail(QStringLiteral("ada@"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, HoverHelp,
     ::testing::Values(TooltipCase { "onboarding.flow", "learn-message", "continueButton",
                           "Dictate the example with the shortcut to continue." },
         TooltipCase { "onboarding.flow", "learn-message", "skipButton", "Skip this example." },
         TooltipCase { "onboarding.flow", "sign-in", "emailContinueButton", "Enter a valid email address to continue",
-            typeAHalfAddress }));
+            typeAHalfAddress },
+        TooltipCase { "onboarding.signIn", "initial", "emailContinueButton", "Enter a valid email address to continue",
+            typeAHalfAddressOnTheScreen },
+        TooltipCase { "onboarding.signIn", "sheet", "emailContinueButton", "Enter a valid email address to continue",
+            typeAHalfAddressOnTheScreen }));
 
 } // namespace
 

@@ -128,6 +128,9 @@ TEST_F(ShortcutSetupTest, RecommendationBreaksBetweenWords)
     EXPECT_EQ(model.recommendedCap().value(QStringLiteral("label")).toString(), "Right Alt");
 }
 
+const QString rightCtrlReason = QStringLiteral(
+    "Right Alt is AltGr on this keyboard layout and types characters, so Pelko recommends Right Ctrl.");
+
 TEST_F(ShortcutSetupTest, WhereRightAltIsAltGrItRecommendsRightCtrlAndSaysWhyForAStoredRightAlt)
 {
     rig.store.save({ std::nullopt, { M::RightOption } }, ShortcutName::dictation());
@@ -141,8 +144,24 @@ TEST_F(ShortcutSetupTest, WhereRightAltIsAltGrItRecommendsRightCtrlAndSaysWhyFor
     EXPECT_EQ(model.altGrNotice(),
         QString::fromUtf8("Right Alt is AltGr on this keyboard layout and types characters: "
                           "choose another key with \u201CNo, change shortcut\u201D."));
-    // Changed in the modal: the line goes at once.
+    // Changed in the modal to the recommendation: the line says why it is the one.
     rig.store.save({ std::nullopt, { M::RightControl } }, ShortcutName::dictation());
+    EXPECT_EQ(model.altGrNotice(), rightCtrlReason);
+    // Another key altogether: nothing to explain.
+    rig.store.save({ std::nullopt, { M::RightShift } }, ShortcutName::dictation());
+    EXPECT_EQ(model.altGrNotice(), QString());
+}
+
+// A new user on an AltGr layout is offered Right Ctrl, with the reason beside it; back on a
+// layout without AltGr the line goes.
+TEST_F(ShortcutSetupTest, WhereRightAltIsAltGrTheDefaultRightCtrlSaysWhy)
+{
+    rig.layout.altGr = true;
+    ShortcutSetupViewModel model(rig.monitor, rig.views);
+    EXPECT_EQ(model.recommendedCap().value(QStringLiteral("label")).toString(), "Right Ctrl");
+    EXPECT_EQ(model.altGrNotice(), rightCtrlReason);
+    rig.layout.altGr = false;
+    rig.notifications.post(Notifications::keyboardLayoutDidChange);
     EXPECT_EQ(model.altGrNotice(), QString());
 }
 

@@ -45,7 +45,8 @@ protected:
     std::unique_ptr<ProcessingFailedPanelViewModel> card(const DictationItem &failed)
     {
         return std::make_unique<ProcessingFailedPanelViewModel>(failed, session, notifications,
-            ProcessingFailedPanelViewModel::Services { pasteboard, recordings.path(), names });
+            ProcessingFailedPanelViewModel::Services {
+                pasteboard, recordings.path(), names, [this] { ++mainWindowShows; } });
     }
 
     static RecordingSessionResult answer(QString processed)
@@ -69,6 +70,7 @@ protected:
     test::InMemoryPasteboard pasteboard;
     const test::FakeAppDisplayNames names { { QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox") } };
     DictationItem item;
+    int mainWindowShows = 0;
 };
 
 TEST_F(RetryTest, RetryOfAnItemThatDidNotFailOrHasNoRecordingDoesNothing)
@@ -241,13 +243,15 @@ TEST_F(RetryTest, RetryOutlivesItsCard)
     EXPECT_EQ(session.insertions.size(), 1);
 }
 
-TEST_F(RetryTest, OpenHistoryPostsTheSidebarItemAndIdles)
+TEST_F(RetryTest, OpenHistoryBringsTheWindowForwardPostsTheSidebarItemAndIdles)
 {
     QList<QPair<QString, QVariantMap>> posted;
     QObject::connect(&notifications, &NotificationCenter::posted, [&](const QString &name, const QVariantMap &info) {
         posted.append({ name, info });
     });
     card(item)->openHistory();
+    // The window comes forward: the page alone would change behind other windows.
+    EXPECT_EQ(mainWindowShows, 1);
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].first, QStringLiteral("selectSidebarItem"));
     EXPECT_EQ(posted[0].second, (QVariantMap { { QStringLiteral("sidebarItem"), QStringLiteral("history") } }));

@@ -136,6 +136,30 @@ TEST_F(AppStateFixture, SignOutBringsTheSessionBackToRest)
     EXPECT_FALSE(hint.panel() && hint.panel()->isVisible());
 }
 
+// Leaving the onboarding's practice steps unfinished rests the session and hides the todo
+// panel, but the hint stays up until the sign-out.
+TEST_F(AppStateFixture, LeavingOnboardingKeepsTheTodoHint)
+{
+    UserDefaults defaults;
+    InMemoryKeychain keychain;
+    auto state = launch(defaults, keychain);
+    RecordingPanelViewModel &session = state->recordingPanelViewModel();
+    session.setSessionState(RecordingSessionState::recording());
+    state->todoPanelManager().setPanelVisible(true);
+    SidebarPanelManager &hint = state->sidebarPanelManager();
+    hint.show();
+    ASSERT_TRUE(hint.panel());
+
+    state->resetLeavingOnboarding();
+    EXPECT_EQ(session.sessionState(), RecordingSessionState::idle());
+    EXPECT_FALSE(state->todoPanelManager().isPanelVisible());
+    ASSERT_TRUE(hint.panel());
+    EXPECT_TRUE(hint.panel()->isVisible());
+
+    state->resetForSignOut();
+    EXPECT_FALSE(hint.panel() && hint.panel()->isVisible());
+}
+
 TEST_F(AppStateFixture, AudioCleanUpRunsAtOnceThenDailyAndOnlyOnce)
 {
     UserDefaults defaults;

@@ -1,10 +1,13 @@
 #include "kit/ViewSetup.h"
+#include "shell/DialogWindow.h"
 #include "shell/SoftwareUpdateWindow.h"
 #include "shell/SoftwareUpdateWindowModel.h"
 #include "support/snapshot/ViewSnapshot.h"
 
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -62,17 +65,67 @@ TEST(SoftwareUpdateViewTest, EachStateShowsItsOwnItemsAndTheButtonsReachTheModel
     }
 }
 
-TEST(SoftwareUpdateViewTest, TheWindowShowsTheViewAndItsButtonsHideIt)
-{
+// The update window over its model, in an engine set up as the program's.
+class UpdateWindowTest : public ::testing::Test {
+protected:
     ManualClock clock;
     QQmlEngine engine;
-    prepareViewEngine(engine, clock);
-    SoftwareUpdateWindowModel model(QStringLiteral("0.1.0"));
-    SoftwareUpdateWindow window(engine, model);
+    // Set up before the window loads its view into the engine.
+    const bool prepared = (prepareViewEngine(engine, clock), true);
+    SoftwareUpdateWindowModel model { QStringLiteral("0.1.0") };
+    SoftwareUpdateWindow window { engine, model };
+};
+
+TEST_F(UpdateWindowTest, TheWindowShowsTheViewAndItsButtonsHideIt)
+{
     window.show();
     EXPECT_TRUE(window.isVisible());
     model.close();
     EXPECT_FALSE(window.isVisible());
     window.show(); // every check the user asks for brings it back
     EXPECT_TRUE(window.isVisible());
+}
+
+// The window is the program's own dialog: a title and a close button only, as high as an
+// error needs; Escape closes it, Return presses its default button.
+TEST_F(UpdateWindowTest, EscapeClosesReturnPressesTheDefaultAndNoMinimiseOrMaximise)
+{
+    QQuickWindow &shown = window.dialog().window();
+    const Qt::WindowFlags flags = shown.flags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    QSignalSpy downloads(&model, &SoftwareUpdateWindowModel::showDownloadRequested);
+
+    const struct {
+        const char *name;
+        Qt::Key key;
+        bool offer;
+        int downloads;
+    } cases[] = {
+        { "escapeOnError", Qt::Key_Escape, false, 0 },
+        { "returnOnError", Qt::Key_Return, false, 0 },
+        { "escapeOnOffer", Qt::Key_Escape, true, 0 },
+        { "returnOnOffer", Qt::Key_Return, true, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        downloads.clear();
+        if (c.offer)
+            model.showAvailable(QStringLiteral("0.2.0"), QStringLiteral("Faster."), QStringLiteral("/tmp/x.tar.gz"));
+        else
+            model.showError(QStringLiteral("The update feed is not set up."));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        if (!c.offer) {
+            EXPECT_LT(shown.height(), SoftwareUpdateWindow::height) << "no empty window around one line";
+        }
+        QTest::keyClick(&shown, c.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(downloads.count(), c.downloads);
+        if (c.downloads == 0) {
+            EXPECT_FALSE(window.isVisible());
+        }
+        shown.hide();
+    }
 }

@@ -191,11 +191,18 @@ TEST_F(SoftwareUpdaterTest, WithoutAFeedItStaysOffAndWithoutAKeyNothingIsOffered
     for (const auto &[missing, message] : cases) {
         bundle[QString::fromLatin1(missing)] = QString();
         auto updater = makeUpdater();
+        const bool hasFeed = QString::fromLatin1(missing) != QStringLiteral("SUFeedURL");
+        EXPECT_EQ(updater->canCheckForUpdates(), hasFeed) << missing;
+        // Without a feed no background check is scheduled, so none fails and logs it.
+        EXPECT_EQ(clock.pendingSleeps(), hasFeed ? 1 : 0) << missing;
         QSignalSpy checks(updater.get(), &SoftwareUpdater::checkFinished);
         clock.advance(SoftwareUpdater::firstCheckDelay);
-        ASSERT_TRUE(finished(checks, 1)) << missing;
+        if (hasFeed) {
+            ASSERT_TRUE(finished(checks, 1)) << missing;
+        }
+        const int before = int(checks.count());
         updater->checkForUpdates();
-        ASSERT_TRUE(finished(checks, 2)) << missing;
+        ASSERT_TRUE(finished(checks, before + 1)) << missing;
         EXPECT_FALSE(updater->isUpdateAvailable()) << missing;
         EXPECT_EQ(updater->windowModel().state(), State::Error) << missing;
         EXPECT_TRUE(updater->windowModel().message().contains(message)) << missing;

@@ -193,6 +193,25 @@ TEST_F(RowTest, ThePairingQuestionInSettings)
     EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
 }
 
+// Away from Right Alt and back with the related shortcuts still on their recommendation: no
+// question, since "Use recommended" would change nothing; once they are off it, it is asked
+// and the answer stores them.
+TEST_F(RowTest, ThePairingQuestionComesOnlyWhenTheRelatedShortcutsAreOffTheRecommendation)
+{
+    auto dictation = row(D::dictation());
+    rig.store.save(keys({ M::RightShift }), ShortcutName::dictation());
+    dictation->select(D::Preset0);
+    EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+
+    rig.store.save(keys({ M::LeftControl, M::LeftOption }), ShortcutName::assistantMode());
+    rig.store.save(keys({ M::RightShift }), ShortcutName::dictation());
+    dictation->select(D::Preset0);
+    ASSERT_TRUE(dictation->showingRecommendedPairingAlert());
+    dictation->useRecommended();
+    EXPECT_EQ(stored(ShortcutName::assistantMode()), keys({ M::RightOption, M::RightCommand }));
+    EXPECT_EQ(stored(ShortcutName::openChat()), keys({ M::RightCommand }));
+}
+
 TEST_F(RowTest, ThePairingInOnboardingAndWithoutTheFeature)
 {
     auto onboarding = row(D::dictation(), false);
@@ -223,6 +242,8 @@ TEST_F(RowTest, ARecordedPresetIsShownAsThePresetAndAsksForThePairing)
     EXPECT_FALSE(dictation->isRecordingCustom());
     EXPECT_EQ(dictation->option(), D::CurrentCustom);
     EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+    // The assistant's shortcut off its recommendation, so storing it would change something.
+    rig.store.save(keys({ M::LeftControl, M::LeftOption }), ShortcutName::assistantMode());
     dictation->select(D::SetCustom);
     dictation->recorder()->appeared();
     rig.source.press(altR);

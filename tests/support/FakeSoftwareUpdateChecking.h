@@ -12,6 +12,7 @@ public:
     using SoftwareUpdateChecking::SoftwareUpdateChecking;
 
     bool isUpdateAvailable() const override { return m_available; }
+    bool canCheckForUpdates() const override { return hasFeed; }
     void checkForUpdates() override { ++checkCount; }
 
     void setUpdateAvailable(bool available)
@@ -23,6 +24,7 @@ public:
     }
 
     int checkCount = 0;
+    bool hasFeed = true;
 
 private:
     bool m_available = false;

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHttpServerResponder>
 #include <QIcon>
 #include <QImageWriter>
@@ -211,4 +212,15 @@ TEST(IconCacheApps, IconsFromDesktopFilesCachedByIdentifierMissesNot)
     EXPECT_FALSE(cache.appIcon(QStringLiteral("desktop:absent")));
     QFile::remove(absolute); // cached by its exact identifier
     EXPECT_TRUE(cache.appIcon(QStringLiteral("desktop:own")));
+
+    // The program's own window where no theme holds its icon (run from the build): its mark on
+    // the accent square, not nothing (the globe).
+    const QString desktopFile = QGuiApplication::desktopFileName();
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelko"));
+    const std::optional<QImage> program = cache.appIcon(QStringLiteral("desktop:pelko"));
+    QGuiApplication::setDesktopFileName(desktopFile);
+    ASSERT_TRUE(program);
+    EXPECT_EQ(program->size(), QSize(64, 64));
+    EXPECT_EQ(program->pixelColor(6, 32), QColor(0x00, 0x7a, 0xff));
+    EXPECT_EQ(program->pixelColor(1, 1).alpha(), 0);
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace lirwen::test;
@@ -54,6 +55,49 @@ bool showsCaret(const QQuickItem *focused)
 {
     return (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"))
         && focused->property("cursorVisible").toBool();
+}
+
+// WCAG's contrast ratio of two opaque colours: 1 (none) to 21.
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The best contrast between a band of the shown ring and the switch's track, read from the
+// drawn window just above the track's middle: the ring's bands lie 1 and 3 pixels out.
+double ringContrastAgainstTrack(const QImage &image, QQuickItem *track)
+{
+    const double scale = image.devicePixelRatio();
+    const QRectF r = track->mapRectToScene(QRectF(0, 0, track->width(), track->height()));
+    const auto at = [&](double x, double y) { return image.pixelColor(QPoint(int(x * scale), int(y * scale))); };
+    const double x = r.center().x();
+    const QColor fill = at(x, r.top() + 1.5);
+    return std::max(contrast(at(x, r.top() - 1), fill), contrast(at(x, r.top() - 3), fill));
+}
+
+// A switch reached by Tab: its ring stands out from its track both off and on (Space flips
+// it and flips it back).
+void expectRingContrastsInBothStates(ViewSnapshot &snapshot, QQuickItem *focused, const std::string &what)
+{
+    QQuickItem *track = nullptr;
+    for (QQuickItem *child : focused->findChildren<QQuickItem *>())
+        if (child->objectName() == QStringLiteral("switchTrack"))
+            track = child;
+    if (!track)
+        return;
+    for (int flip = 0; flip < 2; ++flip) {
+        const bool on = focused->property("checked").toBool();
+        EXPECT_GE(ringContrastAgainstTrack(snapshot.grab(), track), 3.0)
+            << what << (on ? " on" : " off") << ": the ring does not stand out from the track";
+        QTest::keyClick(snapshot.window(), Qt::Key_Space);
+        snapshot.advance(400); // the track's colour animation
+    }
 }
 
 QString describe(QQuickItem *item)
@@ -103,6 +147,8 @@ TEST_P(KeyboardWalkTest, EveryItemTabReachesIsShownInsideTheWindowWithItsFocus)
             }
         }
         EXPECT_TRUE(hasShownRing(focused, window->contentItem()) || showsCaret(focused)) << what << " shows no focus";
+        if (focused->inherits("QQuickSwitch"))
+            expectRingContrastsInBothStates(*snapshot, focused, what);
         if (const QString folder = qEnvironmentVariable("PELKO_SNAPSHOT_DIR"); !folder.isEmpty())
             snapshot->grab().save(QStringLiteral("%1/Walk-%2-%3-%4.png")
                                       .arg(folder, QString::fromLatin1(c.view), QString::fromLatin1(c.snapshotCase))

@@ -249,9 +249,10 @@ TEST_F(MainWindowViewTest, EscapeClosesTheCardOpenedFromOutsideAndTabReturnsToTh
     EXPECT_TRUE(view.item(QStringLiteral("sidebarSettings"))->hasActiveFocus()) << "back on what opened it";
 }
 
-// Return in the language search ticks its single match; a choice closes either popover and
-// gives the keyboard back to its button.
-TEST_F(MainWindowViewTest, APickerPopoverClosesAfterAChoiceAndReturnPicksTheSingleMatch)
+// Return in the language search ticks its single match and the list of ticks stays open for
+// the next, until Escape gives the keyboard back to its button; the microphone, a single
+// choice, closes on it.
+TEST_F(MainWindowViewTest, TheLanguagePopoverStaysOpenForMoreTicksAndTheMicrophoneOneClosesOnAChoice)
 {
     open();
     dashboard().presentSettings(QStringLiteral("Dictation"));
@@ -269,8 +270,19 @@ TEST_F(MainWindowViewTest, APickerPopoverClosesAfterAChoiceAndReturnPicksTheSing
     view.advance(50);
     key(Qt::Key_Return);
     view.advance(300);
-    EXPECT_FALSE(view.item(QStringLiteral("languageSearch")) && search->isVisible());
-    EXPECT_NE(languages->property("text").toString(), before);
+    const QString one = languages->property("text").toString();
+    EXPECT_NE(one, before);
+    EXPECT_TRUE(search->isVisible()) << "a tick leaves the list open";
+    key(Qt::Key_Backspace, 6);
+    type(QStringLiteral("finn"));
+    view.advance(50);
+    key(Qt::Key_Return);
+    view.advance(300);
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_NE(languages->property("text").toString(), one) << "the second tick counted too";
+    key(Qt::Key_Escape);
+    view.advance(300);
+    EXPECT_FALSE(search->isVisible());
     EXPECT_TRUE(languages->hasActiveFocus());
 
     ASSERT_TRUE(tabTo(QStringLiteral("microphoneButton")));
@@ -421,13 +433,13 @@ TEST_F(MainWindowViewTest, HistoryRowsAreAsWideAsTheSearchRow)
     dashboard().select(QStringLiteral("history"));
     view.advance(100);
     QQuickItem *search = view.item(QStringLiteral("searchBox"));
-    QQuickItem *sort = view.item(QStringLiteral("sortMenu"));
-    ASSERT_TRUE(search && sort);
+    QQuickItem *last = view.item(QStringLiteral("statisticsButton")); // the row's last control
+    ASSERT_TRUE(search && last);
     const QList<QQuickItem *> cards = shownCards(QStringLiteral("historyPage"));
     ASSERT_FALSE(cards.isEmpty());
     const QRectF card = cards.first()->mapRectToScene(QRectF(0, 0, cards.first()->width(), 1));
     EXPECT_EQ(card.left(), search->mapToScene({}).x());
-    EXPECT_EQ(card.right(), sort->mapToScene(QPointF(sort->width(), 0)).x());
+    EXPECT_EQ(card.right(), last->mapToScene(QPointF(last->width(), 0)).x());
 }
 
 // The Dictation page's heading stays whole above its sections while they scroll.
@@ -779,6 +791,34 @@ TEST_F(MainWindowViewTest, TheHistoryPageStartsAfreshAtEachVisitButKeepsTheSortO
     EXPECT_EQ(fixture->list->filterLabel(), QStringLiteral("All apps"));
     EXPECT_EQ(fixture->list->sortLabel(), QStringLiteral("Shortest transcript"));
     EXPECT_EQ(fixture->list->count(), int(fixture->history.items().size()));
+}
+
+// The statistics are reached by Tab and a key from the list, named on the accessibility bus,
+// and the key on their own control leads back; the keyboard stays on the switch each time.
+TEST_F(MainWindowViewTest, TheStatisticsTabOpensAndClosesByKeys)
+{
+    open();
+    view.click(QStringLiteral("sidebarRow-history"));
+    view.advance(300);
+    EXPECT_TRUE(accessibleTree().contains(entry(QAccessible::Button, QStringLiteral("Statistics"))));
+    ASSERT_TRUE(tabTo(QStringLiteral("statisticsButton")));
+    key(Qt::Key_Space);
+    view.advance(300);
+    ASSERT_TRUE(view.item(QStringLiteral("periodMenu")));
+    EXPECT_FALSE(view.item(QStringLiteral("searchInput")));
+    EXPECT_TRUE(accessibleTree().contains(entry(QAccessible::StaticText, QStringLiteral("Monthly activity"))));
+    QQuickItem *back = view.item(QStringLiteral("backToListButton"));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->hasActiveFocus());
+    EXPECT_TRUE(accessibleTree().contains(entry(QAccessible::Button, QStringLiteral("Back to dictations"))));
+
+    key(Qt::Key_Return);
+    view.advance(300);
+    EXPECT_TRUE(view.item(QStringLiteral("searchInput")));
+    EXPECT_FALSE(view.item(QStringLiteral("periodMenu")));
+    QQuickItem *statistics = view.item(QStringLiteral("statisticsButton"));
+    ASSERT_TRUE(statistics);
+    EXPECT_TRUE(statistics->hasActiveFocus());
 }
 
 // A dictation arriving above a row keeps that row's open feedback sheet with its text, and

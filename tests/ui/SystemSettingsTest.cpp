@@ -175,6 +175,16 @@ TEST_F(SystemSettingsTest, PermissionRowsFollowTheCheckerAndTheUpdateButtonCheck
 
     model->checkForUpdates();
     EXPECT_EQ(m_updater.checkCount, 1);
+    EXPECT_EQ(model->updateCheckNotice(), QString());
+
+    // A build without an update feed says so beside the button and opens no window.
+    m_updater.hasFeed = false;
+    QSignalSpy notices(model.get(), &SystemSettingsViewModel::updateCheckNoticeChanged);
+    model->checkForUpdates();
+    model->checkForUpdates();
+    EXPECT_EQ(m_updater.checkCount, 1);
+    EXPECT_EQ(notices.count(), 1);
+    EXPECT_EQ(model->updateCheckNotice(), QStringLiteral("This build has no update feed."));
 }
 
 // Browsers and their answers as a test sets them; requests wait until released.
@@ -241,6 +251,10 @@ TEST_F(WebsiteDetectionTest, TheSettingsControlIsOfferedOnlyWhereSomethingOpens)
         section.appeared();
         ASSERT_FALSE(section.rowModels().isEmpty());
         EXPECT_EQ(section.rowModels().first()->canOpenSettings(), opens);
+        // Without a page to open, the refused row says what to do instead.
+        WebsiteDetectionRowModel *firefox = section.rowModels().first();
+        ASSERT_TRUE(test::waitUntil([&] { return firefox->status() == Status::denied; }));
+        EXPECT_EQ(firefox->refusedHint().isEmpty(), opens) << firefox->refusedHint().toStdString();
     }
 }
 

@@ -22,6 +22,10 @@ RowLayout {
         border.width: 1
         border.color: Palette.appBorder
 
+        FocusRing {
+            control: search
+            cornerRadius: 10
+        }
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 12
@@ -35,6 +39,9 @@ RowLayout {
             }
             TextInput {
                 id: search
+
+                // The kit's ring around the box while the field has the keyboard, as on History.
+                readonly property bool visualFocus: activeFocus
 
                 objectName: "searchInput"
                 Layout.fillWidth: true

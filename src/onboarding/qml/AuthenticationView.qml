@@ -458,4 +458,7 @@ Item {
             form: screen.viewModel.emailForm
         }
     }
+    // The screen's own tooltips ("Enter a valid email address to continue") wherever it shows:
+    // in the onboarding, after a sign-out and in the account sheets, above the sheet's scrim.
+    TooltipHost {}
 }

@@ -14,7 +14,8 @@ OnboardingTwoColumnLayout {
     columnSpacing: 28
     leftVerticalPadding: 140
     leftMinWidth: 268
-    rightMinWidth: 360
+    // The practice column keeps one width through both cards, however long the heading.
+    rightMinWidth: 416
     Component.onCompleted: viewModel.appeared()
     Component.onDestruction: if (viewModel) viewModel.disappeared()
 

@@ -192,7 +192,8 @@ OnboardingTwoColumnLayout {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         padding: 0
         width: Math.max(400, implicitWidth)
-        height: Math.max(320, implicitHeight)
+        // As high as its rows need, up to the list's bound: no empty band below a short list.
+        height: implicitHeight
         onOpened: {
             highlighted = -1;
             sheetContent.forceActiveFocus();
@@ -241,13 +242,14 @@ OnboardingTwoColumnLayout {
                     onClicked: sheet.close()
                 }
             }
+            // The rows scroll to the sheet's foot: its 20 points of padding lie below the last
+            // row, inside the scrolled content, so no empty band cuts a row off above the edge.
             ScrollView {
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.min(320, rowsColumn.implicitHeight + 20)
-                Layout.minimumHeight: 200
-                Layout.bottomMargin: 20
+                Layout.preferredHeight: Math.min(340, rowsColumn.implicitHeight + 20)
                 ScrollBar.vertical.policy: ScrollBar.AsNeeded
                 contentWidth: availableWidth
+                contentHeight: rowsColumn.implicitHeight + 20
 
                 ColumnLayout {
                     id: rowsColumn

@@ -5,7 +5,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // The update window: a check running, up to date, a verified newer version with its notes,
-// or the error. The buttons call the model; the notes are plain text.
+// or the error. The buttons call the model; the notes are plain text. Escape closes it, Return
+// presses the default button ("Show Download" when offered, else the close button).
 Rectangle {
     id: view
 
@@ -14,9 +15,23 @@ Rectangle {
     readonly property bool checking: model.state === SoftwareUpdateWindowModel.Checking
     readonly property bool available: model.state === SoftwareUpdateWindowModel.Available
 
+    readonly property bool showsNotes: available && model.notes !== ""
+
     implicitWidth: 480
-    implicitHeight: 300
+    // The notes get room; the other states take the height their texts need.
+    implicitHeight: showsNotes ? 300 : Math.max(96, column.implicitHeight + 40)
     color: Palette.windowBackground
+    focus: true
+    Keys.onEscapePressed: view.model.close()
+    Keys.onReturnPressed: view.pressDefault()
+    Keys.onEnterPressed: view.pressDefault()
+
+    function pressDefault() {
+        if (view.available)
+            view.model.showDownload()
+        else
+            view.model.close()
+    }
 
     RowLayout {
         anchors.fill: parent
@@ -32,6 +47,8 @@ Rectangle {
         }
 
         ColumnLayout {
+            id: column
+
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 8
@@ -69,7 +86,7 @@ Rectangle {
                 objectName: "updateNotes"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: view.available && view.model.notes !== ""
+                visible: view.showsNotes
                 color: Palette.textBackground
                 border.color: Palette.separator
                 radius: 6
@@ -94,7 +111,7 @@ Rectangle {
             }
             Item {
                 Layout.fillHeight: true
-                visible: !(view.available && view.model.notes !== "")
+                visible: !view.showsNotes
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight

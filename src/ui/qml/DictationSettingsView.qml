@@ -70,10 +70,11 @@ Item {
                                 objectName: "languagePopover"
                                 width: 260
 
+                                // A list of ticks: it stays open for the next one until
+                                // Escape or a press outside.
                                 LanguagePickerList {
                                     width: 260
                                     model: page.languages
-                                    onChosen: languagePopover.close()
                                 }
                             }
                         }

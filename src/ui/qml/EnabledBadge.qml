@@ -1,9 +1,12 @@
 import Lirwen.Kit
 import QtQuick
 
-// The green "Enabled" badge of a granted permission.
+// The green "Enabled" badge of a granted permission; with another text, tint and symbol, the
+// badge of a refused one.
 Rectangle {
-    readonly property color tint: Palette.systemGreen
+    property color tint: Palette.systemGreen
+    property string text: "Enabled"
+    property string symbol: "checkmark.circle.fill"
 
     implicitWidth: content.implicitWidth + 12
     implicitHeight: content.implicitHeight + 6
@@ -18,7 +21,7 @@ Rectangle {
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: "Enabled"
+            text: parent.parent.text
             textFormat: Text.PlainText
             font.family: Typography.family
             font.pixelSize: Typography.caption2Size
@@ -27,7 +30,7 @@ Rectangle {
         }
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
-            name: "checkmark.circle.fill"
+            name: parent.parent.symbol
             pixelSize: Typography.caption2Size
             color: Qt.rgba(parent.parent.tint.r, parent.parent.tint.g, parent.parent.tint.b, 0.8)
         }

@@ -3,8 +3,8 @@ import Lirwen.Ui
 import QtQuick
 import QtQuick.Controls
 
-// The history list tab: the search box and the two menus, the privacy notice until it is
-// closed, the hairline once the list is scrolled, and the rows or the empty state.
+// The history list tab: the search box, the two menus and the way to the statistics, the
+// privacy notice until it is closed, the hairline once the list is scrolled, and the rows or the empty state.
 Item {
     id: view
 
@@ -13,6 +13,8 @@ Item {
     required property Component pillChrome
     required property Component privacyCallout
     property alias list: list
+    property alias statisticsButton: statisticsButton
+    signal statisticsRequested
 
     readonly property bool isListScrolled: list.contentY - list.originY > 0.5
     // The row to give the keyboard to once a row deleted from the keyboard has gone.
@@ -46,7 +48,7 @@ Item {
 
             Rectangle {
                 objectName: "searchBox"
-                width: controlsRow.width - filterMenu.width - sortMenu.width - 16
+                width: controlsRow.width - filterMenu.width - sortMenu.width - statisticsButton.width - 24
                 height: 36
                 radius: 10
                 color: "#ffffff"
@@ -121,6 +123,14 @@ Item {
                 Accessible.name: "Sort dictations"
                 entries: view.model.sortEntries
                 onChosen: key => view.model.setSortOrder(key)
+            }
+            DashboardPillButton {
+                id: statisticsButton
+
+                objectName: "statisticsButton"
+                title: "Statistics"
+                systemImage: "calendar"
+                onClicked: view.statisticsRequested()
             }
         }
         // Closing the notice fades it and moves it up while its space closes, with the spring.

@@ -3,7 +3,7 @@ import Lirwen.Ui
 import QtQuick
 
 // The History page: the list below 24 points of space; the statistics tab when `tab` is
-// "stats", which nothing selects yet.
+// "stats", chosen by the list's "Statistics" and left by the statistics' "Dictations".
 Item {
     id: page
 
@@ -13,13 +13,30 @@ Item {
     required property Component pillChrome
     required property Component privacyCallout
     property string tab: "list"
+    // Set by a switch of tab: the new tab's switch control takes the keyboard, which the old
+    // one held as it went.
+    property bool focusSwitchControl: false
+
+    function showTab(name) {
+        focusSwitchControl = true
+        tab = name
+    }
 
     Component.onDestruction: listModel.pageLeft()
 
     Loader {
+        id: body
+
         anchors.fill: parent
         anchors.topMargin: 24
         sourceComponent: page.tab === "stats" ? stats : list
+        onLoaded: {
+            if (!page.focusSwitchControl)
+                return
+            page.focusSwitchControl = false
+            const control = page.tab === "stats" ? item.backButton : item.statisticsButton
+            control.forceActiveFocus(Qt.TabFocusReason)
+        }
     }
     Component {
         id: list
@@ -28,6 +45,7 @@ Item {
             model: page.listModel
             pillChrome: page.pillChrome
             privacyCallout: page.privacyCallout
+            onStatisticsRequested: page.showTab("stats")
         }
     }
     Component {
@@ -36,6 +54,7 @@ Item {
         HistoryStatsView {
             model: page.statsModel
             calendar: page.calendarModel
+            onListRequested: page.showTab("list")
         }
     }
 }

@@ -3,13 +3,15 @@ import Lirwen.Ui
 import QtQuick
 import QtQuick.Controls
 
-// "Your stats": the period menu, three figures, the top sources with "See more", and the
+// "Your stats": the way back to the list, the period menu, three figures, the top sources with "See more", and the
 // activity calendar beside them.
 Flickable {
     id: view
 
     required property HistoryStatsModel model
     required property ActivityCalendarModel calendar
+    property alias backButton: backButton
+    signal listRequested
 
     contentHeight: content.height + 20
     clip: true
@@ -29,9 +31,21 @@ Flickable {
 
             Item {
                 width: parent.width
-                height: periodMenu.height
+                height: Math.max(periodMenu.height, backButton.height)
 
+                DashboardPillButton {
+                    id: backButton
+
+                    objectName: "backToListButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: "Dictations"
+                    systemImage: "chevron.left"
+                    Accessible.name: "Back to dictations"
+                    onClicked: view.listRequested()
+                }
                 Text {
+                    anchors.left: backButton.right
+                    anchors.leftMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Your stats"
                     textFormat: Text.PlainText

@@ -12,7 +12,7 @@ ColumnLayout {
 
     required property LanguagePickerModel model
 
-    // A row was ticked or unticked: the popover's holder closes it.
+    // A row was ticked or unticked.
     signal chosen()
 
     function toggle(code) {

@@ -3,14 +3,15 @@ import QtQuick
 import QtQuick.Templates as T
 
 // A picker's popover: below its button, closed by a press outside, Escape or (its content's
-// holder closes it) a choice inside it.
+// holder closes it, for a single choice) a choice inside it. Its right edge lines up with the
+// button's, which sits at the right of a settings row, so it stays inside the card.
 T.Popup {
     id: popover
 
     default property alias content: holder.data
 
     y: parent ? parent.height + 6 : 0
-    x: parent ? (parent.width - width) / 2 : 0
+    x: parent ? parent.width - width : 0
     padding: 0
     modal: false
     // Kept inside the window, so a button at the edge opens its popover leftwards.

@@ -81,6 +81,16 @@ Item {
                             onClicked: page.model.checkForUpdates()
                         }
                     }
+                    Text {
+                        objectName: "updateCheckNotice"
+                        Layout.fillWidth: true
+                        visible: text.length > 0
+                        text: page.model.updateCheckNotice
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Typography.subheadline
+                        color: Palette.labelSecondary
+                    }
                 }
                 SettingsFormSection {
                     Layout.fillWidth: true

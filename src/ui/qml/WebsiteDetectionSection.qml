@@ -67,6 +67,13 @@ ColumnLayout {
             EnabledBadge {
                 visible: row.modelData.status === "authorized"
             }
+            EnabledBadge {
+                objectName: "refusedBadge"
+                visible: row.modelData.status === "denied"
+                text: "Not allowed"
+                tint: Palette.systemOrange
+                symbol: "exclamationmark.triangle.fill"
+            }
             Item {
                 Layout.fillWidth: true
             }
@@ -93,6 +100,23 @@ ColumnLayout {
                 enabled: !row.modelData.isLoading
                 onClicked: row.modelData.performAction()
             }
+        }
+    }
+    // Where no settings page can be opened for it, a refused browser says what to do instead.
+    Repeater {
+        model: section.model.rows
+
+        Text {
+            required property WebsiteDetectionRowModel modelData
+
+            objectName: "refusedHint_" + modelData.bundleId
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: modelData.refusedHint
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font: Typography.caption
+            color: Palette.labelSecondary
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "support/TestDesktop.h"
 #include "support/ToolRun.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -84,9 +85,12 @@ TEST(PelkoPanelDemoTest, AnOverrideRedirectWindowAtTheWorkAreasBottomCentreThatC
 // The demo's lines as they come, with the tool kept running between reads.
 class DemoRun {
 public:
-    explicit DemoRun(const QStringList &steps)
+    explicit DemoRun(const QStringList &steps, const QHash<QString, QString> &extra = {})
     {
-        m_demo.setProcessEnvironment(displayEnvironment());
+        QProcessEnvironment env = displayEnvironment();
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            env.insert(it.key(), it.value());
+        m_demo.setProcessEnvironment(env);
         m_demo.start(QStringLiteral(PELKO_PANEL_DEMO_PATH), steps);
     }
     ~DemoRun()
@@ -184,6 +188,29 @@ TEST(PelkoPanelDemoTest, OutlineFollowsTheCardAndOnlyAPressOutsideTheFrameEndsTh
     const auto after = demo.linesUntil(2);
     ASSERT_EQ(after.size(), 2);
     EXPECT_EQ(after.last().value(QStringLiteral("state")).toString(), QStringLiteral("idle"));
+}
+
+// Under a scale factor the outline is cut in the window's own pixels: the card keeps its whole
+// scaled width, not its unscaled 360.
+TEST(PelkoPanelDemoTest, AtScaleOneAndAHalfTheOutlineIsTheScaledCard)
+{
+    std::optional<test::DesktopLock> lock;
+    PELKO_TAKE_TEST_DESKTOP(lock, Display);
+    DemoRun demo({ QStringLiteral("--timeout"), QStringLiteral("60"), QStringLiteral("fallback=Meet me at noon."),
+                     QStringLiteral("wait=40000") },
+        { { QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5") } });
+    auto shown = demo.linesUntil(1);
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_TRUE(shown.first().value(QStringLiteral("boundingShape")).toBool());
+    const QString window = shown.first().value(QStringLiteral("window")).toString();
+    QString extents;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            extents = boundingExtents(window);
+            return extents.startsWith(QStringLiteral("540x"));
+        },
+        10'000))
+        << extents.toStdString();
 }
 
 // With a compositing manager the window is drawn transparent and keeps its whole outline; the
