@@ -236,6 +236,8 @@ public:
         , m_closeAtEnd(!reply.announceLength)
         , m_tally(reply.tally ? reply.tally : std::make_shared<FloodTally>())
     {
+        // A standing reply floods each request anew; the tally tells of the latest.
+        *m_tally = FloodTally();
         while (m_piece.size() < pieceBytes)
             m_piece += reply.floodUnit;
         connect(socket, &QTcpSocket::bytesWritten, this, &FloodWriter::pump);

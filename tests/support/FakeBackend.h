@@ -63,7 +63,7 @@ struct FakeReply {
     QByteArray floodUnit; // repeated after the body
     qint64 floodBytes = 0; // of the whole body; 0: it never ends
     bool announceLength = false; // of a flood
-    std::shared_ptr<FloodTally> tally; // of a flood, shared with every copy of the reply
+    std::shared_ptr<FloodTally> tally; // of a flood's latest answer, shared by every copy of the reply
 
     static FakeReply json(const QJsonObject &object, int status = 200);
     // JSON text as it is, also text that does not parse.
