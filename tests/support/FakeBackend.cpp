@@ -196,12 +196,13 @@ void writeHead(const FakeReply &reply, QHttpServerResponder &responder)
     const bool endless = reply.mode == FakeReply::Mode::Trickle && reply.body.isEmpty();
     responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
     responder.writeHeader("Content-Type", reply.contentType);
-    if (reply.mode != FakeReply::Mode::Flood)
-        responder.writeHeader("Content-Length", QByteArray::number(endless ? 1'000'000'000 : reply.body.size()));
-    else if (reply.announceLength)
+    // A body without end, or a flood that does not say its length, ends with the connection.
+    if (reply.mode == FakeReply::Mode::Flood && reply.announceLength)
         responder.writeHeader("Content-Length", QByteArray::number(reply.floodBytes));
+    else if (reply.mode == FakeReply::Mode::Flood || endless)
+        responder.writeHeader("Connection", "close");
     else
-        responder.writeHeader("Connection", "close"); // the body ends with the connection
+        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     for (const auto &[name, value] : reply.headers)
         responder.writeHeader(name, value);
 }
