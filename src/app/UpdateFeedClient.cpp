@@ -84,18 +84,12 @@ QCoro::Task<QList<UpdateFeedItem>> UpdateFeedClient::fetchFeed(QUrl feedURL, Can
         throw UpdateError::feedUnreadable(QStringLiteral("no network"));
     const std::unique_ptr<HttpExchange> exchange = startGet(*m_network, *m_clock, feedURL, token);
     HttpExchange *raw = exchange.get();
-    auto tooLarge = std::make_shared<bool>(false);
+    raw->setBodyLimit(UpdateFeed::maxFeedBytes);
     auto body = std::make_shared<QByteArray>();
-    QObject::connect(raw, &HttpExchange::bodyArrived, raw, [raw, body, tooLarge] {
-        body->append(raw->read());
-        if (body->size() > UpdateFeed::maxFeedBytes) {
-            *tooLarge = true;
-            raw->cancel();
-        }
-    });
+    QObject::connect(raw, &HttpExchange::bodyArrived, raw, [raw, body] { body->append(raw->read()); });
     co_await raw->finished();
     token.throwIfCancelled();
-    if (*tooLarge)
+    if (raw->bodyLimitPassed())
         throw UpdateError::feedTooLarge();
     if (raw->redirectRefused())
         throw UpdateError::insecureAddress(raw->url());

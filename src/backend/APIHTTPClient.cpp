@@ -41,6 +41,7 @@ std::unique_ptr<HttpExchange> APIHTTPClient::start(QNetworkAccessManager &sessio
 {
     auto exchange = std::make_unique<HttpExchange>(session, request);
     exchange->setIdleLimit(*m_clock, m_timeout);
+    exchange->setBodyLimit(maxAnswerBytes);
     return exchange;
 }
 

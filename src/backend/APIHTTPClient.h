@@ -44,6 +44,9 @@ public:
     using ErrorTypeRule = std::function<QString(int statusCode)>;
 
     static constexpr std::chrono::milliseconds defaultTimeout { 60'000 };
+    // The longest answer body of a request: far above a transcript of the longest recording
+    // (tens of KB); a longer one fails as DataLengthExceedsMaximum.
+    static constexpr qint64 maxAnswerBytes = 4 * 1024 * 1024;
 
     // `timeout` is the idle limit of each request on `clock` (no byte for that long ends it);
     // tests shorten it.
@@ -60,7 +63,7 @@ public:
     // The base URL text followed directly by the path, with no headers. Throws invalidURL when
     // the text is no URL.
     APIRequest makeRequest(const QString &path, const QByteArray &method) const;
-    // Sends the request on `session` with this client's idle limit.
+    // Sends the request on `session` with this client's idle limit and the answer limit.
     std::unique_ptr<HttpExchange> start(QNetworkAccessManager &session, const APIRequest &request) const;
 
     // Sends once and decodes a 200 answer as T (T::fromJSON). Every failure but cancellation

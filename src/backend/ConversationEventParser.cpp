@@ -1,5 +1,6 @@
 #include "backend/ConversationEventParser.h"
 
+#include "backend/APIClientError.h"
 #include "backend/JSONValue.h"
 
 namespace lirwen {
@@ -26,6 +27,12 @@ QString trimmed(const QString &text, bool (*drop)(QChar))
     while (b > a && drop(text[b - 1]))
         --b;
     return text.mid(a, b - a);
+}
+
+[[noreturn]] void failTooLarge()
+{
+    const PlatformError error = PlatformError::url(PlatformError::DataLengthExceedsMaximum);
+    throw APIClientError::networkError(error.localizedDescription, error);
 }
 
 [[noreturn]] void fail(const QString &what)
@@ -83,8 +90,8 @@ QStringList ServerSentEventLineSplitter::append(const QByteArray &bytes)
         start = i + 1;
     }
     m_pending.append(bytes.constData() + start, bytes.size() - start);
-    if (m_pending.size() > maxLineBytes)
-        throw ConversationDecodingError(QStringLiteral("A line of the conversation stream is too long."));
+    if (m_pending.size() > ConversationEventParser::maxEventBytes)
+        failTooLarge();
     return lines;
 }
 
@@ -104,6 +111,7 @@ std::optional<ConversationStreamEvent> ConversationEventParser::handleLine(const
         if (m_eventName)
             return dispatchPending();
         m_dataLines.clear();
+        m_dataSize = 0;
         return std::nullopt;
     }
     if (line.startsWith(QStringLiteral("event:"))) {
@@ -112,6 +120,9 @@ std::optional<ConversationStreamEvent> ConversationEventParser::handleLine(const
     }
     if (line.startsWith(QStringLiteral("data:"))) {
         m_dataLines << trimmed(line.mid(5), isBlank);
+        m_dataSize += m_dataLines.last().size();
+        if (m_dataSize > maxEventBytes)
+            failTooLarge();
         if (!m_eventName)
             return std::nullopt;
         return dispatchPending();
@@ -131,6 +142,7 @@ std::optional<ConversationStreamEvent> ConversationEventParser::dispatchPending(
     // The state is cleared before decoding: after a decoding failure the stream ends anyway.
     const QString name = *std::exchange(m_eventName, std::nullopt);
     const QString data = std::exchange(m_dataLines, QStringList()).join(QLatin1Char('\n'));
+    m_dataSize = 0;
     return dispatch(name, data);
 }
 

@@ -27,14 +27,12 @@ private:
 };
 
 // Splits a response body into lines as bytes arrive: a line ends at LF (a CR before it is
-// trimmed by the parser). A line may not grow past maxLineBytes, so a body without line breaks
-// cannot take all memory.
+// trimmed by the parser). A line may not grow past ConversationEventParser::maxEventBytes, so a
+// body without line breaks cannot take all memory.
 class ServerSentEventLineSplitter {
 public:
-    static constexpr qsizetype maxLineBytes = 16 * 1024 * 1024;
-
-    // Appends bytes and returns the lines they complete; throws ConversationDecodingError when a
-    // line grows too long.
+    // Appends bytes and returns the lines they complete; throws APIClientError (network,
+    // DataLengthExceedsMaximum) when a line grows too long.
     QStringList append(const QByteArray &bytes);
     // The unfinished last line, when the body ended without a line break.
     std::optional<QString> finish();
@@ -47,8 +45,13 @@ private:
 // "data:" line, without waiting for the empty line.
 class ConversationEventParser {
 public:
+    // The longest line, and the most data lines waiting for their event may hold; more throws
+    // the network error DataLengthExceedsMaximum.
+    static constexpr qsizetype maxEventBytes = 4 * 1024 * 1024;
+
     // One line in; an event out when the line dispatched a known one. Throws
-    // ConversationDecodingError when a known event's data does not decode.
+    // ConversationDecodingError when a known event's data does not decode, and APIClientError
+    // (network, DataLengthExceedsMaximum) when the data lines waiting pass maxEventBytes.
     std::optional<ConversationStreamEvent> handleLine(const QString &line);
     // At the end of the body: a pending event is dispatched with the pending data.
     std::optional<ConversationStreamEvent> finish();
@@ -60,6 +63,7 @@ private:
 
     std::optional<QString> m_eventName;
     QStringList m_dataLines;
+    qsizetype m_dataSize = 0; // characters in m_dataLines
 };
 
 } // namespace lirwen

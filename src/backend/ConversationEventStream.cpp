@@ -36,6 +36,7 @@ void reportStreamFailure(const std::exception_ptr &error)
 ConversationEventStream::ConversationEventStream(std::unique_ptr<HttpExchange> exchange)
     : m_exchange(std::move(exchange))
 {
+    m_exchange->setBodyLimit(maxAnswerBytes);
     connect(m_exchange.get(), &HttpExchange::headReceived, this, &ConversationEventStream::onMetaData);
     connect(m_exchange.get(), &HttpExchange::bodyArrived, this, &ConversationEventStream::onReadyRead);
     connect(m_exchange.get(), &HttpExchange::ended, this, &ConversationEventStream::onFinished);

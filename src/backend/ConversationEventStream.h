@@ -14,13 +14,17 @@
 
 namespace lirwen {
 
-// The events of one conversation turn as they arrive. The buffer is unbounded: events wait in
-// order until the consumer takes them. Destroying the stream or calling cancel() stops the
-// producer at once and aborts the network request. The body is
-// read as it arrives.
+// The events of one conversation turn as they arrive. The buffer has no limit of its own (the
+// answer has one): events wait in order until the consumer takes them. Destroying the stream or
+// calling cancel() stops the producer at once and aborts the network request. The body is read
+// as it arrives.
 class ConversationEventStream final : public QObject {
     Q_OBJECT
 public:
+    // The longest body of one answer, every event together; a longer one ends the stream with
+    // the network error DataLengthExceedsMaximum.
+    static constexpr qint64 maxAnswerBytes = 32 * 1024 * 1024;
+
     ~ConversationEventStream() override;
 
     // The next event; none once the server closed the body. Throws what ended the stream

@@ -226,6 +226,7 @@ QCoro::Task<OpenRouterClient::Answer> OpenRouterClient::transfer(
     exchange.setIdleLimit(*clock, std::min(limits.idle, std::chrono::milliseconds(60'000)));
     // The whole transfer is bounded too, however steadily the data trickle in.
     exchange.setDeadline(*clock, limits.total);
+    exchange.setBodyLimit(maxAnswerBytes);
     co_await exchange.finished();
 
     if (exchange.wasCancelled() || token.isCancelled())

@@ -31,6 +31,8 @@ public:
     };
 
     static constexpr int maxAttempts = 3;
+    // The longest answer body; a rewrite of the longest selection is far shorter.
+    static constexpr qint64 maxAnswerBytes = 4 * 1024 * 1024;
     static constexpr double maxRetryDelaySeconds = 2.0;
 
     OpenRouterClient(QNetworkAccessManager *session, QUrl endpoint, Clock &clock);

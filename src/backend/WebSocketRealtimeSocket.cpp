@@ -35,6 +35,10 @@ qint64 urlCodeOf(QAbstractSocket::SocketError error)
 WebSocketRealtimeSocket::WebSocketRealtimeSocket(QObject *parent)
     : RealtimeSocket(parent)
 {
+    // Qt refuses a longer frame at its header and a longer message as its frames add up, so
+    // neither is held: it closes the socket with "too much data".
+    m_socket.setMaxAllowedIncomingFrameSize(quint64(maxMessageBytes));
+    m_socket.setMaxAllowedIncomingMessageSize(quint64(maxMessageBytes));
     connect(&m_socket, &QWebSocket::textMessageReceived, this, &RealtimeSocket::textReceived);
     connect(&m_socket, &QWebSocket::binaryMessageReceived, this, &RealtimeSocket::dataReceived);
     connect(&m_socket, &QWebSocket::connected, this, [this] {
@@ -53,8 +57,11 @@ WebSocketRealtimeSocket::WebSocketRealtimeSocket(QObject *parent)
             e.userInfo.insert(QStringLiteral("qt_error_string"), text);
             fail(std::move(e));
         });
-    connect(&m_socket, &QWebSocket::disconnected, this,
-        [this] { fail(PlatformError::url(PlatformError::NetworkConnectionLost)); });
+    connect(&m_socket, &QWebSocket::disconnected, this, [this] {
+        fail(PlatformError::url(m_socket.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData
+                ? PlatformError::DataLengthExceedsMaximum
+                : PlatformError::NetworkConnectionLost));
+    });
 }
 
 void WebSocketRealtimeSocket::open(const QNetworkRequest &request)

@@ -10,6 +10,11 @@ namespace lirwen {
 class WebSocketRealtimeSocket final : public RealtimeSocket {
     Q_OBJECT
 public:
+    // The longest message (and frame) the server may send: its result of the longest recording
+    // is tens of KB. A longer one closes the socket (1009) and fails it as
+    // DataLengthExceedsMaximum.
+    static constexpr qint64 maxMessageBytes = 4 * 1024 * 1024;
+
     explicit WebSocketRealtimeSocket(QObject *parent = nullptr);
 
     void open(const QNetworkRequest &request) override;

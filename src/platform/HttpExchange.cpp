@@ -67,10 +67,14 @@ HttpExchange::HttpExchange(QNetworkAccessManager &session, const HttpRequest &re
         if (!status())
             return;
         const ReplySignal inside(this);
+        if (checkBodyLimit())
+            return;
         emit headReceived();
     });
     connect(m_reply, &QIODevice::readyRead, this, [this] {
         const ReplySignal inside(this);
+        if (checkBodyLimit())
+            return;
         emit bodyArrived();
     });
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
@@ -169,6 +173,34 @@ void HttpExchange::guardRedirects(std::function<bool(const QUrl &)> allowed)
     });
 }
 
+void HttpExchange::setBodyLimit(qint64 bytes)
+{
+    m_bodyLimit = bytes;
+}
+
+bool HttpExchange::checkBodyLimit()
+{
+    if (m_bodyLimit < 0 || !m_reply)
+        return false;
+    if (!m_bodyLimitPassed) {
+        bool announced = false;
+        const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        const qint64 received = m_bodyTaken + m_reply->bytesAvailable();
+        if ((!announced || length <= m_bodyLimit) && received <= m_bodyLimit)
+            return false;
+        m_bodyLimitPassed = true;
+        // The reply may not be aborted from inside its own signals (see ReplySignal).
+        if (m_replySignals > 0)
+            QMetaObject::invokeMethod(this, &HttpExchange::abortNow, Qt::QueuedConnection);
+        else
+            abortNow();
+    }
+    // What arrives until the abort lands is dropped as it comes.
+    if (m_reply && m_reply->isOpen())
+        m_reply->skip(m_reply->bytesAvailable());
+    return true;
+}
+
 void HttpExchange::cancelOn(const CancellationToken &token)
 {
     releaseToken();
@@ -221,6 +253,7 @@ void HttpExchange::onFinished()
 {
     if (m_finished)
         return;
+    checkBodyLimit();
     m_finished = true;
     if (m_deadline)
         m_deadline->stop();
@@ -266,9 +299,11 @@ QUrl HttpExchange::url() const
 
 QByteArray HttpExchange::read(qint64 maxBytes)
 {
-    if (!m_reply)
+    if (!m_reply || m_bodyLimitPassed)
         return {};
-    return maxBytes < 0 ? m_reply->readAll() : m_reply->read(maxBytes);
+    QByteArray bytes = maxBytes < 0 ? m_reply->readAll() : m_reply->read(maxBytes);
+    m_bodyTaken += bytes.size();
+    return bytes;
 }
 
 QString HttpExchange::errorString() const
@@ -285,6 +320,8 @@ std::optional<PlatformError> HttpExchange::failure() const
 {
     if (wasCancelled() || !m_reply)
         return PlatformError::url(PlatformError::Cancelled);
+    if (m_bodyLimitPassed)
+        return PlatformError::url(PlatformError::DataLengthExceedsMaximum);
     const QNetworkReply::NetworkError error = m_reply->error();
     if (m_deadlinePassed || m_idleLimitPassed)
         return PlatformError::fromNetworkError(QNetworkReply::OperationCanceledError, m_reply->errorString(), true);

@@ -50,6 +50,11 @@ public:
     // Asks `allowed` before each redirect (the request's redirect policy must be the
     // user-verified one); a refused redirect ends the exchange. Call it once, at the start.
     void guardRedirects(std::function<bool(const QUrl &)> allowed);
+    // Ends the exchange once its answer's body is longer than `bytes`: at the head when it
+    // announces a longer Content-Length, otherwise as soon as the bytes received pass it. What
+    // came beyond is dropped, never held or handed on; failure() is then
+    // DataLengthExceedsMaximum. Call it at the start.
+    void setBodyLimit(qint64 bytes);
     // Cancels the exchange when the token is cancelled, until the exchange ends.
     void cancelOn(const CancellationToken &token);
 
@@ -67,6 +72,7 @@ public:
     bool deadlinePassed() const { return m_deadlinePassed; }
     bool idleLimitPassed() const { return m_idleLimitPassed; }
     bool redirectRefused() const { return m_redirectRefused; }
+    bool bodyLimitPassed() const { return m_bodyLimitPassed; }
 
     // The HTTP status, once the head has arrived; none for an answer that is not HTTP.
     std::optional<int> status() const;
@@ -81,9 +87,9 @@ public:
     bool hasNetworkError() const;
 
     // The failure of the transfer itself, as a URL-loading error: our cancel, the deadline,
-    // the idle limit, a refused redirect, a failure of the network layer, or an error that came
-    // without an HTTP status. None when an HTTP answer came back, whatever its status. Qt ends an idle
-    // transfer as "cancelled"; when we did not cancel, that is a time-out.
+    // the idle limit, a refused redirect, the body limit, a failure of the network layer, or an
+    // error that came without an HTTP status. None when an HTTP answer came back, whatever its
+    // status. Qt ends an idle transfer as "cancelled"; when we did not cancel, that is a time-out.
     std::optional<PlatformError> failure() const;
 
 signals:
@@ -100,6 +106,8 @@ private:
     void onFinished();
     void releaseToken();
     void restartIdleWait();
+    // True once the body is over its limit; the first time, ends the exchange.
+    bool checkBodyLimit();
     // A timer on `clock` that, once it fires, sets `passed` and ends the exchange.
     std::unique_ptr<ClockTimer> makeLimit(Clock &clock, bool &passed);
 
@@ -111,10 +119,13 @@ private:
     std::optional<CancellationToken> m_token;
     CancellationToken::CallbackId m_tokenCallback = 0;
     int m_replySignals = 0; // how deep we are inside the reply's own signals
+    qint64 m_bodyLimit = -1; // none
+    qint64 m_bodyTaken = 0; // the body bytes read() has handed out
     bool m_finished = false;
     bool m_deadlinePassed = false;
     bool m_idleLimitPassed = false;
     bool m_redirectRefused = false;
+    bool m_bodyLimitPassed = false;
 };
 
 } // namespace lirwen

@@ -23,6 +23,8 @@ QString PlatformError::urlErrorDescription(qint64 code)
         return QStringLiteral("The Internet connection appears to be offline.");
     case BadServerResponse:
         return QStringLiteral("The server returned a bad response.");
+    case DataLengthExceedsMaximum:
+        return QStringLiteral("The answer from the server is too large.");
     case SecureConnectionFailed:
         return QStringLiteral("An SSL error has occurred and a secure connection to the server cannot be made.");
     default:

@@ -31,6 +31,7 @@ struct PlatformError {
         DNSLookupFailed = -1006,
         NotConnectedToInternet = -1009,
         BadServerResponse = -1011,
+        DataLengthExceedsMaximum = -1103, // the peer sent more than the receiver accepts
         InternationalRoamingOff = -1018,
         CallIsActive = -1019,
         DataNotAllowed = -1020,

@@ -4,6 +4,7 @@
 #include "kit/LirwenIcon.h"
 #include "platform/DesktopApplications.h"
 #include "platform/HttpExchange.h"
+#include "platform/Log.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -214,20 +215,19 @@ QCoro::Task<std::optional<QImage>> IconCache::download(QUrl url)
     request.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     HttpExchange exchange(*m_network, request);
     exchange.setIdleLimit(m_clock, m_settings.transferTimeout);
-    HttpExchange *raw = &exchange;
     // Bodies over the cap are refused as they arrive.
-    connect(raw, &HttpExchange::progress, raw, [raw](qint64 received, qint64 total) {
-        if (received > maxFaviconBytes || total > maxFaviconBytes)
-            raw->cancel();
-    });
+    exchange.setBodyLimit(maxFaviconBytes);
     co_await exchange.finished();
+    if (exchange.bodyLimitPassed()) {
+        Log::notice("favicon(forHost:)", QStringLiteral("Favicon larger than its limit"), LogCategory::network,
+            { { QStringLiteral("host"), url.host() },
+                { QStringLiteral("max_bytes"), QString::number(maxFaviconBytes) } });
+        co_return std::nullopt;
+    }
     const int status = exchange.status().value_or(0);
     if (exchange.hasNetworkError() || status < 200 || status > 299)
         co_return std::nullopt;
-    const QByteArray body = exchange.read(maxFaviconBytes + 1);
-    if (body.size() > maxFaviconBytes)
-        co_return std::nullopt;
-    co_return decodeIcon(body);
+    co_return decodeIcon(exchange.read());
 }
 
 } // namespace lirwen

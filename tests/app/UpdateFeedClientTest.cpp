@@ -202,3 +202,27 @@ TEST_F(UpdateFeedClientTest, FetchesTheFeedWithinItsLimits)
     EXPECT_EQ(kindOf(backend.baseURL() + "/html.xml"), UpdateError::Kind::InvalidFeed);
     EXPECT_EQ(kindOf("http://updates.example.org/feed.xml"), UpdateError::Kind::InsecureAddress);
 }
+
+// A feed past its limit, announced or not, is refused as too large as soon as it passes the
+// limit, and the transfer stops.
+class UpdateFeedFloodTest : public UpdateFeedClientTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(UpdateFeedFloodTest, AFeedPastTheLimitStopsAsTooLarge)
+{
+    const bool announced = GetParam();
+    const FakeReply flood = FakeReply::flood(
+        "<?xml version=\"1.0\"?><rss><channel>", "<!-- padding -->", UpdateFeed::maxFeedBytes + (64 << 20), announced);
+    backend.setReply("/flood.xml", flood);
+    std::optional<UpdateError::Kind> kind;
+    try {
+        runTask(client.fetchFeed(QUrl(backend.baseURL() + "/flood.xml")));
+    } catch (const UpdateError &e) {
+        kind = e.kind();
+    }
+    EXPECT_EQ(kind, UpdateError::Kind::FeedTooLarge);
+    ASSERT_TRUE(waitUntil([&] { return flood.tally->ended; }));
+    EXPECT_TRUE(flood.tally->clientLeft) << "the client stops reading";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, UpdateFeedFloodTest, ::testing::Bool(),
+    [](const auto &info) { return info.param ? std::string("announced") : std::string("unannounced"); });

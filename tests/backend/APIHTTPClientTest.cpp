@@ -161,9 +161,9 @@ TEST_F(APIHTTPClientTest, RulesGiveTheMessageAndTheErrorType)
     EXPECT_EQ(report.scope.extras.value("details").toString(), R"({"error":"ignored"})");
 }
 
-TEST_F(APIHTTPClientTest, HugeErrorBodyIsTheMessage)
+TEST_F(APIHTTPClientTest, AnErrorBodyOfTheLongestAnswerIsTheMessage)
 {
-    const QByteArray huge(8 * 1024 * 1024, 'x');
+    const QByteArray huge(APIHTTPClient::maxAnswerBytes, 'x');
     backend.setReply(path, FakeReply::text(huge, 500));
     const auto out = post(http());
     ASSERT_TRUE(out.error);
@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Bodies, APIHTTPClientDecodeTest,
             "The data couldn\u2019t be read because it isn\u2019t in the correct format." },
         DecodeCase { "Array", R"([{"exists":true}])",
             "The data couldn\u2019t be read because it isn\u2019t in the correct format." },
-        DecodeCase { "Huge", QByteArray("{\"exists\":true,\"pad\":\"") + QByteArray(4 * 1024 * 1024, 'p'),
+        DecodeCase { "Huge",
+            QByteArray("{\"exists\":true,\"pad\":\"") + QByteArray(APIHTTPClient::maxAnswerBytes - 64, 'p'),
             "The data couldn\u2019t be read because it isn\u2019t in the correct format." }),
     test::CaseName());
 

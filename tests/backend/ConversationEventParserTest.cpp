@@ -1,5 +1,7 @@
 #include "backend/ConversationEventParser.h"
 
+#include "backend/APIClientError.h"
+
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -139,16 +141,18 @@ TEST(ServerSentEventLineSplitterTest, LinesArriveInPiecesAndTheLastMayBeCut)
     EXPECT_FALSE(splitter.finish());
 }
 
-TEST(ServerSentEventLineSplitterTest, EndlessLineIsRefused)
+TEST(ServerSentEventLineSplitterTest, EndlessLineIsRefusedAsTooLarge)
 {
     ServerSentEventLineSplitter splitter;
     const QByteArray chunk(1024 * 1024, 'x');
-    bool refused = false;
+    std::optional<APIClientError> refused;
     try {
         for (int i = 0; i < 20; ++i)
             splitter.append(chunk);
-    } catch (const ConversationDecodingError &) {
-        refused = true;
+    } catch (const APIClientError &e) {
+        refused = e;
     }
-    EXPECT_TRUE(refused);
+    ASSERT_TRUE(refused);
+    ASSERT_TRUE(refused->cause());
+    EXPECT_TRUE(refused->cause()->isURLError(PlatformError::DataLengthExceedsMaximum));
 }

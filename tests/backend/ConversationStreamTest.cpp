@@ -233,3 +233,54 @@ TEST_F(ConversationStreamTest, UnwritableHistoryFailsAsAnEncodingError)
     EXPECT_TRUE(backend.requests().isEmpty());
     EXPECT_EQ(tag(onlyReport(), "api_stage"), QStringLiteral("encode_request"));
 }
+
+// What a conversation answer may send: the whole body, one event and the data lines waiting
+// for their event are bounded; past a bound the stream ends with the clear error, and a body
+// past its limit is not read on.
+struct OversizeCase {
+    const char *name;
+    FakeReply reply;
+    bool stopsTheTransfer; // the body is long enough to show the client left before its end
+    friend void PrintTo(const OversizeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const OversizeCase oversizeCases[] = {
+    { "wholeAnswer",
+        FakeReply::flood({}, "event: ping\ndata: {\"pad\":\"" + QByteArray(1000, 'x') + "\"}\n\n",
+            ConversationEventStream::maxAnswerBytes + (64 << 20)),
+        true },
+    { "oneEvent",
+        FakeReply::flood(
+            "event: message.delta\ndata: {\"text\":\"", "word ", 2 * ConversationEventParser::maxEventBytes),
+        false },
+    { "dataWaitingForItsEvent",
+        FakeReply::flood({}, "data: " + QByteArray(1000, 'x') + "\n", 2 * ConversationEventParser::maxEventBytes),
+        false },
+};
+
+class ConversationOversizeTest : public ConversationStreamTest, public ::testing::WithParamInterface<OversizeCase> { };
+
+TEST_P(ConversationOversizeTest, EndsTheStreamWithTheClearError)
+{
+    const OversizeCase &c = GetParam();
+    FakeReply reply = c.reply;
+    reply.contentType = "text/event-stream";
+    backend.setReply(streamPath, reply);
+    const QList<AIModelMessage> history { AIModelMessage {
+        QStringLiteral("user"), JSONValue::string(QStringLiteral("Hi")) } };
+    const Read read = runTask(readAll(client().streamConversation(conversationId, history)));
+    EXPECT_TRUE(read.events.isEmpty());
+    ASSERT_EQ(read.end, Read::End::ApiError) << int(read.end);
+    EXPECT_EQ(read.apiError->kind(), APIClientError::Kind::NetworkError);
+    EXPECT_EQ(read.apiError->message(), QStringLiteral("The answer from the server is too large."));
+    ASSERT_TRUE(read.apiError->cause());
+    EXPECT_TRUE(read.apiError->cause()->isURLError(PlatformError::DataLengthExceedsMaximum));
+    EXPECT_EQ(tag(onlyReport(), "api_stage"), QStringLiteral("stream_response"));
+    if (c.stopsTheTransfer) {
+        ASSERT_TRUE(waitUntil([&] { return reply.tally->ended; }));
+        EXPECT_TRUE(reply.tally->clientLeft) << "the stream stops reading";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, ConversationOversizeTest, ::testing::ValuesIn(oversizeCases),
+    [](const auto &info) { return std::string(info.param.name); });

@@ -574,3 +574,23 @@ TEST_F(OpenRouterClientTest, AnswerThatIsNotHTTPIsInvalid)
     EXPECT_EQ(lines("OpenRouter response was not HTTP").size(), 1);
     EXPECT_TRUE(lines("OpenRouter response").isEmpty());
 }
+
+// An answer past the client's limit fails as a transfer failure with its own code, once and
+// without a retry, as soon as it passes the limit.
+TEST_F(OpenRouterClientTest, AnAnswerPastTheLimitFailsWithoutReadingOn)
+{
+    const Reply flood = Reply::flood(
+        R"({"choices":[{"message":{"content":")", "text ", OpenRouterClient::maxAnswerBytes + (64 << 20));
+    service.queue(flood);
+    const ChatOutcome out = call();
+    ASSERT_TRUE(out.error) << "the answer came through";
+    EXPECT_EQ(out.error->kind(), OpenRouterClientError::Kind::TransferFailed);
+    ASSERT_TRUE(out.error->transferError());
+    EXPECT_TRUE(out.error->transferError()->isURLError(PlatformError::DataLengthExceedsMaximum));
+    ASSERT_TRUE(waitUntil([&] { return flood.tally->ended; }));
+    EXPECT_TRUE(flood.tally->clientLeft) << "the client stops reading";
+    EXPECT_EQ(service.requestCount(), 1);
+    const auto failed = lines("OpenRouter request failed");
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0].contains("error=The answer from the server is too large.")) << failed[0].toStdString();
+}

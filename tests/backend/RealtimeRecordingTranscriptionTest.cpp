@@ -3,6 +3,7 @@
 #include "BackendTestSupport.h"
 #include "audio/RealtimePCMEncoder.h"
 #include "backend/RealtimeRecordingTranscriptionError.h"
+#include "backend/WebSocketRealtimeSocket.h"
 #include "platform/Log.h"
 #include "support/FakeRealtimePeer.h"
 #include "support/ManualClock.h"
@@ -382,3 +383,31 @@ TEST_F(RealtimeSessionTest, AudioSinkOutlivesTheSession)
     EXPECT_EQ(peer.frames().size(), 2) << "the start frame and the one chunk sent before";
     EXPECT_EQ(peer.closeCodes().value(0), 1001);
 }
+
+// A result past the socket's message limit, in many frames or in one, fails the finish with the
+// clear error (the recording service then uploads the file) and closes the socket as "too much
+// data" (1009) before the rest is read.
+class RealtimeOversizeTest : public RealtimeSessionTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(RealtimeOversizeTest, AResultPastTheLimitFailsTheFinish)
+{
+    const bool oneFrame = GetParam();
+    if (oneFrame)
+        peer.outgoingFrameSize = 2 * WebSocketRealtimeSocket::maxMessageBytes;
+    QJsonObject result = resultMessage;
+    result.insert("transcript", QString(WebSocketRealtimeSocket::maxMessageBytes, u'a'));
+    peer.resultOnFinish = result;
+    ASSERT_TRUE(startSession().succeeded);
+    const Failure f = runTask(failureOf(session->finish({})));
+    ASSERT_TRUE(f.api) << "succeeded=" << f.succeeded;
+    EXPECT_EQ(f.api->kind(), APIClientError::Kind::NetworkError);
+    EXPECT_EQ(f.api->message(), "The answer from the server is too large.");
+    ASSERT_TRUE(f.api->cause());
+    EXPECT_TRUE(f.api->cause()->isURLError(PlatformError::DataLengthExceedsMaximum));
+    ASSERT_TRUE(waitUntil([&] { return peer.closeCodes().value(0).has_value(); }));
+    EXPECT_EQ(peer.closeCodes().value(0), 1009);
+    EXPECT_TRUE(logged("Realtime socket closed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, RealtimeOversizeTest, ::testing::Bool(),
+    [](const auto &info) { return info.param ? std::string("oneFrame") : std::string("manyFrames"); });

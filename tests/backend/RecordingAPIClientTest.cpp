@@ -261,3 +261,20 @@ TEST_F(RecordingAPIClientTest, RealtimeSocketNeedsATokenAndOpensWithTheBearer)
     EXPECT_EQ(opened.rawHeader("Authorization"), "Bearer tok");
     EXPECT_EQ(opened.rawHeaderList(), QList<QByteArray> { "Authorization" });
 }
+
+// A transcript answer past the limit of every backend answer fails as soon as it passes the
+// limit, as a network error with its own code, and is reported once.
+TEST_F(RecordingAPIClientTest, AnAnswerPastTheLimitFailsWithoutReadingOn)
+{
+    const FakeReply flood = FakeReply::flood(R"({"transcript":")", "word ", APIHTTPClient::maxAnswerBytes + (64 << 20));
+    backend.setReply("/process", flood);
+    const auto out = outcomeOf(client(&tokens).processRecording(request()));
+    ASSERT_TRUE(out.error) << "an answer of " << flood.floodBytes << " bytes came through";
+    EXPECT_EQ(out.error->kind(), APIClientError::Kind::NetworkError);
+    EXPECT_EQ(out.error->message(), "The answer from the server is too large.");
+    ASSERT_TRUE(out.error->cause());
+    EXPECT_TRUE(out.error->cause()->isURLError(PlatformError::DataLengthExceedsMaximum));
+    ASSERT_TRUE(waitUntil([&] { return flood.tally->ended; }));
+    EXPECT_TRUE(flood.tally->clientLeft) << "the client stops reading";
+    EXPECT_EQ(tag(onlyReport(), "api_stage"), "network_request");
+}

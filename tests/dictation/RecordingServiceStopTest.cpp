@@ -1,6 +1,7 @@
 // Stopping a recording and obtaining its text: the live finish request, the upload fallback,
 // the request inputs, cancellation and the backend's failures.
 #include "RecordingStopFixture.h"
+#include "backend/WebSocketRealtimeSocket.h"
 #include "dictation/LocalPostFormatting.h"
 #include "dictation/PrecedingTextReader.h"
 #include "support/RecordingCrashReporter.h"
@@ -261,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequestInputsTest, ::testing::ValuesIn(inputsCas
 
 // The live finish fails without a cancellation: the file goes up with everything the live
 // session had from its start frame.
-enum class FinishFailure { ServerError, DroppedConnection, Silence };
+enum class FinishFailure { ServerError, DroppedConnection, Silence, OversizedResult };
 
 void PrintTo(FinishFailure failure, std::ostream *os)
 {
@@ -275,6 +276,8 @@ TEST_P(FinishFallbackTest, UploadsTheRecordingInstead)
     r.peer.resultOnFinish.reset();
     if (GetParam() == FinishFailure::ServerError)
         r.peer.errorOnFinish = QStringLiteral("engine gone");
+    if (GetParam() == FinishFailure::OversizedResult)
+        r.peer.resultOnFinish = answer(QString(WebSocketRealtimeSocket::maxMessageBytes, u'a'), QStringLiteral("A."));
     if (GetParam() == FinishFailure::DroppedConnection)
         QObject::connect(&r.peer, &test::FakeRealtimePeer::frameReceived, [&](const QJsonObject &frame) {
             if (frame.value(QStringLiteral("type")) == QStringLiteral("finish"))
@@ -316,7 +319,8 @@ TEST_P(FinishFallbackTest, UploadsTheRecordingInstead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FinishFallbackTest,
-    ::testing::Values(FinishFailure::ServerError, FinishFailure::DroppedConnection, FinishFailure::Silence),
+    ::testing::Values(FinishFailure::ServerError, FinishFailure::DroppedConnection, FinishFailure::Silence,
+        FinishFailure::OversizedResult),
     [](const auto &info) {
         switch (info.param) {
         case FinishFailure::ServerError:
@@ -325,6 +329,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, FinishFallbackTest,
             return std::string("droppedConnection");
         case FinishFailure::Silence:
             return std::string("silence");
+        case FinishFailure::OversizedResult:
+            return std::string("oversizedResult");
         }
         return std::string();
     });
@@ -415,6 +421,8 @@ const UploadFailureCase uploadFailures[] = {
         RecordingServiceError::Kind::ProcessingFailed, {} },
     { "missingField", test::FakeReply::json({ { "transcript", "a" } }), RecordingServiceError::Kind::ProcessingFailed,
         {} },
+    { "tooLarge", test::FakeReply::flood(R"({"transcript":")", "word ", APIHTTPClient::maxAnswerBytes + (64 << 20)),
+        RecordingServiceError::Kind::ProcessingFailed, QStringLiteral("The answer from the server is too large.") },
     { "cancelled", test::FakeReply::stall(), std::nullopt, {} },
 };
 

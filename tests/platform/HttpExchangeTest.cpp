@@ -442,3 +442,61 @@ TEST_F(HttpExchangeTest, ASessionDeletedUnderTheExchangeEndsIt)
     EXPECT_FALSE(exchange.status().has_value());
     EXPECT_TRUE(exchange.read().isEmpty());
 }
+
+// The body limit: an answer longer than the limit ends the exchange as soon as its head or its
+// bytes show it, and nothing beyond the limit is handed on; one of exactly the limit arrives.
+constexpr qint64 bodyLimit = 64 * 1024;
+
+struct BodyLimitCase {
+    const char *name;
+    FakeReply reply;
+    bool passes; // the answer is longer than the limit
+    friend void PrintTo(const BodyLimitCase &c, std::ostream *os) { *os << c.name; }
+};
+
+const BodyLimitCase bodyLimitCases[] = {
+    { "exactlyTheLimit", FakeReply::text(QByteArray(bodyLimit, 'a'), 200), false },
+    { "exactlyTheLimitUnannounced", FakeReply::flood({}, "a", bodyLimit), false },
+    { "oneByteOver", FakeReply::text(QByteArray(bodyLimit + 1, 'a'), 200), true },
+    { "anErrorStatusOver", FakeReply::text(QByteArray(bodyLimit + 1, 'a'), 500), true },
+    { "announcedLonger", FakeReply::flood({}, "a", 64 * 1024 * 1024, true), true },
+    { "endlessUnannounced", FakeReply::flood({}, "a"), true },
+};
+
+class HttpExchangeBodyLimitTest : public HttpExchangeTest, public ::testing::WithParamInterface<BodyLimitCase> { };
+
+TEST_P(HttpExchangeBodyLimitTest, AnAnswerPastTheLimitFailsWithoutBeingHandedOn)
+{
+    const BodyLimitCase &c = GetParam();
+    backend.setReply(path, c.reply);
+    HttpExchange exchange(session, request());
+    exchange.setBodyLimit(bodyLimit);
+    qint64 handedOn = 0;
+    QObject::connect(&exchange, &HttpExchange::bodyArrived, [&] { handedOn += exchange.read().size(); });
+    ASSERT_TRUE(waitUntilFinished(exchange));
+    handedOn += exchange.read().size();
+    if (!c.passes) {
+        EXPECT_FALSE(exchange.failure().has_value());
+        EXPECT_FALSE(exchange.bodyLimitPassed());
+        EXPECT_EQ(handedOn, bodyLimit);
+        return;
+    }
+    EXPECT_TRUE(exchange.bodyLimitPassed());
+    const std::optional<PlatformError> failure = exchange.failure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->isURLError(PlatformError::DataLengthExceedsMaximum));
+    EXPECT_EQ(failure->localizedDescription, QStringLiteral("The answer from the server is too large."));
+    EXPECT_FALSE(failure->isOffline());
+    EXPECT_FALSE(failure->isCancellation());
+    EXPECT_LE(handedOn, bodyLimit);
+    if (c.reply.announceLength) {
+        EXPECT_EQ(handedOn, 0) << "a length announced past the limit ends the exchange at its head";
+    }
+    if (c.reply.tally) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.reply.tally->ended; }, 5000));
+        EXPECT_TRUE(c.reply.tally->clientLeft) << "the exchange stops reading";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HttpExchangeBodyLimitTest, ::testing::ValuesIn(bodyLimitCases),
+    [](const auto &info) { return std::string(info.param.name); });

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
+#include <algorithm>
 
 namespace lirwen::test {
 
@@ -48,6 +49,18 @@ FakeReply FakeReply::trickle(QByteArray body, std::chrono::milliseconds interval
     r.body = std::move(body);
     r.interval = interval;
     r.chunkSize = chunkSize;
+    return r;
+}
+
+FakeReply FakeReply::flood(QByteArray prefix, QByteArray unit, qint64 total, bool announceLength)
+{
+    FakeReply r;
+    r.mode = Mode::Flood;
+    r.body = std::move(prefix);
+    r.floodUnit = unit.isEmpty() ? QByteArray(" ") : std::move(unit);
+    r.floodBytes = total;
+    r.announceLength = announceLength && total > 0;
+    r.tally = std::make_shared<FloodTally>();
     return r;
 }
 
@@ -183,7 +196,13 @@ void writeHead(const FakeReply &reply, QHttpServerResponder &responder)
     const bool endless = reply.mode == FakeReply::Mode::Trickle && reply.body.isEmpty();
     responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
     responder.writeHeader("Content-Type", reply.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(endless ? 1'000'000'000 : reply.body.size()));
+    // A body without end, or a flood that does not say its length, ends with the connection.
+    if (reply.mode == FakeReply::Mode::Flood && reply.announceLength)
+        responder.writeHeader("Content-Length", QByteArray::number(reply.floodBytes));
+    else if (reply.mode == FakeReply::Mode::Flood || endless)
+        responder.writeHeader("Connection", "close");
+    else
+        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     for (const auto &[name, value] : reply.headers)
         responder.writeHeader(name, value);
 }
@@ -205,6 +224,62 @@ void trickle(const FakeReply &reply, std::shared_ptr<QHttpServerResponder> respo
     });
     timer->start(reply.interval);
 }
+
+// Writes a flood as the connection drains, a piece at a time: the test never holds the body.
+class FloodWriter final : public QObject {
+public:
+    FloodWriter(const FakeReply &reply, std::shared_ptr<QHttpServerResponder> responder, QTcpSocket *socket)
+        : QObject(socket)
+        , m_responder(std::move(responder))
+        , m_socket(socket)
+        , m_prefix(reply.body)
+        , m_total(reply.floodBytes)
+        , m_closeAtEnd(!reply.announceLength)
+        , m_tally(reply.tally ? reply.tally : std::make_shared<FloodTally>())
+    {
+        // A standing reply floods each request anew; the tally tells of the latest.
+        *m_tally = FloodTally();
+        while (m_piece.size() < pieceBytes)
+            m_piece += reply.floodUnit;
+        connect(socket, &QTcpSocket::bytesWritten, this, &FloodWriter::pump);
+        connect(socket, &QTcpSocket::disconnected, this, [this] {
+            if (!m_tally->ended)
+                m_tally->clientLeft = true;
+            m_tally->ended = true;
+        });
+        pump();
+    }
+
+private:
+    static constexpr qsizetype pieceBytes = 64 * 1024;
+    static constexpr qint64 queuedBytes = 256 * 1024; // what may wait in the socket
+
+    void pump()
+    {
+        while (!m_tally->ended && m_socket->state() == QAbstractSocket::ConnectedState
+            && m_socket->bytesToWrite() < queuedBytes) {
+            if (m_total > 0 && m_tally->sent >= m_total) {
+                m_tally->ended = true;
+                if (m_closeAtEnd)
+                    m_socket->disconnectFromHost();
+                return;
+            }
+            QByteArray next = m_tally->sent < m_prefix.size() ? m_prefix.mid(m_tally->sent) : m_piece;
+            if (m_total > 0)
+                next.truncate(qsizetype(std::min<qint64>(next.size(), m_total - m_tally->sent)));
+            m_responder->writeBody(next);
+            m_tally->sent += next.size();
+        }
+    }
+
+    std::shared_ptr<QHttpServerResponder> m_responder;
+    QTcpSocket *m_socket;
+    QByteArray m_prefix;
+    QByteArray m_piece; // whole units
+    qint64 m_total;
+    bool m_closeAtEnd;
+    std::shared_ptr<FloodTally> m_tally;
+};
 
 } // namespace
 
@@ -229,11 +304,14 @@ void FakeBackend::respond(const FakeReply &reply, QHttpServerResponder &&respond
             return;
         case FakeReply::Mode::Respond:
         case FakeReply::Mode::Trickle:
+        case FakeReply::Mode::Flood:
             writeHead(reply, *shared);
             if (reply.mode == FakeReply::Mode::Respond)
                 shared->writeBody(reply.body);
-            else
+            else if (reply.mode == FakeReply::Mode::Trickle)
                 trickle(reply, shared, socket);
+            else
+                new FloodWriter(reply, shared, socket);
             return;
         }
     };

@@ -34,6 +34,13 @@ struct RecordedRequest {
     QJsonObject json() const;
 };
 
+// What a flood sent before it ended, for tests that check the client stopped reading.
+struct FloodTally {
+    qint64 sent = 0; // body bytes handed to the connection
+    bool clientLeft = false; // the client closed the connection before the body's end
+    bool ended = false; // the whole body went out, or the client left
+};
+
 // What the fake backend does with one request.
 struct FakeReply {
     enum class Mode {
@@ -42,6 +49,7 @@ struct FakeReply {
         Drop, // close the connection without an answer
         Truncate, // send the headers and half the body, then close
         Trickle, // status and headers, then the body in chunks; an empty body never ends
+        Flood, // status and headers, then the body made as the client reads it
     };
 
     Mode mode = Mode::Respond;
@@ -52,6 +60,10 @@ struct FakeReply {
     std::chrono::milliseconds delay { 0 };
     std::chrono::milliseconds interval { 0 }; // between the chunks of a trickle
     int chunkSize = 1;
+    QByteArray floodUnit; // repeated after the body
+    qint64 floodBytes = 0; // of the whole body; 0: it never ends
+    bool announceLength = false; // of a flood
+    std::shared_ptr<FloodTally> tally; // of a flood's latest answer, shared by every copy of the reply
 
     static FakeReply json(const QJsonObject &object, int status = 200);
     // JSON text as it is, also text that does not parse.
@@ -65,6 +77,10 @@ struct FakeReply {
     static FakeReply truncated(QByteArray body) { return { Mode::Truncate, 200, std::move(body) }; }
     // A slow body: `chunkSize` bytes every `interval`.
     static FakeReply trickle(QByteArray body, std::chrono::milliseconds interval, int chunkSize = 1);
+    // A body of `total` bytes (0: without end) made as it goes out: `prefix`, then `unit` over and
+    // over, so a test can send far more than it could hold. Without `announceLength` the
+    // server says no length and closes the connection at the end.
+    static FakeReply flood(QByteArray prefix, QByteArray unit, qint64 total = 0, bool announceLength = false);
     FakeReply after(std::chrono::milliseconds wait) const
     {
         FakeReply r = *this;

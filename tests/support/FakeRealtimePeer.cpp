@@ -27,6 +27,8 @@ void FakeRealtimePeer::accept(std::unique_ptr<QWebSocket> socket, const Recorded
     m_upgrades.append(request);
     m_closeCodes.append(std::nullopt);
     QWebSocket *raw = socket.get();
+    if (outgoingFrameSize > 0)
+        raw->setOutgoingFrameSize(outgoingFrameSize);
     connect(raw, &QWebSocket::textMessageReceived, this, [this, index](const QString &text) { receive(index, text); });
     connect(raw, &QWebSocket::disconnected, this, [this, index, raw] { m_closeCodes[index] = int(raw->closeCode()); });
     m_sockets.push_back(std::move(socket));

@@ -28,6 +28,9 @@ public:
     // Answer a "finish" frame with this "result" message, or this "error" text.
     std::optional<QJsonObject> resultOnFinish;
     std::optional<QString> errorOnFinish;
+    // The largest frame the peer sends on connections made from now on (0: Qt's own); a larger
+    // message goes out in several frames.
+    quint64 outgoingFrameSize = 0;
 
     void refuseUpgrade(int status) { m_backend.refuseWebSocket(m_path, status); }
 

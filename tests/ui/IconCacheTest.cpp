@@ -3,6 +3,7 @@
 #include "platform/xdg/XdgDesktopApplications.h"
 #include "support/FakeBackend.h"
 #include "support/ManualClock.h"
+#include "support/RecordingSystemLog.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
@@ -224,3 +225,24 @@ TEST(IconCacheApps, IconsFromDesktopFilesCachedByIdentifierMissesNot)
     EXPECT_EQ(program->pixelColor(6, 32), QColor(0x00, 0x7a, 0xff));
     EXPECT_EQ(program->pixelColor(1, 1).alpha(), 0);
 }
+
+// A favicon past its limit, announced or not, gives none as soon as it passes the limit, says
+// why in the log, and the transfer stops.
+class IconCacheFloodTest : public IconCacheTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(IconCacheFloodTest, AFaviconPastTheLimitStopsTheTransfer)
+{
+    const bool announced = GetParam();
+    const FakeReply flood
+        = FakeReply::flood(imageBytes("PNG"), QByteArray(64, '\0'), IconCache::maxFaviconBytes + (64 << 20), announced);
+    replies.insert(QStringLiteral("flood.com"), flood);
+    RecordingSystemLog log;
+    IconCache cache(noApps, clock, settings());
+    EXPECT_FALSE(await(cache, QStringLiteral("flood.com")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flood.tally->ended; }, 5000));
+    EXPECT_TRUE(flood.tally->clientLeft) << "the cache stops reading";
+    EXPECT_TRUE(log.contains(QStringLiteral("Favicon larger than its limit")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, IconCacheFloodTest, ::testing::Bool(),
+    [](const auto &info) { return info.param ? std::string("announced") : std::string("unannounced"); });
