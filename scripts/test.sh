@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Pelko and its tests need, builds it with its tests and runs every test,
 # headless, with the services the tests talk to started privately for this run (each desktop
-# test gets services of its own: scripts/run-test.sh).
+# test gets services of its own: scripts/run-test.sh). The closing note names every test that
+# passed only on its retry.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${PELKO_TEST_PRESET:-ci}"
@@ -33,9 +34,10 @@ if [ -n "${PELKO_TEST_ALSO_BUILD:-}" ]; then
         -j "$(nproc)"; } >"$also_log" 2>&1 &
     also=$!
 fi
-# A desktop test that loses a race on a loaded machine gets one more run.
+# A desktop test that loses a race on a loaded machine gets one more run, and is named below.
 status=0
 bash scripts/with-test-services.sh ctest --preset "$preset" --repeat until-pass:2 "$@" || status=$?
+python3 scripts/list-retried-tests.py "$build"
 if [ -n "$checks" ]; then
     checks_status=0
     wait "$checks" || checks_status=$?
