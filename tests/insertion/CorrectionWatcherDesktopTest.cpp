@@ -95,10 +95,14 @@ protected:
     // the desktop reports that field in front.
     bool focusFirstFieldOf(GtkFields &fields)
     {
-        const QByteArray windows = TestDesktop::run(QStringLiteral("xdotool"),
-            { "search", "--all", "--onlyvisible", "--pid", QString::number(fields.pid()), "--name",
-                "Pelko test fields" });
-        const QString window = QString::fromUtf8(windows.split('\n').first()).trimmed();
+        QString window;
+        TestDesktop::waitFor([&] {
+            const QByteArray windows = TestDesktop::run(QStringLiteral("xdotool"),
+                { "search", "--all", "--onlyvisible", "--pid", QString::number(fields.pid()), "--name",
+                    "Pelko test fields" });
+            window = QString::fromUtf8(windows.split('\n').first()).trimmed();
+            return !window.isEmpty();
+        });
         if (window.isEmpty() || !TestDesktop::xdotool({ "windowactivate", "--sync", window })
             || fields.command("focus first") != u"ok")
             return false;
