@@ -32,7 +32,12 @@ def runs_by_test(log):
 
 def main():
     build = Path(sys.argv[1] if len(sys.argv) > 1 else ".")
-    log = build / "Testing" / "Temporary" / "LastTest.log"
+    folder = build / "Testing" / "Temporary"
+    log = folder / "LastTest.log"
+    # A run that ended early leaves its log unfinished under another name.
+    unfinished = folder / "LastTest.log.tmp"
+    if unfinished.exists() and (not log.exists() or unfinished.stat().st_mtime > log.stat().st_mtime):
+        log = unfinished
     if not log.exists():
         print(f"list-retried-tests: no test log at {log}", file=sys.stderr)
         return 0
