@@ -2,6 +2,7 @@
 // against the fake service and backend of this process.
 #include "support/FakeAuthService.h"
 #include "support/ManualClock.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 #include "support/ToolRun.h"
 
@@ -23,6 +24,8 @@ class PelkoAuthTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The session goes into a keyring: one of its own, which no other test signs in to.
+        test::TestDesktop::moveToADesktopOfItsOwn();
         if (!qEnvironmentVariableIsSet("PELKO_TEST_SECRET_SERVICE"))
             GTEST_SKIP() << "needs the D-Bus session with a keyring of scripts/with-test-services.sh";
         fake.serveBackendAccountEndpoints();

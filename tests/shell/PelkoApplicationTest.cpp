@@ -231,7 +231,8 @@ TEST_F(PelkoApplicationTest, TheTrayOffersCheckForUpdatesOnlyWithAFeed)
 // the dashboard over the real stores, with its sidebar and pages.
 TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
 {
-    // The session goes into the test keyring, which the end-to-end runs sign in to as well.
+    // The session goes into a keyring: one of its own, which no other test signs in to.
+    TestDesktop::moveToADesktopOfItsOwn();
     const DesktopLock lock;
     {
         JsonFileUserDefaults settings(
@@ -293,6 +294,7 @@ TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
 // every step from permissions on is its real screen over a model of the program's factory.
 TEST_F(PelkoApplicationTest, TheOnboardingShowsTheRealStepScreens)
 {
+    TestDesktop::moveToADesktopOfItsOwn();
     const DesktopLock lock;
     auto pelko = startWithAnAccount();
     AuthenticationManager &auth = pelko->appState().authenticationManager();
