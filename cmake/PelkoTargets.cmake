@@ -10,6 +10,21 @@ function(pelko_add_subsystem name)
     pelko_target_warnings(lirwen_${name})
 endfunction()
 
+# The desktop and end-to-end tests take seconds each: ctest starts them first (until it has
+# times of its own), so the suite does not end on a tail of them.
+set(PELKO_DESKTOP_TEST_COST 20)
+
+# ctest starts every test through scripts/run-test.sh: a desktop test runs on test services of
+# its own, so desktop tests run side by side. A program of desktop tests only passes PRIVATE.
+function(pelko_launch_tests target)
+    cmake_parse_arguments(ARG "PRIVATE" "" "" ${ARGN})
+    set(launcher bash ${PROJECT_SOURCE_DIR}/scripts/run-test.sh)
+    if(ARG_PRIVATE)
+        list(APPEND launcher --private)
+    endif()
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+endfunction()
+
 # The test executable of a subsystem, from every .cpp of the calling tests/<subsystem> folder.
 function(pelko_add_tests name)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
@@ -17,6 +32,7 @@ function(pelko_add_tests name)
     add_executable(${name}_tests ${sources})
     target_link_libraries(${name}_tests PRIVATE lirwen_${name} lirwen_test_support ${ARG_LINKS})
     pelko_target_warnings(${name}_tests)
+    pelko_launch_tests(${name}_tests)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)
@@ -60,8 +76,8 @@ function(pelko_add_qml_module target)
 endfunction()
 
 # The desktop tests of a subsystem, from the calling folder's desktop/ subfolder: they drive
-# the keyboard and the focus of the one test display, so they run one at a time. XCB: on Qt's
-# X11 platform (the clipboard needs it); the test main then skips without the test display.
+# the keyboard and the focus of a test display, so each runs on test services of its own. XCB:
+# on Qt's X11 platform (the clipboard needs it); the test main then skips without the display.
 function(pelko_add_desktop_tests name)
     cmake_parse_arguments(ARG "XCB" "" "LINKS" ${ARGN})
     set(platform offscreen)
@@ -72,7 +88,8 @@ function(pelko_add_desktop_tests name)
     add_executable(${name}_desktop_tests ${sources})
     target_link_libraries(${name}_desktop_tests PRIVATE lirwen_${name} lirwen_test_support ${ARG_LINKS})
     pelko_target_warnings(${name}_desktop_tests)
+    pelko_launch_tests(${name}_desktop_tests PRIVATE)
     gtest_discover_tests(${name}_desktop_tests DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" RESOURCE_LOCK test_display
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" COST ${PELKO_DESKTOP_TEST_COST}
         DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what Pelko and its tests need, builds it with its tests and runs every test,
-# headless, with the services the tests talk to started privately for this run.
+# headless, with the services the tests talk to started privately for this run (each desktop
+# test gets services of its own: scripts/run-test.sh). The closing note names every test that
+# passed only on its retry.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${PELKO_TEST_PRESET:-ci}"
+build="build/$preset"
 bash scripts/install-deps.sh --tests
 python3 scripts/check-sources.py
 python3 scripts/check-links.py
@@ -11,12 +14,44 @@ bash scripts/check-format.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 # The lints read the sources and the fuzz targets build with clang and its sanitizers in any
-# case: once is enough.
+# case: once is enough. clang-tidy and the fuzz targets (a build of their own) run beside the
+# tests, which spend much of their time waiting on windows and sockets; their output follows
+# the tests'.
+checks=""
 if [ "$preset" = ci ]; then
-    # Every QML module of ours, with the settings of .qmllint.ini: a warning fails.
+    # Every QML module of ours, with the settings of .qmllint.ini: a warning fails. Before the
+    # tests: the package test builds in the same folder.
     cmake --build --preset "$preset" --target all_qmllint
-    bash scripts/check-tidy.sh
-    bash scripts/fuzz.sh all "${PELKO_FUZZ_SECONDS:-5}"
+    checks_log="$build/checks.log"
+    { nice bash scripts/check-tidy.sh && nice bash scripts/fuzz.sh all "${PELKO_FUZZ_SECONDS:-5}"; } >"$checks_log" 2>&1 &
+    checks=$!
 fi
-# A desktop test that loses the focus race on a loaded machine gets one more run.
-exec bash scripts/with-test-services.sh ctest --preset "$preset" --repeat until-pass:2 "$@"
+# Another preset's build (PELKO_TEST_ALSO_BUILD, .ci/run's next pass) beside the tests, below them.
+also=""
+if [ -n "${PELKO_TEST_ALSO_BUILD:-}" ]; then
+    also_log="$build/also-build.log"
+    { nice cmake --preset "$PELKO_TEST_ALSO_BUILD" && nice cmake --build --preset "$PELKO_TEST_ALSO_BUILD" \
+        -j "$(nproc)"; } >"$also_log" 2>&1 &
+    also=$!
+fi
+# A desktop test that loses a race on a loaded machine gets one more run, and is named below.
+status=0
+bash scripts/with-test-services.sh ctest --preset "$preset" --repeat until-pass:2 "$@" || status=$?
+python3 scripts/list-retried-tests.py "$build"
+if [ -n "$checks" ]; then
+    checks_status=0
+    wait "$checks" || checks_status=$?
+    cat "$checks_log"
+    if [ "$checks_status" -ne 0 ]; then
+        echo "test: clang-tidy or the fuzz targets failed (above)" >&2
+        status=$checks_status
+    fi
+fi
+if [ -n "$also" ]; then
+    if ! wait "$also"; then
+        tail -n 60 "$also_log"
+        echo "test: the $PELKO_TEST_ALSO_BUILD build failed (above)" >&2
+        status=1
+    fi
+fi
+exit "$status"

@@ -6,6 +6,10 @@
 # keyring or sound server.
 set -uo pipefail
 
+# Nested under another run (scripts/run-test.sh does this for a desktop test), none of the outer
+# run's services may be taken for this one's.
+unset PELKO_TEST_DISPLAY PELKO_TEST_PULSE PELKO_TEST_SECRET_SERVICE PELKO_TEST_ATSPI PELKO_TEST_TRAY \
+    DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS PULSE_SERVER DISPLAY
 scratch=$(mktemp -d /tmp/pelko-services-XXXXXX)
 export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
@@ -28,11 +32,13 @@ wait_for() { # seconds, command...
     done
 }
 
-display_number=$(( 90 + RANDOM % 400 ))
 if command -v Xvfb >/dev/null; then
-    Xvfb ":$display_number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    # The server takes the first free display number and writes it once it accepts clients:
+    # runs side by side never pick the same one.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
     pids+=($!)
-    if wait_for 10 xdpyinfo -display ":$display_number"; then
+    if wait_for 10 test -s "$scratch/display" && display_number=$(head -n 1 "$scratch/display") \
+            && xdpyinfo -display ":$display_number" >/dev/null 2>&1; then
         export PELKO_TEST_DISPLAY=":$display_number"
     else
         echo "with-test-services: Xvfb did not start; tests that need a display will skip" >&2
@@ -56,7 +62,11 @@ if command -v pulseaudio >/dev/null; then
         # A silent feeder keeps the null sink warm; a cold one loses the first seconds of capture.
         pacat --playback -d virtmic_sink --latency-msec=20 /dev/zero >/dev/null 2>&1 &
         pids+=($!)
-        timeout 3 parecord -d virtmic --latency-msec=20 --raw >/dev/null 2>&1 || true
+        # The first capture from a new server waits about two seconds for its first sound; the
+        # captures after it do not. Awaited before the command starts, the other services start
+        # meanwhile.
+        (timeout 5 parec -d virtmic --latency-msec=20 --raw 2>/dev/null | head -c 4096 >/dev/null) &
+        first_capture=$!
         export PELKO_TEST_PULSE=1
     else
         echo "with-test-services: PulseAudio did not start; capture tests will skip" >&2
@@ -131,4 +141,5 @@ if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ -n "${PELKO_TEST_DISPLAY:-}" ]; t
     fi
 fi
 
+[ -n "${first_capture:-}" ] && wait "$first_capture"
 "$@"

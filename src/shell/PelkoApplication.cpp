@@ -152,9 +152,9 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
 {
     Parts &p = *m_parts;
     DesktopBackends &desktop = *p.desktop;
-    auto step = [&options](const char *name) {
+    auto step = [this, &options](const char *name) {
         if (options.onStep)
-            options.onStep(QString::fromLatin1(name));
+            options.onStep(QString::fromLatin1(name), *this);
     };
     Clock &clock = SystemClock::shared();
     prepareViewEngine(p.engine, clock);
@@ -494,6 +494,21 @@ AppCommands &PelkoApplication::commands() const
 const MainWindowPages &PelkoApplication::pages() const
 {
     return *m_parts->pages;
+}
+
+SoftwareUpdater *PelkoApplication::softwareUpdater() const
+{
+    return m_parts->softwareUpdater.get();
+}
+
+ShowInMenuBarManager *PelkoApplication::menuBarManager() const
+{
+    return m_parts->showInMenuBar.get();
+}
+
+TrayMenu *PelkoApplication::trayMenu() const
+{
+    return m_parts->tray.get();
 }
 
 const AppInfo &PelkoApplication::info() const

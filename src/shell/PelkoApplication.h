@@ -19,6 +19,8 @@ class AppState;
 class AppViewModel;
 class Env;
 class MainWindowPages;
+class ShowInMenuBarManager;
+class SoftwareUpdater;
 class TrayMenu;
 class TrayMenuModel;
 
@@ -30,8 +32,9 @@ class PelkoApplication final : public QObject {
 public:
     struct Options {
         const Env &env;
-        // Told the name of each start-up step as it is taken (the start-up test's probe).
-        std::function<void(const QString &step)> onStep;
+        // Told the name of each start-up step as it is taken, with the application being made
+        // (the start-up test's probe).
+        std::function<void(const QString &step, const PelkoApplication &application)> onStep;
     };
 
     explicit PelkoApplication(Options options, QObject *parent = nullptr);
@@ -56,6 +59,11 @@ public:
     // The main window's page models.
     const MainWindowPages &pages() const;
     const AppInfo &info() const;
+    // The one software updater, the tray's manager of "settings.showInMenuBar" and the tray
+    // icon: null until their start-up steps have made them.
+    SoftwareUpdater *softwareUpdater() const;
+    ShowInMenuBarManager *menuBarManager() const;
+    TrayMenu *trayMenu() const;
 
     static constexpr int minimumWidth = 1060;
     static constexpr int minimumHeight = 750;

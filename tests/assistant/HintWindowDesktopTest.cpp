@@ -122,6 +122,7 @@ TEST(HintWindowDesktopTest, DocksDragsAndRemembersOnTheTestDisplay)
         dragOnTheTestDisplay(folder);
         return;
     }
+    TestDesktop::moveToADesktopOfItsOwn();
     if (TestDesktop::display().isEmpty())
         GTEST_SKIP() << "needs the test display (PELKO_TEST_DISPLAY): run under scripts/with-test-services.sh";
     QTemporaryDir dir;

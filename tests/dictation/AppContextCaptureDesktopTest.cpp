@@ -5,6 +5,7 @@
 #include "platform/atspi/AtSpiAccessibilityClient.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/xdg/XdgDesktopApplications.h"
+#include "support/PrivateDisplay.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -140,14 +141,9 @@ TEST_F(AppContextCaptureDesktopTest, TheFieldIsCapturedWhileTheShortcutHoldsTheK
 
 TEST_F(AppContextCaptureDesktopTest, WithoutAWindowManagerTheCaptureFollowsTheInputFocus)
 {
-    const QString display = QStringLiteral(":%1").arg(500 + (QCoreApplication::applicationPid() % 400));
-    DesktopProgram xvfb(QStringLiteral("Xvfb"), { display, "-screen", "0", "1024x768x24", "-nolisten", "tcp" });
-    ASSERT_TRUE(xvfb.started());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return !TestDesktop::run(QStringLiteral("xdpyinfo"), { "-display", display }, 3000).isEmpty();
-        },
-        20000));
+    const PrivateDisplay bare { QString() };
+    ASSERT_TRUE(bare.isReady());
+    const QString display = bare.display();
 
     GtkFields fields(display);
     ASSERT_TRUE(fields.ready());

@@ -144,7 +144,8 @@ protected:
     {
         // What the desktop showed, for the failure's report, while the program still runs.
         if (HasFailure() && launcher) {
-            const QString shot = QDir::temp().filePath(QStringLiteral("pelko-assistant-failure.png"));
+            const QString shot = QDir::temp().filePath(
+                QStringLiteral("pelko-assistant-failure-%1.png").arg(QCoreApplication::applicationPid()));
             TestDesktop::run(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), shot });
             QStringList last = launcher->messages();
             last = last.mid(std::max<qsizetype>(0, last.size() - 40));
@@ -171,9 +172,12 @@ protected:
         ASSERT_TRUE(pelko.waitForLog(QStringLiteral("User authenticated and onboarding complete, enabling shortcuts")))
             << pelko.messages().join(QLatin1Char('\n')).toStdString();
         ASSERT_TRUE(TestDesktop::waitFor([] { return !visibleMainWindows().isEmpty(); }));
-        TestDesktop::run(
-            QStringLiteral("wmctrl"), { QStringLiteral("-F"), QStringLiteral("-c"), QStringLiteral("Pelko") });
-        ASSERT_TRUE(TestDesktop::waitFor([] { return visibleMainWindows().isEmpty(); }));
+        // Asked again until it goes: a window shown but not yet managed misses the request.
+        ASSERT_TRUE(TestDesktop::waitFor([] {
+            TestDesktop::run(
+                QStringLiteral("wmctrl"), { QStringLiteral("-F"), QStringLiteral("-c"), QStringLiteral("Pelko") });
+            return TestDesktop::waitFor([] { return visibleMainWindows().isEmpty(); }, 2000);
+        }));
         ASSERT_EQ(fields.command(QStringLiteral("focus ") + field), u"ok");
         ASSERT_TRUE(TestDesktop::waitFor([&] { return TestDesktop::atspiFocus().value("name").toString() == field; }));
     }
@@ -350,7 +354,8 @@ TEST_F(AssistantTest, ASpokenRequestStreamsBesideTheFieldAndItsApprovalsSendWhat
     clickLowest(QStringLiteral("*"), QStringLiteral("Ask anything"));
     ASSERT_TRUE(TestDesktop::waitFor(
         [] { return TestDesktop::atspiFocus().value("name").toString() == QStringLiteral("Ask anything"); }));
-    EXPECT_EQ(TestDesktop::focusedWindow().toULongLong(), panelWindow);
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return TestDesktop::focusedWindow().toULongLong() == panelWindow; }))
+        << TestDesktop::focusedWindow().toStdString();
     speak(false);
     ASSERT_TRUE(TestDesktop::waitFor(
         [] { return TestDesktop::atspiFocus().value("text").toString() == QStringLiteral("Write to her."); }, 30'000))
@@ -387,6 +392,10 @@ TEST_F(AssistantTest, ASpokenRequestStreamsBesideTheFieldAndItsApprovalsSendWhat
     ASSERT_TRUE(subject);
     click(*subject);
     ASSERT_TRUE(TestDesktop::waitFor([] { return TestDesktop::atspiFocus().value("text").toString() == "Lunch"; }));
+    // The field has the view's focus at once; the keys reach it once the window manager has
+    // given the panel the keyboard, which comes later.
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return TestDesktop::focusedWindow().toULongLong() == panelWindow; }))
+        << TestDesktop::focusedWindow().toStdString();
     ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+a") }));
     ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
         QStringLiteral("Lunch on Friday") }));

@@ -90,6 +90,25 @@ protected:
     }
 
     std::optional<PasteTargetSnapshot> snapshotOf(qint64 pid) { return frontmostSnapshotOf(*workspace, client, pid); }
+    // Brings the window of those fields to the front through the window manager (GTK's own
+    // present() may be refused as stealing the focus) and focuses its first field: true once
+    // the desktop reports that field in front.
+    bool focusFirstFieldOf(GtkFields &fields)
+    {
+        QString window;
+        TestDesktop::waitFor([&] {
+            const QByteArray windows = TestDesktop::run(QStringLiteral("xdotool"),
+                { "search", "--all", "--onlyvisible", "--pid", QString::number(fields.pid()), "--name",
+                    "Pelko test fields" });
+            window = QString::fromUtf8(windows.split('\n').first()).trimmed();
+            return !window.isEmpty();
+        });
+        if (window.isEmpty() || !TestDesktop::xdotool({ "windowactivate", "--sync", window })
+            || fields.command("focus first") != u"ok")
+            return false;
+        const auto snapshot = snapshotOf(fields.pid());
+        return snapshot && snapshot->processIdentifier == fields.pid() && snapshot->focusedElement;
+    }
 
     void startWatch(std::optional<PasteTargetSnapshot> target)
     {
@@ -172,18 +191,17 @@ TEST_F(CorrectionWatcherDesktopTest, WithoutATargetKeepsToItsFirstField)
     GtkFields pastedInto;
     ASSERT_TRUE(pastedInto.ready());
     ASSERT_EQ(pastedInto.command("set first " + pasted), u"ok");
-    ASSERT_EQ(pastedInto.command("focus first"), u"ok");
-    ASSERT_TRUE(snapshotOf(pastedInto.pid()));
     GtkFields other;
     ASSERT_TRUE(other.ready());
-    ASSERT_EQ(pastedInto.command("focus first"), u"ok");
-    ASSERT_TRUE(snapshotOf(pastedInto.pid()));
+    // The watch starts on the field in front: the one pasted into, not the newer window's.
+    ASSERT_TRUE(focusFirstFieldOf(pastedInto));
     startWatch(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return counts->fieldReads >= 2; }, 30000)) << "no poll";
+    ASSERT_FALSE(counts->texts.isEmpty());
+    ASSERT_EQ(counts->texts.first(), pasted) << "the watch began on another field";
 
     // The focus moves to the other window's field, where the user types names.
-    ASSERT_EQ(other.command("focus first"), u"ok");
-    ASSERT_TRUE(snapshotOf(other.pid()));
+    ASSERT_TRUE(focusFirstFieldOf(other));
     ASSERT_TRUE(TestDesktop::xdotool({ "type", "--delay", "30", "Zanzibar Quetzal" }));
     ASSERT_TRUE(waitUntil(
         [&] { return other.dump().value("first").toObject().value("text").toString() == u"Zanzibar Quetzal"; }, 20000));

@@ -9,9 +9,11 @@
 #include "platform/x11/X11Workspace.h"
 #include "platform/xdg/XdgDesktopApplications.h"
 #include "support/TestDesktop.h"
+#include "support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -90,21 +92,26 @@ TEST_F(DesktopTextTest, RetroactiveEditSelectsTheTargetAndPutsTheCaretAfterTheSu
 
 TEST_F(DesktopTextTest, PrecedingTextInMousepadIsTheReadersTextUpToItsCaret)
 {
-    DesktopProgram mousepad(QStringLiteral("mousepad"), { "--disable-server" });
+    // The text comes in the file: xdotool types a letter outside the keymap through a keycode
+    // it remaps just before, which an application still busy with the last change misses.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Notes.txt"));
+    writeFile(file, QStringLiteral("Grüße 😀\nzweite Zeile").toUtf8());
+    DesktopProgram mousepad(QStringLiteral("mousepad"), { "--disable-server", file });
     ASSERT_TRUE(mousepad.started());
     const auto window = TestDesktop::waitForWindow(QStringLiteral("Mousepad"));
     ASSERT_TRUE(window);
     ASSERT_TRUE(TestDesktop::xdotool({ "windowactivate", "--sync", QString::number(*window) }));
     const auto ready = snapshotOf(mousepad.pid());
     ASSERT_TRUE(ready && ready->focusedElement);
-    // xdotool types a line feed as nothing: Return goes as a key of its own.
-    ASSERT_TRUE(TestDesktop::xdotool({ "type", "--delay", "60", QStringLiteral("Grüße 😀") }));
-    ASSERT_TRUE(TestDesktop::xdotool({ "key", "Return" }));
-    ASSERT_TRUE(TestDesktop::xdotool({ "type", "--delay", "60", QStringLiteral("zweite Zeile") }));
-    ASSERT_TRUE(TestDesktop::xdotool({ "key", "--delay", "60", "Left", "Left", "Left", "Up", "End", "Left" }));
-    TestDesktop::settle(300);
-
-    const QJsonObject reader = TestDesktop::atspiFocus();
+    ASSERT_TRUE(
+        TestDesktop::xdotool({ "key", "--delay", "60", "ctrl+End", "Left", "Left", "Left", "Up", "End", "Left" }));
+    // The caret has moved once the reader sees it just before the emoji.
+    QJsonObject reader;
+    ASSERT_TRUE(TestDesktop::waitFor([&] {
+        reader = TestDesktop::atspiFocus();
+        return reader.value("caret").toInt() == 6;
+    })) << QJsonDocument(reader).toJson().data();
     ASSERT_TRUE(reader.value("text").toString().startsWith(QStringLiteral("Grüße 😀\nzweite")))
         << QJsonDocument(reader).toJson().data();
     const auto snapshot = snapshotOf(mousepad.pid());

@@ -196,20 +196,6 @@ TEST(LogTest, DisabledSystemLogTypeStillMakesTheFileRecord)
     EXPECT_EQ(sink.records()[0].value(QStringLiteral("message")).toString(), QStringLiteral("only in the file"));
 }
 
-TEST(LogTest, CallsBeforeTheSinkExistsNeverReachTheFile)
-{
-    test::RecordingSystemLog systemLog;
-    ASSERT_EQ(Log::fileSink(), nullptr);
-    Log::info("early()", QStringLiteral("before the sink"), sys);
-    EXPECT_TRUE(systemLog.contains(QStringLiteral("before the sink")));
-
-    AttachedSink sink;
-    Log::info("late()", QStringLiteral("after the sink"), sys);
-    const auto records = sink.records();
-    ASSERT_EQ(records.size(), 1);
-    EXPECT_EQ(records[0].value(QStringLiteral("message")).toString(), QStringLiteral("after the sink"));
-}
-
 TEST(LogTest, SubsystemIsLirwenUnlessSet)
 {
     test::RecordingSystemLog systemLog;
@@ -222,14 +208,18 @@ TEST(LogTest, SubsystemIsLirwenUnlessSet)
     EXPECT_EQ(Log::subsystem(), QStringLiteral("lirwen"));
 }
 
-// Records made before the sink opens (a damaged store kept aside at start) reach the file
-// first, in the order they were made.
+// Records made before the sink opens (a damaged store kept aside at start) go to the system
+// log at once, and reach the file first when it opens, in the order they were made.
 TEST(LogTest, EnsureFileSinkMakesTheSharedSinkOnceAndWritesTheEarlierRecordsFirst)
 {
     ASSERT_EQ(Log::fileSink(), nullptr);
     QDir(Log::logDirectory()).removeRecursively();
+    test::RecordingSystemLog systemLog;
     for (int i = 0; i < 3; ++i)
         Log::error("load()", QStringLiteral("early %1").arg(i), sys);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(systemLog.contains(QStringLiteral("early %1").arg(i)));
+    EXPECT_FALSE(QFileInfo::exists(Log::logDirectory() + QStringLiteral("/pelko.log")));
     Log::ensureFileSink();
     FileLogSink *sink = Log::fileSink();
     ASSERT_NE(sink, nullptr);

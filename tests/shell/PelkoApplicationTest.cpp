@@ -2,6 +2,7 @@
 
 #include "account/AuthenticationManager.h"
 #include "app/AppInfo.h"
+#include "app/ShowInMenuBarManager.h"
 #include "audio/AudioInputDeviceManager.h"
 #include "dictation/RecordingPanelViewModel.h"
 #include "platform/Env.h"
@@ -10,6 +11,7 @@
 #include "shell/AppState.h"
 #include "shell/AppViewModel.h"
 #include "shell/MainWindowPages.h"
+#include "shell/TrayMenu.h"
 #include "shell/TrayMenuModel.h"
 #include "support/FakeAuthService.h"
 #include "support/ManualClock.h"
@@ -69,10 +71,10 @@ protected:
 TEST_F(PelkoApplicationTest, MakesTheSharedObjectsInTheOrderOfTheStartUp)
 {
     RecordingSystemLog log;
-    // At each step, which of the shared objects exist: the order in which they are made, not
-    // only the names the steps are given.
+    // At each step, which of the objects the start-up makes exist: the order in which they are
+    // made, not only the names the steps are given.
     QStringList steps;
-    const auto made = [] {
+    const auto made = [](const PelkoApplication &application) {
         QStringList names;
         if (AppState::shared())
             names << QStringLiteral("AppState");
@@ -80,19 +82,29 @@ TEST_F(PelkoApplicationTest, MakesTheSharedObjectsInTheOrderOfTheStartUp)
             names << QStringLiteral("AuthenticationManager");
         if (AudioInputDeviceManager::shared())
             names << QStringLiteral("AudioInputDeviceManager");
+        if (application.softwareUpdater())
+            names << QStringLiteral("SoftwareUpdater");
+        if (application.menuBarManager())
+            names << QStringLiteral("ShowInMenuBarManager");
+        if (application.trayMenu())
+            names << QStringLiteral("TrayMenu");
         return names.join(QLatin1Char(','));
     };
     auto pelko = std::make_unique<PelkoApplication>(PelkoApplication::Options {
-        .env = env, .onStep = [&](const QString &step) { steps << step + QLatin1Char(':') + made(); } });
+        .env = env, .onStep = [&](const QString &step, const PelkoApplication &application) {
+            steps << step + QLatin1Char(':') + made(application);
+        } });
     // The recorder of the application state needs the input devices, so they come first of all
     // (the "audioInputDeviceManager" step only takes them); the authentication manager comes
-    // with the state.
-    const QString all = QStringLiteral("AppState,AuthenticationManager,AudioInputDeviceManager");
+    // with the state; the tray and its manager after the updater its menu offers.
+    const QString state = QStringLiteral("AppState,AuthenticationManager,AudioInputDeviceManager");
+    const QString updater = state + QStringLiteral(",SoftwareUpdater");
+    const QString all = updater + QStringLiteral(",ShowInMenuBarManager,TrayMenu");
     EXPECT_EQ(steps,
-        QStringList(
-            { QStringLiteral("appDelegate:"), QStringLiteral("appState:") + all, QStringLiteral("authManager:") + all,
-                QStringLiteral("softwareUpdater:") + all, QStringLiteral("audioInputDeviceManager:") + all,
-                QStringLiteral("menuBarManager:") + all, QStringLiteral("startCrashReporting:") + all }));
+        QStringList({ QStringLiteral("appDelegate:"), QStringLiteral("appState:") + state,
+            QStringLiteral("authManager:") + state, QStringLiteral("softwareUpdater:") + updater,
+            QStringLiteral("audioInputDeviceManager:") + updater, QStringLiteral("menuBarManager:") + all,
+            QStringLiteral("startCrashReporting:") + all }));
     EXPECT_EQ(AppState::shared(), &pelko->appState());
     EXPECT_EQ(AuthenticationManager::shared(), &pelko->appState().authenticationManager());
     ASSERT_TRUE(AudioInputDeviceManager::shared());
@@ -181,6 +193,24 @@ TEST_F(PelkoApplicationTest, ABuildWithoutTheSignInServiceSaysSoOnceAtLaunch)
     EXPECT_EQ(said, 1);
 }
 
+// The tray icon follows "settings.showInMenuBar": as stored at the start, then as changed.
+TEST_F(PelkoApplicationTest, TheTrayIconHidesAndShowsWithTheSetting)
+{
+    for (const bool stored : { false, true }) {
+        JsonFileUserDefaults settings(
+            env.value(QStringLiteral("XDG_CONFIG_HOME")).value_or(QString()) + QStringLiteral("/Pelko/settings.json"));
+        settings.set(ShowInMenuBarManager::key, stored);
+        settings.sync();
+        auto pelko = std::make_unique<PelkoApplication>(PelkoApplication::Options { .env = env, .onStep = {} });
+        ASSERT_TRUE(pelko->trayMenu() && pelko->menuBarManager());
+        EXPECT_EQ(pelko->trayMenu()->isVisible(), stored);
+        pelko->menuBarManager()->setShowInMenuBar(!stored);
+        EXPECT_EQ(pelko->trayMenu()->isVisible(), !stored);
+        pelko->menuBarManager()->setShowInMenuBar(stored);
+        EXPECT_EQ(pelko->trayMenu()->isVisible(), stored);
+    }
+}
+
 TEST_F(PelkoApplicationTest, TheTrayOffersCheckForUpdatesOnlyWithAFeed)
 {
     const QString builtFeed
@@ -201,7 +231,8 @@ TEST_F(PelkoApplicationTest, TheTrayOffersCheckForUpdatesOnlyWithAFeed)
 // the dashboard over the real stores, with its sidebar and pages.
 TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
 {
-    // The session goes into the test keyring, which the end-to-end runs sign in to as well.
+    // The session goes into a keyring: one of its own, which no other test signs in to.
+    TestDesktop::moveToADesktopOfItsOwn();
     const DesktopLock lock;
     {
         JsonFileUserDefaults settings(
@@ -263,6 +294,7 @@ TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
 // every step from permissions on is its real screen over a model of the program's factory.
 TEST_F(PelkoApplicationTest, TheOnboardingShowsTheRealStepScreens)
 {
+    TestDesktop::moveToADesktopOfItsOwn();
     const DesktopLock lock;
     auto pelko = startWithAnAccount();
     AuthenticationManager &auth = pelko->appState().authenticationManager();

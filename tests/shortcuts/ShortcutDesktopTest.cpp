@@ -211,23 +211,39 @@ TEST_F(ShortcutDesktopTest, ADoubleTapGoesHandsFreeAndReturnEndsItWithoutReachin
 
 TEST_F(ShortcutDesktopTest, EscapeGoesToTheInterceptorOnceOrElseToTheApplication)
 {
-    auto entry = focusedEntry(QStringLiteral("Pelko escape"));
-    ASSERT_TRUE(entry);
+    KeyWitness application(QStringLiteral("Pelko escape"));
+    ASSERT_TRUE(application.ready());
     startShortcuts();
+    constexpr int escapeKeycode = 9;
+    constexpr int markerKeycode = 38; // "a", which nobody grabs
     int escapes = 0;
+    // Escape, then the marker: the window gets keys in order, so once it has the marker it has
+    // had the Escape too, unless the Escape was swallowed. `reached`: the window got it.
+    const auto pressEscape = [&](bool &reached) {
+        const qsizetype seen = application.pressed().size();
+        const auto since = [&] { return application.pressed().mid(seen); };
+        if (!xdotool({ "key", "Escape", "a" }) || !waitUntil([&] { return since().contains(markerKeycode); }))
+            return false;
+        reached = since().contains(escapeKeycode);
+        return true;
+    };
+    bool reached = true;
     {
         EscapeKeyMonitor escape(monitor, [&] { ++escapes; });
         escape.start();
-        TestDesktop::settle(300);
-        ASSERT_TRUE(xdotool({ "key", "Escape" }));
-        EXPECT_TRUE(waitUntil([&] { return escapes == 1; }));
-        EXPECT_TRUE(stillRunning(*entry));
-        EXPECT_EQ(escapes, 1);
+        // The grab goes out on the source's thread; until it is in, Escape reaches the window.
+        ASSERT_TRUE(waitUntil([&] { return pressEscape(reached) && !reached; }, 20000));
+        const int before = escapes;
+        ASSERT_TRUE(pressEscape(reached));
+        EXPECT_FALSE(reached);
+        EXPECT_EQ(escapes, before + 1);
     }
-    TestDesktop::settle(300);
-    ASSERT_TRUE(xdotool({ "key", "Escape" }));
-    EXPECT_TRUE(waitUntil([&] { return entry->process().state() == QProcess::NotRunning; }, 10000));
-    EXPECT_EQ(escapes, 1);
+    // Stopped: once the grab is gone, Escape reaches the application, and the interceptor no more.
+    const int intercepted = escapes;
+    ASSERT_TRUE(waitUntil([&] { return pressEscape(reached) && reached; }, 20000));
+    ASSERT_TRUE(pressEscape(reached));
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(escapes, intercepted);
 }
 
 // Held past the server's auto-repeat delay, Escape still cancels once and reaches no window.

@@ -69,14 +69,19 @@ ToolApproval approvalOf(const char *id, const char *tool, const char *input, Too
 const char *const emailInput
     = R"({"recipient_email":"maria@example.com","extra_recipients":["tom@example.com"],"subject":"Thursday lunch","body":"Hi Maria,\n\nShall we meet at 12:30 on Thursday?\n\nBest"})";
 
-SnapshotCase conversationCase(const char *name, std::function<void(ConversationPanelRig &)> fill, bool topBar = false)
+// The panel with the pointer outside it (its top bar hidden) unless `topBar` forces the bar or
+// `pointer` rests the pointer over the panel.
+SnapshotCase conversationCase(const char *name, std::function<void(ConversationPanelRig &)> fill, bool topBar = false,
+    std::optional<QPointF> pointer = std::nullopt)
 {
-    return { QString::fromLatin1(name), [=](SnapshotCaseContext &context) {
-                auto *rig = new ConversationPanelRig(context.owner);
-                fill(*rig);
-                return QVariantMap { { QStringLiteral("viewModel"), QVariant::fromValue(&rig->viewModel) },
-                    { QStringLiteral("forceTopBarVisible"), topBar } };
-            } };
+    return { QString::fromLatin1(name),
+        [=](SnapshotCaseContext &context) {
+            auto *rig = new ConversationPanelRig(context.owner);
+            fill(*rig);
+            return QVariantMap { { QStringLiteral("viewModel"), QVariant::fromValue(&rig->viewModel) },
+                { QStringLiteral("forceTopBarVisible"), topBar } };
+        },
+        10000, pointer };
 }
 
 SnapshotCase cardCase(const char *name, const char *tool, const char *input, ToolApprovalStatus status)
@@ -161,6 +166,9 @@ void registerAssistantCases(SnapshotCatalog &catalog)
                 }),
             conversationCase(
                 "topBarHovered", [](ConversationPanelRig &rig) { rig.add(Role::User, QStringLiteral("Hello")); }, true),
+            conversationCase(
+                "pointerOver", [](ConversationPanelRig &rig) { rig.add(Role::User, QStringLiteral("Hello")); }, false,
+                QPointF(210, 320)),
         },
     });
 }

@@ -2,24 +2,23 @@
 
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
-
 namespace lirwen::test {
 
 PrivateDisplay::PrivateDisplay(const QString &windowManager, const QStringList &windowManagerArguments)
-    : m_display(QStringLiteral(":%1").arg(500 + (QCoreApplication::applicationPid() % 400)))
 {
+    // The server takes the first free display number and writes it once it accepts clients:
+    // tests side by side never pick the same one.
     m_server = std::make_unique<DesktopProgram>(QStringLiteral("Xvfb"),
-        QStringList { m_display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
-            QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-    if (!m_server->started()
-        || !waitUntil(
-            [&] {
-                return !TestDesktop::run(QStringLiteral("xdpyinfo"), { QStringLiteral("-display"), m_display }, 3000)
-                            .isEmpty();
-            },
-            20000))
+        QStringList { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+            QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+    QProcess &server = m_server->process();
+    if (!m_server->started() || !waitUntil([&] { return server.canReadLine(); }, 20000))
         return;
+    m_display = QStringLiteral(":") + QString::fromLatin1(server.readLine()).trimmed();
+    if (windowManager.isEmpty()) {
+        m_ready = true;
+        return;
+    }
     m_windowManager = std::make_unique<DesktopProgram>(windowManager, windowManagerArguments, m_display);
     m_ready = m_windowManager->started()
         && waitUntil(

@@ -8,9 +8,9 @@
 
 namespace lirwen::test {
 
-// An X server of the test's own (Xvfb on a display number of this process) with the window
-// manager it names running on it, both ended with the test: for what the shared test desktop
-// must not see, or a window manager other than its own.
+// An X server of the test's own (Xvfb on a free display number) with the window manager it
+// names running on it (none when the name is empty), both ended with the test: for what the
+// test desktop must not see, or a window manager other than its own.
 class PrivateDisplay {
 public:
     PrivateDisplay(const QString &windowManager, const QStringList &windowManagerArguments = {});

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QThread>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -59,6 +61,21 @@ QString TestDesktop::unavailableReason(DesktopNeed need)
     if (need >= DesktopNeed::X11Platform && QGuiApplication::platformName() != u"xcb")
         return QStringLiteral("needs Qt's X11 platform (QT_QPA_PLATFORM=xcb, as ctest runs it)");
     return {};
+}
+
+void TestDesktop::moveToADesktopOfItsOwn()
+{
+    const QString request = qEnvironmentVariable("PELKO_TEST_DESKTOP_REQUEST");
+    if (request.isEmpty())
+        return;
+    QFile asked(request);
+    if (!asked.open(QIODevice::WriteOnly))
+        return; // the test runs where it is, taking turns on the shared desktop
+    asked.close();
+    // Nothing of this run may count: no result line, no teardown of a test not yet begun.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
 }
 
 QString TestDesktop::scriptPath(const QString &name)

@@ -29,6 +29,10 @@ public:
     static QString display();
     // Why a desktop test with that need cannot run here, or empty when it can.
     static QString unavailableReason(DesktopNeed need);
+    // Started by scripts/run-test.sh without a desktop of its own (PELKO_TEST_DESKTOP_REQUEST
+    // names the request), the test asks for one and its process ends here, to run again on
+    // test services of its own. Returns otherwise.
+    static void moveToADesktopOfItsOwn();
     static QString scriptPath(const QString &name); // tests/support/desktop/<name>
     static QString python(); // the system interpreter, which has the GTK and AT-SPI bindings
     static QProcessEnvironment environment(const QString &onDisplay = display());
@@ -67,8 +71,9 @@ public:
     static QByteArray xclipClipboard(const QStringList &arguments, const QByteArray &input = {});
 };
 
-// Desktop tests of every test program take turns: one keyboard focus, one desktop. Held for
-// the holder's life (an flock on a file of the services' runtime folder).
+// Desktop tests on one set of test services take turns: one keyboard focus, one desktop. Held
+// for the holder's life (an flock on a file of the services' runtime folder). Under ctest
+// each desktop test has services of its own (scripts/run-test.sh), so nobody waits.
 class DesktopLock {
 public:
     DesktopLock();
@@ -80,11 +85,13 @@ private:
     int m_fd = -1;
 };
 
-// The prologue of every desktop test, in its body or its fixture's SetUp(): skips the test
-// when the test desktop lacks the need (a DesktopNeed), else takes the desktop into `holder`,
-// a std::optional<DesktopLock>, for the holder's life.
+// The prologue of every desktop test, in its body or its fixture's SetUp(): moves the test to
+// a desktop of its own when ctest's launcher offers one, skips the test when the test desktop
+// lacks the need (a DesktopNeed), else takes the desktop into `holder`, a
+// std::optional<DesktopLock>, for the holder's life.
 #define PELKO_TAKE_TEST_DESKTOP(holder, need)                                                                          \
     do {                                                                                                               \
+        ::lirwen::test::TestDesktop::moveToADesktopOfItsOwn();                                                         \
         if (const QString reason = ::lirwen::test::TestDesktop::unavailableReason(::lirwen::test::DesktopNeed::need);  \
             !reason.isEmpty())                                                                                         \
             GTEST_SKIP() << reason.toStdString();                                                                      \

@@ -40,7 +40,8 @@ std::unique_ptr<ViewSnapshot> SnapshotCatalog::open(const SnapshotView &view, co
     auto snapshot = std::make_unique<ViewSnapshot>(std::move(options));
     SnapshotCaseContext context { snapshot->owner(), snapshot->clock(), std::move(data) };
     const QVariantMap properties = snapshotCase.build(context);
-    snapshot->load(view.module, view.type, properties);
+    if (snapshot->load(view.module, view.type, properties) && snapshotCase.pointer)
+        snapshot->moveTo(*snapshotCase.pointer);
     return snapshot;
 }
 

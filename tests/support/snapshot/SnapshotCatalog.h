@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
@@ -27,6 +28,8 @@ struct SnapshotCase {
     std::function<QVariantMap(SnapshotCaseContext &)> build;
     // How long (in the view's time) it may take to settle before it is drawn.
     int settleTimeoutMs = 10000;
+    // Where the pointer rests over the view, in its coordinates; none: outside the view.
+    std::optional<QPointF> pointer = std::nullopt;
 };
 
 struct SnapshotView {

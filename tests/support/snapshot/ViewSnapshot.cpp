@@ -285,6 +285,9 @@ bool ViewSnapshot::create(QQmlComponent &component, const QVariantMap &initialPr
         if (!QTest::qWaitForWindowExposed(m_window.get(), 10000))
             record(QStringLiteral("The window was not exposed"));
     }
+    // The pointer starts outside the view, wherever an earlier view or the platform left it:
+    // a hover state is drawn only where a case puts the pointer.
+    moveTo(QPointF(-10, -10));
     advance(0);
     return ok();
 }
