@@ -174,30 +174,38 @@ struct StoredDictionary {
     AllFlags flags;
 };
 
+// Runs `action`, then the event loop until `done()`: the longest the GUI thread did not turn
+// meanwhile (a 1 ms timer's largest gap, the action's own time included), in milliseconds;
+// none when it was not done within two minutes.
+std::optional<qint64> longestStall(const std::function<void()> &action, const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.restart());
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
+    sinceTick.start();
+    ticker.start();
+    action();
+    if (!done())
+        loop.exec();
+    if (!done())
+        return std::nullopt;
+    return std::max(longest, sinceTick.elapsed());
+}
+
 // Runs the event loop until the page lists every term; the longest gap between two turns of a
 // 1 ms timer meanwhile, in milliseconds.
 std::optional<qint64> longestGapUntilUsable(DictionaryPageViewModel &page)
 {
-    QEventLoop loop;
-    const auto usable = [&] { return !page.loading() && page.rows()->count() >= millionTerms; };
-    QObject::connect(&page, &DictionaryPageViewModel::stateChanged, &loop, [&] {
-        if (usable())
-            loop.quit();
-    });
-    QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-    sinceTick.start();
-    ticker.start();
-    if (!usable())
-        loop.exec();
-    if (!usable())
-        return std::nullopt;
-    return std::max(longestGap, sinceTick.elapsed());
+    return longestStall([] {}, [&] { return !page.loading() && page.rows()->count() >= millionTerms; });
 }
 
 void BM_StartWithAMillionTerms(benchmark::State &state)
@@ -264,33 +272,6 @@ void BM_FirstVisitToAMillionTerms(benchmark::State &state)
     state.counters["stall_ms"] = benchmark::Counter(double(stall));
 }
 BENCHMARK(BM_FirstVisitToAMillionTerms)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// Runs `action`, then the event loop until `done()`: the longest the GUI thread did not turn
-// meanwhile (a 1 ms timer's largest gap, the action's own time included), in milliseconds;
-// none when it was not done within two minutes.
-std::optional<qint64> longestStall(const std::function<void()> &action, const std::function<bool()> &done)
-{
-    QEventLoop loop;
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.restart());
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
-    sinceTick.start();
-    ticker.start();
-    action();
-    if (!done())
-        loop.exec();
-    if (!done())
-        return std::nullopt;
-    return std::max(longest, sinceTick.elapsed());
-}
 
 // The longest GUI-thread stall of the page with a stored dictionary of that many terms, at each
 // step a user takes: the start (the store loads in the background, the page is made over it and

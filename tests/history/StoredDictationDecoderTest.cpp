@@ -63,23 +63,11 @@ void PrintTo(const RecordCase &c, std::ostream *out)
 
 const QByteArray uuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
 
+// As it reads back: only the recording's name is stored.
 DictationItem everyField()
 {
-    DictationItem item;
-    item.id = QUuid::fromString(QString::fromLatin1(uuid));
-    item.originalText = QStringLiteral("hello world");
-    item.enhancedText = QStringLiteral("Hello, world.");
-    item.precedingContext = QStringLiteral("Dear Sam,");
-    item.connectedPrecedingText = QStringLiteral("\u2026 before");
-    item.connectedDeletedText = QStringLiteral("old");
-    item.connectedSeamText = QStringLiteral(", ");
-    item.connectedFollowingText = QStringLiteral("after \u2026");
-    item.timestamp = ReferenceDate::value().addMSecs(789'123'456'789);
-    item.sourceAppBundleId = QStringLiteral("org.mozilla.firefox");
-    item.sourceURL = QStringLiteral("https://github.com/x");
+    DictationItem item = itemWithEveryField();
     item.audioFileURL = QUrl(QStringLiteral("file:///recording_1.5.opus"));
-    item.duration = 12.25;
-    item.processingStatus = DictationProcessingStatus::Failed;
     return item;
 }
 
