@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <functional>
 #include <optional>
 
 // The dictionary page with a large dictionary: one keystroke in the search field (the query
@@ -149,7 +150,7 @@ double threadSeconds()
 }
 
 struct StoredDictionary {
-    StoredDictionary()
+    explicit StoredDictionary(int count = millionTerms)
         : env({ { QStringLiteral("XDG_DATA_HOME"), dir.path() },
             { QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8") } })
         , folders(env)
@@ -157,9 +158,9 @@ struct StoredDictionary {
     {
         DictionaryStore store(folders, clock);
         QList<VocabularyTerm> terms;
-        terms.reserve(millionTerms);
+        terms.reserve(count);
         const QDateTime start = QDateTime::currentDateTimeUtc();
-        for (int i = 0; i < millionTerms; ++i)
+        for (int i = 0; i < count; ++i)
             terms.append(
                 { QUuid::createUuid(), QStringLiteral("Term number %1").arg(i), i % 7 == 0, start.addSecs(-i) });
         store.setVocabularyTerms(terms);
@@ -176,30 +177,38 @@ struct StoredDictionary {
     AllFlags flags;
 };
 
+// Runs `action`, then the event loop until `done()`: the longest the GUI thread did not turn
+// meanwhile (a 1 ms timer's largest gap, the action's own time included), in milliseconds;
+// none when it was not done within two minutes.
+std::optional<qint64> longestStall(const std::function<void()> &action, const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.restart());
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
+    sinceTick.start();
+    ticker.start();
+    action();
+    if (!done())
+        loop.exec();
+    if (!done())
+        return std::nullopt;
+    return std::max(longest, sinceTick.elapsed());
+}
+
 // Runs the event loop until the page lists every term; the longest gap between two turns of a
 // 1 ms timer meanwhile, in milliseconds.
 std::optional<qint64> longestGapUntilUsable(DictionaryPageViewModel &page)
 {
-    QEventLoop loop;
-    const auto usable = [&] { return !page.loading() && page.rows()->count() >= millionTerms; };
-    QObject::connect(&page, &DictionaryPageViewModel::stateChanged, &loop, [&] {
-        if (usable())
-            loop.quit();
-    });
-    QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-    sinceTick.start();
-    ticker.start();
-    if (!usable())
-        loop.exec();
-    if (!usable())
-        return std::nullopt;
-    return std::max(longestGap, sinceTick.elapsed());
+    return longestStall([] {}, [&] { return !page.loading() && page.rows()->count() >= millionTerms; });
 }
 
 void BM_StartWithAMillionTerms(benchmark::State &state)
@@ -282,6 +291,57 @@ void BM_FirstVisitToAMillionTerms(benchmark::State &state)
     state.counters["stall_ms"] = benchmark::Counter(double(stall));
 }
 BENCHMARK(BM_FirstVisitToAMillionTerms)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The longest GUI-thread stall of the page with a stored dictionary of that many terms, at each
+// step a user takes: the start (the store loads in the background, the page is made over it and
+// a term is added while the file loads, until the page lists them all), a change of order and a
+// search keystroke (each until the list model takes its new rows). Target: at most 16 ms, one
+// frame, at every size.
+void BM_LongestStall(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    StoredDictionary stored(count);
+    std::optional<DictionaryStore> store;
+    std::optional<DictionaryPageViewModel> page;
+    qint64 start = 0;
+    qint64 sort = 0;
+    qint64 search = 0;
+    for (auto _ : state) {
+        stored.defaults.set(DictionaryPageViewModel::sortOrderKey, QStringLiteral("newestFirst"));
+        page.reset();
+        store.reset();
+        int resets = 0;
+        const auto started = longestStall(
+            [&] {
+                store.emplace(stored.folders, stored.clock);
+                store->loadInBackground();
+                page.emplace(*store, stored.defaults, stored.locale, stored.chooser, stored.dir.path(), stored.flags,
+                    std::function<void()>());
+                QObject::connect(page->rows(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+                store->addTerm(QStringLiteral("typed while loading"), false);
+            },
+            [&] { return !page->loading() && page->rows()->count() > count; });
+        const int before = resets;
+        const auto sorted = longestStall(
+            [&] { stored.defaults.set(DictionaryPageViewModel::sortOrderKey, QStringLiteral("alphabeticalAZ")); },
+            [&] { return resets > before; });
+        const int sortedResets = resets;
+        const auto searched = longestStall(
+            [&] { page->setSearchText(QStringLiteral("term number 12")); }, [&] { return resets > sortedResets; });
+        if (!started || !sorted || !searched) {
+            state.SkipWithError("the page did not list the dictionary");
+            return;
+        }
+        start = std::max(start, *started);
+        sort = std::max(sort, *sorted);
+        search = std::max(search, *searched);
+    }
+    state.counters["start_stall_ms"] = benchmark::Counter(double(start));
+    state.counters["sort_stall_ms"] = benchmark::Counter(double(sort));
+    state.counters["search_stall_ms"] = benchmark::Counter(double(search));
+    state.counters["stall_ms"] = benchmark::Counter(double(std::max({ start, sort, search })));
+}
+BENCHMARK(BM_LongestStall)->Arg(10'000)->Arg(millionTerms)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_EditAMillionTermStore(benchmark::State &state)
 {

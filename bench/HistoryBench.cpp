@@ -1,4 +1,5 @@
-// The history with 10,000 stored dictations of realistic size: loading it, one add with its
+// The history with 10,000 stored dictations of realistic size: loading it (and 10 and 100,000;
+// targets at most 25 ms at 10,000 and 250 ms at 100,000), one record decoded, one add with its
 // save (and at 10 dictations, which should cost about the same), one statistics pass, the
 // main thread's share of an add (the call itself and publishing the returned projection;
 // encoding and writing happen on the store's thread), and the resident memory a loaded history
@@ -7,6 +8,7 @@
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "history/DictationStatistics.h"
+#include "history/StoredDictationDecoder.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "platform/xdg/XdgDesktopApplications.h"
@@ -15,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -57,18 +61,31 @@ struct Setup {
     DictationItemList items;
 };
 
+// A start's load of the history stored on disk, up to its projection, with a storage of its own
+// each time, so that the database is opened and read again. Letting go of the loaded history
+// afterwards is not part of it: teardown_ms.
 void BM_Load(benchmark::State &state)
 {
-    Setup setup;
+    Setup setup(int(state.range(0)));
+    double teardownSeconds = 0;
     for (auto _ : state) {
-        // A storage of its own each time, so that the database is opened and read again.
-        DictationHistoryDatabaseStorage databases(setup.folder.path());
-        DictationHistoryStore store({ setup.defaults, nullptr, databases, SystemClock::shared(), setup.appNames });
-        const auto projection = QCoro::waitFor(store.setUser(setup.user, false));
+        QElapsedTimer clock;
+        clock.start();
+        auto databases = std::make_unique<DictationHistoryDatabaseStorage>(setup.folder.path());
+        auto store = std::make_unique<DictationHistoryStore>(DictationHistoryStore::Services {
+            setup.defaults, nullptr, *databases, SystemClock::shared(), setup.appNames });
+        auto projection = QCoro::waitFor(store->setUser(setup.user, false));
         benchmark::DoNotOptimize(projection.items.size());
+        state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
+        clock.restart();
+        projection = {};
+        store.reset();
+        databases.reset();
+        teardownSeconds += double(clock.nsecsElapsed()) * 1e-9;
     }
+    state.counters["teardown_ms"] = benchmark::Counter(teardownSeconds * 1e3 / double(state.iterations()));
 }
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(10)->Arg(storedDictations)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The storage's part of a load: the rows read and decoded, without the projection.
 void BM_ReadAndDecode(benchmark::State &state)
@@ -83,6 +100,28 @@ void BM_ReadAndDecode(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond);
+
+// The records of a load decoded on this thread, by the full reader (a JSON document, then the
+// item's reader) and by the quick one the load uses: the CPU time per record.
+void BM_DecodeRecord(benchmark::State &state)
+{
+    const bool quick = state.range(0) == 1;
+    state.SetLabel(quick ? "quick" : "full");
+    const QDateTime now = SystemClock::shared().now();
+    QList<QByteArray> records;
+    for (const DictationItem &item : realisticHistory(now, 1000))
+        records.append(DictationHistoryStore::encodeItem(item));
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const QByteArray &record = records[next++ % records.size()];
+        if (quick) {
+            benchmark::DoNotOptimize(StoredDictationDecoder::decode(record, now));
+        } else {
+            benchmark::DoNotOptimize(DictationItem::fromJson(QJsonDocument::fromJson(record).object(), now));
+        }
+    }
+}
+BENCHMARK(BM_DecodeRecord)->ArgName("quick")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One dictation encoded and saved by the storage alone (no projection): added first, replaced
 // (the oldest, the far end of the list) or removed, at 10 and at 10,000 stored dictations.

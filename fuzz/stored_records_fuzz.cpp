@@ -1,6 +1,7 @@
 // Feeds arbitrary JSON to the readers of the records the program stores: dictionary terms and
 // rules, knowledge, todos, history items, shortcuts and the keychain's session. The first byte
-// picks the reader.
+// picks the reader. The quick reader of a stored history entry must give nothing or what the
+// full reader gives.
 #include "account/AuthSession.h"
 #include "account/AuthUser.h"
 #include "assistant/TodoItem.h"
@@ -8,6 +9,7 @@
 #include "dictionary/ReplacementRule.h"
 #include "dictionary/VocabularyTerm.h"
 #include "history/DictationItem.h"
+#include "history/StoredDictationDecoder.h"
 #include "shortcuts/Shortcut.h"
 
 #include <QJsonArray>
@@ -15,6 +17,7 @@
 #include <QJsonObject>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -39,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     const QJsonValue json = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
-    switch (data[0] % 8) {
+    switch (data[0] % 9) {
     case 0:
         each(json, [](const QJsonValue &v) { lirwen::VocabularyTerm::fromJson(v).toJson(); });
         break;
@@ -67,6 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     case 7:
         lirwen::AuthUser::fromJson(json.toObject());
+        break;
+    case 8:
+        if (const auto quick = lirwen::StoredDictationDecoder::decode(bytes, now)) {
+            // A record with an identifier reads the same; one without gets a new one each time.
+            lirwen::DictationItem full = lirwen::DictationItem::fromJson(document.object(), now);
+            if (!document.object().contains(QStringLiteral("id"))
+                || document.object().value(QStringLiteral("id")).isNull())
+                full.id = quick->id;
+            if (!(full == *quick))
+                std::abort();
+        }
         break;
     }
     return 0;

@@ -58,8 +58,9 @@ public:
     enum class State { HeroCard, NoMatch, List, Loading };
     Q_ENUM(State)
 
-    // From this many entries the list is made off the GUI thread.
-    static constexpr qsizetype rowsMadeInBackgroundFrom = 20'000;
+    // From this many entries the list is made off the GUI thread: an alphabetical sort of that
+    // many takes a few milliseconds, well within a frame even on a busy machine.
+    static constexpr qsizetype rowsMadeInBackgroundFrom = 1'000;
 
     static inline const QString sortOrderKey = QStringLiteral("dictionary.sortOrder");
     static inline const QString autoAddKey = QStringLiteral("dictionary.autoAdd");

@@ -34,7 +34,7 @@ public:
     static constexpr qsizetype maxTermCharacters = 60;
     static constexpr int importBudget = 200;
     // From this many entries a save encodes and writes the file on a thread of its own.
-    static constexpr qsizetype savedInBackgroundFrom = 10'000;
+    static constexpr qsizetype savedInBackgroundFrom = 1'000;
 
     // A store made with `shouldPersist` false never touches the file (previews and tests).
     DictionaryStore(const AppFolders &folders, Clock &clock, bool shouldPersist = true, QObject *parent = nullptr);

@@ -24,3 +24,7 @@ struct ReplacementRule {
 size_t qHash(const ReplacementRule &rule, size_t seed = 0);
 
 } // namespace lirwen
+
+// Its members move as their bytes, so that a long list grows by moving its memory: an entry
+// added to a dictionary of a million while the file loads is appended on the GUI thread.
+Q_DECLARE_TYPEINFO(lirwen::ReplacementRule, Q_RELOCATABLE_TYPE);

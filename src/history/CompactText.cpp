@@ -27,6 +27,13 @@ CompactText::CompactText(const QString &text)
     m_bytes.append(reinterpret_cast<const char *>(text.constData()), bytes);
 }
 
+CompactText CompactText::fromValidUtf8(QByteArrayView bytes)
+{
+    CompactText text;
+    text.m_bytes = bytes.toByteArray();
+    return text;
+}
+
 QString CompactText::toString() const
 {
     if (m_bytes.isEmpty())

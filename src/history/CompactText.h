@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHashFunctions>
 #include <QString>
 
@@ -14,6 +15,8 @@ class CompactText {
 public:
     CompactText() = default;
     CompactText(const QString &text); // NOLINT(google-explicit-constructor): stands in for a QString
+    // Bytes the caller knows to be valid UTF-8, kept as they are.
+    static CompactText fromValidUtf8(QByteArrayView bytes);
 
     QString toString() const;
     operator QString() const { return toString(); } // NOLINT(google-explicit-constructor)

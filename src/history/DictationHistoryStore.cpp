@@ -5,6 +5,7 @@
 #include "history/DictationItemCodingError.h"
 #include "history/InParts.h"
 #include "history/SharedTexts.h"
+#include "history/StoredDictationDecoder.h"
 #include "history/UserDefaultsHistoryStorage.h"
 #include "platform/Clock.h"
 #include "platform/JSONReader.h"
@@ -386,6 +387,12 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
         part.items.reserve(end - begin);
         QSet<QString> texts; // the part's own, so that repeated texts share a buffer from the start
         for (qsizetype i = begin; i < end; ++i) {
+            if (std::optional<DictationItem> item = StoredDictationDecoder::decode(entries[i], now)) {
+                shareTexts(*item, texts);
+                part.items.append(std::move(*item));
+                continue;
+            }
+            // What the quick reader leaves is read in full, which also names its fault.
             QJsonParseError parseError {};
             const QJsonDocument document = QJsonDocument::fromJson(entries[i], &parseError);
             QString error;
@@ -408,8 +415,8 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
         return part;
     };
 
-    // A long history is decoded in parts on several threads; each entry stands alone.
-    std::vector<Part> parts = inParts(entries.size(), 1000, decodePart);
+    // A long history is decoded in parts shared among threads; each entry stands alone.
+    std::vector<Part> parts = inParts(entries.size(), 500, decodePart);
 
     DecodedItems decoded;
     decoded.items.reserve(entries.size());

@@ -257,8 +257,11 @@ qint64 DictationStatistics::wordCount(QStringView text)
     // Every change of a long history counts all of its texts: most need no segmentation, as
     // each code unit is a character there (a CR LF pair is two separators either way).
     if (UnicodeText::isSimpleLatin(text)) {
-        for (qsizetype i = 0; i < text.size(); ++i)
-            step(text.sliced(i, 1));
+        for (const QChar unit : text) {
+            const bool separator = UnicodeText::isLatinWhitespace(unit.unicode());
+            words += !separator && !inWord;
+            inWord = !separator;
+        }
         return words;
     }
     const QList<qsizetype> boundaries = UnicodeText::graphemeBoundaries(text);

@@ -17,6 +17,14 @@ public:
     {
     }
 
+    // A text that QUrl reads as valid and gives back unchanged as its fully encoded form.
+    static StoredURL fromEncoded(QString encoded)
+    {
+        StoredURL url;
+        url.m_encoded = std::move(encoded);
+        return url;
+    }
+
     QUrl toUrl() const { return QUrl(m_encoded); }
     QString fileName() const { return toUrl().fileName(); }
     QString toString(QUrl::FormattingOptions options = QUrl::PrettyDecoded) const

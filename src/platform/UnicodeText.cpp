@@ -474,7 +474,7 @@ bool UnicodeText::isWhitespace(QStringView character)
     // Below U+0300 the property holds for these code points alone; asking ICU for each
     // character is most of the cost of counting the words of a long history.
     if (const char16_t first = character.front().unicode(); first < 0x300)
-        return (first >= 0x09 && first <= 0x0d) || first == 0x20 || first == 0x85 || first == 0xa0;
+        return isLatinWhitespace(first);
     return u_isUWhiteSpace(UChar32(firstCodePoint(character)));
 }
 

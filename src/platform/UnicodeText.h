@@ -90,6 +90,11 @@ public:
     static bool isLowerCase(QStringView character);
     // White_Space, line breaks and the no-break space included.
     static bool isWhitespace(QStringView character);
+    // The same for a code unit below U+0300, where the property holds for these alone.
+    static constexpr bool isLatinWhitespace(char16_t unit)
+    {
+        return (unit >= 0x09 && unit <= 0x0d) || unit == 0x20 || unit == 0x85 || unit == 0xa0;
+    }
     // Made only of space separators and the horizontal tab; line breaks are not blanks.
     static bool isBlank(QStringView character);
 

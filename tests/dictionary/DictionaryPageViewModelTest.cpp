@@ -172,8 +172,10 @@ TEST_F(DictionaryPageTest, SearchesIgnoringCaseAndAccentsWithATrimmedQuery)
 
 TEST_F(DictionaryPageTest, ShowsItsLoadingStateUntilTheStoredDictionaryIsInThenTheListAtOnce)
 {
+    // Few enough for the page to make its list on the GUI thread.
+    const int stored = int(DictionaryPageViewModel::rowsMadeInBackgroundFrom) / 2;
     QByteArray bytes = R"({"replacementRules": [], "vocabularyTerms": [)";
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < stored; ++i)
         bytes += QStringLiteral(R"(%1{"id": "%2", "term": "word%3", "addedAt": 0})")
                      .arg(i ? QStringLiteral(",") : QString(), QUuid::createUuid().toString(QUuid::WithoutBraces))
                      .arg(i)
@@ -200,7 +202,7 @@ TEST_F(DictionaryPageTest, ShowsItsLoadingStateUntilTheStoredDictionaryIsInThenT
     ASSERT_TRUE(loaded.wait(30000));
     EXPECT_FALSE(page().loading());
     EXPECT_EQ(page().state(), DictionaryPageViewModel::State::List);
-    EXPECT_EQ(visibleTexts().size(), 5001) << "at the same event as the end of the load";
+    EXPECT_EQ(visibleTexts().size(), stored + 1) << "at the same event as the end of the load";
     EXPECT_EQ(visibleTexts().first(), "typed while loading");
     EXPECT_FALSE(seen.contains(DictionaryPageViewModel::State::HeroCard));
 }
@@ -824,6 +826,54 @@ TEST(DialogFileChooserTest, DialogsThatCannotLoadEndTheRequestWithTheReason)
     DialogFileChooser installed;
     EXPECT_TRUE(installed.dialogsLoad(&view)) << "scripts/install-deps.sh installs the dialogs' modules";
 }
+
+// One size on each side of the one from which the list is made on a thread: the same sorted and
+// searched list as the page's own order and the locale's containment test give on this thread.
+class DictionaryPageAcrossTheThresholdTest : public DictionaryPageTest, public testing::WithParamInterface<int> { };
+
+TEST_P(DictionaryPageAcrossTheThresholdTest, SortsAndSearchesAsOnTheGuiThread)
+{
+    const int count = GetParam();
+    const QDateTime t = utc("2026-05-01T10:00:00Z");
+    QList<VocabularyTerm> terms;
+    QList<ReplacementRule> rules;
+    for (int i = 0; i < count; ++i) {
+        const int n = (i * 7919) % count;
+        if (i % 2)
+            terms.append({ QUuid::createUuid(), (n % 3 ? "Caf\u00e9 " : " cafe ") + QString::number(n), false,
+                t.addSecs(n % 17) });
+        else
+            rules.append({ QUuid::createUuid(), n % 5 ? "say " + QString::number(n) : QString(" "),
+                "Said " + QString::number(n), t.addSecs(n % 13) });
+    }
+    setEntries(terms, rules);
+    for (const int order : { 0, 1, 2 }) {
+        for (const char *query : { "", "cafe 1", " SAID 2 " }) {
+            page().selectSortOrder(order);
+            page().setSearchText(QString::fromUtf8(query));
+            QList<DictionaryListRow> expected;
+            const QString trimmed = UnicodeText::trimmed(QString::fromUtf8(query));
+            for (const VocabularyTerm &term : terms)
+                if (trimmed.isEmpty() || locale.localizedStandardContains(term.term, trimmed))
+                    expected.append(DictionaryListRow::vocabulary(term));
+            for (const ReplacementRule &rule : rules)
+                if (trimmed.isEmpty() || locale.localizedStandardContains(rule.from, trimmed)
+                    || locale.localizedStandardContains(rule.to, trimmed))
+                    expected.append(DictionaryListRow::replacement(rule));
+            std::sort(expected.begin(), expected.end(),
+                [this](const DictionaryListRow &a, const DictionaryListRow &b) { return page().rowSortsBefore(a, b); });
+            QStringList expectedIds;
+            for (const DictionaryListRow &row : expected)
+                expectedIds << row.id();
+            EXPECT_TRUE(test::waitUntil([&] { return visibleIds() == expectedIds; }, 10000))
+                << count << " entries, order " << order << ", query '" << query << "'";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DictionaryPageAcrossTheThresholdTest,
+    testing::Values(int(DictionaryPageViewModel::rowsMadeInBackgroundFrom) - 1,
+        int(DictionaryPageViewModel::rowsMadeInBackgroundFrom)));
 
 } // namespace
 } // namespace lirwen

@@ -1,5 +1,6 @@
 #include "history/DictationItem.h"
 
+#include "HistoryTestSupport.h"
 #include "history/DictationItemCodingError.h"
 #include "history/WebsiteDisplayName.h"
 #include "platform/ReferenceDate.h"
@@ -23,22 +24,7 @@ DictationItem decode(const char *json)
 
 DictationItem fullItem()
 {
-    DictationItem item;
-    item.id = QUuid::fromString(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
-    item.originalText = QStringLiteral("hello world");
-    item.enhancedText = QStringLiteral("Hello, world.");
-    item.precedingContext = QStringLiteral("Dear Sam,");
-    item.connectedPrecedingText = QStringLiteral("\u2026 before");
-    item.connectedDeletedText = QStringLiteral("old");
-    item.connectedSeamText = QStringLiteral(", ");
-    item.connectedFollowingText = QStringLiteral("after \u2026");
-    item.timestamp = ReferenceDate::value().addMSecs(789'123'456'789);
-    item.sourceAppBundleId = QStringLiteral("org.mozilla.firefox");
-    item.sourceURL = QStringLiteral("https://github.com/x");
-    item.audioFileURL = QUrl::fromLocalFile(QStringLiteral("/home/u/.local/share/Pelko/Recordings/recording_1.5.opus"));
-    item.duration = 12.25;
-    item.processingStatus = DictationProcessingStatus::Failed;
-    return item;
+    return test::itemWithEveryField();
 }
 
 } // namespace
