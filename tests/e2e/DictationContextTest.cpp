@@ -9,6 +9,7 @@
 #include "support/PulseOutput.h"
 #include "support/TestEnvironment.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QStandardPaths>
 
@@ -260,6 +261,53 @@ TEST_F(DictationContextTest, DictationsLandInEachTerminalAndTheNextKeysReachTheS
             << received().toStdString();
     }
     EXPECT_EQ(launcher->stop(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DictationContextTest, ADictationIntoWriterLandsAfterASpaceWithTheParagraphAsContext)
+{
+    // Its launcher starts it again after it made a new profile; it ends the program with it.
+    const QString writer = QStringLiteral("/usr/lib/libreoffice/program/soffice");
+    if (!QFileInfo(writer).isExecutable())
+        GTEST_SKIP() << "needs libreoffice-writer (scripts/install-deps.sh --tests)";
+    const QString document = launcher->profile() + QStringLiteral("/hello.txt");
+    {
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Hello from Writer.");
+    }
+    // Its GTK 3 face is the one on the accessibility bus; both start side by side.
+    QProcessEnvironment gtk;
+    gtk.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gtk3"));
+    DesktopProgram office(writer,
+        { QStringLiteral("-env:UserInstallation=file://") + launcher->profile() + QStringLiteral("/office"),
+            QStringLiteral("--norestore"), QStringLiteral("--nologo"), QStringLiteral("--writer"), document },
+        TestDesktop::display(), gtk);
+    ASSERT_TRUE(office.started());
+    ASSERT_TRUE(launcher->start());
+    const auto window = TestDesktop::waitForWindow(QStringLiteral("hello.txt - LibreOffice Writer"), 60'000);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(launcher->waitForLog(QStringLiteral("User authenticated and onboarding complete, enabling shortcuts")));
+    ASSERT_TRUE(
+        TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window) }));
+    const auto paragraph = [] { return TestDesktop::atspiFocus().value("text").toString(); };
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return paragraph() == QStringLiteral("Hello from Writer."); }, 30'000));
+    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+End") }));
+    ASSERT_TRUE(TestDesktop::waitFor([] { return TestDesktop::atspiFocus().value("caret").toInt() == 18; }));
+
+    dictate([&] { return paragraph() == QStringLiteral("Hello from Writer. Hello from Pelko."); });
+    EXPECT_EQ(paragraph(), QStringLiteral("Hello from Writer. Hello from Pelko."));
+    const QList<QJsonObject> finishes = peer->frames(QStringLiteral("finish"));
+    ASSERT_EQ(finishes.size(), 1);
+    EXPECT_EQ(finishes.first().value("precedingText").toString(), QStringLiteral("Hello from Writer."));
+    EXPECT_EQ(launcher->stop(), 0);
+
+    const DictationItemList items = storedHistory(*launcher, userID);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().precedingContext, QStringLiteral("Hello from Writer."));
 }
 
 } // namespace
