@@ -192,6 +192,9 @@ struct TerminalCase {
     const char *name;
     QString program;
     QStringList arguments; // before the command
+    // The terminal shows its screen's text on the accessibility bus: the shell echoes, and the
+    // dictation is spaced from the text before the cursor.
+    bool readsScreen = false;
 };
 
 TEST_F(DictationContextTest, DictationsLandInEachTerminalAndTheNextKeysReachTheShell)
@@ -200,7 +203,7 @@ TEST_F(DictationContextTest, DictationsLandInEachTerminalAndTheNextKeysReachTheS
         { "xterm", QStringLiteral("xterm"), { QStringLiteral("-e") } },
         { "rxvt-unicode", QStringLiteral("urxvt"), { QStringLiteral("-e") } },
         { "xfce4-terminal", QStringLiteral("xfce4-terminal"),
-            { QStringLiteral("--disable-server"), QStringLiteral("-x") } },
+            { QStringLiteral("--disable-server"), QStringLiteral("-x") }, true },
         { "gnome-terminal", QStringLiteral("gnome-terminal"),
             { QStringLiteral("--app-id"), QStringLiteral("org.pelko.TestTerminal"), QStringLiteral("--") } },
         { "kitty", QStringLiteral("kitty"), {} },
@@ -235,8 +238,8 @@ TEST_F(DictationContextTest, DictationsLandInEachTerminalAndTheNextKeysReachTheS
                 return ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("true");
             }));
         }
-        const QString shell
-            = QStringLiteral("printf '\\033]0;%1\\007'; stty -icanon -echo; exec cat > '%2'").arg(title, path);
+        const QString shell = QStringLiteral("printf '\\033]0;%1\\007'; stty -icanon %2; exec cat > '%3'")
+                                  .arg(title, terminal.readsScreen ? QString() : QStringLiteral("-echo"), path);
         DesktopProgram program(terminal.program,
             terminal.arguments + QStringList { QStringLiteral("sh"), QStringLiteral("-c"), shell },
             TestDesktop::display(), utf8);
@@ -249,12 +252,18 @@ TEST_F(DictationContextTest, DictationsLandInEachTerminalAndTheNextKeysReachTheS
             QFile file(path);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
-        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-            QStringLiteral("echo start ") }));
-        ASSERT_TRUE(TestDesktop::waitFor([&] { return received() == "echo start "; })) << received().toStdString();
+        const QByteArray typed = terminal.readsScreen ? "echo start" : "echo start ";
+        ASSERT_TRUE(TestDesktop::xdotool(
+            { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QString::fromLatin1(typed) }));
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return received() == typed; })) << received().toStdString();
 
         dictate([&] { return received() == "echo start Hello from Pelko."; });
         EXPECT_EQ(received(), "echo start Hello from Pelko.");
+        if (terminal.readsScreen) {
+            const QList<QJsonObject> finishes = peer->frames(QStringLiteral("finish"));
+            ASSERT_FALSE(finishes.isEmpty());
+            EXPECT_EQ(finishes.last().value("precedingText").toString(), QStringLiteral("echo start"));
+        }
         ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("type"), QStringLiteral("x") }));
         ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("key"), QStringLiteral("Return") }));
         EXPECT_TRUE(TestDesktop::waitFor([&] { return received() == "echo start Hello from Pelko.x\n"; }))
