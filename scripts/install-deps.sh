@@ -34,6 +34,7 @@ test_packages=(
   unicode-data
   openbox mousepad zenity xterm firefox-esr python3-gi gir1.2-gtk-3.0 python3-pyatspi gir1.2-atspi-2.0
   rxvt-unicode xfce4-terminal gnome-terminal kitty
+  libreoffice-writer libreoffice-gtk3
   x11-xkb-utils wmctrl xcompmgr
   metacity
   trayer desktop-file-utils xdg-utils openssl

@@ -45,15 +45,27 @@ std::optional<EditableTextElement> PasteTargetSnapshot::targetTextElement() cons
     return std::nullopt;
 }
 
+std::optional<AccessibilityElement> PasteTargetSnapshot::precedingTextElement() const
+{
+    if (!client || focusIsPassword)
+        return std::nullopt;
+    // Before the search: another field of the terminal's window is not where the text goes.
+    if (focusedElement && client->role(*focusedElement) == AccessibilityRole::terminal)
+        return focusedElement;
+    if (auto target = targetTextElement())
+        return target->element;
+    return std::nullopt;
+}
+
 std::optional<QString> PasteTargetSnapshot::precedingText(qsizetype maxLength) const
 {
     if (!client)
         return std::nullopt;
     AccessibilityClient::Operation operation(*client);
-    const auto target = targetTextElement();
-    if (!target)
+    const auto element = precedingTextElement();
+    if (!element)
         return std::nullopt;
-    return PrecedingText::precedingText(AccessibilityText(*client), target->element, maxLength);
+    return PrecedingText::precedingText(AccessibilityText(*client), *element, maxLength);
 }
 
 } // namespace lirwen

@@ -28,7 +28,10 @@ struct PasteTargetSnapshot {
     // The focused element when it is editable, else the first editable element below it,
     // else below the focused window; none while a password field has the focus.
     std::optional<EditableTextElement> targetTextElement() const;
-    // The text before the caret of the target text element, cut at the selection's start.
+    // The element whose text before the caret is read: a focused terminal, which is read but
+    // never edited, else the target text element.
+    std::optional<AccessibilityElement> precedingTextElement() const;
+    // The text before the caret of that element, cut at the selection's start.
     std::optional<QString> precedingText(qsizetype maxLength) const;
 };
 

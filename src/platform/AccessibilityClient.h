@@ -18,6 +18,8 @@ inline const QString searchField = QStringLiteral("AXSearchField");
 inline const QString secureTextField = QStringLiteral("AXSecureTextField");
 inline const QString webArea = QStringLiteral("AXWebArea");
 inline const QString window = QStringLiteral("AXWindow");
+// A terminal shows its screen's text with the caret at the cursor; it takes no edits.
+inline const QString terminal = QStringLiteral("atspi:terminal");
 } // namespace AccessibilityRole
 
 // Which text-marker functions a client offers: marker ranges with their start, and making a

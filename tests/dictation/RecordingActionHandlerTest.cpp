@@ -240,6 +240,25 @@ TEST(RecordingActionHandlerTest, WithoutAPasteTargetThePlanJoinsAndPastes)
     EXPECT_FALSE(outcome.targetSnapshot);
 }
 
+TEST(RecordingActionHandlerTest, ADictationIntoATerminalIsSpacedFromTheTextBeforeItsCursor)
+{
+    // The terminal's screen shows what the shell echoed; the pasted text lands at the cursor.
+    HandlerRig rig;
+    rig.field->role = AccessibilityRole::terminal;
+    rig.field->readOnly = true;
+    rig.setField(QStringLiteral("$ echo start"));
+    RecordingSessionResult result;
+    result.processedTranscript = QStringLiteral("Hello from Pelko.");
+    result.sentPrecedingContext = QStringLiteral("$ echo start");
+    AppContext context;
+    context.pasteTargetSnapshot = rig.snapshot;
+    auto task = rig.handler.handleDictation(result, context, false);
+    const PasteOutcome outcome = rig.drive(task, 1s);
+    EXPECT_TRUE(outcome.success);
+    EXPECT_EQ(outcome.text, QStringLiteral(" Hello from Pelko."));
+    EXPECT_EQ(rig.fieldText(), QStringLiteral("$ echo start Hello from Pelko."));
+}
+
 TEST(RecordingActionHandlerTest, ASelectionInTheFieldIsSeen)
 {
     HandlerRig rig;

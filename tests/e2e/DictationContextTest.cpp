@@ -9,6 +9,7 @@
 #include "support/PulseOutput.h"
 #include "support/TestEnvironment.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QStandardPaths>
 
@@ -191,6 +192,9 @@ struct TerminalCase {
     const char *name;
     QString program;
     QStringList arguments; // before the command
+    // The terminal shows its screen's text on the accessibility bus: the shell echoes, and the
+    // dictation is spaced from the text before the cursor.
+    bool readsScreen = false;
 };
 
 TEST_F(DictationContextTest, DictationsLandInEachTerminalAndTheNextKeysReachTheShell)
@@ -199,7 +203,7 @@ TEST_F(DictationContextTest, DictationsLandInEachTerminalAndTheNextKeysReachTheS
         { "xterm", QStringLiteral("xterm"), { QStringLiteral("-e") } },
         { "rxvt-unicode", QStringLiteral("urxvt"), { QStringLiteral("-e") } },
         { "xfce4-terminal", QStringLiteral("xfce4-terminal"),
-            { QStringLiteral("--disable-server"), QStringLiteral("-x") } },
+            { QStringLiteral("--disable-server"), QStringLiteral("-x") }, true },
         { "gnome-terminal", QStringLiteral("gnome-terminal"),
             { QStringLiteral("--app-id"), QStringLiteral("org.pelko.TestTerminal"), QStringLiteral("--") } },
         { "kitty", QStringLiteral("kitty"), {} },
@@ -234,8 +238,8 @@ TEST_F(DictationContextTest, DictationsLandInEachTerminalAndTheNextKeysReachTheS
                 return ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("true");
             }));
         }
-        const QString shell
-            = QStringLiteral("printf '\\033]0;%1\\007'; stty -icanon -echo; exec cat > '%2'").arg(title, path);
+        const QString shell = QStringLiteral("printf '\\033]0;%1\\007'; stty -icanon %2; exec cat > '%3'")
+                                  .arg(title, terminal.readsScreen ? QString() : QStringLiteral("-echo"), path);
         DesktopProgram program(terminal.program,
             terminal.arguments + QStringList { QStringLiteral("sh"), QStringLiteral("-c"), shell },
             TestDesktop::display(), utf8);
@@ -248,18 +252,71 @@ TEST_F(DictationContextTest, DictationsLandInEachTerminalAndTheNextKeysReachTheS
             QFile file(path);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
-        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-            QStringLiteral("echo start ") }));
-        ASSERT_TRUE(TestDesktop::waitFor([&] { return received() == "echo start "; })) << received().toStdString();
+        const QByteArray typed = terminal.readsScreen ? "echo start" : "echo start ";
+        ASSERT_TRUE(TestDesktop::xdotool(
+            { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QString::fromLatin1(typed) }));
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return received() == typed; })) << received().toStdString();
 
         dictate([&] { return received() == "echo start Hello from Pelko."; });
         EXPECT_EQ(received(), "echo start Hello from Pelko.");
+        if (terminal.readsScreen) {
+            const QList<QJsonObject> finishes = peer->frames(QStringLiteral("finish"));
+            ASSERT_FALSE(finishes.isEmpty());
+            EXPECT_EQ(finishes.last().value("precedingText").toString(), QStringLiteral("echo start"));
+        }
         ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("type"), QStringLiteral("x") }));
         ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("key"), QStringLiteral("Return") }));
         EXPECT_TRUE(TestDesktop::waitFor([&] { return received() == "echo start Hello from Pelko.x\n"; }))
             << received().toStdString();
     }
     EXPECT_EQ(launcher->stop(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DictationContextTest, ADictationIntoWriterLandsAfterASpaceWithTheParagraphAsContext)
+{
+    // Its launcher starts it again after it made a new profile; it ends the program with it.
+    const QString writer = QStringLiteral("/usr/lib/libreoffice/program/soffice");
+    if (!QFileInfo(writer).isExecutable())
+        GTEST_SKIP() << "needs libreoffice-writer (scripts/install-deps.sh --tests)";
+    const QString document = launcher->profile() + QStringLiteral("/hello.txt");
+    {
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Hello from Writer.");
+    }
+    // Its GTK 3 face is the one on the accessibility bus; both start side by side.
+    QProcessEnvironment gtk;
+    gtk.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gtk3"));
+    DesktopProgram office(writer,
+        { QStringLiteral("-env:UserInstallation=file://") + launcher->profile() + QStringLiteral("/office"),
+            QStringLiteral("--norestore"), QStringLiteral("--nologo"), QStringLiteral("--writer"), document },
+        TestDesktop::display(), gtk);
+    ASSERT_TRUE(office.started());
+    ASSERT_TRUE(launcher->start());
+    const auto window = TestDesktop::waitForWindow(QStringLiteral("hello.txt - LibreOffice Writer"), 60'000);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(launcher->waitForLog(QStringLiteral("User authenticated and onboarding complete, enabling shortcuts")));
+    ASSERT_TRUE(
+        TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window) }));
+    const auto paragraph = [] { return TestDesktop::atspiFocus().value("text").toString(); };
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return paragraph() == QStringLiteral("Hello from Writer."); }, 30'000));
+    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+End") }));
+    ASSERT_TRUE(TestDesktop::waitFor([] { return TestDesktop::atspiFocus().value("caret").toInt() == 18; }));
+
+    dictate([&] { return paragraph() == QStringLiteral("Hello from Writer. Hello from Pelko."); });
+    EXPECT_EQ(paragraph(), QStringLiteral("Hello from Writer. Hello from Pelko."));
+    const QList<QJsonObject> finishes = peer->frames(QStringLiteral("finish"));
+    ASSERT_EQ(finishes.size(), 1);
+    EXPECT_EQ(finishes.first().value("precedingText").toString(), QStringLiteral("Hello from Writer."));
+    EXPECT_EQ(launcher->stop(), 0);
+
+    const DictationItemList items = storedHistory(*launcher, userID);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().precedingContext, QStringLiteral("Hello from Writer."));
 }
 
 } // namespace

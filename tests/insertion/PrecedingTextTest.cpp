@@ -3,6 +3,7 @@
 #include "insertion/PasteTargetSnapshot.h"
 #include "support/FakeAccessibilityClient.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -137,3 +138,106 @@ TEST(PrecedingTextTest, AValueCutAtItsLimitGetsNoLineBreakForACaretBeyondTheCut)
     snapshot.focusedElement = handle(field);
     EXPECT_EQ(snapshot.precedingText(500000), QString(500000, QLatin1Char('a')));
 }
+
+namespace {
+
+// The focused element of an application that is not a plain text field, and what the text
+// before its caret reads as.
+struct ElementCase {
+    const char *name;
+    std::function<std::shared_ptr<FakeElement>()> focused;
+    std::optional<QString> expected;
+    bool isTarget; // whether edits may go to it
+};
+
+std::shared_ptr<FakeElement> writerParagraph()
+{
+    // A LibreOffice paragraph: no field role, but an editable text with a caret.
+    auto paragraph = makeFakeElement(QStringLiteral("atspi:paragraph"));
+    paragraph->enabled = true;
+    paragraph->readOnly = false;
+    paragraph->valueSettable = true;
+    paragraph->rangeSettable = true;
+    paragraph->value = QStringLiteral("Hello from Writer.");
+    paragraph->selectedRange = TextRange { 18, 0 };
+    return paragraph;
+}
+
+std::shared_ptr<FakeElement> writerPanel()
+{
+    // The focused panel around the document, the paragraph three levels below it.
+    auto document = makeFakeElement(QStringLiteral("atspi:document text"));
+    document->children = { writerParagraph() };
+    auto scroll = makeFakeElement(QStringLiteral("atspi:scroll pane"));
+    scroll->children = { document };
+    auto panel = makeFakeElement(QStringLiteral("atspi:panel"));
+    panel->children = { scroll };
+    return panel;
+}
+
+std::shared_ptr<FakeElement> terminal(const QString &screen, qsizetype cursor)
+{
+    // A VTE terminal: its screen's rows as text, the caret at the cursor, no edits.
+    auto element = makeFakeElement(AccessibilityRole::terminal);
+    element->enabled = true;
+    element->readOnly = true;
+    element->valueSettable = false;
+    element->rangeSettable = false;
+    element->value = screen;
+    element->selectedRange = TextRange { cursor, 0 };
+    return element;
+}
+
+class PrecedingTextElementTest : public ::testing::TestWithParam<ElementCase> { };
+
+TEST_P(PrecedingTextElementTest, ReadsTheTextBeforeTheCaret)
+{
+    const ElementCase &c = GetParam();
+    FakeAccessibilityClient client;
+    auto window = makeFakeElement(AccessibilityRole::window);
+    auto focused = c.focused();
+    window->children = { focused };
+    PasteTargetSnapshot snapshot;
+    snapshot.client = &client;
+    snapshot.focusedElement = handle(focused);
+    snapshot.focusedWindow = handle(window);
+    EXPECT_EQ(snapshot.precedingText(500000), c.expected);
+    EXPECT_EQ(snapshot.targetTextElement().has_value(), c.isTarget);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrecedingTextElementTest,
+    ::testing::Values(ElementCase { "writerParagraph", writerParagraph, QStringLiteral("Hello from Writer."), true },
+        ElementCase { "paragraphBelowTheFocusedPanel", writerPanel, QStringLiteral("Hello from Writer."), true },
+        ElementCase { "terminalUpToItsCursor",
+            [] { return terminal(QStringLiteral("$ ls\nnotes.txt\n$ echo start\n\n\n"), 27); },
+            QStringLiteral("$ ls\nnotes.txt\n$ echo start"), false },
+        ElementCase { "terminalCursorOnAnEmptyLine", [] { return terminal(QStringLiteral("$ true\n$ \n\n"), 9); },
+            QStringLiteral("$ true\n$ "), false },
+        ElementCase { "readOnlyLabelGivesNothing",
+            [] {
+                auto label = terminal(QStringLiteral("Status: ready"), 13);
+                label->role = QStringLiteral("atspi:label");
+                return label;
+            },
+            std::nullopt, false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PrecedingTextTest, AFocusedTerminalIsReadBeforeAnotherFieldOfItsWindow)
+{
+    FakeAccessibilityClient client;
+    auto window = makeFakeElement(AccessibilityRole::window);
+    auto screen = terminal(QStringLiteral("$ echo start\n\n"), 12);
+    auto search = makeFakeElement(AccessibilityRole::textField);
+    search->value = QStringLiteral("find me");
+    search->selectedRange = TextRange { 7, 0 };
+    window->children = { search, screen };
+    PasteTargetSnapshot snapshot;
+    snapshot.client = &client;
+    snapshot.focusedElement = handle(screen);
+    snapshot.focusedWindow = handle(window);
+    EXPECT_EQ(snapshot.precedingText(500000), QStringLiteral("$ echo start"));
+    snapshot.focusIsPassword = true;
+    EXPECT_EQ(snapshot.precedingText(500000), std::nullopt);
+}
+
+} // namespace

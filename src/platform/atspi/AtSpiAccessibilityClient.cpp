@@ -18,6 +18,7 @@ constexpr int maxChildrenRead = 256;
 constexpr int maxFocusWalkVisits = 2000;
 constexpr int maxRoleWalkVisits = 2000;
 constexpr int maxParentWalk = 64;
+constexpr int maxFocusMatches = 16; // focused elements nested around the innermost one
 constexpr qsizetype maxKnownWindows = 256;
 constexpr const char *focusEventType = "object:state-changed:focused";
 
@@ -369,7 +370,7 @@ std::optional<AccessibilityElement> AtSpiAccessibilityClient::activeWindow(const
 }
 
 AtSpiAccessibilityClient::CollectionAnswer AtSpiAccessibilityClient::firstMatch(
-    Node &node, int state, std::optional<int> role)
+    Node &node, int state, std::optional<int> role, bool innermost)
 {
     AtspiCollection *collection = atspi_accessible_get_collection_iface(node.object);
     if (!collection)
@@ -392,14 +393,15 @@ AtSpiAccessibilityClient::CollectionAnswer AtSpiAccessibilityClient::firstMatch(
     if (roles)
         g_array_free(roles, TRUE);
     Call call;
-    GArray *matches
-        = atspi_collection_get_matches(collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, &call.error);
+    GArray *matches = atspi_collection_get_matches(
+        collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, innermost ? maxFocusMatches : 1, TRUE, &call.error);
     g_object_unref(rule);
     g_object_unref(collection);
     std::optional<AccessibilityElement> result;
     if (matches) {
+        // In canonical order an element comes before those inside it: the last is the innermost.
         if (matches->len > 0)
-            result = wrap(g_array_index(matches, AtspiAccessible *, 0));
+            result = wrap(g_array_index(matches, AtspiAccessible *, innermost ? matches->len - 1 : 0));
         for (guint i = 0; i < matches->len; ++i)
             g_object_unref(g_array_index(matches, AtspiAccessible *, i));
         g_array_free(matches, TRUE);
@@ -418,28 +420,34 @@ std::optional<AccessibilityElement> AtSpiAccessibilityClient::focusedInside(cons
     auto *node = reach(window);
     if (!node)
         return std::nullopt;
-    const CollectionAnswer answer = firstMatch(*node, ATSPI_STATE_FOCUSED, std::nullopt);
+    // LibreOffice marks the panel around its document focused as well as the paragraph with
+    // the caret inside it.
+    const CollectionAnswer answer = firstMatch(*node, ATSPI_STATE_FOCUSED, std::nullopt, true);
     if (answer.kind == CollectionAnswer::Kind::Found || answer.kind == CollectionAnswer::Kind::NotFound)
         return answer.element;
     if (inOperation() && m_timedOut.contains(node->busName()))
         return std::nullopt;
-    // No Collection: a walk bounded in visits.
+    // No Collection: a walk bounded in visits, which goes on inside each focused element it
+    // meets (Qt marks the focus scopes around the field focused too).
+    std::optional<AccessibilityElement> found;
     QQueue<AccessibilityElement> queue;
     queue.enqueue(window);
     for (int visits = 0; !queue.isEmpty() && visits < maxFocusWalkVisits; ++visits) {
         const AccessibilityElement current = queue.dequeue();
         auto *currentNode = reach(current);
         if (!currentNode)
-            return std::nullopt;
+            return found;
         if (visits > 0) {
-            if (const auto bits = states(*currentNode); bits && hasState(*bits, ATSPI_STATE_FOCUSED))
-                return current;
+            if (const auto bits = states(*currentNode); bits && hasState(*bits, ATSPI_STATE_FOCUSED)) {
+                found = current;
+                queue.clear();
+            }
         }
         if (const auto list = children(current))
             for (const AccessibilityElement &child : *list)
                 queue.enqueue(child);
     }
-    return std::nullopt;
+    return found;
 }
 
 AccessibilityClient::ApplicationFocus AtSpiAccessibilityClient::focus(
@@ -509,7 +517,8 @@ std::optional<bool> AtSpiAccessibilityClient::isEnabled(const AccessibilityEleme
     const auto bits = statesOf(element);
     if (!bits)
         return std::nullopt;
-    return hasState(*bits, ATSPI_STATE_ENABLED) && hasState(*bits, ATSPI_STATE_SENSITIVE);
+    // LibreOffice's paragraphs say "enabled" but never "sensitive", which toolkits set together.
+    return hasState(*bits, ATSPI_STATE_ENABLED);
 }
 
 std::optional<bool> AtSpiAccessibilityClient::isReadOnly(const AccessibilityElement &element)

@@ -101,12 +101,13 @@ private:
     void noteFocusEvent(void *event);
     std::optional<AccessibilityElement> rememberedFocus(const AccessibilityElement &application);
     std::optional<AccessibilityElement> windowOf(const AccessibilityElement &element);
-    // The first element below `node` (through its Collection interface) with the state and role.
+    // The first element below `node` (through its Collection interface) with the state and role,
+    // or the innermost of those nested in one another.
     struct CollectionAnswer {
         enum class Kind { Found, NotFound, Failed, Unsupported } kind;
         std::optional<AccessibilityElement> element;
     };
-    CollectionAnswer firstMatch(Node &node, int state, std::optional<int> role);
+    CollectionAnswer firstMatch(Node &node, int state, std::optional<int> role, bool innermost = false);
 
     int m_timeoutMs;
     enum class BusState { Unknown, Available, Unavailable };
