@@ -681,14 +681,15 @@ TEST_F(RecordingPanelViewModelTest, UndoRemovesEachTermAndSavesOncePerTerm)
     vm->undoVocabularyLearned({});
     EXPECT_EQ(vm->sessionState(), RecordingSessionState::vocabularyLearned({ first, second }));
 
-    // The file cannot be written: each of the two saves is logged, the state goes on all the same.
+    // The file cannot be written: the run of failed saves is logged once, the state goes on all
+    // the same.
     const QString file = dictionary.fileURL();
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QDir().mkpath(file));
     QSignalSpy changed(&dictionary, &DictionaryStore::vocabularyTermsChanged);
     vm->undoVocabularyLearned({ first, second });
     EXPECT_EQ(changed.count(), 2);
-    EXPECT_EQ(r.rig.linesContaining(QStringLiteral("Failed to encode dictionary")), 2);
+    EXPECT_EQ(r.rig.linesContaining(QStringLiteral("Failed to encode dictionary")), 1);
     EXPECT_EQ(dictionary.vocabularyTerms(), QList<VocabularyTerm> { kept });
     EXPECT_EQ(vm->sessionState(), RecordingSessionState::idle());
     EXPECT_EQ(vm->sessionStateAnimation(), Animation::EaseInOut);
