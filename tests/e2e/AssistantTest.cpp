@@ -236,19 +236,7 @@ protected:
     }
     // The todo hint's three counts (in progress, not started, completed) in the order the strip
     // shows them, top to bottom or left to right; nothing else of the program is shown then.
-    static QStringList hintCounts()
-    {
-        QList<QJsonObject> labels = Shown().elements(QStringLiteral("label"));
-        std::sort(labels.begin(), labels.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            const QJsonArray p = a.value("extents").toArray();
-            const QJsonArray q = b.value("extents").toArray();
-            return std::pair(p[1].toInt(), p[0].toInt()) < std::pair(q[1].toInt(), q[0].toInt());
-        });
-        QStringList counts;
-        for (const QJsonObject &label : labels)
-            counts << label.value("name").toString();
-        return counts;
-    }
+    static QStringList hintCounts() { return namesInReadingOrder(Shown().elements(QStringLiteral("label"))); }
     static void screenshot(const QString &name)
     {
         const QString folder = qEnvironmentVariable("PELKO_E2E_SCREENSHOTS");

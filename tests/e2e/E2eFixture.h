@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include <QSaveFile>
 #include <QSize>
 #include <QUuid>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -47,6 +49,20 @@ protected:
     {
         if (m_signedIn) // leaves the keyring as it was
             authTool(m_signedIn->first, m_signedIn->second, { QStringLiteral("sign-out") });
+    }
+
+    // The names of accessible elements in reading order: top to bottom, then left to right.
+    static QStringList namesInReadingOrder(QList<QJsonObject> elements)
+    {
+        std::sort(elements.begin(), elements.end(), [](const QJsonObject &a, const QJsonObject &b) {
+            const QJsonArray p = a.value("extents").toArray();
+            const QJsonArray q = b.value("extents").toArray();
+            return std::pair(p[1].toInt(), p[0].toInt()) < std::pair(q[1].toInt(), q[0].toInt());
+        });
+        QStringList names;
+        for (const QJsonObject &element : elements)
+            names << element.value("name").toString();
+        return names;
     }
 
     // pelko-auth in a launcher's profile and environment.

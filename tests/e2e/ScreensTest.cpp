@@ -139,15 +139,7 @@ protected:
                 && frame.contains(QPoint(box[0].toInt() + box[2].toInt() / 2, box[1].toInt() + box[3].toInt() / 2)))
                 labels << label;
         }
-        std::sort(labels.begin(), labels.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            const QJsonArray p = a.value("extents").toArray();
-            const QJsonArray q = b.value("extents").toArray();
-            return std::pair(p[1].toInt(), p[0].toInt()) < std::pair(q[1].toInt(), q[0].toInt());
-        });
-        QStringList counts;
-        for (const QJsonObject &label : labels)
-            counts << label.value("name").toString();
-        return counts;
+        return namesInReadingOrder(labels);
     }
     static bool hintShown()
     {
