@@ -1,3 +1,6 @@
+// QTest's mouse helpers name the application through qApp, which is a cast to QApplication
+// wherever Qt Widgets is linked; the views are drawn under a QGuiApplication.
+#undef QT_WIDGETS_LIB
 #include "support/snapshot/ViewSnapshot.h"
 
 #include "kit/Palette.h"
