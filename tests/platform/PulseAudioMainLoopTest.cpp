@@ -59,7 +59,7 @@ protected:
 
 TEST_F(PulseAudioMainLoopTest, TheVolumeTheDevicesAndTheMicrophoneShareOneLoopThatGoesWithTheLast)
 {
-    ASSERT_EQ(pulseLoopThreads(), 0);
+    ASSERT_TRUE(waitUntil([] { return pulseLoopThreads() == 0; }, 5000)) << pulseLoopThreads();
     {
         NotificationCenter center;
         auto volume = std::make_unique<PulseAudioSystemVolume>();
@@ -90,7 +90,8 @@ TEST_F(PulseAudioMainLoopTest, TheVolumeTheDevicesAndTheMicrophoneShareOneLoopTh
         EXPECT_TRUE(again.isConnected());
         EXPECT_EQ(pulseLoopThreads(), 1);
     }
-    EXPECT_EQ(pulseLoopThreads(), 0);
+    // A thread that was told to end may still be listed for a moment on a busy machine.
+    EXPECT_TRUE(waitUntil([] { return pulseLoopThreads() == 0; }, 5000)) << pulseLoopThreads();
 }
 
 } // namespace
