@@ -43,8 +43,11 @@ MainWindowFixture::MainWindowFixture(ManualClock &clock, QObject *parent, Option
         noted<SettingsPages>(pagesAskedFor, "settingsPages", [this]() -> SettingsPages & { return *settingsPages; }),
     }
 {
+    // The program's idle limit: a stalled save must outlast the frames a spinner is drawn for
+    // (the snapshot moves this clock), or it ends as a failure before the picture is taken.
     manager = std::make_unique<AuthenticationManager>(
-        makeFakeAuthClient(fake, clock, keychain, network, QStringLiteral("app.lirwen.snapshot"), 2000),
+        makeFakeAuthClient(fake, clock, keychain, network, QStringLiteral("app.lirwen.snapshot"),
+            HostedAuthClient::Options().requestTimeoutMs),
         AppAPIClient(APIHTTPClient(backend.baseURL(), &network, SystemClock::shared())), defaults, clock,
         QUrl(QStringLiteral("pelko://auth/callback")));
     waitUntil([&] { return !manager->isInitializingSession(); });
