@@ -526,7 +526,10 @@ TEST_F(OpenRouterClientTest, StallBeyondTheIdleLimitTimesOut)
     clock.advance(199ms);
     QTest::qWait(20);
     EXPECT_FALSE(running.done());
-    clock.advance(1ms);
+    // The upload's last progress may land after the service has the request and start the
+    // count again; a whole limit more ends it in any case (the exchange's own tests hold the
+    // exact edge).
+    clock.advance(200ms);
     const ChatOutcome out = running.finish();
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->kind(), OpenRouterClientError::Kind::TransferFailed);
