@@ -10,7 +10,8 @@ if [ "${1:-}" = "--fix" ]; then
 fi
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
-if ! clang-format --dry-run --Werror "${files[@]}" 2>"$report"; then
+# A share of the files per core: one clang-format over all of them takes half a minute.
+if ! printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 40 clang-format --dry-run --Werror 2>"$report"; then
     grep -o '^[^:]*\.\(cpp\|h\)' "$report" | sort -u | sed 's/^/not formatted: /' >&2
     echo "check-format: run 'bash scripts/check-format.sh --fix'" >&2
     exit 1

@@ -22,11 +22,13 @@ packages=(
   fonts-symbola
 )
 
-# Only the tests: the test and benchmark libraries, clang for the fuzz targets, the linters
-# (qmllint, clang-tidy), the private services of scripts/with-test-services.sh and the programs
-# the tests run.
+# Only the tests. What their build needs: the test and benchmark libraries and qmllint.
+test_build_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev qt6-declarative-dev-tools
+)
+# What running them needs: clang for the fuzz targets, clang-tidy, the private services of
+# scripts/with-test-services.sh and the programs the tests run.
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool xclip libgl1-mesa-dri imagemagick
   pulseaudio pulseaudio-utils
   dbus-daemon dbus-x11 gnome-keyring libsecret-tools
@@ -41,13 +43,15 @@ test_packages=(
   cmark-gfm
   dpkg-dev file lintian appstream
   clang libclang-rt-14-dev
-  qt6-declarative-dev-tools clang-tidy
+  clang-tidy
 )
 
+# --test-build: enough to build the tests, so that the rest can install beside the build.
 case "${1:-}" in
   "") ;;
-  --tests) packages+=("${test_packages[@]}") ;;
-  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+  --test-build) packages+=("${test_build_packages[@]}") ;;
+  --tests) packages+=("${test_build_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [--tests | --test-build]" >&2; exit 2 ;;
 esac
 
 missing=()

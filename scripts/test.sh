@@ -7,12 +7,29 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${PELKO_TEST_PRESET:-ci}"
 build="build/$preset"
-bash scripts/install-deps.sh --tests
+# Each step's time, printed at the end (the tail is what a CI log keeps).
+timings=""
+started=$SECONDS
+step() { timings+="$(printf '%5d s  %s' $((SECONDS - started)) "$1")"$'\n'; started=$SECONDS; }
+trap 'printf "test (%s): time per step\n%s" "$preset" "$timings"' EXIT
+# What the build needs first; the programs only the tests run install beside the build.
+bash scripts/install-deps.sh --test-build
+mkdir -p build
+bash scripts/install-deps.sh --tests >"build/install-deps.log" 2>&1 &
+installing=$!
 python3 scripts/check-sources.py
 python3 scripts/check-links.py
 bash scripts/check-format.sh
+step "build dependencies and lints"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
+step "build"
+if ! wait "$installing"; then
+    cat build/install-deps.log
+    echo "test: installing the programs the tests run failed (above)" >&2
+    exit 1
+fi
+step "the tests' programs installed (beside the build)"
 # The lints read the sources and the fuzz targets build with clang and its sanitizers in any
 # case: once is enough. clang-tidy and the fuzz targets (a build of their own) run beside the
 # tests, which spend much of their time waiting on windows and sockets; their output follows
@@ -22,6 +39,7 @@ if [ "$preset" = ci ]; then
     # Every QML module of ours, with the settings of .qmllint.ini: a warning fails. Before the
     # tests: the package test builds in the same folder.
     cmake --build --preset "$preset" --target all_qmllint
+    step "qmllint"
     checks_log="$build/checks.log"
     { nice bash scripts/check-tidy.sh && nice bash scripts/fuzz.sh all "${PELKO_FUZZ_SECONDS:-5}"; } >"$checks_log" 2>&1 &
     checks=$!
@@ -37,10 +55,12 @@ fi
 # A desktop test that loses a race on a loaded machine gets one more run, and is named below.
 status=0
 bash scripts/with-test-services.sh ctest --preset "$preset" --repeat until-pass:2 "$@" || status=$?
+step "tests"
 python3 scripts/list-retried-tests.py "$build"
 if [ -n "$checks" ]; then
     checks_status=0
     wait "$checks" || checks_status=$?
+    step "clang-tidy and the fuzz targets, after the tests"
     cat "$checks_log"
     if [ "$checks_status" -ne 0 ]; then
         echo "test: clang-tidy or the fuzz targets failed (above)" >&2
@@ -48,7 +68,10 @@ if [ -n "$checks" ]; then
     fi
 fi
 if [ -n "$also" ]; then
-    if ! wait "$also"; then
+    also_status=0
+    wait "$also" || also_status=$?
+    step "the $PELKO_TEST_ALSO_BUILD build, after the tests"
+    if [ "$also_status" -ne 0 ]; then
         tail -n 60 "$also_log"
         echo "test: the $PELKO_TEST_ALSO_BUILD build failed (above)" >&2
         status=1
