@@ -12,6 +12,7 @@
 #include <QCoroTask>
 #include <QMetaObject>
 #include <QObject>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -122,9 +123,7 @@ public:
     void setSessionState(const RecordingSessionState &state, SessionStateAnimation animation);
     SessionStateAnimation sessionStateAnimation() const { return m_sessionStateAnimation; }
     bool isHandsFreeMode() const { return m_isHandsFreeMode; }
-    void setHandsFreeMode(bool value);
     bool isAssistantModeActive() const { return m_isAssistantModeActive; }
-    void setAssistantModeActive(bool value);
     bool isCapsuleDismissing() const { return m_isCapsuleDismissing; }
     bool isNetworkAvailable() const { return m_isNetworkAvailable; }
     bool shortcutsEnabled() const { return m_shortcutsEnabled; }
@@ -143,16 +142,11 @@ public:
     ShortcutCoordinator &shortcutCoordinator() { return m_shortcutCoordinator; }
     RecordingActionHandler &actionHandler() { return m_actionHandler; }
     const std::optional<AppContext> &context() const { return m_context; }
-    void setContext(std::optional<AppContext> context) { m_context = std::move(context); }
     const std::optional<DictationItem> &pendingDictationItem() const { return m_pendingDictationItem; }
     const CancellableTaskHandle &startSessionTask() const { return m_startSessionTask; }
-    void setStartSessionTask(CancellableTaskHandle task) { m_startSessionTask = std::move(task); }
     const CancellableTaskHandle &contextCaptureTask() const { return m_contextCaptureTask; }
-    void setContextCaptureTask(CancellableTaskHandle task) { m_contextCaptureTask = std::move(task); }
     const CancellableTaskHandle &processingTask() const { return m_processingTask; }
-    void setProcessingTask(CancellableTaskHandle task) { m_processingTask = std::move(task); }
     const CancellableTaskHandle &postPasteLearningTask() const { return m_postPasteLearningTask; }
-    void setPostPasteLearningTask(CancellableTaskHandle task) { m_postPasteLearningTask = std::move(task); }
 
     // --- shortcut intents
     void handleDictationStartRequested();
@@ -227,6 +221,9 @@ signals:
     void recordingSessionGenerationChanged();
 
 private:
+    // Sets what a test cannot reach through the shortcuts and the recording service alone.
+    friend class RecordingPanelViewModelTestPeer;
+
     void observeNoInputCapture();
     void observeRecordingService();
     bool isCurrent(const CancellationToken &token, quint64 generation) const
@@ -245,12 +242,18 @@ private:
     void resetShortcutModes();
     bool hasFeatureFlag(FeatureFlag flag) const { return m_hasFeatureFlag(flag); }
     void handleNoInput(const QVariantMap &userInfo);
+    void setHandsFreeMode(bool value);
+    void setAssistantModeActive(bool value);
     void setNetworkAvailable(bool value);
     void setCapsuleDismissing(bool value, SessionStateAnimation animation = SessionStateAnimation::None);
     void setSessionStateAnimation(SessionStateAnimation animation);
     void setRecordingSessionGeneration(quint64 value);
     std::optional<DictationItem> takePendingDictationItem();
     DictationItem makeRecord(const QString &audioFilePath, double duration, DictationProcessingStatus status) const;
+    // The history keeps a recording by its file name alone; the folder is not kept.
+    static QUrl audioFileURLOf(const QString &path);
+    // What the log and the error state say of a failure.
+    static QString describeError(const std::exception &error);
     // Hands a change to the history now and logs its failure, without waiting for it.
     static void detach(QCoro::Task<void> change, const char *operation);
 

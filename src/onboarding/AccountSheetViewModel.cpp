@@ -2,11 +2,10 @@
 
 #include "account/AuthenticationManager.h"
 #include "onboarding/AuthenticationViewModel.h"
-#include "platform/NotificationCenter.h"
 
 namespace lirwen {
 
-AccountSheetViewModel::AccountSheetViewModel(SignInContext context, NotificationCenter *notifications, QObject *parent)
+AccountSheetViewModel::AccountSheetViewModel(SignInContext context, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_wasSignedIn(context.auth.isSignedIn())
@@ -24,11 +23,6 @@ AccountSheetViewModel::AccountSheetViewModel(SignInContext context, Notification
                 close();
         },
         Qt::QueuedConnection);
-    if (notifications)
-        connect(notifications, &NotificationCenter::posted, this, [this](const QString &name, const QVariantMap &) {
-            if (name == Notifications::openAccountSheet && !m_context.auth.isSignedIn())
-                open();
-        });
 }
 
 void AccountSheetViewModel::open()

@@ -9,8 +9,6 @@
 
 namespace lirwen {
 
-class NotificationCenter;
-
 // The account sheet of the main window and of the all-set screen: the sign-in screen in its
 // sheet form, a fresh one at each opening. It closes itself when the user becomes signed in
 // (a change, not the state at opening) and clears the manager's error at every close.
@@ -21,9 +19,7 @@ class AccountSheetViewModel final : public QObject {
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
     Q_PROPERTY(lirwen::AuthenticationViewModel *authentication READ authentication NOTIFY authenticationChanged)
 public:
-    // With a notification centre it opens on "openAccountSheet" for a user who is not signed in.
-    explicit AccountSheetViewModel(
-        SignInContext context, NotificationCenter *notifications = nullptr, QObject *parent = nullptr);
+    explicit AccountSheetViewModel(SignInContext context, QObject *parent = nullptr);
 
     bool isOpen() const { return m_isOpen; }
     AuthenticationViewModel *authentication() const { return m_authentication; }

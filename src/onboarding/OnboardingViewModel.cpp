@@ -55,7 +55,7 @@ OnboardingViewModel::OnboardingViewModel(SignInContext context, DictionaryStore 
     , m_currentStep(initialStep)
     , m_wasSignedIn(context.auth.isSignedIn())
     , m_hadSession(context.auth.hasSession())
-    , m_accountSheet(new AccountSheetViewModel(context, nullptr, this))
+    , m_accountSheet(new AccountSheetViewModel(context, this))
 {
     renewAuthentication();
     m_lastCanGoBack = canGoBack();

@@ -10,8 +10,6 @@
 #include "assistant/ConversationStore.h"
 #include "assistant/SidebarPanelManager.h"
 #include "assistant/SidebarPanelViewModel.h"
-#include "assistant/TodoPanelManager.h"
-#include "assistant/TodoPanelViewModel.h"
 #include "assistant/TodoStore.h"
 #include "assistant/ToolManager.h"
 #include "audio/AudioService.h"
@@ -57,7 +55,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QWindow>
 
 namespace lirwen {
 
@@ -101,14 +98,14 @@ AppState::AppState(Services services)
     m_dictationHistory = std::make_unique<DictationHistory>(
         DictationHistoryStore::Services { s.defaults, nullptr, *m_historyStorage, s.clock, *m_appNames });
 
-    // 3-4. The dictionary, read off this thread (a large one would hold the window back),
+    // 2. The dictionary, read off this thread (a large one would hold the window back),
     // and the knowledge, loaded at once.
     m_dictionaryStore = std::make_unique<DictionaryStore>(s.folders, s.clock);
     m_dictionaryStore->loadInBackground();
     m_knowledgeStore = std::make_unique<KnowledgeStore>(s.defaults);
     m_knowledgeStore->loadEntries();
 
-    // 5. The authentication manager, then the recording service over it. Both stop the
+    // 3. The authentication manager, then the recording service over it. Both stop the
     // program when the backend base URL or the redirect URL is not configured.
     m_authenticationManager = AuthenticationManager::create(s.info, s.keychain, s.network, s.defaults, s.clock,
         s.authServiceURL.isEmpty() ? AuthenticationManager::hostedBackendURL(s.info.env()) : s.authServiceURL,
@@ -147,7 +144,7 @@ AppState::AppState(Services services)
     } catch (const std::exception &) {
     }
 
-    // 6. The shortcut coordinator's monitor and the paste engine the session controller's action
+    // 4. The shortcut coordinator's monitor and the paste engine the session controller's action
     // handler types through.
     Session &session = m_services.session;
     m_shortcutStore = std::make_unique<ShortcutStore>(s.defaults, s.center, session.keyboardLayout);
@@ -168,25 +165,23 @@ AppState::AppState(Services services)
         });
     // The tool manager the session controller hands its assistant requests to works on the
     // conversations, the conversation panel and the todos: they come before the controller.
-    // 7. The conversations, with a first empty one as the panel's current conversation.
+    // 5. The conversations, with a first empty one as the panel's current conversation.
     m_conversationStore = std::make_unique<ConversationStore>(s.clock);
     Conversation *firstConversation = m_conversationStore->createConversation();
 
-    // 8. The conversation client; its token source is held weakly.
+    // 6. The conversation client; its token source is held weakly.
     m_conversationAPIClient = std::make_unique<ConversationAPIClient>(
         APIHTTPClient(baseURL, s.network, s.clock), m_authenticationManager.get());
 
-    // 9-10. The conversation panel's view model and window, on the first conversation.
+    // 7. The conversation panel's view model and window, on the first conversation.
     m_conversationPanelViewModel = std::make_unique<ConversationPanelViewModel>(firstConversation, *m_conversationStore,
         *m_conversationAPIClient, s.clock, session.pasteboard, session.urlOpener);
     m_conversationPanelManager = std::make_unique<ConversationPanelManager>(
         *m_conversationPanelViewModel, s.defaults, session.screens, *m_shortcutMonitor, session.engine);
 
-    // 11-15. The todos, loaded at once, their panel's holders and the todo hint.
+    // 8. The todos, loaded at once, and the todo hint.
     m_todoStore = std::make_unique<TodoStore>(s.defaults);
     m_todoStore->loadTodos();
-    m_todoPanelViewModel = std::make_unique<TodoPanelViewModel>(*m_todoStore);
-    m_todoPanelManager = std::make_unique<TodoPanelManager>(*m_todoPanelViewModel);
     m_sidebarPanelViewModel = std::make_unique<SidebarPanelViewModel>(*m_todoStore);
     m_sidebarPanelManager
         = std::make_unique<SidebarPanelManager>(*m_sidebarPanelViewModel, s.defaults, session.screens, session.engine);
@@ -194,7 +189,7 @@ AppState::AppState(Services services)
     m_toolManager = std::make_unique<ToolManager>(
         *m_todoStore, *m_conversationStore, *m_conversationPanelManager, *m_pasteEngine, s.clock);
 
-    // 16. The session controller.
+    // 9. The session controller.
     m_recordingPanelViewModel = std::make_unique<RecordingPanelViewModel>(RecordingPanelViewModel::Services {
         .recordingService = *m_recordingService,
         .dictationHistory = *m_dictationHistory,
@@ -231,7 +226,7 @@ AppState::AppState(Services services)
 
     m_shortcutControl = std::make_unique<ControllerShortcutControl>(*m_recordingPanelViewModel);
 
-    // 17. The recording panel's manager, following the controller's state.
+    // 10. The recording panel's manager, following the controller's state.
     m_panelSession
         = std::make_unique<ControllerPanelSession>(*m_recordingPanelViewModel, m_recordingService->audioService());
     m_panelRootModel = std::make_unique<RecordingPanelRootModel>(*m_panelSession, s.center, s.clock,
@@ -277,7 +272,7 @@ AppState::AppState(Services services)
     AuthorizationManager::setShared(m_authorizationManager.get());
     m_authenticationManager->setAuthorizationHandler(m_authorizationManager.get());
 
-    // 18. Last, the clean-up of old recordings.
+    // 11. Last, the clean-up of old recordings.
     startAudioCleanupTask();
 }
 
@@ -334,9 +329,6 @@ void AppState::resetLeavingOnboarding()
     }
     // Stops the answer and leaves the next account a fresh conversation.
     m_conversationPanelManager->resetForSignOut();
-    if (QWindow *panel = m_todoPanelManager->panel())
-        panel->hide();
-    m_todoPanelManager->setPanelVisible(false);
 }
 
 QCoro::Task<void> AppState::eraseLocalHistory()

@@ -36,8 +36,6 @@ class RecordingPanelRootModel;
 class ScreenGeometry;
 class SidebarPanelManager;
 class SidebarPanelViewModel;
-class TodoPanelManager;
-class TodoPanelViewModel;
 class TodoStore;
 class ToolManager;
 class CorrectionWatcher;
@@ -183,15 +181,14 @@ public:
     ConversationPanelManager &conversationPanelManager() const { return *m_conversationPanelManager; }
     QuickFixService &quickFixService() const { return *m_quickFixService; }
     TodoStore &todoStore() const { return *m_todoStore; }
-    TodoPanelManager &todoPanelManager() const { return *m_todoPanelManager; }
     SidebarPanelViewModel &sidebarPanelViewModel() const { return *m_sidebarPanelViewModel; }
 
     bool onboardingGmailDemoActive() const { return m_onboardingGmailDemoActive; }
     void setOnboardingGmailDemoActive(bool active) { m_onboardingGmailDemoActive = active; }
 
     // Brings the recording session and the panels back to rest after a sign-out: a recording
-    // or a processing is cancelled, a notice goes, the todo panel and the hint are hidden; no
-    // store is cleared. The conversation panel hides itself with its own subsystem.
+    // or a processing is cancelled, a notice goes, the todo hint is hidden; no store is
+    // cleared. The conversation panel hides itself with its own subsystem.
     void resetForSignOut() override;
     // The same when the onboarding's practice steps are left before it was completed, except
     // that the todo hint stays: it is up from the session check to the sign-out.
@@ -236,8 +233,6 @@ private:
     std::unique_ptr<ConversationPanelViewModel> m_conversationPanelViewModel;
     std::unique_ptr<ConversationPanelManager> m_conversationPanelManager;
     std::unique_ptr<TodoStore> m_todoStore;
-    std::unique_ptr<TodoPanelViewModel> m_todoPanelViewModel;
-    std::unique_ptr<TodoPanelManager> m_todoPanelManager;
     std::unique_ptr<SidebarPanelViewModel> m_sidebarPanelViewModel;
     std::unique_ptr<SidebarPanelManager> m_sidebarPanelManager;
     std::unique_ptr<ToolManager> m_toolManager;

@@ -1,7 +1,6 @@
 #include "shell/AppViewModel.h"
 
 #include "account/AuthenticationManager.h"
-#include "account/EmailAuthViewModel.h"
 #include "platform/UserDefaults.h"
 
 namespace lirwen {
@@ -33,10 +32,6 @@ void AppViewModel::update()
     if (next == m_screen)
         return;
     m_screen = next;
-    // Each switch to the sign-in makes its form anew, with an empty e-mail at the sign-in step.
-    if (m_emailAuth)
-        m_emailAuth->deleteLater();
-    m_emailAuth = next == Screen::SignIn ? new EmailAuthViewModel(QString(), EmailAuthStep::SignIn, this) : nullptr;
     // The models of the screen left stay readable while the switch is told: the old view's
     // bindings read them until the view is deleted, which comes before theirs.
     const QList<QPointer<QObject>> previous { m_onboarding.data(), m_signIn.data() };

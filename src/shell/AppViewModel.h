@@ -1,6 +1,5 @@
 #pragma once
 
-#include "account/EmailAuthViewModel.h"
 #include "onboarding/AccountSheetViewModel.h"
 #include "onboarding/AuthenticationViewModel.h"
 #include "onboarding/OnboardingStepViews.h"
@@ -24,7 +23,6 @@ class AppViewModel final : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Created by the application and passed in as a required property")
     Q_PROPERTY(lirwen::AppViewModel::Screen screen READ screen NOTIFY screenChanged)
-    Q_PROPERTY(lirwen::EmailAuthViewModel *emailAuthViewModel READ emailAuthViewModel NOTIFY screenChanged)
     Q_PROPERTY(lirwen::OnboardingViewModel *onboarding READ onboarding NOTIFY screenChanged)
     Q_PROPERTY(lirwen::AuthenticationViewModel *signIn READ signIn NOTIFY screenChanged)
     Q_PROPERTY(lirwen::DashboardViewModel *dashboard READ dashboard NOTIFY dashboardChanged)
@@ -51,8 +49,6 @@ public:
     ~AppViewModel() override;
 
     Screen screen() const { return m_screen; }
-    // The sign-in screen's form, made afresh at each switch to it; null on the other screens.
-    EmailAuthViewModel *emailAuthViewModel() const { return m_emailAuth; }
     OnboardingViewModel *onboarding() const { return m_onboarding; }
     AuthenticationViewModel *signIn() const { return m_signIn; }
     // The dashboard's model: told before the screen when made, dropped after the switch away.
@@ -72,7 +68,6 @@ private:
     AuthenticationManager &m_auth;
     UserDefaults &m_defaults;
     Screen m_screen = Screen::Loading;
-    QPointer<EmailAuthViewModel> m_emailAuth;
     ScreenModels m_models;
     QPointer<OnboardingViewModel> m_onboarding;
     QPointer<AuthenticationViewModel> m_signIn;

@@ -173,7 +173,8 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
         });
     step("appDelegate");
 
-    // 2. The application state, and with it the authentication manager.
+    // 2. The application state, and with it the authentication manager; the input devices
+    // first, for its recorder.
     p.inputDevices = std::make_unique<AudioInputDeviceManager>(desktop.audioDevices(), p.center, p.defaults);
     AudioInputDeviceManager::setShared(p.inputDevices.get());
     const AppFolders &folders = p.folders;
@@ -262,14 +263,11 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     });
     step("softwareUpdater");
 
-    // 5. The input devices, made above for the recorder.
-    step("audioInputDeviceManager");
-
     // The "Settings…" and "Check for Updates…" commands, the latter over the one updater.
     p.commands = std::make_unique<AppCommands>(
         p.center, [this] { showMainWindow(); }, *p.softwareUpdater);
 
-    // 6-7. The tray: its menu and icon, shown while "settings.showInMenuBar" holds. A tray host
+    // 5. The tray: its menu and icon, shown while "settings.showInMenuBar" holds. A tray host
     // that goes away hides the icon and changes no setting.
     p.trayModel = std::make_unique<TrayMenuModel>(p.appState->dictationHistory(), auth, *p.inputDevices,
         desktop.pasteboard(), p.center,
@@ -369,8 +367,8 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
             .onboardingSteps = *p.onboardingSteps,
             .accountSheet =
                 [signInContext](QObject *parent) {
-                    // The dashboard presents it: no notification of its own.
-                    return new AccountSheetViewModel(signInContext, nullptr, parent);
+                    // The dashboard presents it, on the notification it observes.
+                    return new AccountSheetViewModel(signInContext, parent);
                 },
         });
     p.window = std::make_unique<QQuickView>(&p.engine, nullptr);
@@ -388,7 +386,7 @@ PelkoApplication::PelkoApplication(Options options, QObject *parent)
     // The taskbar entry follows "settings.showInDock" from the window's first mapping on.
     desktop.setMainWindow(p.window.get());
 
-    // 8. Last, crash reporting.
+    // 6. Last, crash reporting.
     startCrashReporting();
     step("startCrashReporting");
 }

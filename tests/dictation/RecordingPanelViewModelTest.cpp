@@ -1,6 +1,7 @@
 #include "dictation/RecordingPanelViewModel.h"
 
 #include "RecordingPanelFixture.h"
+#include "RecordingPanelViewModelTestPeer.h"
 #include "backend/APIClientError.h"
 #include "backend/RealtimeRecordingTranscription.h"
 #include "platform/UuidText.h"
@@ -21,6 +22,8 @@ using Animation = RecordingPanelViewModel::SessionStateAnimation;
 
 class RecordingPanelViewModelTest : public test::RecordingPanelFixture {
 protected:
+    // The controller's state in the middle of a session, set directly.
+    RecordingPanelViewModelTestPeer testPeer() const { return RecordingPanelViewModelTestPeer(*vm); }
     // A context with a paste target, so the text before the caret is read.
     static AppContext targetContext()
     {
@@ -74,9 +77,9 @@ TEST_F(RecordingPanelViewModelTest, TheOtherPropertiesNotifyOnlyOnAChange)
 {
     QSignalSpy handsFree(vm.get(), &RecordingPanelViewModel::isHandsFreeModeChanged);
     QSignalSpy shortcuts(vm.get(), &RecordingPanelViewModel::shortcutsEnabledChanged);
-    vm->setHandsFreeMode(false);
-    vm->setHandsFreeMode(true);
-    vm->setHandsFreeMode(true);
+    testPeer().setHandsFreeMode(false);
+    testPeer().setHandsFreeMode(true);
+    testPeer().setHandsFreeMode(true);
     vm->setShortcutsEnabled(false);
     EXPECT_EQ(handsFree.count(), 1);
     EXPECT_EQ(shortcuts.count(), 0);
@@ -129,8 +132,8 @@ TEST_P(NoInputTest, EndsARecordingWithTheDeviceNameAndIgnoresOtherStates)
         : c.state == Kind::Processing                               ? RecordingSessionState::processing()
                                                                     : RecordingSessionState::idle();
     vm->setSessionState(before);
-    vm->setHandsFreeMode(true);
-    vm->setAssistantModeActive(true);
+    testPeer().setHandsFreeMode(true);
+    testPeer().setAssistantModeActive(true);
     vm->shortcutCoordinator().setPendingAutoSubmitAfterPaste(true);
     const quint64 generation = vm->recordingSessionGeneration();
 
@@ -207,9 +210,9 @@ TEST_P(PendingRecordTest, FillsTheRowAndKeepsThePrecedingContextByTheRules)
         if (!c.withTarget)
             context.pasteTargetSnapshot.reset();
         context.selectedText = c.selection;
-        vm->setContext(context);
+        testPeer().setContext(context);
     }
-    vm->setAssistantModeActive(c.assistantMode);
+    testPeer().setAssistantModeActive(c.assistantMode);
     r.precedingText.text = c.textBeforeCaret;
 
     const DictationItem item = recordPending();
@@ -310,7 +313,7 @@ TEST_F(RecordingPanelViewModelTest, NoSpeechRemovesThePendingRowAndAFailureWitho
     EXPECT_FALSE(vm->makeFailedDictationItem());
     record();
     r.service->audioService().stopRecording();
-    vm->setContext(targetContext());
+    testPeer().setContext(targetContext());
     const auto made = vm->makeFailedDictationItem();
     ASSERT_TRUE(made);
     EXPECT_NE(made->id, pending.id);
@@ -359,7 +362,7 @@ TEST_F(RecordingPanelViewModelTest, CancellingARecordingWhileTheStartConnectsDis
 {
     r.peer.readyOnStart = false;
     vm->setSessionState(RecordingSessionState::recording());
-    vm->setHandsFreeMode(true);
+    testPeer().setHandsFreeMode(true);
     RecordingService *service = r.service.get();
     const auto startTask = CancellableTask::start(
         [service](CancellationToken token) -> QCoro::Task<void> { co_await service->startRecording(token); });
@@ -369,8 +372,8 @@ TEST_F(RecordingPanelViewModelTest, CancellingARecordingWhileTheStartConnectsDis
         = CancellableTask::start([clock, &captureSlept](CancellationToken token) -> QCoro::Task<void> {
               captureSlept = co_await clock->sleep(1h, token);
           });
-    vm->setStartSessionTask(startTask);
-    vm->setContextCaptureTask(captureTask);
+    testPeer().setStartSessionTask(startTask);
+    testPeer().setContextCaptureTask(captureTask);
     ASSERT_TRUE(test::waitUntil([&] { return !r.peer.frames(QStringLiteral("start")).isEmpty(); }));
     ASSERT_TRUE(r.recorder->isRecording());
     ASSERT_EQ(r.volume.sinks[test::RecordingServiceRig::speakers].channels, QList<double>({ 0.1, 0.1 }));
@@ -400,7 +403,7 @@ TEST_F(RecordingPanelViewModelTest, CancellingProcessingAbandonsTheHeldFinishAnd
 {
     record();
     vm->setSessionState(RecordingSessionState::processing());
-    vm->setAssistantModeActive(true);
+    testPeer().setAssistantModeActive(true);
     const quint64 generation = vm->recordingSessionGeneration();
     RecordingService *service = r.service.get();
     RecordingPanelViewModel *controller = vm.get();
@@ -411,7 +414,7 @@ TEST_F(RecordingPanelViewModelTest, CancellingProcessingAbandonsTheHeldFinishAnd
             stopEnd = co_await test::captureOutcome<RecordingServiceError>(service->stopAndProcessRecording(
                 AppContext {}, std::nullopt, std::nullopt, controller->audioReadyCallback(generation, token), token));
         });
-    vm->setProcessingTask(processing);
+    testPeer().setProcessingTask(processing);
     ASSERT_TRUE(test::waitUntil([&] { return bool(r.service->inFlightRealtimeFinish()); }));
     const std::weak_ptr<RealtimeRecordingTranscription> finish = r.service->inFlightRealtimeFinish();
     ASSERT_TRUE(vm->pendingDictationItem());
@@ -713,12 +716,12 @@ TEST_F(RecordingPanelViewModelTest, DestroyingTheControllerWithEveryKindOfTaskPe
     auto sleeper = [clock, guard](CancellationToken token) -> QCoro::Task<void> {
         co_await clock->sleep(1h, token);
         if (guard)
-            guard->setHandsFreeMode(true);
+            RecordingPanelViewModelTestPeer(*guard).setHandsFreeMode(true);
     };
-    vm->setContextCaptureTask(CancellableTask::start(sleeper));
-    vm->setPostPasteLearningTask(CancellableTask::start(sleeper));
+    testPeer().setContextCaptureTask(CancellableTask::start(sleeper));
+    testPeer().setPostPasteLearningTask(CancellableTask::start(sleeper));
     const quint64 generation = vm->recordingSessionGeneration();
-    vm->setProcessingTask(
+    testPeer().setProcessingTask(
         CancellableTask::start([service, guard, generation](CancellationToken token) -> QCoro::Task<void> {
             if (!guard)
                 co_return;
@@ -727,7 +730,7 @@ TEST_F(RecordingPanelViewModelTest, DestroyingTheControllerWithEveryKindOfTaskPe
         }));
     ASSERT_TRUE(test::waitUntil([&] { return bool(r.service->inFlightRealtimeFinish()); }));
     // Not started yet when the controller goes.
-    vm->setStartSessionTask(CancellableTask::start(sleeper));
+    testPeer().setStartSessionTask(CancellableTask::start(sleeper));
     storage.holdAdditions();
     QCoro::Task<void> adding = vm->recordPendingDictationItem(QStringLiteral("/r/x.opus"), 1, generation);
     vm->cancelProcessing();

@@ -241,8 +241,8 @@ TEST_F(RecordingSessionFlowTest, TwoStopsWhileTheStartIsHeldCallTheServiceOnce)
 TEST_F(RecordingSessionFlowTest, ACaptureThatFailsEndsTheRecordingWithoutATranscription)
 {
     captureThrows = true;
-    vm->setHandsFreeMode(true);
     vm->handleDictationStartRequested();
+    vm->handleDictationHandsFreeRequested();
     vm->handleAssistantShortcutPressed();
     ASSERT_TRUE(test::waitUntil([&] { return startFinished() && r.recorder->isRecording(); }));
     ASSERT_TRUE(test::waitUntil([&] { return vm->contextCaptureTask()->isFinished(); }));

@@ -1,5 +1,4 @@
 #include "OnboardingFixture.h"
-#include "platform/NotificationCenter.h"
 
 #include <QSignalSpy>
 
@@ -7,20 +6,8 @@ namespace lirwen::test {
 
 class AccountSheetTest : public OnboardingFixture {
 protected:
-    NotificationCenter notifications;
-    AccountSheetViewModel sheet { rig.context(), &notifications };
+    AccountSheetViewModel sheet { rig.context() };
 };
-
-TEST_F(AccountSheetTest, TheNotificationOpensItForAUserWhoIsNotSignedIn)
-{
-    notifications.post(Notifications::openAccountSheet);
-    EXPECT_TRUE(sheet.isOpen());
-    sheet.close();
-    signInWithPassword();
-    QCoreApplication::processEvents();
-    notifications.post(Notifications::openAccountSheet);
-    EXPECT_FALSE(sheet.isOpen());
-}
 
 TEST_F(AccountSheetTest, ClosesOnlyWhenTheUserBecomesSignedIn)
 {

@@ -48,9 +48,11 @@ TEST_F(ControllerPanelSessionTest, ReadsAndSetsTheControllersStateAndPassesItsSi
     EXPECT_EQ(state.count(), 1);
     EXPECT_EQ(told, QList<RecordingSessionState> { shown });
 
-    harness.vm->setHandsFreeMode(true);
+    // A quick re-press, then the assistant shortcut during a recording.
+    harness.vm->handleDictationHandsFreeRequested();
     EXPECT_TRUE(session.isHandsFreeMode());
-    harness.vm->setAssistantModeActive(true);
+    session.setSessionState(RecordingSessionState::recording());
+    harness.vm->handleAssistantShortcutPressed();
     EXPECT_TRUE(session.isAssistantModeActive());
     EXPECT_EQ(mode.count(), 2);
     EXPECT_EQ(session.isCapsuleDismissing(), harness.vm->isCapsuleDismissing());

@@ -6,7 +6,6 @@
 #include "assistant/ConversationPanelManager.h"
 #include "assistant/ConversationStore.h"
 #include "assistant/SidebarPanelManager.h"
-#include "assistant/TodoPanelManager.h"
 #include "assistant/TodoStore.h"
 #include "assistant/ToolManager.h"
 #include "backend/ConversationAPIClient.h"
@@ -126,18 +125,16 @@ TEST_F(AppStateFixture, SignOutBringsTheSessionBackToRest)
     clock.advance(50ms);
     EXPECT_TRUE(waitUntil([&] { return session->sessionState() == RecordingSessionState::idle(); }));
 
-    // The todo panel and the hint are hidden.
-    state->todoPanelManager().setPanelVisible(true);
+    // The todo hint is hidden.
     SidebarPanelManager &hint = state->sidebarPanelManager();
     hint.show();
     ASSERT_TRUE(hint.panel());
     state->resetForSignOut();
-    EXPECT_FALSE(state->todoPanelManager().isPanelVisible());
     EXPECT_FALSE(hint.panel() && hint.panel()->isVisible());
 }
 
-// Leaving the onboarding's practice steps unfinished rests the session and hides the todo
-// panel, but the hint stays up until the sign-out.
+// Leaving the onboarding's practice steps unfinished rests the session, but the todo hint
+// stays up until the sign-out.
 TEST_F(AppStateFixture, LeavingOnboardingKeepsTheTodoHint)
 {
     UserDefaults defaults;
@@ -145,14 +142,12 @@ TEST_F(AppStateFixture, LeavingOnboardingKeepsTheTodoHint)
     auto state = launch(defaults, keychain);
     RecordingPanelViewModel &session = state->recordingPanelViewModel();
     session.setSessionState(RecordingSessionState::recording());
-    state->todoPanelManager().setPanelVisible(true);
     SidebarPanelManager &hint = state->sidebarPanelManager();
     hint.show();
     ASSERT_TRUE(hint.panel());
 
     state->resetLeavingOnboarding();
     EXPECT_EQ(session.sessionState(), RecordingSessionState::idle());
-    EXPECT_FALSE(state->todoPanelManager().isPanelVisible());
     ASSERT_TRUE(hint.panel());
     EXPECT_TRUE(hint.panel()->isVisible());
 

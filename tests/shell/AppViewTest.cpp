@@ -1,5 +1,4 @@
 #include "account/AuthenticationManager.h"
-#include "account/EmailAuthViewModel.h"
 #include "app/AppInfo.h"
 #include "onboarding/AccountSheetViewModel.h"
 #include "onboarding/SignInContext.h"
@@ -55,7 +54,7 @@ protected:
                         parent);
                 },
             .onboardingSteps = steps.steps,
-            .accountSheet = [context](QObject *parent) { return new AccountSheetViewModel(context, nullptr, parent); },
+            .accountSheet = [context](QObject *parent) { return new AccountSheetViewModel(context, parent); },
         };
     }
 
@@ -92,7 +91,7 @@ TEST_F(AppViewTest, ChoosesTheScreenFromTheRestoreTheOnboardingAndTheSession)
     // A session, onboarding not completed: the onboarding.
     manager->setInitializingSession(false);
     EXPECT_EQ(model.screen(), AppViewModel::Screen::Onboarding);
-    EXPECT_EQ(model.emailAuthViewModel(), nullptr);
+    EXPECT_EQ(model.signIn(), nullptr);
 
     // Completed: the dashboard; left in the sign-in choice or signed out: the sign-in.
     defaults.set(AppViewModel::onboardingCompletedKey, true);
@@ -129,24 +128,26 @@ TEST_F(AppViewTest, EachSwitchToTheDashboardMakesAFreshModelAndDropsItAfter)
     EXPECT_EQ(dashboardsMade, 2);
 }
 
-TEST_F(AppViewTest, EachSwitchToTheSignInMakesAFreshForm)
+TEST_F(AppViewTest, EachSwitchToTheSignInMakesAFreshScreen)
 {
     manager->setInitializingSession(false);
     defaults.set(AppViewModel::onboardingCompletedKey, true);
     AppViewModel model(*manager, defaults, screens());
     ASSERT_EQ(model.screen(), AppViewModel::Screen::SignIn);
-    QPointer<EmailAuthViewModel> first = model.emailAuthViewModel();
+    QPointer<AuthenticationViewModel> first = model.signIn();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->step(), EmailAuthStep::SignIn);
     EXPECT_TRUE(first->email().isEmpty());
     first->setEmail(QStringLiteral("ada@example.com"));
 
     setSignedIn(true);
-    EXPECT_EQ(model.emailAuthViewModel(), nullptr);
+    EXPECT_EQ(model.signIn(), nullptr);
     setSignedIn(false);
-    ASSERT_TRUE(model.emailAuthViewModel());
-    EXPECT_NE(model.emailAuthViewModel(), first.data());
-    EXPECT_TRUE(model.emailAuthViewModel()->email().isEmpty());
+    ASSERT_TRUE(model.signIn());
+    EXPECT_NE(model.signIn(), first.data());
+    EXPECT_TRUE(model.signIn()->email().isEmpty());
+    // The screen left goes once the view let go of it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
 }
 
 // The dashboard presents the sheet's sign-in screen itself, a fresh one at each showing, and

@@ -94,17 +94,16 @@ TEST_F(PelkoApplicationTest, MakesTheSharedObjectsInTheOrderOfTheStartUp)
         .env = env, .onStep = [&](const QString &step, const PelkoApplication &application) {
             steps << step + QLatin1Char(':') + made(application);
         } });
-    // The recorder of the application state needs the input devices, so they come first of all
-    // (the "audioInputDeviceManager" step only takes them); the authentication manager comes
-    // with the state; the tray and its manager after the updater its menu offers.
+    // The recorder of the application state needs the input devices, so they come first of all;
+    // the authentication manager comes with the state; the tray and its manager after the
+    // updater its menu offers.
     const QString state = QStringLiteral("AppState,AuthenticationManager,AudioInputDeviceManager");
     const QString updater = state + QStringLiteral(",SoftwareUpdater");
     const QString all = updater + QStringLiteral(",ShowInMenuBarManager,TrayMenu");
     EXPECT_EQ(steps,
         QStringList({ QStringLiteral("appDelegate:"), QStringLiteral("appState:") + state,
             QStringLiteral("authManager:") + state, QStringLiteral("softwareUpdater:") + updater,
-            QStringLiteral("audioInputDeviceManager:") + updater, QStringLiteral("menuBarManager:") + all,
-            QStringLiteral("startCrashReporting:") + all }));
+            QStringLiteral("menuBarManager:") + all, QStringLiteral("startCrashReporting:") + all }));
     EXPECT_EQ(AppState::shared(), &pelko->appState());
     EXPECT_EQ(AuthenticationManager::shared(), &pelko->appState().authenticationManager());
     ASSERT_TRUE(AudioInputDeviceManager::shared());
