@@ -62,11 +62,14 @@ inline int usageError(const char *usage, const QString &problem = {})
     return usageStatus;
 }
 
+// Whether a tool takes arguments besides its options.
+enum class Positionals { Taken, None };
+
 // Parses a tool's arguments with its help option added: nothing when the tool goes on, else
 // its exit status, 0 after printing the help, usageStatus after a mistake (with `usage`).
 // QCommandLineParser::process would end the process itself, with status 1.
-inline std::optional<int> parseToolArguments(
-    QCommandLineParser &parser, const QStringList &arguments, const char *usage)
+inline std::optional<int> parseToolArguments(QCommandLineParser &parser, const QStringList &arguments,
+    const char *usage, Positionals positionals = Positionals::Taken)
 {
     const QCommandLineOption help = parser.addHelpOption();
     if (!parser.parse(arguments))
@@ -75,6 +78,8 @@ inline std::optional<int> parseToolArguments(
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
+    if (positionals == Positionals::None && !parser.positionalArguments().isEmpty())
+        return usageError(usage, QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
     return std::nullopt;
 }
 
@@ -115,6 +120,16 @@ inline QCommandLineOption delayOption()
 {
     return { QStringLiteral("delay"), QStringLiteral("Wait this long first (time to focus another window)."),
         QStringLiteral("SECONDS"), QStringLiteral("0") };
+}
+
+// The seconds of `delay`; nothing, after the usage error, when they are not a number of seconds.
+inline std::optional<double> readDelay(
+    const QCommandLineParser &parser, const QCommandLineOption &delay, const char *usage)
+{
+    const std::optional<double> seconds = parseSeconds(parser.value(delay));
+    if (!seconds)
+        usageError(usage, QStringLiteral("--delay takes a number of seconds"));
+    return seconds;
 }
 
 inline void sleepSeconds(double seconds)

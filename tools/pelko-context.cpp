@@ -55,13 +55,11 @@ int main(int argc, char **argv)
         QStringLiteral("Select TARGET where it ends just before SUFFIX before the caret, as a retroactive edit would."),
         QStringLiteral("TARGET SUFFIX"));
     parser.addOptions({ delay, precedingOption, selectEditOption });
-    if (const auto status = parseToolArguments(parser, arguments, usage))
+    if (const auto status = parseToolArguments(parser, arguments, usage, Positionals::None))
         return *status;
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(usage, QStringLiteral("unknown argument"));
-    const std::optional<double> delaySeconds = parseSeconds(parser.value(delay));
+    const std::optional<double> delaySeconds = readDelay(parser, delay, usage);
     if (!delaySeconds)
-        return usageError(usage, QStringLiteral("--delay takes a number of seconds"));
+        return usageStatus;
     const bool preceding = parser.isSet(precedingOption);
     std::optional<RetroactiveEditPayload> edit;
     if (selectEdit)

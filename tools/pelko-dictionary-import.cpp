@@ -99,7 +99,7 @@ int main(int argc, char **argv)
     const QCommandLineOption mergeOption(QStringLiteral("merge"),
         QStringLiteral("Merges what was read into DATA_DIR/dictionary.json."), QStringLiteral("DATA_DIR"));
     parser.addOptions({ csvOption, wisprOption, willowOption, superwhisperOption, mergeOption });
-    if (const auto status = parseToolArguments(parser, app.arguments(), usage))
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage, Positionals::None))
         return *status;
     const std::pair<const QCommandLineOption *, Source> sources[]
         = { { &csvOption, Source::CSV }, { &wisprOption, Source::WisprFlow }, { &willowOption, Source::WillowVoice },
@@ -112,7 +112,7 @@ int main(int argc, char **argv)
         if (!paths.isEmpty())
             chosen = { source, paths.first() };
     }
-    if (given != 1 || parser.values(mergeOption).size() > 1 || !parser.positionalArguments().isEmpty())
+    if (given != 1 || parser.values(mergeOption).size() > 1)
         return usageError(usage);
     try {
         const DictionaryImportResult result = readSource(chosen->first, chosen->second);

@@ -66,9 +66,9 @@ int main(int argc, char **argv)
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The dictated text."));
     if (const auto status = parseToolArguments(parser, arguments, usage))
         return *status;
-    const std::optional<double> delaySeconds = parseSeconds(parser.value(delay));
+    const std::optional<double> delaySeconds = readDelay(parser, delay, usage);
     if (!delaySeconds)
-        return usageError(usage, QStringLiteral("--delay takes a number of seconds"));
+        return usageStatus;
     RecordingSessionResult result;
     if (parser.isSet(deleteBeforeOption)) {
         bool ok = false;

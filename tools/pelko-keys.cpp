@@ -87,10 +87,8 @@ int main(int argc, char **argv)
     const QCommandLineOption recorderOption(
         QStringLiteral("recorder"), QStringLiteral("Takes every key, as the shortcut recorder does."));
     parser.addOptions({ settingsOption, coordinatorOption, escapeOption, recorderOption });
-    if (const auto status = parseToolArguments(parser, app.arguments(), usage))
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage, Positionals::None))
         return *status;
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(usage);
     const QString settingsPath = parser.value(settingsOption);
     const bool withCoordinator = parser.isSet(coordinatorOption);
     const bool withEscape = parser.isSet(escapeOption);

@@ -1,8 +1,8 @@
 // pelko-learn [--known WORD]... [--no-tagger] (PASTED EDITED | --pasted-file F --edited-file F)
 // Runs the vocabulary learner on a pasted and an edited text, as the correction watcher does,
 // and prints its proposals as one JSON array of strings, in order. Known words are the
-// dictionary's words; --no-tagger leaves every word untagged. Usage errors exit with 2, an
-// unreadable file with 1.
+// dictionary's words; --no-tagger leaves every word untagged. Texts that start with "-" follow
+// a "--". Usage errors exit with 2, an unreadable file with 1.
 #include "ToolSupport.h"
 #include "dictionary/HeuristicNameTagger.h"
 #include "dictionary/VocabularyLearner.h"

@@ -3,7 +3,8 @@
 // Steps: recording[:handsfree][:assistant], levels=0.2,0.9, limit=N, processing, dismiss,
 // idle, fallback=TEXT, error=TEXT, offline, update, nosignal=NAME, learned=TERM,...,
 // failed, wait=MS. After each assignment, and each change the panel makes itself, prints
-// one JSON line with the state and the window. Exit 0 when done and idle, 1 after --timeout.
+// one JSON line with the state and the window. Exit 0 when done and idle, 1 after --timeout,
+// 2 on bad arguments or an unknown step.
 #include "ToolSupport.h"
 #include "history/DesktopAppDisplayNameProvider.h"
 #include "kit/ViewSetup.h"

@@ -54,9 +54,9 @@ int main(int argc, char **argv)
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to paste."));
     if (const auto status = parseToolArguments(parser, app.arguments(), usage))
         return *status;
-    const std::optional<double> delaySeconds = parseSeconds(parser.value(delay));
+    const std::optional<double> delaySeconds = readDelay(parser, delay, usage);
     if (!delaySeconds)
-        return usageError(usage, QStringLiteral("--delay takes a number of seconds"));
+        return usageStatus;
     const QStringList texts = parser.positionalArguments();
     if (texts.size() != 1)
         return usageError(usage, texts.isEmpty() ? QStringLiteral("no text") : QStringLiteral("unknown argument"));

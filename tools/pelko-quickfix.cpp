@@ -108,13 +108,11 @@ int main(int argc, char **argv)
     const QCommandLineOption keyOption(QStringLiteral("key"),
         QStringLiteral("Seeds the key cache with this inference key first."), QStringLiteral("KEY"));
     parser.addOptions({ delay, chatEndpointOption, keyOption });
-    if (const auto status = parseToolArguments(parser, app.arguments(), usage))
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage, Positionals::None))
         return *status;
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(usage, QStringLiteral("unknown argument"));
-    const std::optional<double> delaySeconds = parseSeconds(parser.value(delay));
+    const std::optional<double> delaySeconds = readDelay(parser, delay, usage);
     if (!delaySeconds)
-        return usageError(usage, QStringLiteral("--delay takes a number of seconds"));
+        return usageStatus;
     std::optional<QUrl> chatEndpoint;
     if (parser.isSet(chatEndpointOption)) {
         chatEndpoint = QUrl(parser.value(chatEndpointOption));

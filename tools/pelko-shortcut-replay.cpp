@@ -175,10 +175,8 @@ int main(int argc, char **argv)
     const QCommandLineOption defaultsOption(QStringLiteral("defaults"),
         QStringLiteral("Stored shortcuts from this JSON file, instead of the defaults."), QStringLiteral("FILE"));
     parser.addOption(defaultsOption);
-    if (const auto status = parseToolArguments(parser, app.arguments(), usage))
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage, Positionals::None))
         return *status;
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(usage);
     try {
         return run(parser, defaultsOption);
     } catch (const UsageError &error) {
