@@ -18,8 +18,9 @@ class PulseAudioMainLoop;
 // One client's libpulse context on the process's one main loop, made again whenever an attempt
 // fails or the connection ends: `retryInterval` later, as often as it takes, so a server that
 // starts later (at login), restarts, or stops refusing this client is followed. Its calls are
-// made with the loop's lock held (PulseAudioLoopLock); its handlers run on the loop's thread
-// with that lock held. It takes the lock itself to go, and leaves nothing on the loop.
+// made with the loop's lock held (PulseAudioLoopLock); its handlers run with that lock held, on
+// the loop's thread or in connect(). It takes the lock itself to go, and leaves nothing on the
+// loop.
 class PulseAudioConnection {
 public:
     struct Options {
