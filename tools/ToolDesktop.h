@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QEventLoop>
 #include <QStringList>
-#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -20,22 +19,6 @@ inline bool useX11Platform(const char *tool)
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     return true;
-}
-
-// Reads "--delay SECONDS" at args[i]; false for a value that is not a number of seconds.
-inline bool readDelay(const QStringList &args, qsizetype &i, double &delay)
-{
-    if (i + 1 >= args.size())
-        return false;
-    bool ok = false;
-    delay = args[++i].toDouble(&ok);
-    return ok && delay >= 0;
-}
-
-inline void sleepSeconds(double seconds)
-{
-    if (seconds > 0)
-        QThread::msleep(static_cast<unsigned long>(seconds * 1000));
 }
 
 // Runs the event loop for about `ms` milliseconds: clipboard answers and timers go on.

@@ -26,6 +26,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/UuidText.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -41,7 +42,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
 
 const FeatureFlag allFlags[] = { FeatureFlag::Todos, FeatureFlag::AssistantMode, FeatureFlag::DictionaryAutoAdd,
     FeatureFlag::Knowledge, FeatureFlag::QuickFix };
@@ -167,15 +167,11 @@ std::map<QString, CommandSpec> commands()
     return table;
 }
 
-int usage()
-{
-    std::fputs("usage: pelko-auth [--defaults FILE] COMMAND [ARG...]\n"
-               "commands: status, guest, check EMAIL, sign-up EMAIL NAME, sign-in EMAIL, reset EMAIL,\n"
-               "  resend EMAIL, sign-in-url google|apple, exchange CODE, flags, profile FIRST LAST,\n"
-               "  sign-out, delete-account (sign-up and sign-in read the password from standard input)\n",
-        stderr);
-    return exitUsage;
-}
+constexpr const char *usage
+    = "usage: pelko-auth [--defaults FILE] COMMAND [ARG...]\n"
+      "commands: status, guest, check EMAIL, sign-up EMAIL NAME, sign-in EMAIL, reset EMAIL,\n"
+      "  resend EMAIL, sign-in-url google|apple, exchange CODE, flags, profile FIRST LAST,\n"
+      "  sign-out, delete-account (sign-up and sign-in read the password from standard input)\n";
 
 QCoro::Task<int> run(AuthenticationManager &manager, const CommandSpec &spec, QStringList args)
 {
@@ -199,20 +195,24 @@ QCoro::Task<int> run(AuthenticationManager &manager, const CommandSpec &spec, QS
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    QString defaultsFile;
-    if (!args.isEmpty() && args.first() == u"--defaults"_s) {
-        if (args.size() < 2)
-            return usage();
-        defaultsFile = args.at(1);
-        args = args.mid(2);
-    }
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Runs one operation of the authentication manager and prints its outcome."_s);
+    const QCommandLineOption defaultsOption(
+        u"defaults"_s, u"The settings file to use (else settings stay in memory)."_s, u"FILE"_s);
+    parser.addOption(defaultsOption);
+    parser.addPositionalArgument(u"COMMAND"_s, u"The operation to run, then its arguments."_s, u"COMMAND [ARG...]"_s);
+    // A command's arguments are the user's texts, whatever they start with.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage))
+        return *status;
+    QStringList args = parser.positionalArguments();
+    const QString defaultsFile = parser.value(defaultsOption);
     if (args.isEmpty())
-        return usage();
+        return usageError(usage);
     const std::map<QString, CommandSpec> table = commands();
     const auto command = table.find(args.takeFirst());
     if (command == table.end() || args.size() != command->second.arguments)
-        return usage();
+        return usageError(usage);
     if (command->second.readsPassword)
         args.append(readPassword());
 

@@ -11,17 +11,18 @@
 //                             as a retroactive edit would (the selection stays)
 //
 // Exits 0; without an accessibility bus it says so in one line on standard error.
+#include "ToolSupport.h"
 #include "dictation/AppContextCaptureService.h"
 #include "dictation/BrowserURLService.h"
 #include "insertion/RetroactiveEditSelection.h"
 #include "platform/AccessibilityClient.h"
 #include "platform/DesktopBackends.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 #include <cstdio>
 
 using namespace lirwen;
@@ -33,41 +34,37 @@ QJsonValue orNull(const std::optional<QString> &value)
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
-int usage(const char *message)
-{
-    std::fprintf(stderr,
-        "pelko-context: %s\nusage: pelko-context [--delay SECONDS] [--preceding] "
-        "[--select-edit TARGET SUFFIX]\n",
-        message);
-    return 2;
-}
+constexpr const char *usage = "usage: pelko-context [--delay SECONDS] [--preceding] [--select-edit TARGET SUFFIX]\n";
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    double delay = 0;
-    bool preceding = false;
+    QStringList arguments = app.arguments();
+    std::optional<QStringList> selectEdit;
+    if (!takeOptionWithValues(arguments, QStringLiteral("--select-edit"), 2, selectEdit))
+        return usageError(usage, QStringLiteral("--select-edit takes TARGET and SUFFIX"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Prints the application context a dictation starting now captures."));
+    const QCommandLineOption delay = delayOption();
+    const QCommandLineOption precedingOption(
+        QStringLiteral("preceding"), QStringLiteral("Also read the text before the caret."));
+    const QCommandLineOption selectEditOption(QStringLiteral("select-edit"),
+        QStringLiteral("Select TARGET where it ends just before SUFFIX before the caret, as a retroactive edit would."),
+        QStringLiteral("TARGET SUFFIX"));
+    parser.addOptions({ delay, precedingOption, selectEditOption });
+    if (const auto status = parseToolArguments(parser, arguments, usage, Positionals::None))
+        return *status;
+    const std::optional<double> delaySeconds = readDelay(parser, delay, usage);
+    if (!delaySeconds)
+        return usageStatus;
+    const bool preceding = parser.isSet(precedingOption);
     std::optional<RetroactiveEditPayload> edit;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--delay" && i + 1 < args.size()) {
-            bool ok = false;
-            delay = args[++i].toDouble(&ok);
-            if (!ok || delay < 0)
-                return usage("--delay takes a number of seconds");
-        } else if (args[i] == u"--preceding") {
-            preceding = true;
-        } else if (args[i] == u"--select-edit" && i + 2 < args.size()) {
-            edit = RetroactiveEditPayload { args[i + 1], QString(), args[i + 2] };
-            i += 2;
-        } else {
-            return usage("unknown argument");
-        }
-    }
-    if (delay > 0)
-        QThread::msleep(static_cast<unsigned long>(delay * 1000));
+    if (selectEdit)
+        edit = RetroactiveEditPayload { selectEdit->at(0), QString(), selectEdit->at(1) };
+    sleepSeconds(*delaySeconds);
 
     const DesktopWindows windows = makeDesktopWindows(qEnvironmentVariable("DISPLAY"), [] { return true; });
     const std::unique_ptr<AccessibilityClient> accessibility = makeAccessibilityClient();

@@ -54,7 +54,6 @@
 #include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <set>
@@ -212,15 +211,6 @@ private:
     bool m_stopRequested = false;
 };
 
-std::optional<double> parseSeconds(const QString &text)
-{
-    bool ok = false;
-    const double seconds = text.toDouble(&ok);
-    if (!ok || !std::isfinite(seconds) || seconds < 0)
-        return std::nullopt;
-    return seconds;
-}
-
 QCoro::Task<void> announceAudio(QString file, double seconds)
 {
     printJSONLine({ { QStringLiteral("event"), QStringLiteral("audioReady") }, { QStringLiteral("file"), file },
@@ -308,9 +298,7 @@ QCoro::Task<int> run(QStringList arguments)
         std::fputs("--retry and --original exclude each other\n", stderr);
         co_return 2;
     }
-    const auto value = [&parser](const QCommandLineOption &option) -> std::optional<QString> {
-        return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
-    };
+    const auto value = [&parser](const QCommandLineOption &option) { return optionValue(parser, option); };
     AppContext context;
     context.appBundleId = value(appIdOption);
     context.appName = value(appNameOption);

@@ -4,6 +4,7 @@
 // DATA_DIR/dictionary.json and prints the counts and the summary the page shows. On failure
 // the page's alert message, or why the merge could not be saved (a full disk), goes to standard
 // error and the exit status is 1.
+#include "ToolSupport.h"
 #include "dictionary/DictionaryCSV.h"
 #include "dictionary/DictionaryImportAlert.h"
 #include "dictionary/DictionaryStore.h"
@@ -12,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Env.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,20 +27,18 @@ using namespace lirwen;
 
 namespace {
 
-int usage()
-{
-    QTextStream(stderr) << "usage: pelko-dictionary-import (--csv FILE | --wispr DB | --willow DB | "
-                           "--superwhisper FOLDER) [--merge DATA_DIR]\n";
-    return 2;
-}
+constexpr const char *usage = "usage: pelko-dictionary-import (--csv FILE | --wispr DB | --willow DB | "
+                              "--superwhisper FOLDER) [--merge DATA_DIR]\n";
 
-DictionaryImportResult readSource(const QString &option, const QString &path)
+enum class Source { CSV, WisprFlow, WillowVoice, Superwhisper };
+
+DictionaryImportResult readSource(Source source, const QString &path)
 {
-    if (option == QLatin1String("--csv"))
+    if (source == Source::CSV)
         return readDictionaryCSV(path);
-    if (option == QLatin1String("--wispr"))
+    if (source == Source::WisprFlow)
         return ThirdPartyDictionaryImporter::importWisprFlow(path);
-    if (option == QLatin1String("--willow"))
+    if (source == Source::WillowVoice)
         return ThirdPartyDictionaryImporter::importWillowVoice(path);
     const std::optional<QString> settings = ThirdPartyDictionaryImporter::findSuperwhisperSettings(path);
     if (!settings)
@@ -87,15 +87,37 @@ QJsonObject merge(const DictionaryImportResult &result, const QString &dataDir)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    static const QStringList sources { QStringLiteral("--csv"), QStringLiteral("--wispr"), QStringLiteral("--willow"),
-        QStringLiteral("--superwhisper") };
-    const bool merging = args.size() == 4 && args[2] == QLatin1String("--merge");
-    if (!(args.size() == 2 || merging) || !sources.contains(args[0]))
-        return usage();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Reads a dictionary import source as the dictionary page does."));
+    const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("A CSV file."), QStringLiteral("FILE"));
+    const QCommandLineOption wisprOption(
+        QStringLiteral("wispr"), QStringLiteral("A Wispr Flow database."), QStringLiteral("DB"));
+    const QCommandLineOption willowOption(
+        QStringLiteral("willow"), QStringLiteral("A Willow Voice database."), QStringLiteral("DB"));
+    const QCommandLineOption superwhisperOption(QStringLiteral("superwhisper"),
+        QStringLiteral("The Superwhisper folder or its settings folder."), QStringLiteral("FOLDER"));
+    const QCommandLineOption mergeOption(QStringLiteral("merge"),
+        QStringLiteral("Merges what was read into DATA_DIR/dictionary.json."), QStringLiteral("DATA_DIR"));
+    parser.addOptions({ csvOption, wisprOption, willowOption, superwhisperOption, mergeOption });
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage, Positionals::None))
+        return *status;
+    const std::pair<const QCommandLineOption *, Source> sources[]
+        = { { &csvOption, Source::CSV }, { &wisprOption, Source::WisprFlow }, { &willowOption, Source::WillowVoice },
+              { &superwhisperOption, Source::Superwhisper } };
+    std::optional<std::pair<Source, QString>> chosen;
+    int given = 0;
+    for (const auto &[option, source] : sources) {
+        const QStringList paths = parser.values(*option);
+        given += int(paths.size());
+        if (!paths.isEmpty())
+            chosen = { source, paths.first() };
+    }
+    if (given != 1 || parser.values(mergeOption).size() > 1)
+        return usageError(usage);
     try {
-        const DictionaryImportResult result = readSource(args[0], args[1]);
-        const QJsonObject out = merging ? merge(result, args[3]) : resultJson(result);
+        const DictionaryImportResult result = readSource(chosen->first, chosen->second);
+        const QJsonObject out
+            = parser.isSet(mergeOption) ? merge(result, parser.value(mergeOption)) : resultJson(result);
         QTextStream(stdout) << QJsonDocument(out).toJson(QJsonDocument::Compact) << "\n";
     } catch (const std::exception &error) {
         QTextStream(stderr) << importFailureMessage(error) << "\n";

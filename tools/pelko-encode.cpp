@@ -1,9 +1,11 @@
 // pelko-encode IN.wav OUT.opus: records a WAV file into an Ogg Opus file through the recording
 // pipeline, in capture-sized blocks at the file's own rate and channel count.
+#include "ToolSupport.h"
 #include "audio/AudioFileRecordingPipeline.h"
 #include "audio/OggOpusSampleWriter.h"
 #include "platform/WavFile.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 #include <algorithm>
@@ -12,15 +14,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
-    const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        err << "usage: pelko-encode IN.wav OUT.opus\n";
-        return 2;
-    }
+    constexpr const char *usage = "usage: pelko-encode IN.wav OUT.opus\n";
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Records a WAV file into an Ogg Opus file."));
+    parser.addPositionalArgument(QStringLiteral("IN.wav"), QStringLiteral("The WAV file to record."));
+    parser.addPositionalArgument(QStringLiteral("OUT.opus"), QStringLiteral("The Ogg Opus file to write."));
+    if (const auto status = lirwen::parseToolArguments(parser, app.arguments(), usage))
+        return *status;
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 2)
+        return lirwen::usageError(usage);
     QString readError;
-    const auto wav = lirwen::WavFile::read(args[1], &readError);
+    const auto wav = lirwen::WavFile::read(args[0], &readError);
     if (!wav) {
-        err << "pelko-encode: cannot read " << args[1] << ": " << readError << "\n";
+        err << "pelko-encode: cannot read " << args[0] << ": " << readError << "\n";
         return 1;
     }
 
@@ -31,7 +38,7 @@ int main(int argc, char **argv)
         ++failures;
     });
     try {
-        pipeline.start(args[2]);
+        pipeline.start(args[1]);
         // Blocks of 50 ms, as capture delivers them, and never more than 4096 frames.
         const auto blockFrames = static_cast<size_t>(std::clamp(wav->sampleRate / 20.0, 1.0, 4096.0));
         const size_t step = blockFrames * wav->channelCount;

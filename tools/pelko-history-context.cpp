@@ -96,7 +96,7 @@ int main(int argc, char **argv)
             return usage(QStringLiteral("an edit needs --edit-target and --edit-replacement"));
         edit = lirwen::RetroactiveEditPayload { parser.value(target), parser.value(replacement), parser.value(suffix) };
     }
-    const std::optional<QString> sentContext = parser.isSet(sent) ? std::optional(parser.value(sent)) : std::nullopt;
+    const std::optional<QString> sentContext = lirwen::optionValue(parser, sent);
 
     const QString dictated = parser.value(text);
     const auto h = DictationInsertionFormatting::historyRepresentation(dictated, deletion, edit, sentContext);

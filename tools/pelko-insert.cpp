@@ -25,6 +25,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/PostedKeyLedger.h"
 
+#include <QCommandLineParser>
 #include <QCoroTask>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -34,14 +35,8 @@ using namespace lirwen;
 
 namespace {
 
-int usage(const char *message)
-{
-    std::fprintf(stderr,
-        "pelko-insert: %s\nusage: pelko-insert [--delay SECONDS] [--auto-submit] [--delete-before N] "
-        "[--sent-context TEXT] [--retro TARGET REPLACEMENT SUFFIX] TEXT\n",
-        message);
-    return 2;
-}
+constexpr const char *usage = "usage: pelko-insert [--delay SECONDS] [--auto-submit] [--delete-before N] "
+                              "[--sent-context TEXT] [--retro TARGET REPLACEMENT SUFFIX] TEXT\n";
 
 } // namespace
 
@@ -50,38 +45,47 @@ int main(int argc, char **argv)
     if (!tools::useX11Platform("pelko-insert"))
         return 1;
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    double delay = 0;
-    bool autoSubmit = false;
+    QStringList arguments = app.arguments();
+    std::optional<QStringList> retro;
+    if (!takeOptionWithValues(arguments, QStringLiteral("--retro"), 3, retro))
+        return usageError(usage, QStringLiteral("--retro takes TARGET, REPLACEMENT and SUFFIX"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Inserts a text at the caret as a finished dictation would."));
+    const QCommandLineOption delay = delayOption();
+    const QCommandLineOption autoSubmitOption(
+        QStringLiteral("auto-submit"), QStringLiteral("Press Return after a successful paste (hands-free mode)."));
+    const QCommandLineOption deleteBeforeOption(QStringLiteral("delete-before"),
+        QStringLiteral("The backend asks to delete N characters before the caret."), QStringLiteral("N"));
+    const QCommandLineOption sentContextOption(QStringLiteral("sent-context"),
+        QStringLiteral("The text before the caret sent with the request."), QStringLiteral("TEXT"));
+    const QCommandLineOption retroOption(QStringLiteral("retro"),
+        QStringLiteral(
+            "The backend proposes to replace TARGET, followed by SUFFIX before the caret, with REPLACEMENT."),
+        QStringLiteral("TARGET REPLACEMENT SUFFIX"));
+    parser.addOptions({ delay, autoSubmitOption, deleteBeforeOption, sentContextOption, retroOption });
+    parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The dictated text."));
+    if (const auto status = parseToolArguments(parser, arguments, usage))
+        return *status;
+    const std::optional<double> delaySeconds = readDelay(parser, delay, usage);
+    if (!delaySeconds)
+        return usageStatus;
     RecordingSessionResult result;
-    std::optional<QString> text;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--delay") {
-            if (!tools::readDelay(args, i, delay))
-                return usage("--delay takes a number of seconds");
-        } else if (args[i] == u"--auto-submit") {
-            autoSubmit = true;
-        } else if (args[i] == u"--delete-before" && i + 1 < args.size()) {
-            bool ok = false;
-            result.deleteBefore = args[++i].toInt(&ok);
-            if (!ok)
-                return usage("--delete-before takes a whole number");
-        } else if (args[i] == u"--sent-context" && i + 1 < args.size()) {
-            result.sentPrecedingContext = args[++i];
-        } else if (args[i] == u"--retro" && i + 3 < args.size()) {
-            result.retroactiveEdit = RetroactiveEditPayload { args[i + 1], args[i + 2], args[i + 3] };
-            i += 3;
-        } else if (!text && !args[i].startsWith(u"--")) {
-            text = args[i];
-        } else {
-            return usage("unknown argument");
-        }
+    if (parser.isSet(deleteBeforeOption)) {
+        bool ok = false;
+        result.deleteBefore = parser.value(deleteBeforeOption).toInt(&ok);
+        if (!ok)
+            return usageError(usage, QStringLiteral("--delete-before takes a whole number"));
     }
-    if (!text)
-        return usage("no text");
-    result.transcript = *text;
-    result.processedTranscript = *text;
-    tools::sleepSeconds(delay);
+    result.sentPrecedingContext = optionValue(parser, sentContextOption);
+    if (retro)
+        result.retroactiveEdit = RetroactiveEditPayload { retro->at(0), retro->at(1), retro->at(2) };
+    const QStringList texts = parser.positionalArguments();
+    if (texts.size() != 1)
+        return usageError(usage, texts.isEmpty() ? QStringLiteral("no text") : QStringLiteral("unknown argument"));
+    result.transcript = texts.first();
+    result.processedTranscript = texts.first();
+    const bool autoSubmit = parser.isSet(autoSubmitOption);
+    sleepSeconds(*delaySeconds);
 
     const DesktopWindows windows = makeDesktopWindows(qEnvironmentVariable("DISPLAY"), [] { return true; });
     const std::unique_ptr<AccessibilityClient> client = makeAccessibilityClient();

@@ -11,6 +11,7 @@
 //   --recorder       the recorder's hook: every key is taken, none reaches an application
 //
 // "listening" goes to standard error once the keys are watched. Runs until ended.
+#include "ToolSupport.h"
 #include "platform/Clock.h"
 #include "platform/DesktopBackends.h"
 #include "platform/JsonFileUserDefaults.h"
@@ -23,10 +24,10 @@
 #include "shortcuts/ShortcutEventMonitor.h"
 #include "shortcuts/ShortcutStore.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
 #include <cstdio>
@@ -52,12 +53,6 @@ QJsonArray keyCodes(const std::set<qint64> &keys)
     return out;
 }
 
-void printLine(const QJsonObject &object)
-{
-    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).append('\n').constData(), stdout);
-    std::fflush(stdout);
-}
-
 QJsonObject describe(const ShortcutKeyEvent &event, bool swallowed)
 {
     using Kind = ShortcutKeyEvent::Kind;
@@ -80,23 +75,24 @@ QJsonObject describe(const ShortcutKeyEvent &event, bool swallowed)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString settingsPath;
-    bool withCoordinator = false, withEscape = false, withRecorder = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--settings") && i + 1 < args.size())
-            settingsPath = args[++i];
-        else if (args[i] == QLatin1String("--coordinator"))
-            withCoordinator = true;
-        else if (args[i] == QLatin1String("--escape"))
-            withEscape = true;
-        else if (args[i] == QLatin1String("--recorder"))
-            withRecorder = true;
-        else {
-            std::fputs("usage: pelko-keys [--settings FILE] [--coordinator] [--escape] [--recorder]\n", stderr);
-            return 2;
-        }
-    }
+    constexpr const char *usage = "usage: pelko-keys [--settings FILE] [--coordinator] [--escape] [--recorder]\n";
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Prints the keyboard's key events as the program sees them."));
+    const QCommandLineOption settingsOption(QStringLiteral("settings"),
+        QStringLiteral("The stored shortcuts of this settings file (else the defaults)."), QStringLiteral("FILE"));
+    const QCommandLineOption coordinatorOption(
+        QStringLiteral("coordinator"), QStringLiteral("Runs the shortcut coordinator and prints its handler calls."));
+    const QCommandLineOption escapeOption(
+        QStringLiteral("escape"), QStringLiteral("Prints the calls of an Escape key monitor."));
+    const QCommandLineOption recorderOption(
+        QStringLiteral("recorder"), QStringLiteral("Takes every key, as the shortcut recorder does."));
+    parser.addOptions({ settingsOption, coordinatorOption, escapeOption, recorderOption });
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage, Positionals::None))
+        return *status;
+    const QString settingsPath = parser.value(settingsOption);
+    const bool withCoordinator = parser.isSet(coordinatorOption);
+    const bool withEscape = parser.isSet(escapeOption);
+    const bool withRecorder = parser.isSet(recorderOption);
 
     std::unique_ptr<UserDefaults> defaults = settingsPath.isEmpty()
         ? std::make_unique<UserDefaults>()
@@ -112,11 +108,11 @@ int main(int argc, char **argv)
     QElapsedTimer started;
     started.start();
     const auto printHandler = [&started](const char *name) {
-        printLine({ { "handler", QLatin1String(name) }, { "atMs", started.elapsed() } });
+        printJSONLine({ { "handler", QLatin1String(name) }, { "atMs", started.elapsed() } });
     };
 
     QObject::connect(&monitor, &ShortcutEventMonitor::eventHandled,
-        [](const ShortcutKeyEvent &event, bool swallowed) { printLine(describe(event, swallowed)); });
+        [](const ShortcutKeyEvent &event, bool swallowed) { printJSONLine(describe(event, swallowed)); });
 
     bool recording = false;
     if (withCoordinator) {

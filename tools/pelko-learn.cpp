@@ -1,12 +1,14 @@
 // pelko-learn [--known WORD]... [--no-tagger] (PASTED EDITED | --pasted-file F --edited-file F)
 // Runs the vocabulary learner on a pasted and an edited text, as the correction watcher does,
 // and prints its proposals as one JSON array of strings, in order. Known words are the
-// dictionary's words; --no-tagger leaves every word untagged. Usage errors exit with 2, an
-// unreadable file with 1.
+// dictionary's words; --no-tagger leaves every word untagged. Texts that start with "-" follow
+// a "--". Usage errors exit with 2, an unreadable file with 1.
+#include "ToolSupport.h"
 #include "dictionary/HeuristicNameTagger.h"
 #include "dictionary/VocabularyLearner.h"
 #include "platform/UnicodeText.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -18,12 +20,8 @@ using namespace lirwen;
 
 namespace {
 
-int usage()
-{
-    QTextStream(stderr) << "usage: pelko-learn [--known WORD]... [--no-tagger] "
-                           "(PASTED EDITED | --pasted-file F --edited-file F)\n";
-    return 2;
-}
+constexpr const char *usage = "usage: pelko-learn [--known WORD]... [--no-tagger] "
+                              "(PASTED EDITED | --pasted-file F --edited-file F)\n";
 
 std::optional<QString> readText(const QString &path)
 {
@@ -40,40 +38,35 @@ std::optional<QString> readText(const QString &path)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Prints the words the vocabulary learner proposes as JSON."));
+    const QCommandLineOption knownOption(
+        QStringLiteral("known"), QStringLiteral("A word of the dictionary (repeatable)."), QStringLiteral("WORD"));
+    const QCommandLineOption noTaggerOption(QStringLiteral("no-tagger"), QStringLiteral("Leaves every word untagged."));
+    const QCommandLineOption pastedFileOption(
+        QStringLiteral("pasted-file"), QStringLiteral("The pasted text, from a file."), QStringLiteral("F"));
+    const QCommandLineOption editedFileOption(
+        QStringLiteral("edited-file"), QStringLiteral("The edited text, from a file."), QStringLiteral("F"));
+    parser.addOptions({ knownOption, noTaggerOption, pastedFileOption, editedFileOption });
+    parser.addPositionalArgument(QStringLiteral("PASTED"), QStringLiteral("The pasted text."));
+    parser.addPositionalArgument(QStringLiteral("EDITED"), QStringLiteral("The text after the user's edit."));
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage))
+        return *status;
     QSet<QString> known;
-    bool useTagger = true;
-    std::optional<QString> pastedFile;
-    std::optional<QString> editedFile;
-    QStringList texts;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == QLatin1String("--known") && hasValue) {
-            known.insert(UnicodeText::lowercasedKey(arguments[++i]));
-        } else if (argument == QLatin1String("--no-tagger")) {
-            useTagger = false;
-        } else if (argument == QLatin1String("--pasted-file") && hasValue && !pastedFile) {
-            pastedFile = arguments[++i];
-        } else if (argument == QLatin1String("--edited-file") && hasValue && !editedFile) {
-            editedFile = arguments[++i];
-        } else if (argument == QLatin1String("--")) {
-            texts += arguments.mid(i + 1);
-            break;
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            return usage();
-        } else {
-            texts << argument;
-        }
-    }
-    const bool fromFiles = pastedFile || editedFile;
-    if (fromFiles ? !(pastedFile && editedFile) || !texts.isEmpty() : texts.size() != 2)
-        return usage();
+    for (const QString &word : parser.values(knownOption))
+        known.insert(UnicodeText::lowercasedKey(word));
+    const bool useTagger = !parser.isSet(noTaggerOption);
+    const QStringList texts = parser.positionalArguments();
+    const QStringList pastedFiles = parser.values(pastedFileOption);
+    const QStringList editedFiles = parser.values(editedFileOption);
+    const bool fromFiles = !pastedFiles.isEmpty() || !editedFiles.isEmpty();
+    if (fromFiles ? pastedFiles.size() != 1 || editedFiles.size() != 1 || !texts.isEmpty() : texts.size() != 2)
+        return usageError(usage);
     QString pasted;
     QString edited;
     if (fromFiles) {
-        const auto p = readText(*pastedFile);
-        const auto e = readText(*editedFile);
+        const auto p = readText(pastedFiles.first());
+        const auto e = readText(editedFiles.first());
         if (!p || !e)
             return 1;
         pasted = *p;

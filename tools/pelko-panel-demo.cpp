@@ -3,7 +3,9 @@
 // Steps: recording[:handsfree][:assistant], levels=0.2,0.9, limit=N, processing, dismiss,
 // idle, fallback=TEXT, error=TEXT, offline, update, nosignal=NAME, learned=TERM,...,
 // failed, wait=MS. After each assignment, and each change the panel makes itself, prints
-// one JSON line with the state and the window. Exit 0 when done and idle, 1 after --timeout.
+// one JSON line with the state and the window. Exit 0 when done and idle, 1 after --timeout,
+// 2 on bad arguments or an unknown step.
+#include "ToolSupport.h"
 #include "history/DesktopAppDisplayNameProvider.h"
 #include "kit/ViewSetup.h"
 #include "panel/PanelDesktopStandIns.h"
@@ -21,6 +23,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,12 +62,23 @@ int main(int argc, char **argv)
     prepareViewRendering();
     QGuiApplication app(argc, argv);
     loadKitFontsOrLog();
-    QStringList steps = app.arguments().mid(1);
-    int timeoutSeconds = 60;
-    if (steps.size() >= 2 && steps.first() == QStringLiteral("--timeout")) {
-        timeoutSeconds = steps.at(1).toInt();
-        steps = steps.mid(2);
-    }
+    constexpr const char *usage = "usage: pelko-panel-demo [--timeout S] STEP...\n";
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Shows the recording panel for a list of steps."));
+    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
+        QStringLiteral("Give up after S seconds (default 60): exit 1."), QStringLiteral("S"), QStringLiteral("60"));
+    parser.addOption(timeoutOption);
+    parser.addPositionalArgument(
+        QStringLiteral("STEP"), QStringLiteral("What the session does next."), QStringLiteral("STEP..."));
+    // The steps follow the options.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage))
+        return *status;
+    bool timeoutIsNumber = false;
+    const int timeoutSeconds = parser.value(timeoutOption).toInt(&timeoutIsNumber);
+    if (!timeoutIsNumber || timeoutSeconds < 0)
+        return usageError(usage, QStringLiteral("--timeout takes a whole number of seconds"));
+    QStringList steps = parser.positionalArguments();
 
     Clock &clock = SystemClock::shared();
     QQmlEngine engine;

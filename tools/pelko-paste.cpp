@@ -18,6 +18,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/PostedKeyLedger.h"
 
+#include <QCommandLineParser>
 #include <QCoroTask>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -27,11 +28,7 @@ using namespace lirwen;
 
 namespace {
 
-int usage(const char *message)
-{
-    std::fprintf(stderr, "pelko-paste: %s\nusage: pelko-paste [--delay SECONDS] [--type] [--return] TEXT\n", message);
-    return 2;
-}
+constexpr const char *usage = "usage: pelko-paste [--delay SECONDS] [--type] [--return] TEXT\n";
 
 QJsonValue milliseconds(const std::optional<Duration> &duration)
 {
@@ -47,28 +44,26 @@ int main(int argc, char **argv)
     if (!tools::useX11Platform("pelko-paste"))
         return 1;
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    double delay = 0;
-    bool type = false;
-    bool pressReturn = false;
-    std::optional<QString> text;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--delay") {
-            if (!tools::readDelay(args, i, delay))
-                return usage("--delay takes a number of seconds");
-        } else if (args[i] == u"--type") {
-            type = true;
-        } else if (args[i] == u"--return") {
-            pressReturn = true;
-        } else if (!text && !args[i].startsWith(u"--")) {
-            text = args[i];
-        } else {
-            return usage("unknown argument");
-        }
-    }
-    if (!text)
-        return usage("no text");
-    tools::sleepSeconds(delay);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Pastes (or types) a text into the focused window."));
+    const QCommandLineOption delay = delayOption();
+    const QCommandLineOption typeOption(QStringLiteral("type"), QStringLiteral("Type the text key by key."));
+    const QCommandLineOption returnOption(
+        QStringLiteral("return"), QStringLiteral("Press Return 0.15 s after a successful paste."));
+    parser.addOptions({ delay, typeOption, returnOption });
+    parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to paste."));
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage))
+        return *status;
+    const std::optional<double> delaySeconds = readDelay(parser, delay, usage);
+    if (!delaySeconds)
+        return usageStatus;
+    const QStringList texts = parser.positionalArguments();
+    if (texts.size() != 1)
+        return usageError(usage, texts.isEmpty() ? QStringLiteral("no text") : QStringLiteral("unknown argument"));
+    const QString text = texts.first();
+    const bool type = parser.isSet(typeOption);
+    const bool pressReturn = parser.isSet(returnOption);
+    sleepSeconds(*delaySeconds);
 
     PostedKeyLedger ledger(SystemClock::shared());
     const std::unique_ptr<KeyEventPoster> poster = makeKeyPoster(ledger);
@@ -77,11 +72,11 @@ int main(int argc, char **argv)
     QJsonObject out;
     bool success = false;
     if (type) {
-        success = engine.typeTextWithUnicodeEvents(*text);
+        success = engine.typeTextWithUnicodeEvents(text);
         out.insert("chord", QJsonValue::Null);
     } else {
         out.insert("chord", poster->pasteChordName());
-        success = QCoro::waitFor(engine.pasteText(*text, std::nullopt)).success;
+        success = QCoro::waitFor(engine.pasteText(text, std::nullopt)).success;
         for (int waited = 0; engine.hasPendingRestore() && waited < 3000; waited += 20)
             tools::spin(20);
     }

@@ -35,6 +35,7 @@
 #include "platform/PostedKeyLedger.h"
 #include "platform/UserDefaults.h"
 
+#include <QCommandLineParser>
 #include <QCoroTask>
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -90,12 +91,7 @@ public:
     void hide() override { }
 };
 
-int usage(const char *message)
-{
-    std::fprintf(stderr,
-        "pelko-quickfix: %s\nusage: pelko-quickfix [--delay SECONDS] [--chat-endpoint URL] [--key KEY]\n", message);
-    return 2;
-}
+constexpr const char *usage = "usage: pelko-quickfix [--delay SECONDS] [--chat-endpoint URL] [--key KEY]\n";
 
 } // namespace
 
@@ -104,30 +100,32 @@ int main(int argc, char **argv)
     if (!tools::useX11Platform("pelko-quickfix"))
         return 1;
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    double delay = 0;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Runs one quick fix on the focused text field."));
+    const QCommandLineOption delay = delayOption();
+    const QCommandLineOption chatEndpointOption(QStringLiteral("chat-endpoint"),
+        QStringLiteral("The chat-completion endpoint (else the service's own)."), QStringLiteral("URL"));
+    const QCommandLineOption keyOption(QStringLiteral("key"),
+        QStringLiteral("Seeds the key cache with this inference key first."), QStringLiteral("KEY"));
+    parser.addOptions({ delay, chatEndpointOption, keyOption });
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage, Positionals::None))
+        return *status;
+    const std::optional<double> delaySeconds = readDelay(parser, delay, usage);
+    if (!delaySeconds)
+        return usageStatus;
     std::optional<QUrl> chatEndpoint;
-    std::optional<QString> key;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--delay") {
-            if (!tools::readDelay(args, i, delay))
-                return usage("--delay takes a number of seconds");
-        } else if (args[i] == u"--chat-endpoint" && i + 1 < args.size()) {
-            chatEndpoint = QUrl(args[++i]);
-            if (!chatEndpoint->isValid() || chatEndpoint->scheme().isEmpty())
-                return usage("--chat-endpoint takes a URL");
-        } else if (args[i] == u"--key" && i + 1 < args.size()) {
-            key = args[++i];
-        } else {
-            return usage("unknown argument");
-        }
+    if (parser.isSet(chatEndpointOption)) {
+        chatEndpoint = QUrl(parser.value(chatEndpointOption));
+        if (!chatEndpoint->isValid() || chatEndpoint->scheme().isEmpty())
+            return usageError(usage, QStringLiteral("--chat-endpoint takes a URL"));
     }
+    const std::optional<QString> key = optionValue(parser, keyOption);
     const auto base = APIConfiguration::configuredBaseURLString(std::nullopt, AppInfo::main());
     if (!base) {
         std::fprintf(stderr, "pelko-quickfix: %s\n", APIConfiguration::notConfiguredMessage);
         return 1;
     }
-    tools::sleepSeconds(delay);
+    sleepSeconds(*delaySeconds);
 
     FinishedEvent analytics;
     ProductAnalytics::setClient(&analytics);

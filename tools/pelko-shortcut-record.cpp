@@ -8,6 +8,7 @@
 //
 // "recording" goes to standard error once the keyboard is taken. Exit 0 after a shortcut was
 // stored, 2 on a time-out or bad arguments, 1 when the display gives no keys.
+#include "ToolSupport.h"
 #include "platform/AppFolders.h"
 #include "platform/DesktopBackends.h"
 #include "platform/JsonFileUserDefaults.h"
@@ -17,6 +18,7 @@
 #include "shortcuts/ShortcutRecorder.h"
 #include "shortcuts/ShortcutStore.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
@@ -28,31 +30,25 @@ using namespace lirwen;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    std::optional<ShortcutName> name;
-    double timeoutSeconds = 30;
-    QString settingsPath;
-    bool usage = false;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--timeout") && i + 1 < args.size()) {
-            bool ok = false;
-            timeoutSeconds = args[++i].toDouble(&ok);
-            usage |= !ok || timeoutSeconds <= 0;
-        } else if (args[i] == QLatin1String("--settings") && i + 1 < args.size()) {
-            settingsPath = args[++i];
-        } else if (!name && !args[i].startsWith(QLatin1Char('-'))) {
-            name = ShortcutName::fromRawValue(args[i]);
-            usage |= !name;
-        } else {
-            usage = true;
-        }
-    }
-    if (usage || !name) {
-        std::fputs("usage: pelko-shortcut-record NAME [--timeout SECONDS] [--settings FILE]\n"
-                   "NAME: dictation, assistantMode, openChat, quickFix or showLastQuickFix\n",
-            stderr);
-        return 2;
-    }
+    constexpr const char *usage = "usage: pelko-shortcut-record NAME [--timeout SECONDS] [--settings FILE]\n"
+                                  "NAME: dictation, assistantMode, openChat, quickFix or showLastQuickFix\n";
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Records one shortcut from the keyboard and stores it."));
+    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
+        QStringLiteral("Give up after this long (default 30)."), QStringLiteral("SECONDS"), QStringLiteral("30"));
+    const QCommandLineOption settingsOption(
+        QStringLiteral("settings"), QStringLiteral("A settings file other than the user's."), QStringLiteral("FILE"));
+    parser.addOptions({ timeoutOption, settingsOption });
+    parser.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("The shortcut to record."));
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage))
+        return *status;
+    const QStringList names = parser.positionalArguments();
+    const std::optional<ShortcutName> name
+        = names.size() == 1 ? ShortcutName::fromRawValue(names.first()) : std::nullopt;
+    const std::optional<double> timeoutSeconds = parseSeconds(parser.value(timeoutOption));
+    if (!name || !timeoutSeconds || !(*timeoutSeconds > 0))
+        return usageError(usage);
+    QString settingsPath = parser.value(settingsOption);
     if (settingsPath.isEmpty())
         settingsPath = QDir(AppFolders::current().config()).filePath(QStringLiteral("settings.json"));
 
@@ -77,7 +73,7 @@ int main(int argc, char **argv)
         exitCode = 0;
         app.quit();
     });
-    QTimer::singleShot(qint64(timeoutSeconds * 1000), &app, [&] {
+    QTimer::singleShot(qint64(*timeoutSeconds * 1000), &app, [&] {
         std::fputs("no shortcut recorded in time\n", stderr);
         app.quit();
     });

@@ -10,12 +10,14 @@
 // are allowed, Return auto-submit is on, and a recording runs from a start intent to a stop
 // intent. Between events and after the last one the engine is advanced to each pending-stop
 // deadline, as the coordinator's timer would.
+#include "ToolSupport.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "shortcuts/ShortcutIntentEngine.h"
 #include "shortcuts/ShortcutStore.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
@@ -105,15 +107,13 @@ struct Replay {
     }
 };
 
-int run(const QStringList &args)
+constexpr const char *usage = "usage: pelko-shortcut-replay [--defaults FILE] < timeline\n";
+
+int run(const QCommandLineParser &parser, const QCommandLineOption &defaultsOption)
 {
     UserDefaults defaults;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--defaults") && i + 1 < args.size())
-            loadDefaults(args[++i], defaults);
-        else
-            fail(QStringLiteral("usage: pelko-shortcut-replay [--defaults FILE] < timeline"));
-    }
+    for (const QString &path : parser.values(defaultsOption))
+        loadDefaults(path, defaults);
     NotificationCenter notifications;
     ShortcutStore store(defaults, notifications);
     Replay replay { ShortcutIntentEngine(ShortcutBindings::current(store)) };
@@ -170,10 +170,17 @@ int run(const QStringList &args)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Prints the shortcut intents of a timeline of key events."));
+    const QCommandLineOption defaultsOption(QStringLiteral("defaults"),
+        QStringLiteral("Stored shortcuts from this JSON file, instead of the defaults."), QStringLiteral("FILE"));
+    parser.addOption(defaultsOption);
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage, Positionals::None))
+        return *status;
     try {
-        return run(QCoreApplication::arguments());
+        return run(parser, defaultsOption);
     } catch (const UsageError &error) {
         std::fprintf(stderr, "pelko-shortcut-replay: %s\n", qPrintable(error.message));
-        return 2;
+        return usageStatus;
     }
 }

@@ -3,10 +3,12 @@
 // program does, adds a todo per TITLE, and prints the list afterwards as one JSON array in its
 // stored form. When the stored list cannot be read, nothing is changed; the error and the key
 // the list was kept under go to standard error and the exit status is 1.
+#include "ToolSupport.h"
 #include "assistant/TodoStore.h"
 #include "platform/AppFolders.h"
 #include "platform/JsonFileUserDefaults.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -15,31 +17,28 @@
 
 using namespace lirwen;
 
-namespace {
-
-int usage()
-{
-    QTextStream(stderr) << "usage: pelko-todos [--defaults FILE] (list | add TITLE...)\n";
-    return 2;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    QString path;
-    if (args.size() >= 2 && args[0] == QLatin1String("--defaults")) {
-        path = args[1];
-        args = args.mid(2);
-    } else {
-        path = QDir(AppFolders::current().config()).filePath(QStringLiteral("settings.json"));
-    }
+    constexpr const char *usage = "usage: pelko-todos [--defaults FILE] (list | add TITLE...)\n";
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Lists the todos, or adds some, as the program stores them."));
+    const QCommandLineOption defaultsOption(QStringLiteral("defaults"),
+        QStringLiteral("The settings file to use instead of the program's."), QStringLiteral("FILE"));
+    parser.addOption(defaultsOption);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list, or add TITLE..."));
+    // A title is the user's text, whatever it starts with.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (const auto status = parseToolArguments(parser, app.arguments(), usage))
+        return *status;
+    const QStringList args = parser.positionalArguments();
+    const QString path = parser.isSet(defaultsOption)
+        ? parser.value(defaultsOption)
+        : QDir(AppFolders::current().config()).filePath(QStringLiteral("settings.json"));
     const bool listing = args.size() == 1 && args[0] == QLatin1String("list");
     const bool adding = args.size() >= 2 && args[0] == QLatin1String("add");
     if (!listing && !adding)
-        return usage();
+        return usageError(usage);
 
     JsonFileUserDefaults defaults(path);
     TodoStore store(defaults);

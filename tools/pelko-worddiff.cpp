@@ -1,7 +1,9 @@
 // pelko-worddiff INPUT_FILE OUTPUT_FILE: the quick-fix word diff of two UTF-8 files, printed as
 // {"segments":[{"kind":...,"text":...}],"hasChanges":...}.
+#include "ToolSupport.h"
 #include "insertion/QuickFixDiff.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -39,15 +41,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
-    const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        err << "usage: pelko-worddiff INPUT_FILE OUTPUT_FILE\n";
-        return 2;
-    }
-    const auto input = readText(args[1]);
-    const auto output = readText(args[2]);
+    constexpr const char *usage = "usage: pelko-worddiff INPUT_FILE OUTPUT_FILE\n";
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Prints the quick-fix word diff of two UTF-8 files as JSON."));
+    parser.addPositionalArgument(QStringLiteral("INPUT_FILE"), QStringLiteral("The text before the fix."));
+    parser.addPositionalArgument(QStringLiteral("OUTPUT_FILE"), QStringLiteral("The text after the fix."));
+    if (const auto status = lirwen::parseToolArguments(parser, app.arguments(), usage))
+        return *status;
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 2)
+        return lirwen::usageError(usage);
+    const auto input = readText(args[0]);
+    const auto output = readText(args[1]);
     if (!input || !output) {
-        err << "pelko-worddiff: cannot read " << (input ? args[2] : args[1]) << "\n";
+        err << "pelko-worddiff: cannot read " << (input ? args[1] : args[0]) << "\n";
         return 1;
     }
     const lirwen::QuickFixDiff diff(*input, *output);

@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace lirwen;
@@ -117,6 +118,32 @@ TEST_F(PulseAudioMicrophoneAccessTest, TheDeviceListFollowsTheServerToo)
         ASSERT_TRUE(server.start());
         EXPECT_TRUE(waitUntil(hasVirtualMicrophone, 10000));
     }
+    if (before.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", before);
+}
+
+// A server that takes the connection and never answers holds the list's creation (on the GUI
+// thread, at start) for its bound alone.
+TEST_F(PulseAudioMicrophoneAccessTest, AHungServerHoldsUpTheDeviceListForItsBoundOnly)
+{
+    PrivatePulseServer server;
+    ASSERT_TRUE(server.start());
+    server.pause();
+    const QByteArray before = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", server.address().toLocal8Bit());
+    NotificationCenter center;
+    std::unique_ptr<PulseAudioDeviceList> list;
+    std::future<void> made
+        = std::async(std::launch::async, [&] { list = std::make_unique<PulseAudioDeviceList>(center); });
+    // The bound is 3 s; a wait nothing wakes ends only when the server does.
+    const bool returned = made.wait_for(10s) == std::future_status::ready;
+    server.resume();
+    made.wait();
+    EXPECT_TRUE(returned) << "the device list waited on a hung server past its bound";
+    EXPECT_FALSE(returned && list->isConnected());
+    list.reset();
     if (before.isNull())
         qunsetenv("PULSE_SERVER");
     else

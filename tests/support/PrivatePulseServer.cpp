@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <csignal>
 
 namespace lirwen::test {
 
@@ -117,8 +118,21 @@ bool PrivatePulseServer::start()
     return answers;
 }
 
+void PrivatePulseServer::pause()
+{
+    if (isRunning())
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+}
+
+void PrivatePulseServer::resume()
+{
+    if (isRunning())
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+}
+
 void PrivatePulseServer::stop()
 {
+    resume(); // a paused server would not see the request to end
     for (QProcess *process : { &m_feeder, &m_process }) {
         if (process->state() == QProcess::NotRunning)
             continue;

@@ -28,6 +28,9 @@ public:
     QString address() const { return m_address; }
     bool start(); // waits until it answers
     void stop();
+    // A hung server: connections are taken and nothing is answered until resume().
+    void pause();
+    void resume();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     // The environment of pactl, paplay and the like for this server.
     QProcessEnvironment clientEnvironment() const;

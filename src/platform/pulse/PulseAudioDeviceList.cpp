@@ -1,9 +1,9 @@
 #include "platform/pulse/PulseAudioDeviceList.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/pulse/PulseAudioConnection.h"
 #include "platform/pulse/PulseAudioMainLoop.h"
 
-#include <QDeadlineTimer>
 #include <pulse/pulseaudio.h>
 
 namespace lirwen {
@@ -28,137 +28,59 @@ PulseAudioDeviceList::PulseAudioDeviceList(NotificationCenter &center, QObject *
     : QObject(parent)
     , m_center(center)
 {
-    m_loop = PulseAudioMainLoop::shared();
-    if (m_loop == nullptr)
+    m_connection = PulseAudioConnection::make(
+        {}, { [this](pa_context *context) { onReady(context); }, [this](int) { onLost(); } });
+    if (m_connection == nullptr)
         return;
-    m_mainloop = m_loop->loop();
-    pa_threaded_mainloop_lock(m_mainloop);
-    connectContext();
+    PulseAudioLoopLock lock(m_connection->mainloop());
+    m_connection->connect();
     // Wait for the first device list, so the lists are current from the start.
-    QDeadlineTimer deadline(3000);
-    while (!m_retryPending && m_context != nullptr && !deadline.hasExpired()) {
-        const pa_context_state_t state = pa_context_get_state(m_context);
-        if (!PA_CONTEXT_IS_GOOD(state))
-            break;
-        {
-            QMutexLocker lock(&m_mutex);
-            if (m_loaded)
-                break;
-        }
-        pa_threaded_mainloop_wait(m_mainloop);
-    }
+    m_connection->waitUntil(std::chrono::milliseconds(3000), [this] {
+        QMutexLocker lock(&m_mutex);
+        return m_loaded;
+    });
+    QMutexLocker listLock(&m_mutex);
+    m_announces = true;
+}
+
+PulseAudioDeviceList::~PulseAudioDeviceList() = default;
+
+void PulseAudioDeviceList::onReady(pa_context *context)
+{
     {
         QMutexLocker lock(&m_mutex);
-        m_announces = true;
+        m_connected = true;
     }
-    pa_threaded_mainloop_unlock(m_mainloop);
+    pa_context_set_subscribe_callback(
+        context,
+        [](pa_context *c, pa_subscription_event_type_t, uint32_t, void *self) {
+            static_cast<PulseAudioDeviceList *>(self)->refresh(c);
+        },
+        this);
+    const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
+    if (pa_operation *op = pa_context_subscribe(context, mask, nullptr, nullptr))
+        pa_operation_unref(op);
+    refresh(context);
 }
 
-void PulseAudioDeviceList::connectContext()
+void PulseAudioDeviceList::onLost()
 {
-    if (m_context != nullptr) {
-        pa_context_set_state_callback(m_context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
+    bool hadDevices = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_connected = false;
+        hadDevices = !m_devices.isEmpty() || !m_defaultName.isEmpty();
     }
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), "Pelko");
-    if (m_context == nullptr)
-        return;
-    pa_context_set_state_callback(m_context, &PulseAudioDeviceList::onContextState, this);
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        scheduleRetry();
+    // The server went: so did its devices. It is asked for again until it is back.
+    if (hadDevices)
+        publish({}, {});
 }
 
-void PulseAudioDeviceList::scheduleRetry()
-{
-    if (m_retryPending)
-        return;
-    m_retryPending = true;
-    pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_mainloop);
-    timeval when {};
-    pa_timeval_add(pa_gettimeofday(&when), PA_USEC_PER_SEC);
-    m_retry = api->time_new(api, &when, &PulseAudioDeviceList::onRetry, this);
-}
-
-void PulseAudioDeviceList::onRetry(pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *self)
-{
-    auto *list = static_cast<PulseAudioDeviceList *>(self);
-    api->time_free(event);
-    list->m_retry = nullptr;
-    list->m_retryPending = false;
-    list->connectContext();
-}
-
-PulseAudioDeviceList::~PulseAudioDeviceList()
-{
-    if (m_mainloop == nullptr)
-        return;
-    // The loop runs on for its other clients: nothing of this list may stay on it.
-    pa_threaded_mainloop_lock(m_mainloop);
-    if (m_retry != nullptr)
-        m_loop->api()->time_free(m_retry);
-    if (m_context != nullptr) {
-        pa_context_set_state_callback(m_context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
-    }
-    pa_threaded_mainloop_unlock(m_mainloop);
-}
-
-void PulseAudioDeviceList::onContextState(pa_context *context, void *self)
-{
-    auto *list = static_cast<PulseAudioDeviceList *>(self);
-    switch (pa_context_get_state(context)) {
-    case PA_CONTEXT_READY: {
-        {
-            QMutexLocker lock(&list->m_mutex);
-            list->m_connected = true;
-        }
-        pa_context_set_subscribe_callback(
-            context,
-            [](pa_context *c, pa_subscription_event_type_t type, uint32_t index, void *data) {
-                onSubscription(c, static_cast<int>(type), index, data);
-            },
-            list);
-        const auto mask
-            = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
-        if (pa_operation *op = pa_context_subscribe(context, mask, nullptr, nullptr))
-            pa_operation_unref(op);
-        list->refresh();
-        break;
-    }
-    case PA_CONTEXT_FAILED:
-    case PA_CONTEXT_TERMINATED: {
-        bool hadDevices = false;
-        {
-            QMutexLocker lock(&list->m_mutex);
-            list->m_connected = false;
-            hadDevices = !list->m_devices.isEmpty() || !list->m_defaultName.isEmpty();
-        }
-        // The server went: so did its devices. It is asked for again until it is back.
-        if (hadDevices)
-            list->publish({}, {});
-        list->scheduleRetry();
-        break;
-    }
-    default:
-        break;
-    }
-    pa_threaded_mainloop_signal(list->m_mainloop, 0);
-}
-
-void PulseAudioDeviceList::onSubscription(pa_context *, int, quint32, void *self)
-{
-    static_cast<PulseAudioDeviceList *>(self)->refresh();
-}
-
-void PulseAudioDeviceList::refresh()
+void PulseAudioDeviceList::refresh(pa_context *context)
 {
     auto *query = new Query { this, {}, {} };
     pa_operation *sources = pa_context_get_source_info_list(
-        m_context,
+        context,
         [](pa_context *, const pa_source_info *info, int eol, void *data) {
             auto *q = static_cast<Query *>(data);
             if (eol != 0) {
@@ -175,7 +97,7 @@ void PulseAudioDeviceList::refresh()
         },
         query);
     pa_operation *server = pa_context_get_server_info(
-        m_context,
+        context,
         [](pa_context *, const pa_server_info *info, void *data) {
             auto *q = static_cast<Query *>(data);
             if (info != nullptr && info->default_source_name != nullptr)
@@ -218,7 +140,7 @@ void PulseAudioDeviceList::publish(QList<Device> devices, QString defaultName)
         m_defaultName = std::move(defaultName);
         m_loaded = true;
     }
-    pa_threaded_mainloop_signal(m_mainloop, 0);
+    pa_threaded_mainloop_signal(m_connection->mainloop(), 0);
     if (first)
         return;
     // Posted on the main thread; dropped when this list is gone by then.

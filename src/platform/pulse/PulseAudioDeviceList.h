@@ -7,15 +7,11 @@
 #include <memory>
 
 struct pa_context;
-struct pa_mainloop_api;
-struct pa_threaded_mainloop;
-struct pa_time_event;
-struct timeval;
 
 namespace lirwen {
 
 class NotificationCenter;
-class PulseAudioMainLoop;
+class PulseAudioConnection;
 
 // The input devices from libpulse (PulseAudio, or PipeWire's Pulse server): every source that
 // is not a sink's monitor, by source name (uid), description (name) and index (id), and the
@@ -36,27 +32,20 @@ public:
 private:
     struct Query;
 
-    static void onContextState(pa_context *context, void *self);
-    static void onRetry(pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *self);
     // On the mainloop thread, with its lock held.
-    void connectContext();
-    void scheduleRetry();
-    static void onSubscription(pa_context *context, int eventType, quint32 index, void *self);
-    void refresh(); // on the mainloop thread, with its lock held
+    void onReady(pa_context *context);
+    void onLost();
+    void refresh(pa_context *context);
     void publish(QList<Device> devices, QString defaultName);
 
     NotificationCenter &m_center;
-    std::shared_ptr<PulseAudioMainLoop> m_loop;
-    pa_threaded_mainloop *m_mainloop = nullptr; // m_loop's
-    pa_time_event *m_retry = nullptr;
-    pa_context *m_context = nullptr;
     mutable QMutex m_mutex;
     QList<Device> m_devices;
     QString m_defaultName;
     bool m_connected = false;
     bool m_loaded = false;
     bool m_announces = false; // changes are posted once the constructor is done
-    bool m_retryPending = false;
+    std::unique_ptr<PulseAudioConnection> m_connection; // last: it goes first, and its handlers with it
 };
 
 } // namespace lirwen

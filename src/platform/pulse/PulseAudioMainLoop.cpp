@@ -41,4 +41,15 @@ pa_mainloop_api *PulseAudioMainLoop::api() const
     return pa_threaded_mainloop_get_api(m_loop);
 }
 
+PulseAudioLoopLock::PulseAudioLoopLock(pa_threaded_mainloop *loop)
+    : m_loop(loop)
+{
+    pa_threaded_mainloop_lock(m_loop);
+}
+
+PulseAudioLoopLock::~PulseAudioLoopLock()
+{
+    pa_threaded_mainloop_unlock(m_loop);
+}
+
 } // namespace lirwen

@@ -29,4 +29,16 @@ private:
     pa_threaded_mainloop *m_loop;
 };
 
+// Holds the loop's lock for one scope; the lock is recursive.
+class PulseAudioLoopLock {
+public:
+    explicit PulseAudioLoopLock(pa_threaded_mainloop *loop);
+    ~PulseAudioLoopLock();
+    PulseAudioLoopLock(const PulseAudioLoopLock &) = delete;
+    PulseAudioLoopLock &operator=(const PulseAudioLoopLock &) = delete;
+
+private:
+    pa_threaded_mainloop *m_loop;
+};
+
 } // namespace lirwen

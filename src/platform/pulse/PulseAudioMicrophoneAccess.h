@@ -8,15 +8,9 @@
 #include <memory>
 #include <mutex>
 
-struct pa_context;
-struct pa_mainloop_api;
-struct pa_threaded_mainloop;
-struct pa_time_event;
-struct timeval;
-
 namespace lirwen {
 
-class PulseAudioMainLoop;
+class PulseAudioConnection;
 
 // The sound server's answer to this program as a client, over a libpulse context of its own
 // on the process's one libpulse main loop: authorized while connected, denied when the server refused the
@@ -43,22 +37,12 @@ public:
     void setStatusChangedHandler(std::function<void()> handler) override;
 
 private:
-    // On libpulse's thread, with its lock held.
-    void connectContext();
-    void scheduleRetry();
-    void setStatus(AudioAuthorizationStatus status);
-    static void onContextState(pa_context *context, void *self);
-    static void onRetry(pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *self);
+    void setStatus(AudioAuthorizationStatus status); // on libpulse's thread, with its lock held
 
-    Options m_options;
-    std::shared_ptr<PulseAudioMainLoop> m_loop;
-    pa_threaded_mainloop *m_mainloop = nullptr; // m_loop's
-    pa_time_event *m_retry = nullptr;
-    pa_context *m_context = nullptr;
-    bool m_retryPending = false;
     std::atomic<AudioAuthorizationStatus> m_status { AudioAuthorizationStatus::NotDetermined };
     std::mutex m_handlerLock;
     std::function<void()> m_handler;
+    std::unique_ptr<PulseAudioConnection> m_connection; // last: it goes first, and its handlers with it
 };
 
 } // namespace lirwen

@@ -1,8 +1,8 @@
 #include "platform/pulse/PulseAudioSystemVolume.h"
 
+#include "platform/pulse/PulseAudioConnection.h"
 #include "platform/pulse/PulseAudioMainLoop.h"
 
-#include <QDeadlineTimer>
 #include <cmath>
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
@@ -10,22 +10,6 @@
 namespace lirwen {
 
 namespace {
-
-// Holds the main loop's lock for one scope.
-class LoopLock {
-public:
-    explicit LoopLock(pa_threaded_mainloop *loop)
-        : m_loop(loop)
-    {
-        pa_threaded_mainloop_lock(m_loop);
-    }
-    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
-    LoopLock(const LoopLock &) = delete;
-    LoopLock &operator=(const LoopLock &) = delete;
-
-private:
-    pa_threaded_mainloop *m_loop;
-};
 
 double toDouble(pa_volume_t volume)
 {
@@ -67,128 +51,57 @@ struct PulseAudioSystemVolume::Pending {
 PulseAudioSystemVolume::PulseAudioSystemVolume(QObject *parent)
     : SystemVolume(parent)
 {
-    m_reconnect.setInterval(reconnectIntervalMs);
-    connect(&m_reconnect, &QTimer::timeout, this, [this] {
-        if (m_mainloop == nullptr)
-            return;
-        bool connected = false;
-        {
-            LoopLock lock(m_mainloop);
-            connected = ensureConnected();
-        }
-        if (connected)
-            m_reconnect.stop();
-    });
-    m_loop = PulseAudioMainLoop::shared();
-    if (m_loop == nullptr)
+    m_connection = PulseAudioConnection::make({ {}, std::chrono::milliseconds(reconnectIntervalMs) },
+        { [this](pa_context *context) { watchDefaultSink(context); }, {} });
+    if (m_connection == nullptr)
         return;
-    m_mainloop = m_loop->loop();
-    LoopLock lock(m_mainloop);
-    if (!ensureConnected())
-        m_reconnect.start();
+    m_mainloop = m_connection->mainloop();
+    PulseAudioLoopLock lock(m_mainloop);
+    ensureConnected();
 }
 
-PulseAudioSystemVolume::~PulseAudioSystemVolume()
-{
-    if (m_mainloop == nullptr)
-        return;
-    // The loop runs on for its other clients: nothing of this one may stay on it.
-    LoopLock lock(m_mainloop);
-    dropContext();
-}
+PulseAudioSystemVolume::~PulseAudioSystemVolume() = default;
 
-void PulseAudioSystemVolume::dropContext()
+pa_context *PulseAudioSystemVolume::context() const
 {
-    if (m_context == nullptr)
-        return;
-    pa_context_set_state_callback(m_context, nullptr, nullptr);
-    pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-    pa_context_disconnect(m_context);
-    pa_context_unref(m_context);
-    m_context = nullptr;
-}
-
-void PulseAudioSystemVolume::connectContext()
-{
-    dropContext();
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), "Pelko");
-    if (m_context == nullptr)
-        return;
-    pa_context_set_state_callback(m_context, &PulseAudioSystemVolume::onContextState, this);
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        dropContext();
-        return;
-    }
-    // Bounded: a hung server must not hold up the caller.
-    QDeadlineTimer deadline(callTimeoutMs);
-    pa_time_event *timer = pa_context_rttime_new(
-        m_context, pa_rtclock_now() + pa_usec_t(callTimeoutMs) * PA_USEC_PER_MSEC,
-        [](pa_mainloop_api *, pa_time_event *, const struct timeval *, void *loop) {
-            pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
-        },
-        m_mainloop);
-    while (!deadline.hasExpired()) {
-        const pa_context_state_t state = pa_context_get_state(m_context);
-        if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state))
-            break;
-        pa_threaded_mainloop_wait(m_mainloop);
-    }
-    if (timer != nullptr)
-        pa_threaded_mainloop_get_api(m_mainloop)->time_free(timer);
-    if (pa_context_get_state(m_context) != PA_CONTEXT_READY) {
-        dropContext();
-        return;
-    }
-    watchDefaultSink();
+    return m_connection->context();
 }
 
 bool PulseAudioSystemVolume::ensureConnected()
 {
-    if (m_context != nullptr && pa_context_get_state(m_context) == PA_CONTEXT_READY)
+    if (m_connection->isReady())
         return true;
-    connectContext();
-    return m_context != nullptr;
+    // A call does not wait for the next retry; an attempt on its way is waited for.
+    if (!m_connection->isConnecting())
+        m_connection->connect();
+    // Bounded: a hung server must not hold up the caller.
+    return m_connection->waitUntil(
+        std::chrono::milliseconds(callTimeoutMs), [this] { return m_connection->isReady(); });
 }
 
-void PulseAudioSystemVolume::onContextState(pa_context *context, void *self)
-{
-    auto *volume = static_cast<PulseAudioSystemVolume *>(self);
-    const pa_context_state_t state = pa_context_get_state(context);
-    if (!PA_CONTEXT_IS_GOOD(state) && context == volume->m_context) {
-        // The server went away (or restarted): reconnect from the GUI thread.
-        QMetaObject::invokeMethod(
-            volume,
-            [volume] {
-                if (!volume->m_reconnect.isActive())
-                    volume->m_reconnect.start();
-            },
-            Qt::QueuedConnection);
-    }
-    pa_threaded_mainloop_signal(volume->m_mainloop, 0);
-}
-
-void PulseAudioSystemVolume::watchDefaultSink()
+void PulseAudioSystemVolume::watchDefaultSink(pa_context *context)
 {
     pa_context_set_subscribe_callback(
-        m_context,
-        [](pa_context *context, pa_subscription_event_type_t, uint32_t, void *self) {
-            pa_operation *op = pa_context_get_server_info(
-                context,
-                [](pa_context *, const pa_server_info *info, void *self) {
-                    if (info != nullptr && info->default_sink_name != nullptr)
-                        static_cast<PulseAudioSystemVolume *>(self)->noteDefaultSink(
-                            QString::fromUtf8(info->default_sink_name));
-                },
-                self);
-            if (op != nullptr)
-                pa_operation_unref(op);
-        },
+        context, [](pa_context *c, pa_subscription_event_type_t, uint32_t, void *self) { askDefaultSink(c, self); },
         this);
-    if (pa_operation *op = pa_context_subscribe(m_context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr))
+    if (pa_operation *op = pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr))
         pa_operation_unref(op);
     // The name at (re)connection; a server that restarted with another default counts as a change.
-    if (const auto name = queryDefaultSink())
-        noteDefaultSink(*name);
+    askDefaultSink(context, this);
+}
+
+void PulseAudioSystemVolume::askDefaultSink(pa_context *context, void *self)
+{
+    pa_operation *op = pa_context_get_server_info(
+        context,
+        [](pa_context *, const pa_server_info *info, void *self) {
+            if (info != nullptr && info->default_sink_name != nullptr)
+                static_cast<PulseAudioSystemVolume *>(self)->noteDefaultSink(
+                    QString::fromUtf8(info->default_sink_name));
+        },
+        self);
+    if (op != nullptr)
+        pa_operation_unref(op);
 }
 
 std::optional<QString> PulseAudioSystemVolume::queryDefaultSink()
@@ -196,7 +109,7 @@ std::optional<QString> PulseAudioSystemVolume::queryDefaultSink()
     Pending pending { m_mainloop };
     run(pending, [this](Pending &p) {
         return pa_context_get_server_info(
-            m_context,
+            context(),
             [](pa_context *, const pa_server_info *info, void *data) {
                 auto *q = static_cast<Pending *>(data);
                 if (info != nullptr && info->default_sink_name != nullptr && *info->default_sink_name != '\0')
@@ -223,7 +136,7 @@ bool PulseAudioSystemVolume::run(Pending &pending, const std::function<pa_operat
     if (op == nullptr)
         return false;
     pa_time_event *timer = pa_context_rttime_new(
-        m_context, pa_rtclock_now() + pa_usec_t(callTimeoutMs) * PA_USEC_PER_MSEC,
+        context(), pa_rtclock_now() + pa_usec_t(callTimeoutMs) * PA_USEC_PER_MSEC,
         [](pa_mainloop_api *, pa_time_event *, const struct timeval *, void *data) {
             auto *p = static_cast<Pending *>(data);
             p->timedOut = true;
@@ -231,7 +144,7 @@ bool PulseAudioSystemVolume::run(Pending &pending, const std::function<pa_operat
         },
         &pending);
     while (!pending.done && !pending.timedOut && pa_operation_get_state(op) == PA_OPERATION_RUNNING
-        && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
+        && PA_CONTEXT_IS_GOOD(pa_context_get_state(context())))
         pa_threaded_mainloop_wait(m_mainloop);
     if (timer != nullptr)
         pa_threaded_mainloop_get_api(m_mainloop)->time_free(timer);
@@ -245,7 +158,7 @@ std::optional<QString> PulseAudioSystemVolume::defaultOutputSink()
 {
     if (m_mainloop == nullptr)
         return std::nullopt;
-    LoopLock lock(m_mainloop);
+    PulseAudioLoopLock lock(m_mainloop);
     if (!ensureConnected())
         return std::nullopt;
     return queryDefaultSink();
@@ -255,14 +168,14 @@ std::optional<OutputVolume> PulseAudioSystemVolume::outputVolume(const QString &
 {
     if (m_mainloop == nullptr)
         return std::nullopt;
-    LoopLock lock(m_mainloop);
+    PulseAudioLoopLock lock(m_mainloop);
     if (!ensureConnected())
         return std::nullopt;
     const QByteArray name = sink.toUtf8();
     Pending pending { m_mainloop };
     run(pending, [this, &name](Pending &p) {
         return pa_context_get_sink_info_by_name(
-            m_context, name.constData(),
+            context(), name.constData(),
             [](pa_context *, const pa_sink_info *info, int eol, void *data) {
                 auto *q = static_cast<Pending *>(data);
                 if (eol != 0) {
@@ -286,7 +199,7 @@ bool PulseAudioSystemVolume::setChannelVolumes(const QString &sink, const QList<
 {
     if (m_mainloop == nullptr || channels.isEmpty() || channels.size() > PA_CHANNELS_MAX)
         return false;
-    LoopLock lock(m_mainloop);
+    PulseAudioLoopLock lock(m_mainloop);
     if (!ensureConnected())
         return false;
     pa_cvolume volume;
@@ -297,7 +210,7 @@ bool PulseAudioSystemVolume::setChannelVolumes(const QString &sink, const QList<
     const QByteArray name = sink.toUtf8();
     Pending pending { m_mainloop };
     run(pending, [this, &name, &volume](Pending &p) {
-        return pa_context_set_sink_volume_by_name(m_context, name.constData(), &volume, &Pending::onSuccess, &p);
+        return pa_context_set_sink_volume_by_name(context(), name.constData(), &volume, &Pending::onSuccess, &p);
     });
     return pending.done && pending.ok;
 }
@@ -306,13 +219,13 @@ bool PulseAudioSystemVolume::setMuted(const QString &sink, bool muted)
 {
     if (m_mainloop == nullptr)
         return false;
-    LoopLock lock(m_mainloop);
+    PulseAudioLoopLock lock(m_mainloop);
     if (!ensureConnected())
         return false;
     const QByteArray name = sink.toUtf8();
     Pending pending { m_mainloop };
     run(pending, [this, &name, muted](Pending &p) {
-        return pa_context_set_sink_mute_by_name(m_context, name.constData(), muted ? 1 : 0, &Pending::onSuccess, &p);
+        return pa_context_set_sink_mute_by_name(context(), name.constData(), muted ? 1 : 0, &Pending::onSuccess, &p);
     });
     return pending.done && pending.ok;
 }
@@ -321,8 +234,8 @@ bool PulseAudioSystemVolume::isConnected()
 {
     if (m_mainloop == nullptr)
         return false;
-    LoopLock lock(m_mainloop);
-    return m_context != nullptr && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+    PulseAudioLoopLock lock(m_mainloop);
+    return m_connection->isReady();
 }
 
 } // namespace lirwen

@@ -2,7 +2,6 @@
 
 #include "platform/SystemVolume.h"
 
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -12,12 +11,12 @@ struct pa_threaded_mainloop;
 
 namespace lirwen {
 
-class PulseAudioMainLoop;
+class PulseAudioConnection;
 
 // The output volume through libpulse (PulseAudio, or PipeWire's Pulse server) on the
 // process's one libpulse main loop. Each call waits at most callTimeout for the server; a
-// lost server is reconnected to in the background, and a change of the server's default sink
-// name is signalled.
+// lost server is reconnected to in the background every reconnectInterval (and by the next
+// call), and a change of the server's default sink name is signalled.
 class PulseAudioSystemVolume final : public SystemVolume {
     Q_OBJECT
 public:
@@ -38,22 +37,19 @@ private:
     struct Pending;
 
     // With the main loop's lock held.
+    pa_context *context() const;
     bool ensureConnected();
-    void connectContext();
-    void dropContext();
     bool run(Pending &pending, const std::function<pa_operation *(Pending &)> &start);
-    void watchDefaultSink();
     std::optional<QString> queryDefaultSink();
     void noteDefaultSink(const QString &name);
+    // On the main loop's thread.
+    void watchDefaultSink(pa_context *context);
+    static void askDefaultSink(pa_context *context, void *self);
 
-    static void onContextState(pa_context *context, void *self);
-
-    std::shared_ptr<PulseAudioMainLoop> m_loop;
-    pa_threaded_mainloop *m_mainloop = nullptr; // m_loop's
-    pa_context *m_context = nullptr;
+    pa_threaded_mainloop *m_mainloop = nullptr; // m_connection's
     QString m_defaultSink; // the last name seen; touched with the lock held
     bool m_knowsDefault = false;
-    QTimer m_reconnect; // GUI thread
+    std::unique_ptr<PulseAudioConnection> m_connection; // last: it goes first, and its handlers with it
 };
 
 } // namespace lirwen
