@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QStandardPaths>
 #include <QUrl>
+#include <initializer_list>
 
 using namespace lirwen;
 using namespace lirwen::test;
@@ -56,6 +57,40 @@ protected:
         EXPECT_TRUE(TestDesktop::waitFor(landed, 10'000));
         // The pasteboard is restored after the paste; the next dictation starts from idle.
         TestDesktop::settle(1000);
+    }
+
+    // One dictation into a field that refuses it: the text goes to the clipboard, replacing what
+    // was there, and the fallback card shows it.
+    void dictateIntoARefusingField()
+    {
+        TestDesktop::xclipClipboard({ QStringLiteral("-i") }, "before");
+        dictate([] { return TestDesktop::xclipClipboard({ QStringLiteral("-o") }) == "Hello from Pelko."; });
+        EXPECT_TRUE(TestDesktop::waitFor([] {
+            for (const QJsonValue &element :
+                TestDesktop::atspiFind(QStringLiteral("pelko"), QStringLiteral("*"), QStringLiteral("*"))) {
+                if (element.toObject().value("name").toString().contains(QStringLiteral("Hello from Pelko.")))
+                    return true;
+            }
+            return false;
+        }));
+    }
+
+    // The one dictation's finish message holds none of `texts` and no preceding text; the
+    // program ends, and its history row holds no preceding text and no address either.
+    void expectNoFieldsTextLeft(std::initializer_list<const char *> texts)
+    {
+        const QList<QJsonObject> finishes = peer->frames(QStringLiteral("finish"));
+        ASSERT_EQ(finishes.size(), 1);
+        const QByteArray finish = QJsonDocument(finishes.first()).toJson(QJsonDocument::Compact);
+        for (const char *text : texts)
+            EXPECT_FALSE(finish.contains(text)) << text << " in " << finish.toStdString();
+        EXPECT_TRUE(finishes.first().value("precedingText").toString().isEmpty()) << finish.toStdString();
+        EXPECT_EQ(launcher->stop(), 0);
+
+        const DictationItemList items = storedHistory(*launcher, userID);
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_TRUE(items.first().precedingContext.value_or(QString()).isEmpty());
+        EXPECT_FALSE(items.first().sourceURL);
     }
 
     qsizetype processedCount() const
@@ -154,34 +189,13 @@ TEST_F(DictationContextTest, NothingGoesIntoAPasswordFieldAndNoFieldsTextLeaves)
     ASSERT_TRUE(launcher->waitForLog(QStringLiteral("User authenticated and onboarding complete, enabling shortcuts")));
     ASSERT_EQ(fields.command(QStringLiteral("focus password")), QStringLiteral("ok"));
     ASSERT_TRUE(TestDesktop::waitFor([&] { return TestDesktop::focusedWindow() == fieldsWindow; }));
-    TestDesktop::xclipClipboard({ QStringLiteral("-i") }, "before");
-
-    dictate([] { return TestDesktop::xclipClipboard({ QStringLiteral("-o") }) == "Hello from Pelko."; });
-    // The card shows the text, which is on the clipboard; the password field is as it was.
-    EXPECT_TRUE(TestDesktop::waitFor([] {
-        for (const QJsonValue &element :
-            TestDesktop::atspiFind(QStringLiteral("pelko"), QStringLiteral("*"), QStringLiteral("*"))) {
-            if (element.toObject().value("name").toString().contains(QStringLiteral("Hello from Pelko.")))
-                return true;
-        }
-        return false;
-    }));
+    dictateIntoARefusingField();
+    // The password field is as it was.
     const QJsonObject dump = fields.dump();
     EXPECT_EQ(dump.value("password").toObject().value("text").toString(), QStringLiteral("hunter"));
     EXPECT_EQ(dump.value("first").toObject().value("text").toString(), QStringLiteral("ada@example.org"));
 
-    const QList<QJsonObject> finishes = peer->frames(QStringLiteral("finish"));
-    ASSERT_EQ(finishes.size(), 1);
-    const QByteArray finish = QJsonDocument(finishes.first()).toJson(QJsonDocument::Compact);
-    EXPECT_FALSE(finish.contains("ada@example.org")) << finish.toStdString();
-    EXPECT_FALSE(finish.contains("hunter")) << finish.toStdString();
-    EXPECT_TRUE(finishes.first().value("precedingText").toString().isEmpty()) << finish.toStdString();
-    EXPECT_EQ(launcher->stop(), 0);
-
-    const DictationItemList items = storedHistory(*launcher, userID);
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_TRUE(items.first().precedingContext.value_or(QString()).isEmpty());
-    EXPECT_FALSE(items.first().sourceURL);
+    expectNoFieldsTextLeft({ "ada@example.org", "hunter" });
 }
 
 } // namespace
@@ -214,18 +228,8 @@ TEST_P(BrowserPasswordTest, NothingGoesIntoTheBrowsersPasswordInputAndNoFieldsTe
     };
     ASSERT_TRUE(TestDesktop::waitFor([&] { return passwordLength() == 6; }, 30'000))
         << QJsonDocument(TestDesktop::atspiFocus()).toJson().toStdString();
-    TestDesktop::xclipClipboard({ QStringLiteral("-i") }, "before");
-
-    dictate([] { return TestDesktop::xclipClipboard({ QStringLiteral("-o") }) == "Hello from Pelko."; });
-    // The card shows the text, which is on the clipboard; the password input is as it was.
-    EXPECT_TRUE(TestDesktop::waitFor([] {
-        for (const QJsonValue &element :
-            TestDesktop::atspiFind(QStringLiteral("pelko"), QStringLiteral("*"), QStringLiteral("*"))) {
-            if (element.toObject().value("name").toString().contains(QStringLiteral("Hello from Pelko.")))
-                return true;
-        }
-        return false;
-    }));
+    dictateIntoARefusingField();
+    // The password input is as it was.
     EXPECT_EQ(passwordLength(), 6) << QJsonDocument(TestDesktop::atspiFocus()).toJson().toStdString();
     QStringList fieldTexts;
     for (const QJsonValue &element :
@@ -238,19 +242,8 @@ TEST_P(BrowserPasswordTest, NothingGoesIntoTheBrowsersPasswordInputAndNoFieldsTe
     EXPECT_FALSE(fieldTexts.join(u'|').contains(QStringLiteral("Hello from Pelko")))
         << fieldTexts.join(u'|').toStdString();
 
-    // Neither the fields' text nor the page's address left with the finish message.
-    const QList<QJsonObject> finishes = peer->frames(QStringLiteral("finish"));
-    ASSERT_EQ(finishes.size(), 1);
-    const QByteArray finish = QJsonDocument(finishes.first()).toJson(QJsonDocument::Compact);
-    for (const char *leaked : { "ada@example.org", "hunter", "sign-in.html", "file:" })
-        EXPECT_FALSE(finish.contains(leaked)) << leaked << " in " << finish.toStdString();
-    EXPECT_TRUE(finishes.first().value("precedingText").toString().isEmpty()) << finish.toStdString();
-    EXPECT_EQ(launcher->stop(), 0);
-
-    const DictationItemList items = storedHistory(*launcher, userID);
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_TRUE(items.first().precedingContext.value_or(QString()).isEmpty());
-    EXPECT_FALSE(items.first().sourceURL);
+    // No field's text left with the finish message or the history, nor the page's address.
+    expectNoFieldsTextLeft({ "ada@example.org", "hunter", "sign-in.html", "file:" });
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, BrowserPasswordTest, ::testing::ValuesIn(testBrowsers()), testBrowserCaseName);
