@@ -35,7 +35,8 @@ test_packages=(
   espeak-ng sox opus-tools sqlite3 jq fonts-dejavu-core python3 clang-format optipng
   unicode-data
   openbox mousepad zenity xterm firefox-esr python3-gi gir1.2-gtk-3.0 python3-pyatspi gir1.2-atspi-2.0
-  rxvt-unicode xfce4-terminal gnome-terminal kitty
+  chromium
+  rxvt-unicode xfce4-terminal gnome-terminal kitty konsole
   libreoffice-writer libreoffice-gtk3
   x11-xkb-utils wmctrl xcompmgr
   metacity

@@ -6,6 +6,7 @@
 #include "platform/x11/X11Workspace.h"
 #include "platform/xdg/XdgDesktopApplications.h"
 #include "support/PrivateDisplay.h"
+#include "support/TestBrowser.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -139,6 +141,56 @@ TEST_F(AppContextCaptureDesktopTest, TheFieldIsCapturedWhileTheShortcutHoldsTheK
     EXPECT_TRUE(TestDesktop::waitFor([] { return TestDesktop::atspiFocus().value("name") == QStringLiteral("text"); }));
 }
 
+class BrowserPasswordCaptureTest : public AppContextCaptureDesktopTest,
+                                   public ::testing::WithParamInterface<TestBrowser> { };
+
+// Under the grab Firefox says its window is no longer active, though its password input keeps
+// the focus: the capture still finds the input, and reads nothing of the window.
+TEST_P(BrowserPasswordCaptureTest, APasswordInputIsKnownWhileTheShortcutHoldsTheKeyboard)
+{
+    const TestBrowser &browser = GetParam();
+    if (QStandardPaths::findExecutable(browser.program).isEmpty())
+        GTEST_SKIP() << "needs " << browser.name;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    writeFile(folder.filePath(QStringLiteral("sign-in.html")), signInPage());
+    BrowserProgram program(browser, folder.filePath(QStringLiteral("profile")),
+        QUrl::fromLocalFile(folder.filePath(QStringLiteral("sign-in.html"))).toString());
+    ASSERT_TRUE(program.started());
+    const auto window = TestDesktop::waitForWindow(QStringLiteral("Pelko sign-in"), 90000);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(TestDesktop::xdotool({ "windowactivate", "--sync", QString::number(*window) }));
+    ASSERT_TRUE(TestDesktop::waitFor(
+        [] { return TestDesktop::atspiFocus().value("role") == QStringLiteral("password text"); }, 30000));
+    CaptureDesktop desktop(TestDesktop::display());
+    ASSERT_TRUE(desktop.client.isAvailable());
+    // Started after the input took the focus, the client has seen no focus event.
+    const AppContext free = desktop.captureUntil(
+        [](const AppContext &c) { return c.pasteTargetSnapshot && c.pasteTargetSnapshot->focusIsPassword; });
+    ASSERT_TRUE(free.pasteTargetSnapshot);
+    EXPECT_TRUE(free.pasteTargetSnapshot->focusIsPassword);
+
+    DesktopProgram grab(TestDesktop::python(), { TestDesktop::scriptPath(QStringLiteral("grab_keyboard.py")) });
+    ASSERT_TRUE(grab.started());
+    ASSERT_TRUE(grab.process().waitForReadyRead(10000));
+    ASSERT_EQ(grab.process().readLine().trimmed(), "grabbed");
+    TestDesktop::settle(1000); // the browser takes the grab as a focus change, when it does
+
+    const AppContext held = desktop.captureNow();
+    ASSERT_TRUE(held.pasteTargetSnapshot);
+    EXPECT_TRUE(held.pasteTargetSnapshot->focusIsPassword);
+    EXPECT_FALSE(held.pasteTargetSnapshot->targetTextElement());
+    EXPECT_FALSE(held.pasteTargetSnapshot->precedingText(500000));
+    EXPECT_FALSE(held.browserURL);
+    EXPECT_FALSE(held.windowTitle);
+    EXPECT_FALSE(held.selectedText);
+    grab.process().closeWriteChannel();
+    ASSERT_TRUE(grab.process().waitForFinished(5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Browsers, BrowserPasswordCaptureTest, ::testing::ValuesIn(testBrowsers()), testBrowserCaseName);
+
 TEST_F(AppContextCaptureDesktopTest, WithoutAWindowManagerTheCaptureFollowsTheInputFocus)
 {
     const PrivateDisplay bare { QString() };
@@ -177,42 +229,13 @@ TEST_F(AppContextCaptureDesktopTest, FirefoxGivesTheAddressOfItsActiveTab)
         writeFile(site.filePath(QStringLiteral("%1.html").arg(page)),
             QByteArray("<html><head><title>Pelko page ") + page + "</title></head><body><p>Page " + page
                 + "</p><textarea></textarea></body></html>");
-    // No network beyond loopback: everything that would reach out is switched off.
-    writeFile(profile.filePath(QStringLiteral("user.js")),
-        "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
-        "user_pref(\"app.update.enabled\", false);\n"
-        "user_pref(\"app.normandy.enabled\", false);\n"
-        "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
-        "user_pref(\"datareporting.healthreport.uploadEnabled\", false);\n"
-        "user_pref(\"toolkit.telemetry.enabled\", false);\n"
-        "user_pref(\"browser.safebrowsing.malware.enabled\", false);\n"
-        "user_pref(\"browser.safebrowsing.phishing.enabled\", false);\n"
-        "user_pref(\"browser.safebrowsing.downloads.enabled\", false);\n"
-        "user_pref(\"extensions.update.enabled\", false);\n"
-        "user_pref(\"extensions.getAddons.cache.enabled\", false);\n"
-        "user_pref(\"network.connectivity-service.enabled\", false);\n"
-        "user_pref(\"network.captive-portal-service.enabled\", false);\n"
-        "user_pref(\"network.dns.disablePrefetch\", true);\n"
-        "user_pref(\"network.prefetch-next\", false);\n"
-        "user_pref(\"browser.newtabpage.enabled\", false);\n"
-        "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
-        "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
-        "user_pref(\"startup.homepage_welcome_url\", \"\");\n"
-        "user_pref(\"browser.tabs.warnOnClose\", false);\n"
-        "user_pref(\"services.settings.server\", \"http://127.0.0.1:9/\");\n"
-        "user_pref(\"browser.region.network.url\", \"\");\n"
-        "user_pref(\"accessibility.force_disabled\", 0);\n");
     const int port = freePort();
     DesktopProgram server(TestDesktop::python(),
         { "-m", "http.server", "--bind", "127.0.0.1", "--directory", site.path(), QString::number(port) });
     ASSERT_TRUE(server.started());
     const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(port);
 
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("MOZ_CRASHREPORTER_DISABLE"), QStringLiteral("1"));
-    DesktopProgram firefox(QStringLiteral("firefox-esr"),
-        { "--no-remote", "--new-instance", "--profile", profile.path(), base + QStringLiteral("a.html") },
-        TestDesktop::display(), env);
+    BrowserProgram firefox(testBrowsers().last(), profile.path(), base + QStringLiteral("a.html"));
     ASSERT_TRUE(firefox.started());
     const auto window = TestDesktop::waitForWindow(QStringLiteral("Pelko page a"), 90000);
     ASSERT_TRUE(window) << "Firefox showed no window";

@@ -7,11 +7,14 @@
 #include "support/FakeRealtimePeer.h"
 #include "support/ManualClock.h"
 #include "support/PulseOutput.h"
+#include "support/TestBrowser.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QStandardPaths>
+#include <QUrl>
+#include <initializer_list>
 
 using namespace lirwen;
 using namespace lirwen::test;
@@ -54,6 +57,40 @@ protected:
         EXPECT_TRUE(TestDesktop::waitFor(landed, 10'000));
         // The pasteboard is restored after the paste; the next dictation starts from idle.
         TestDesktop::settle(1000);
+    }
+
+    // One dictation into a field that refuses it: the text goes to the clipboard, replacing what
+    // was there, and the fallback card shows it.
+    void dictateIntoARefusingField()
+    {
+        TestDesktop::xclipClipboard({ QStringLiteral("-i") }, "before");
+        dictate([] { return TestDesktop::xclipClipboard({ QStringLiteral("-o") }) == "Hello from Pelko."; });
+        EXPECT_TRUE(TestDesktop::waitFor([] {
+            for (const QJsonValue &element :
+                TestDesktop::atspiFind(QStringLiteral("pelko"), QStringLiteral("*"), QStringLiteral("*"))) {
+                if (element.toObject().value("name").toString().contains(QStringLiteral("Hello from Pelko.")))
+                    return true;
+            }
+            return false;
+        }));
+    }
+
+    // The one dictation's finish message holds none of `texts` and no preceding text; the
+    // program ends, and its history row holds no preceding text and no address either.
+    void expectNoFieldsTextLeft(std::initializer_list<const char *> texts)
+    {
+        const QList<QJsonObject> finishes = peer->frames(QStringLiteral("finish"));
+        ASSERT_EQ(finishes.size(), 1);
+        const QByteArray finish = QJsonDocument(finishes.first()).toJson(QJsonDocument::Compact);
+        for (const char *text : texts)
+            EXPECT_FALSE(finish.contains(text)) << text << " in " << finish.toStdString();
+        EXPECT_TRUE(finishes.first().value("precedingText").toString().isEmpty()) << finish.toStdString();
+        EXPECT_EQ(launcher->stop(), 0);
+
+        const DictationItemList items = storedHistory(*launcher, userID);
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_TRUE(items.first().precedingContext.value_or(QString()).isEmpty());
+        EXPECT_FALSE(items.first().sourceURL);
     }
 
     qsizetype processedCount() const
@@ -152,35 +189,64 @@ TEST_F(DictationContextTest, NothingGoesIntoAPasswordFieldAndNoFieldsTextLeaves)
     ASSERT_TRUE(launcher->waitForLog(QStringLiteral("User authenticated and onboarding complete, enabling shortcuts")));
     ASSERT_EQ(fields.command(QStringLiteral("focus password")), QStringLiteral("ok"));
     ASSERT_TRUE(TestDesktop::waitFor([&] { return TestDesktop::focusedWindow() == fieldsWindow; }));
-    TestDesktop::xclipClipboard({ QStringLiteral("-i") }, "before");
-
-    dictate([] { return TestDesktop::xclipClipboard({ QStringLiteral("-o") }) == "Hello from Pelko."; });
-    // The card shows the text, which is on the clipboard; the password field is as it was.
-    EXPECT_TRUE(TestDesktop::waitFor([] {
-        for (const QJsonValue &element :
-            TestDesktop::atspiFind(QStringLiteral("pelko"), QStringLiteral("*"), QStringLiteral("*"))) {
-            if (element.toObject().value("name").toString().contains(QStringLiteral("Hello from Pelko.")))
-                return true;
-        }
-        return false;
-    }));
+    dictateIntoARefusingField();
+    // The password field is as it was.
     const QJsonObject dump = fields.dump();
     EXPECT_EQ(dump.value("password").toObject().value("text").toString(), QStringLiteral("hunter"));
     EXPECT_EQ(dump.value("first").toObject().value("text").toString(), QStringLiteral("ada@example.org"));
 
-    const QList<QJsonObject> finishes = peer->frames(QStringLiteral("finish"));
-    ASSERT_EQ(finishes.size(), 1);
-    const QByteArray finish = QJsonDocument(finishes.first()).toJson(QJsonDocument::Compact);
-    EXPECT_FALSE(finish.contains("ada@example.org")) << finish.toStdString();
-    EXPECT_FALSE(finish.contains("hunter")) << finish.toStdString();
-    EXPECT_TRUE(finishes.first().value("precedingText").toString().isEmpty()) << finish.toStdString();
-    EXPECT_EQ(launcher->stop(), 0);
-
-    const DictationItemList items = storedHistory(*launcher, userID);
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_TRUE(items.first().precedingContext.value_or(QString()).isEmpty());
-    EXPECT_FALSE(items.first().sourceURL);
+    expectNoFieldsTextLeft({ "ada@example.org", "hunter" });
 }
+
+} // namespace
+
+namespace {
+
+class BrowserPasswordTest : public DictationContextTest, public ::testing::WithParamInterface<TestBrowser> { };
+
+TEST_P(BrowserPasswordTest, NothingGoesIntoTheBrowsersPasswordInputAndNoFieldsTextLeaves)
+{
+    const TestBrowser &browser = GetParam();
+    if (QStandardPaths::findExecutable(browser.program).isEmpty())
+        GTEST_SKIP() << "needs " << browser.name << " (scripts/install-deps.sh --tests)";
+    const QString page = launcher->profile() + QStringLiteral("/sign-in.html");
+    writeFile(page, signInPage());
+    BrowserProgram program(browser, launcher->profile() + QStringLiteral("/") + QString::fromLatin1(browser.name),
+        QUrl::fromLocalFile(page).toString());
+    ASSERT_TRUE(program.started());
+    const auto window = TestDesktop::waitForWindow(QStringLiteral("Pelko sign-in"), 60'000);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(launcher->start());
+    ASSERT_TRUE(launcher->waitForLog(QStringLiteral("User authenticated and onboarding complete, enabling shortcuts")));
+    ASSERT_TRUE(
+        TestDesktop::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window) }));
+    // Browsers show a password's characters as bullets, one each.
+    const auto passwordLength = [] {
+        const QJsonObject focus = TestDesktop::atspiFocus();
+        return focus.value("role").toString() == QStringLiteral("password text") ? focus.value("text").toString().size()
+                                                                                 : -1;
+    };
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return passwordLength() == 6; }, 30'000))
+        << QJsonDocument(TestDesktop::atspiFocus()).toJson().toStdString();
+    dictateIntoARefusingField();
+    // The password input is as it was.
+    EXPECT_EQ(passwordLength(), 6) << QJsonDocument(TestDesktop::atspiFocus()).toJson().toStdString();
+    QStringList fieldTexts;
+    for (const QJsonValue &element :
+        TestDesktop::atspiFind(browser.application, QStringLiteral("*"), QStringLiteral("*"))) {
+        const QString text = element.toObject().value("text").toString();
+        if (text.contains(QStringLiteral("example.org")) || text.contains(QStringLiteral("Pelko")))
+            fieldTexts << text;
+    }
+    EXPECT_TRUE(fieldTexts.contains(QStringLiteral("ada@example.org"))) << fieldTexts.join(u'|').toStdString();
+    EXPECT_FALSE(fieldTexts.join(u'|').contains(QStringLiteral("Hello from Pelko")))
+        << fieldTexts.join(u'|').toStdString();
+
+    // No field's text left with the finish message or the history, nor the page's address.
+    expectNoFieldsTextLeft({ "ada@example.org", "hunter", "sign-in.html", "file:" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Browsers, BrowserPasswordTest, ::testing::ValuesIn(testBrowsers()), testBrowserCaseName);
 
 } // namespace
 
@@ -207,6 +273,10 @@ TEST_F(DictationContextTest, DictationsLandInEachTerminalAndTheNextKeysReachTheS
         { "gnome-terminal", QStringLiteral("gnome-terminal"),
             { QStringLiteral("--app-id"), QStringLiteral("org.pelko.TestTerminal"), QStringLiteral("--") } },
         { "kitty", QStringLiteral("kitty"), {} },
+        // Its tab, and so its window, takes the title the shell sets.
+        { "konsole", QStringLiteral("konsole"),
+            { QStringLiteral("--separate"), QStringLiteral("--nofork"), QStringLiteral("-p"),
+                QStringLiteral("LocalTabTitleFormat=%w"), QStringLiteral("-e") } },
     };
     for (const TerminalCase &terminal : terminals) {
         if (QStandardPaths::findExecutable(terminal.program).isEmpty())

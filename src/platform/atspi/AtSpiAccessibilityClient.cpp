@@ -462,6 +462,25 @@ AccessibilityClient::ApplicationFocus AtSpiAccessibilityClient::focus(
         focus.focusedElement = focusedInside(*focus.focusedWindow);
         return focus;
     }
+    // A held shortcut grabs the keyboard, which some toolkits take as the window's
+    // deactivation. Firefox keeps its field's focused state (while its last focus event names
+    // a panel of its own): the frontmost window's focused element, taken only when there is
+    // one, so that no other field of the window stands in for one that cannot be read.
+    if (windowTitle && !windowTitle->isEmpty()) {
+        if (const auto windows = children(*app)) {
+            for (const AccessibilityElement &window : *windows) {
+                if (title(window) != *windowTitle)
+                    continue;
+                if (auto element = focusedInside(window)) {
+                    focus.focusedWindow = window;
+                    focus.focusedElement = std::move(element);
+                    return focus;
+                }
+                break;
+            }
+        }
+    }
+    // GTK clears the focused state: the element of the newest focus event.
     if (const auto remembered = rememberedFocus(*app)) {
         const auto window = windowOf(*remembered);
         // Another window of the same application is frontmost: not that one's field.
