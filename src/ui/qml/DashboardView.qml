@@ -191,13 +191,17 @@ Rectangle {
                 offsetY: 10
                 color: Palette.appShadow
             }
-            SettingsPageView {
-                objectName: "settingsCardFrame"
+            // Read at the card's first opening, by address; the card is made anew for
+            // each settings page, so its model is set once.
+            Loader {
                 anchors.fill: parent
-                cornerRadius: 18
-                viewModel: root.dashboard.settingsPage
-                generalSettingsModel: root.dashboard.generalSettings
-                pages: root.dashboard.settingsPages
+                Component.onCompleted: setSource("qrc:/Lirwen/Ui/SettingsPageView.qml", {
+                    "objectName": "settingsCardFrame",
+                    "cornerRadius": 18,
+                    "viewModel": root.dashboard.settingsPage,
+                    "generalSettingsModel": root.dashboard.generalSettings,
+                    "pages": root.dashboard.settingsPages
+                })
             }
         }
     }
