@@ -13,8 +13,13 @@
 //   signed in). Where the signed-in share goes: the executable's own mapping (executable_mb),
 //   anonymous memory over the bare window's (anonymous_over_bare_mb), libraries the bare
 //   window never maps (libraries_not_in_bare_mb), and more resident pages of the libraries
-//   both map (shared_libraries_over_bare_mb). PELKO_BENCH_SMAPS_DIR names a folder to keep
-//   each process's /proc smaps in, for a closer look.
+//   both map (shared_libraries_over_bare_mb). Set in the environment:
+//   - PELKO_BENCH_BASELINE: another build of the program (an earlier one, copied aside),
+//     launched in each pair too, against the same bare window: baseline_own_signed_out_mb and
+//     baseline_own_signed_in_mb, for figures before and after from one run;
+//   - PELKO_BENCH_PROGRAM: a program run in place of this build's (a wrapper that starts it
+//     under heaptrack), PELKO_BENCH_PAIRS: another number of pairs;
+//   - PELKO_BENCH_SMAPS_DIR: a folder to keep each process's /proc smaps in.
 #include "dictionary/DictionaryStore.h"
 #include "platform/AppFolders.h"
 #include "platform/Clock.h"
@@ -52,9 +57,13 @@ struct Services {
         backend.setReply(QStringLiteral("/app/version-policy"),
             FakeReply::json(QJsonObject { { QStringLiteral("minimum_version"), QStringLiteral("0.0.1") } }));
     }
-    PelkoLauncher::Options options(const QString &profile = {}) const
+    // `program`: the one built beside this benchmark, unless PELKO_BENCH_PROGRAM names another.
+    PelkoLauncher::Options options(const QString &profile = {}, QString program = {}) const
     {
-        return { qEnvironmentVariableIsSet("PELKO_BENCH_PROGRAM") ? qEnvironmentVariable("PELKO_BENCH_PROGRAM") : QStringLiteral(PELKO_PATH), profile, QUrl(backend.baseURL()), auth.url(),
+        if (program.isEmpty())
+            program = qEnvironmentVariableIsSet("PELKO_BENCH_PROGRAM") ? qEnvironmentVariable("PELKO_BENCH_PROGRAM")
+                                                                        : QStringLiteral(PELKO_PATH);
+        return { program, profile, QUrl(backend.baseURL()), auth.url(),
             QString::fromLatin1(FakeAuthService::publishableKey), {}, {} };
     }
     FakeBackend backend;
@@ -232,21 +241,22 @@ private:
     bool m_ready = false;
 };
 
-// The program launched in `profile` (a fresh one when empty) and left idle; where its resident
+// The program (`program`, or this build's) launched in `profile` (a fresh one when empty) and
+// left idle; where its resident
 // memory lies then, or none when it did not launch.
 std::optional<Residence> idleProgram(const Services &services, const QString &profile, const BareWindow &bare,
-    Residence &bareThen, const QString &name)
+    Residence &bareThen, const QString &name, const QString &program = {})
 {
-    PelkoLauncher pelko(services.options(profile));
+    PelkoLauncher pelko(services.options(profile, program));
     if (!pelko.start() || !pelko.waitForLog(QStringLiteral("Application finished launching")))
         return std::nullopt;
     waitUntil([] { return false; }, idleSettleMs); // all idle, the event loops running
-    const Residence program = residence(pelko.pid());
+    const Residence idle = residence(pelko.pid());
     bareThen = residence(bare.pid());
     keepSmaps(pelko.pid(), name);
     keepSmaps(bare.pid(), name + QStringLiteral("-bare"));
     pelko.stop();
-    return program;
+    return idle;
 }
 
 void BM_IdleResidentMemory(benchmark::State &state)
@@ -258,6 +268,7 @@ void BM_IdleResidentMemory(benchmark::State &state)
         return;
     }
     const int pairs = qEnvironmentVariableIsSet("PELKO_BENCH_PAIRS") ? qEnvironmentVariableIntValue("PELKO_BENCH_PAIRS") : 5;
+    const QString baseline = qEnvironmentVariable("PELKO_BENCH_BASELINE");
     Services services;
     SignedInProfile signedIn(services);
     if (!signedIn.ready()) {
@@ -300,6 +311,20 @@ void BM_IdleResidentMemory(benchmark::State &state)
             }
             figures[QStringLiteral("libraries_not_in_bare_mb")] << notInBare / 1024;
             figures[QStringLiteral("shared_libraries_over_bare_mb")] << sharedOver / 1024;
+            if (baseline.isEmpty())
+                continue;
+            Residence bareBefore;
+            const std::optional<Residence> beforeOut = idleProgram(
+                services, {}, bare, bareBefore, QStringLiteral("baseline-signed-out-%1").arg(pair), baseline);
+            if (beforeOut)
+                figures[QStringLiteral("baseline_own_signed_out_mb")] << (beforeOut->totalKiB - bareBefore.totalKiB) / 1024;
+            const std::optional<Residence> beforeIn = idleProgram(services, signedIn.path(), bare, bareBefore,
+                QStringLiteral("baseline-signed-in-%1").arg(pair), baseline);
+            if (!beforeOut || !beforeIn) {
+                state.SkipWithError("the baseline program did not launch");
+                return;
+            }
+            figures[QStringLiteral("baseline_own_signed_in_mb")] << (beforeIn->totalKiB - bareBefore.totalKiB) / 1024;
         }
     }
     for (auto figure = figures.cbegin(); figure != figures.cend(); ++figure)
