@@ -62,7 +62,7 @@ struct Services {
     {
         if (program.isEmpty())
             program = qEnvironmentVariableIsSet("PELKO_BENCH_PROGRAM") ? qEnvironmentVariable("PELKO_BENCH_PROGRAM")
-                                                                        : QStringLiteral(PELKO_PATH);
+                                                                       : QStringLiteral(PELKO_PATH);
         return { program, profile, QUrl(backend.baseURL()), auth.url(),
             QString::fromLatin1(FakeAuthService::publishableKey), {}, {} };
     }
@@ -227,7 +227,8 @@ public:
     ~SignedInProfile()
     {
         if (m_signedIn)
-            runAuthTool(authTool(), m_launcher.environment(), m_launcher.settingsPath(), { QStringLiteral("sign-out") });
+            runAuthTool(
+                authTool(), m_launcher.environment(), m_launcher.settingsPath(), { QStringLiteral("sign-out") });
     }
     bool ready() const { return m_ready; }
     QString path() const { return m_folder.path(); }
@@ -267,7 +268,8 @@ void BM_IdleResidentMemory(benchmark::State &state)
         state.SkipWithError("needs the keyring of scripts/with-test-services.sh");
         return;
     }
-    const int pairs = qEnvironmentVariableIsSet("PELKO_BENCH_PAIRS") ? qEnvironmentVariableIntValue("PELKO_BENCH_PAIRS") : 5;
+    const int pairs
+        = qEnvironmentVariableIsSet("PELKO_BENCH_PAIRS") ? qEnvironmentVariableIntValue("PELKO_BENCH_PAIRS") : 5;
     const QString baseline = qEnvironmentVariable("PELKO_BENCH_BASELINE");
     Services services;
     SignedInProfile signedIn(services);
@@ -317,7 +319,8 @@ void BM_IdleResidentMemory(benchmark::State &state)
             const std::optional<Residence> beforeOut = idleProgram(
                 services, {}, bare, bareBefore, QStringLiteral("baseline-signed-out-%1").arg(pair), baseline);
             if (beforeOut)
-                figures[QStringLiteral("baseline_own_signed_out_mb")] << (beforeOut->totalKiB - bareBefore.totalKiB) / 1024;
+                figures[QStringLiteral("baseline_own_signed_out_mb")]
+                    << (beforeOut->totalKiB - bareBefore.totalKiB) / 1024;
             const std::optional<Residence> beforeIn = idleProgram(services, signedIn.path(), bare, bareBefore,
                 QStringLiteral("baseline-signed-in-%1").arg(pair), baseline);
             if (!beforeOut || !beforeIn) {

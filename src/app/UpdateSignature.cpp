@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QLibrary>
 #include <memory>
-#include <type_traits>
 #include <openssl/evp.h>
+#include <type_traits>
 
 namespace lirwen {
 

@@ -70,7 +70,8 @@ QIcon TrayMenu::trayIcon()
             const qreal size = qMin(rect.width(), rect.height());
             painter.setRenderHint(QPainter::Antialiasing);
             const qreal edge = size / 12.0;
-            const QRectF square(rect.x() + (rect.width() - size) / 2, rect.y() + (rect.height() - size) / 2, size, size);
+            const QRectF square(
+                rect.x() + (rect.width() - size) / 2, rect.y() + (rect.height() - size) / 2, size, size);
             const QPainterPath path = LirwenIcon::path(square.adjusted(edge, edge, -edge, -edge));
             painter.setPen(QPen(Qt::white, edge * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.setBrush(Qt::NoBrush);

@@ -70,7 +70,8 @@ protected:
     static ToolRun authTool(QProcessEnvironment environment, const QString &settingsPath, const QStringList &arguments,
         const QByteArray &input = {})
     {
-        return runAuthTool(QStringLiteral(PELKO_AUTH_TOOL_PATH), std::move(environment), settingsPath, arguments, input);
+        return runAuthTool(
+            QStringLiteral(PELKO_AUTH_TOOL_PATH), std::move(environment), settingsPath, arguments, input);
     }
 
     // A session of a new account (or a guest) stored in the test keyring, as the program keeps

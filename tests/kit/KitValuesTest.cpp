@@ -266,8 +266,7 @@ TEST_P(KitFontsToLoadTest, LeavesOutOnlyTheFontsTheSystemOffersAsTheSameFile)
     }
     // The test display's fonts hold Inter, as the build machine's do.
     ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Inter")));
-    const QStringList load
-        = lirwen::kitFontsToLoad({ { path, QString::fromLatin1(c.family), systemPath, digest } });
+    const QStringList load = lirwen::kitFontsToLoad({ { path, QString::fromLatin1(c.family), systemPath, digest } });
     EXPECT_EQ(load, c.loaded ? QStringList { path } : QStringList {});
 }
 
