@@ -233,8 +233,26 @@ Rectangle {
             onLoaded: if (item.closed !== undefined) item.closed.connect(root.dashboard.dismissAccountSheet)
         }
     }
-    FeedbackSheetView {
-        sheet: root.dashboard.sidebar.feedbackSheet
+    // The feedback sheet is read and made at its first showing, by address, and then kept:
+    // its closing and the focus it gives back stay as they are.
+    Loader {
+        id: feedbackSheet
+
+        function make() {
+            if (!item && root.dashboard.sidebar.feedbackSheet.shown)
+                setSource("qrc:/Lirwen/Ui/FeedbackSheetView.qml", {
+                    "sheet": root.dashboard.sidebar.feedbackSheet
+                });
+        }
+
+        Component.onCompleted: make()
+
+        Connections {
+            target: root.dashboard.sidebar.feedbackSheet
+            function onShownChanged() {
+                feedbackSheet.make();
+            }
+        }
     }
     TooltipHost {}
 }
