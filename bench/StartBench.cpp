@@ -1,5 +1,5 @@
-// The program itself on the test display (scripts/with-test-services.sh), signed out, in a
-// fresh profile, against the loopback backend and hosted-auth service:
+// The program itself on the test display (scripts/with-test-services.sh), against the loopback
+// backend and hosted-auth service, signed out in a fresh profile unless said:
 // - BM_LaunchWithDictionary: from starting the process to its "Application finished
 //   launching" record, by when the window is up and the shortcuts are registered, with no
 //   stored dictionary and with one of 1,000,000 terms (target: at most 1 s). The record is
