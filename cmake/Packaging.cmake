@@ -25,12 +25,13 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PELKO_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Loaded or started at run time, so no linked library names them: the QML modules the views
-# import, the Secret Service library qtkeychain opens, the accessibility bus, the SVG images.
+# import, the Secret Service library qtkeychain opens, OpenSSL's library the update check opens,
+# the accessibility bus, the SVG images.
 set(pelko_runtime_depends
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qtquick qml6-module-qtquick-templates qml6-module-qtquick-controls
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
-    qml6-module-qtquick-shapes libqt6svg6 libsecret-1-0 at-spi2-core)
+    qml6-module-qtquick-shapes libqt6svg6 libsecret-1-0 libssl3 at-spi2-core)
 list(JOIN pelko_runtime_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Glyphs the compiled-in fonts lack (emoji, symbols) come from these; a keyring keeps the session.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, fonts-symbola, gnome-keyring | kwalletmanager, xdg-utils")

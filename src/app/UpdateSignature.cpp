@@ -1,8 +1,10 @@
 #include "app/UpdateSignature.h"
 
 #include <QFile>
+#include <QLibrary>
 #include <memory>
 #include <openssl/evp.h>
+#include <type_traits>
 
 namespace lirwen {
 
@@ -11,22 +13,62 @@ namespace {
 constexpr qsizetype keyBytes = 32;
 constexpr qsizetype signatureBytes = 64;
 
+// OpenSSL's library is opened at the first verification, not at the program's start: most
+// runs verify nothing, and mapped it holds about 1.5 MB. Its functions by their own types.
+struct Crypto {
+    decltype(&EVP_PKEY_new_raw_public_key) newRawPublicKey = nullptr;
+    decltype(&EVP_PKEY_free) freeKey = nullptr;
+    decltype(&EVP_MD_CTX_new) newContext = nullptr;
+    decltype(&EVP_MD_CTX_free) freeContext = nullptr;
+    decltype(&EVP_DigestVerifyInit) verifyInit = nullptr;
+    decltype(&EVP_DigestVerify) verify = nullptr;
+
+    bool loaded() const { return newRawPublicKey && freeKey && newContext && freeContext && verifyInit && verify; }
+};
+
+// None when the library or one of its functions is missing: then nothing verifies.
+const Crypto *crypto()
+{
+    static const Crypto functions = [] {
+        Crypto found;
+        QLibrary library(QStringLiteral("crypto"), 3);
+        // Kept loaded for the process's life: the pointers below point into it.
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        if (!library.load())
+            return found;
+        const auto resolve = [&library](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+        };
+        resolve(found.newRawPublicKey, "EVP_PKEY_new_raw_public_key");
+        resolve(found.freeKey, "EVP_PKEY_free");
+        resolve(found.newContext, "EVP_MD_CTX_new");
+        resolve(found.freeContext, "EVP_MD_CTX_free");
+        resolve(found.verifyInit, "EVP_DigestVerifyInit");
+        resolve(found.verify, "EVP_DigestVerify");
+        return found;
+    }();
+    return functions.loaded() ? &functions : nullptr;
+}
+
 bool verifyBytes(const unsigned char *message, size_t length, const QByteArray &signature, const QByteArray &publicKey)
 {
     if (publicKey.size() != keyBytes || signature.size() != signatureBytes)
         return false;
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-            reinterpret_cast<const unsigned char *>(publicKey.constData()), size_t(publicKey.size())),
-        &EVP_PKEY_free);
+    const Crypto *ssl = crypto();
+    if (!ssl)
+        return false;
+    std::unique_ptr<EVP_PKEY, decltype(ssl->freeKey)> key(
+        ssl->newRawPublicKey(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(publicKey.constData()),
+            size_t(publicKey.size())),
+        ssl->freeKey);
     if (!key)
         return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(ssl->freeContext)> context(ssl->newContext(), ssl->freeContext);
     // Ed25519 hashes internally: no digest, one-shot over the whole message.
-    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    if (!context || ssl->verifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
     static const unsigned char empty = 0;
-    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+    return ssl->verify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
                size_t(signature.size()), length ? message : &empty, length)
         == 1;
 }

@@ -5,6 +5,8 @@
 #include "platform/Env.h"
 #include "platform/Log.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFontDatabase>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -60,15 +62,34 @@ void logViewDrawing(const std::optional<QString> &softwareReason)
     }
 }
 
-QStringList kitFontPaths()
+QList<KitFontFile> kitFontFiles()
 {
     return {
-        QStringLiteral(":/Lirwen/Kit/fonts/Inter-Regular.otf"),
-        QStringLiteral(":/Lirwen/Kit/fonts/Inter-Medium.otf"),
-        QStringLiteral(":/Lirwen/Kit/fonts/Inter-SemiBold.otf"),
-        QStringLiteral(":/Lirwen/Kit/fonts/Inter-Bold.otf"),
-        QStringLiteral(":/Lirwen/Kit/fonts/MaterialIcons-Regular.ttf"),
+#include "kit/KitFontFiles.inc"
     };
+}
+
+QStringList kitFontPaths()
+{
+    QStringList paths;
+    for (const KitFontFile &file : kitFontFiles())
+        paths << file.path;
+    return paths;
+}
+
+QStringList kitFontsToLoad(const QList<KitFontFile> &files)
+{
+    const QStringList families = QFontDatabase::families();
+    QStringList load;
+    for (const KitFontFile &file : files) {
+        QFile installed(file.systemPath);
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        const bool same = families.contains(file.family) && installed.open(QIODevice::ReadOnly)
+            && digest.addData(&installed) && digest.result().toHex() == file.sha256;
+        if (!same)
+            load << file.path;
+    }
+    return load;
 }
 
 namespace {
@@ -98,7 +119,7 @@ QStringList loadKitFonts(const QStringList &paths)
 
 void loadKitFontsOrLog()
 {
-    const QStringList failed = loadKitFonts();
+    const QStringList failed = loadKitFonts(kitFontsToLoad());
     if (!failed.isEmpty()) {
         Log::error("loadKitFontsOrLog()", QStringLiteral("Fonts not loaded; the default family stands in"),
             LogCategory::ui, { { QStringLiteral("fonts"), failed.join(QLatin1Char(',')) } });

@@ -37,6 +37,19 @@ QStringList kitFontPaths();
 // Adds the fonts to the application; returns the paths that could not be loaded.
 QStringList loadKitFonts(const QStringList &paths = kitFontPaths());
 
+// A compiled-in font and the system's file it was built from.
+struct KitFontFile {
+    QString path; // in the binary
+    QString family;
+    QString systemPath;
+    QByteArray sha256; // hex, of the file at build time
+};
+QList<KitFontFile> kitFontFiles();
+// The compiled-in fonts the system does not offer as the very same file under its family:
+// those the system offers already are left unread, so that their pages of the binary stay out
+// of memory.
+QStringList kitFontsToLoad(const QList<KitFontFile> &files = kitFontFiles());
+
 // The program's form: a font that fails is logged in one line and the default family stands in.
 void loadKitFontsOrLog();
 

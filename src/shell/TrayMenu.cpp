@@ -6,44 +6,94 @@
 #include "shell/TrayMenuModel.h"
 
 #include <QActionGroup>
+#include <QHash>
+#include <QIconEngine>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <functional>
 
 namespace lirwen {
 
-QIcon TrayMenu::trayIcon()
-{
-    QIcon icon;
-    for (int size : { 24, 48 }) {
-        QPixmap pixmap(size, size);
+namespace {
+
+// An icon drawn at the size it is asked for, when it is asked for: the tray and the menu ask
+// for one or two sizes, and the menu's only once it opens. Pixmaps drawn are kept per size.
+class PaintedIconEngine final : public QIconEngine {
+public:
+    using Painter = std::function<void(QPainter &, const QRect &)>;
+
+    PaintedIconEngine(Painter paint, QList<QSize> sizes)
+        : m_paint(std::move(paint))
+        , m_sizes(std::move(sizes))
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->save();
+        m_paint(*painter, rect);
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (size.isEmpty())
+            return {};
+        const QString key = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        if (const auto drawn = m_drawn.constFind(key); drawn != m_drawn.cend())
+            return *drawn;
+        QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal edge = size / 12.0;
-        const QPainterPath path = LirwenIcon::path(QRectF(edge, edge, size - 2 * edge, size - 2 * edge));
-        painter.setPen(QPen(Qt::white, edge * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
-        painter.fillPath(path, Qt::black);
-        icon.addPixmap(pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        painter.end();
+        m_drawn.insert(key, pixmap);
+        return pixmap;
     }
-    return icon;
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return m_sizes; }
+    QIconEngine *clone() const override { return new PaintedIconEngine(m_paint, m_sizes); }
+    QString key() const override { return QStringLiteral("PaintedIconEngine"); }
+
+private:
+    Painter m_paint;
+    QList<QSize> m_sizes;
+    QHash<QString, QPixmap> m_drawn;
+};
+
+} // namespace
+
+QIcon TrayMenu::trayIcon()
+{
+    return QIcon(new PaintedIconEngine(
+        [](QPainter &painter, const QRect &rect) {
+            const qreal size = qMin(rect.width(), rect.height());
+            painter.setRenderHint(QPainter::Antialiasing);
+            const qreal edge = size / 12.0;
+            const QRectF square(
+                rect.x() + (rect.width() - size) / 2, rect.y() + (rect.height() - size) / 2, size, size);
+            const QPainterPath path = LirwenIcon::path(square.adjusted(edge, edge, -edge, -edge));
+            painter.setPen(QPen(Qt::white, edge * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(path);
+            painter.fillPath(path, Qt::black);
+        },
+        { QSize(24, 24), QSize(48, 48) }));
 }
 
 QIcon TrayMenu::symbolIcon(const QString &name)
 {
-    Symbols symbols;
-    const QString glyph = symbols.glyph(name);
-    QPixmap pixmap(40, 40);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font(Symbols::family());
-    font.setPixelSize(32);
-    painter.setFont(font);
-    painter.setPen(QColor(0x33, 0x33, 0x33));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
+    const QString glyph = Symbols().glyph(name);
+    return QIcon(new PaintedIconEngine(
+        [glyph](QPainter &painter, const QRect &rect) {
+            QFont font(Symbols::family());
+            // The glyph fills four fifths of the square, as the symbols of the views do.
+            font.setPixelSize(qMax(1, qMin(rect.width(), rect.height()) * 4 / 5));
+            painter.setFont(font);
+            painter.setPen(QColor(0x33, 0x33, 0x33));
+            painter.drawText(rect, Qt::AlignCenter, glyph);
+        },
+        { QSize(16, 16), QSize(20, 20), QSize(40, 40) }));
 }
 
 TrayMenu::TrayMenu(TrayMenuModel &model, QObject *parent)

@@ -23,7 +23,8 @@ public:
     bool isVisible() const;
     QMenu &menu() { return *m_menu; }
 
-    // The program's mark at 24 and 48 px, black with a white edge, legible on any panel.
+    // The program's mark (offered at 24 and 48 px), black with a white edge, legible on any
+    // panel. Both icons are drawn at the size asked for, when first asked for.
     static QIcon trayIcon();
     // A symbol of the kit's font as a menu icon.
     static QIcon symbolIcon(const QString &name);

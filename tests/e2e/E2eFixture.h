@@ -7,6 +7,7 @@
 #include "support/FakeAppDisplayNames.h"
 #include "support/FakeAuthService.h"
 #include "support/FakeBackend.h"
+#include "support/LauncherProfile.h"
 #include "support/ManualClock.h"
 #include "support/PelkoLauncher.h"
 #include "support/TestDesktop.h"
@@ -69,9 +70,8 @@ protected:
     static ToolRun authTool(QProcessEnvironment environment, const QString &settingsPath, const QStringList &arguments,
         const QByteArray &input = {})
     {
-        environment.insert(QStringLiteral("OAUTH_REDIRECT_URL"), QStringLiteral("pelko://auth/callback"));
-        return runToolServing(QStringLiteral(PELKO_AUTH_TOOL_PATH),
-            QStringList { QStringLiteral("--defaults"), settingsPath } + arguments, environment, input);
+        return runAuthTool(
+            QStringLiteral(PELKO_AUTH_TOOL_PATH), std::move(environment), settingsPath, arguments, input);
     }
 
     // A session of a new account (or a guest) stored in the test keyring, as the program keeps
@@ -99,20 +99,7 @@ protected:
     // "onboarding.completed" set in the stored settings, beside what the sign-in wrote there.
     static void completeOnboarding(const PelkoLauncher &launcher)
     {
-        QFile file(launcher.settingsPath());
-        QJsonObject settings;
-        if (file.open(QIODevice::ReadOnly))
-            settings = QJsonDocument::fromJson(file.readAll()).object();
-        file.close();
-        ASSERT_FALSE(settings.isEmpty()) << "the sign-in wrote its records";
-        QJsonObject values = settings.value(QStringLiteral("values")).toObject();
-        values.insert(QStringLiteral("onboarding.completed"), QJsonObject { { QStringLiteral("bool"), true } });
-        settings.insert(QStringLiteral("values"), values);
-        QDir().mkpath(QFileInfo(file).path());
-        QSaveFile out(launcher.settingsPath());
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QJsonDocument(settings).toJson(QJsonDocument::Compact));
-        ASSERT_TRUE(out.commit());
+        ASSERT_TRUE(markOnboardingCompleted(launcher.settingsPath())) << "the sign-in wrote its records";
     }
 
     // The user's dictation history as the program stored it in the launcher's profile.

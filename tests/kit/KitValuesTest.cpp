@@ -8,8 +8,10 @@
 #include "platform/Clock.h"
 #include "support/RecordingSystemLog.h"
 
+#include <QCryptographicHash>
 #include <QEasingCurve>
 #include <QFile>
+#include <QFontDatabase>
 #include <QQmlEngine>
 #include <QRawFont>
 #include <QResource>
@@ -230,6 +232,64 @@ TEST(ViewSetup, TheKitFontsAreCompiledInUncompressed)
         const QResource font(path);
         ASSERT_TRUE(font.isValid()) << path.toStdString();
         EXPECT_EQ(font.compressionAlgorithm(), QResource::NoCompression) << path.toStdString();
+    }
+}
+
+// A compiled-in font is left unread only where the system offers that very file under the
+// font's family; any other file, a changed byte or an unknown family and it is loaded.
+struct InstalledFontCase {
+    const char *name;
+    bool written; // a file at the system path
+    bool changed; // one byte differs from the compiled-in font
+    const char *family;
+    bool loaded;
+};
+
+class KitFontsToLoadTest : public ::testing::TestWithParam<InstalledFontCase> { };
+
+TEST_P(KitFontsToLoadTest, LeavesOutOnlyTheFontsTheSystemOffersAsTheSameFile)
+{
+    const InstalledFontCase &c = GetParam();
+    const QString path = QStringLiteral(":/Lirwen/Kit/fonts/Inter-Regular.otf");
+    const QResource resource(path);
+    ASSERT_TRUE(resource.isValid());
+    QByteArray bytes(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    QTemporaryDir dir;
+    const QString systemPath = dir.filePath(QStringLiteral("Inter-Regular.otf"));
+    if (c.written) {
+        if (c.changed)
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
+        QFile file(systemPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // The test display's fonts hold Inter, as the build machine's do.
+    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Inter")));
+    const QStringList load = lirwen::kitFontsToLoad({ { path, QString::fromLatin1(c.family), systemPath, digest } });
+    EXPECT_EQ(load, c.loaded ? QStringList { path } : QStringList {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KitFontsToLoadTest,
+    ::testing::Values(InstalledFontCase { "sameFile", true, false, "Inter", false },
+        InstalledFontCase { "noFile", false, false, "Inter", true },
+        InstalledFontCase { "changedByte", true, true, "Inter", true },
+        InstalledFontCase { "unknownFamily", true, false, "No Such Family", true }),
+    [](const ::testing::TestParamInfo<InstalledFontCase> &info) { return std::string(info.param.name); });
+
+// Every compiled-in font names the system file it was built from, with that file's digest.
+TEST(ViewSetup, EachKitFontNamesItsSystemFileAndDigest)
+{
+    const QList<lirwen::KitFontFile> files = lirwen::kitFontFiles();
+    ASSERT_EQ(files.size(), lirwen::kitFontPaths().size());
+    for (const lirwen::KitFontFile &file : files) {
+        const QResource font(file.path);
+        ASSERT_TRUE(font.isValid()) << file.path.toStdString();
+        const QByteArray inBinary(reinterpret_cast<const char *>(font.data()), qsizetype(font.size()));
+        EXPECT_EQ(QCryptographicHash::hash(inBinary, QCryptographicHash::Sha256).toHex(), file.sha256)
+            << file.path.toStdString();
+        EXPECT_FALSE(file.family.isEmpty());
+        EXPECT_TRUE(file.systemPath.endsWith(file.path.section(u'/', -1))) << file.systemPath.toStdString();
     }
 }
 

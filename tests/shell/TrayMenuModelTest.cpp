@@ -239,4 +239,28 @@ TEST_F(TrayMenuModelTest, TheTrayMenuFollowsTheModel)
     }
 }
 
+// The tray's and the menu's icons are drawn at each size asked for, not scaled from another,
+// and show their mark there.
+TEST(TrayIconTest, IsDrawnAtTheSizeAskedFor)
+{
+    const auto inked = [](const QPixmap &pixmap) {
+        const QImage image = pixmap.toImage();
+        int pixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                pixels += qAlpha(image.pixel(x, y)) > 128;
+        return pixels;
+    };
+    for (const QIcon &icon : { TrayMenu::trayIcon(), TrayMenu::symbolIcon(QStringLiteral("mic")) }) {
+        EXPECT_FALSE(icon.availableSizes().isEmpty());
+        for (const int size : { 16, 24, 48 }) {
+            const QPixmap pixmap = icon.pixmap(size);
+            EXPECT_EQ(pixmap.size(), QSize(size, size));
+            EXPECT_GT(inked(pixmap), size * size / 20) << size;
+            // Asked again, the same drawing.
+            EXPECT_EQ(icon.pixmap(size).cacheKey(), pixmap.cacheKey());
+        }
+    }
+}
+
 } // namespace

@@ -1,5 +1,4 @@
 import Lirwen.Kit
-import Lirwen.Onboarding
 import Lirwen.Shell
 import Lirwen.Ui
 import QtQuick
@@ -106,12 +105,17 @@ Rectangle {
         }
     }
 
+    // Each screen's views are read at its first showing, by address: a screen not shown takes
+    // no memory for its types (signed in, neither the onboarding nor the sign-in is read).
     Component {
         id: onboardingScreen
 
         Loader {
             objectName: "onboarding"
-            sourceComponent: onboardingFlow
+            Component.onCompleted: setSource("qrc:/Lirwen/Onboarding/OnboardingView.qml", {
+                "viewModel": root.viewModel.onboarding,
+                "stepViews": root.viewModel.onboardingSteps
+            })
         }
     }
 
@@ -120,7 +124,9 @@ Rectangle {
 
         Loader {
             objectName: "signIn"
-            sourceComponent: signInView
+            Component.onCompleted: setSource("qrc:/Lirwen/Onboarding/AuthenticationView.qml", {
+                "viewModel": root.viewModel.signIn
+            })
         }
     }
 
@@ -140,33 +146,26 @@ Rectangle {
         }
     }
 
-    // A fresh sign-in screen each time the dashboard presents the sheet; the sheet's model
-    // clears the manager's error when the sheet goes.
+    // A fresh sign-in screen each time the dashboard presents the sheet, read by address at
+    // its first showing; the sheet's model clears the manager's error when the sheet goes.
     Component {
         id: accountSheetContent
 
-        AccountSheetContent {
-            objectName: "accountSheetContent"
-            viewModel: root.viewModel.accountSheet
-            Component.onCompleted: viewModel.open()
-            Component.onDestruction: if (viewModel) viewModel.close()
-        }
-    }
+        Loader {
+            id: sheet
 
-    Component {
-        id: onboardingFlow
+            signal closed
 
-        OnboardingView {
-            viewModel: root.viewModel.onboarding
-            stepViews: root.viewModel.onboardingSteps
-        }
-    }
-
-    Component {
-        id: signInView
-
-        AuthenticationView {
-            viewModel: root.viewModel.signIn
+            focus: true
+            Component.onCompleted: setSource("qrc:/Lirwen/Onboarding/AccountSheetContent.qml", {
+                "objectName": "accountSheetContent",
+                "viewModel": root.viewModel.accountSheet
+            })
+            onLoaded: {
+                item.closed.connect(sheet.closed);
+                item.viewModel.open();
+            }
+            Component.onDestruction: if (item && item.viewModel) item.viewModel.close()
         }
     }
 }

@@ -191,13 +191,17 @@ Rectangle {
                 offsetY: 10
                 color: Palette.appShadow
             }
-            SettingsPageView {
-                objectName: "settingsCardFrame"
+            // Read at the card's first opening, by address; the card is made anew for
+            // each settings page, so its model is set once.
+            Loader {
                 anchors.fill: parent
-                cornerRadius: 18
-                viewModel: root.dashboard.settingsPage
-                generalSettingsModel: root.dashboard.generalSettings
-                pages: root.dashboard.settingsPages
+                Component.onCompleted: setSource("qrc:/Lirwen/Ui/SettingsPageView.qml", {
+                    "objectName": "settingsCardFrame",
+                    "cornerRadius": 18,
+                    "viewModel": root.dashboard.settingsPage,
+                    "generalSettingsModel": root.dashboard.generalSettings,
+                    "pages": root.dashboard.settingsPages
+                })
             }
         }
     }
@@ -229,8 +233,26 @@ Rectangle {
             onLoaded: if (item.closed !== undefined) item.closed.connect(root.dashboard.dismissAccountSheet)
         }
     }
-    FeedbackSheetView {
-        sheet: root.dashboard.sidebar.feedbackSheet
+    // The feedback sheet is read and made at its first showing, by address, and then kept:
+    // its closing and the focus it gives back stay as they are.
+    Loader {
+        id: feedbackSheet
+
+        function make() {
+            if (!item && root.dashboard.sidebar.feedbackSheet.shown)
+                setSource("qrc:/Lirwen/Ui/FeedbackSheetView.qml", {
+                    "sheet": root.dashboard.sidebar.feedbackSheet
+                });
+        }
+
+        Component.onCompleted: make()
+
+        Connections {
+            target: root.dashboard.sidebar.feedbackSheet
+            function onShownChanged() {
+                feedbackSheet.make();
+            }
+        }
     }
     TooltipHost {}
 }

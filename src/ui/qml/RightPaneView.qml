@@ -1,4 +1,3 @@
-import Lirwen.Dictionary
 import Lirwen.Kit
 import Lirwen.Ui
 import QtQuick
@@ -9,21 +8,51 @@ Item {
 
     required property DashboardViewModel dashboard
 
+    // The home page comes with the dashboard; the others are read at their first showing, by
+    // address, so that a page never opened takes no memory for its types.
     Loader {
         id: page
 
-        objectName: "rightPanePage"
-        anchors.fill: parent
-        sourceComponent: {
+        function show() {
             switch (pane.dashboard.selection) {
             case "history":
-                return history;
+                setSource("qrc:/Lirwen/Ui/HistoryPage.qml", {
+                    "objectName": "historyPage",
+                    "listModel": pane.dashboard.historyList,
+                    "statsModel": pane.dashboard.historyStats,
+                    "calendarModel": pane.dashboard.historyCalendar,
+                    "pillChrome": pillChromeComponent,
+                    "privacyCallout": privacyCalloutComponent
+                });
+                break;
             case "dictionary":
-                return dictionary;
+                setSource("qrc:/Lirwen/Dictionary/DictionaryPage.qml", {
+                    "objectName": "dictionaryPage",
+                    "viewModel": pane.dashboard.dictionaryPage,
+                    "fileChooser": pane.dashboard.dictionaryFileChooser,
+                    "pillButton": pillButtonComponent,
+                    "pillChrome": pillChromeComponent
+                });
+                break;
             case "knowledge":
-                return knowledge;
+                setSource("qrc:/Lirwen/Dictionary/KnowledgePage.qml", {
+                    "objectName": "knowledgePage",
+                    "viewModel": pane.dashboard.knowledgePage
+                });
+                break;
             default:
-                return home;
+                sourceComponent = home;
+            }
+        }
+
+        objectName: "rightPanePage"
+        anchors.fill: parent
+        Component.onCompleted: show()
+
+        Connections {
+            target: pane.dashboard
+            function onSelectionChanged() {
+                page.show();
             }
         }
     }
@@ -35,37 +64,6 @@ Item {
             model: pane.dashboard.homePage
             homeSidebarColumnMinWidth: 100
             pillButton: pillButtonComponent
-        }
-    }
-    Component {
-        id: history
-
-        HistoryPage {
-            objectName: "historyPage"
-            listModel: pane.dashboard.historyList
-            statsModel: pane.dashboard.historyStats
-            calendarModel: pane.dashboard.historyCalendar
-            pillChrome: pillChromeComponent
-            privacyCallout: privacyCalloutComponent
-        }
-    }
-    Component {
-        id: dictionary
-
-        DictionaryPage {
-            objectName: "dictionaryPage"
-            viewModel: pane.dashboard.dictionaryPage
-            fileChooser: pane.dashboard.dictionaryFileChooser
-            pillButton: pillButtonComponent
-            pillChrome: pillChromeComponent
-        }
-    }
-    Component {
-        id: knowledge
-
-        KnowledgePage {
-            objectName: "knowledgePage"
-            viewModel: pane.dashboard.knowledgePage
         }
     }
     Component {
