@@ -150,6 +150,31 @@ protected:
                     .isEmpty();
     }
 
+    // From the first onboarding step to the shortcut test step.
+    static void walkToTheShortcutStep()
+    {
+        struct Step {
+            const char *shows;
+            const char *button;
+        };
+        const Step walk[] = {
+            { "Set up Pelko on your computer", "Continue" },
+            { "Thank you for trusting us", "Continue" },
+            { "Test your microphone", "Yes" },
+            { "Set the languages you speak", "Continue" },
+        };
+        for (const Step &step : walk) {
+            SCOPED_TRACE(step.shows);
+            ASSERT_TRUE(shows(QStringLiteral("*"), QString::fromUtf8(step.shows)));
+            pressByKeyboard(button, QString::fromUtf8(step.button));
+            if (HasFatalFailure())
+                return;
+            ASSERT_TRUE(TestDesktop::waitFor(
+                [&] { return showing(QStringLiteral("*"), QString::fromUtf8(step.shows)).isEmpty(); }));
+        }
+        ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Press the keyboard shortcut to test it out")));
+    }
+
     std::unique_ptr<PelkoLauncher> pelko;
     QUuid userID;
     QString window;
@@ -274,6 +299,61 @@ TEST_F(ScreensTest, TheStatisticsTabOpenedByKeysShowsItsCalendar)
     pressByKeyboard(button, QStringLiteral("Back to dictations"));
     EXPECT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Search dictations")));
     EXPECT_TRUE(showing(QStringLiteral("*"), QStringLiteral("Monthly activity")).isEmpty());
+}
+
+// Onboarding's "Customize..." by keys alone: the recorder waits for keys without a word of
+// blame, and a plain letter brings the message that a modifier is needed. Closing the modal
+// mid-recording ends the recording: the step's cap lights again under Right Alt, and the next
+// opening shows the picker's control with no message.
+TEST_F(ScreensTest, TheOnboardingRecorderBlamesOnlyAKeyPressedInIt)
+{
+    prepare({}, false);
+    if (HasFatalFailure())
+        return;
+    startAndActivate();
+    if (HasFatalFailure())
+        return;
+    walkToTheShortcutStep();
+    if (HasFatalFailure())
+        return;
+    pressByKeyboard(button, QStringLiteral("No, change shortcut"));
+    ASSERT_TRUE(shows(button, QStringLiteral("Done")));
+    pressByKeyboard(button, QStringLiteral("Dictation shortcut"));
+    const QString customize = QStringLiteral("Customize...");
+    ASSERT_TRUE(shows(QStringLiteral("menu item"), customize));
+    for (int i = 0; i < 10 && !focused(QStringLiteral("menu item"), customize); ++i)
+        key(QStringLiteral("Down"));
+    ASSERT_TRUE(focused(QStringLiteral("menu item"), customize));
+    key(QStringLiteral("space"));
+    const QString pressKeys = QStringLiteral("Press keys now");
+    ASSERT_TRUE(shows(QStringLiteral("*"), pressKeys));
+
+    const QString blame
+        = QStringLiteral("Shortcuts must include at least one modifier key (Ctrl, Alt, Shift, or Super)");
+    TestDesktop::settle(1000);
+    EXPECT_TRUE(showing(QStringLiteral("*"), blame).isEmpty()) << "the message shows before any key";
+    key(QStringLiteral("a"));
+    EXPECT_TRUE(shows(QStringLiteral("*"), blame, 10000));
+    EXPECT_TRUE(shows(QStringLiteral("*"), pressKeys, 1000)) << "still recording";
+
+    click(showing(button, QStringLiteral("Done")).value(0));
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return showing(button, QStringLiteral("Done")).isEmpty(); }));
+    auto lit = [] {
+        const QList<QJsonObject> caps = showing(QStringLiteral("label"), QStringLiteral("Right Alt"));
+        return std::any_of(caps.begin(), caps.end(), [](const QJsonObject &cap) {
+            return cap.value(QStringLiteral("description")).toString() == QStringLiteral("Pressed");
+        });
+    };
+    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QString::number(rightAltKeycode) }));
+    EXPECT_TRUE(TestDesktop::waitFor(lit, 10000)) << "the keyboard is still the recorder's";
+    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QString::number(rightAltKeycode) }));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return !lit(); }, 10000));
+
+    pressByKeyboard(button, QStringLiteral("No, change shortcut"));
+    ASSERT_TRUE(shows(button, QStringLiteral("Dictation shortcut")));
+    TestDesktop::settle(500);
+    EXPECT_TRUE(showing(QStringLiteral("*"), blame).isEmpty()) << "the last opening's message is back";
+    EXPECT_TRUE(showing(QStringLiteral("*"), pressKeys).isEmpty()) << "the last opening's recording is back";
 }
 
 } // namespace
