@@ -2,6 +2,7 @@
 // the test display's window manager: the todo hint through the onboarding's end, the main
 // window brought forward by the error card, and the History page's statistics by keys.
 #include "E2eFixture.h"
+#include "platform/JsonFileUserDefaults.h"
 #include "support/FakeRealtimePeer.h"
 #include "support/PulseOutput.h"
 
@@ -173,6 +174,29 @@ protected:
                 [&] { return showing(QStringLiteral("*"), QString::fromUtf8(step.shows)).isEmpty(); }));
         }
         ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Press the keyboard shortcut to test it out")));
+    }
+
+    // A settings row's control and then a line of its picker, each by a click.
+    static void pick(const QString &row, const QString &line)
+    {
+        ASSERT_TRUE(shows(button, row)) << row.toStdString();
+        click(showing(button, row).value(0));
+        ASSERT_TRUE(shows(QStringLiteral("menu item"), line)) << line.toStdString();
+        click(showing(QStringLiteral("menu item"), line).value(0));
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return showing(QStringLiteral("menu item"), line).isEmpty(); }));
+    }
+    // A stored shortcut's JSON, empty when none is stored.
+    QByteArray storedShortcut(const QString &name) const
+    {
+        QFile file(pelko->settingsPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QJsonValue value = QJsonDocument::fromJson(file.readAll())
+                                     .object()
+                                     .value(QStringLiteral("values"))
+                                     .toObject()
+                                     .value(QStringLiteral("shortcut.") + name);
+        return JsonFileUserDefaults::decodeValue(value).toByteArray();
     }
 
     std::unique_ptr<PelkoLauncher> pelko;
@@ -354,6 +378,68 @@ TEST_F(ScreensTest, TheOnboardingRecorderBlamesOnlyAKeyPressedInIt)
     TestDesktop::settle(500);
     EXPECT_TRUE(showing(QStringLiteral("*"), blame).isEmpty()) << "the last opening's message is back";
     EXPECT_TRUE(showing(QStringLiteral("*"), pressKeys).isEmpty()) << "the last opening's recording is back";
+}
+
+} // namespace
+
+namespace {
+
+// Settings → General: Open chat off its recommendation, the dictation key to Right Ctrl (no
+// offer: it pairs with nothing) and back to Right Alt by clicks. The offer comes up at once and
+// holds the keyboard: Escape is "Not Now" and leaves the card and Open chat as they were; the
+// next time Return is "Use recommended" and stores the recommendation.
+TEST_F(ScreensTest, TheRelatedShortcutsOfferComesWithTheChangeAndTakesTheKeyboard)
+{
+    prepare({ "assistant_mode" }, true);
+    if (HasFatalFailure())
+        return;
+    startAndActivate();
+    if (HasFatalFailure())
+        return;
+    pressByKeyboard(button, QStringLiteral("Settings"), QStringLiteral("Return"));
+    ASSERT_TRUE(shows(button, QStringLiteral("Account")));
+    pick(QStringLiteral("Open chat shortcut"), QStringLiteral("Double tap Left Ctrl"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(
+        TestDesktop::waitFor([&] { return storedShortcut(QStringLiteral("openChat")).contains("leftControl"); }));
+    const QByteArray offRecommendation = storedShortcut(QStringLiteral("openChat"));
+
+    const QString notNow = QStringLiteral("Not Now");
+    constexpr int rightControlKeycode = 105;
+    auto awayAndBack = [&] {
+        pick(QStringLiteral("Dictation shortcut"), QStringLiteral("Customize..."));
+        ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Press keys now")));
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QString::number(rightControlKeycode) }));
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QString::number(rightControlKeycode) }));
+        ASSERT_TRUE(
+            TestDesktop::waitFor([&] { return storedShortcut(QStringLiteral("dictation")).contains("rightControl"); }));
+        TestDesktop::settle(500);
+        EXPECT_TRUE(showing(button, notNow).isEmpty()) << "offered for a key that pairs with nothing";
+        pick(QStringLiteral("Dictation shortcut"), QStringLiteral("Right Alt"));
+        ASSERT_TRUE(shows(button, notNow, 5000)) << "no offer at the change";
+    };
+
+    awayAndBack();
+    if (HasFatalFailure())
+        return;
+    key(QStringLiteral("Escape"));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return showing(button, notNow).isEmpty(); }));
+    EXPECT_TRUE(shows(button, QStringLiteral("Account"), 1000)) << "Escape closed the settings card";
+    EXPECT_EQ(storedShortcut(QStringLiteral("openChat")), offRecommendation);
+
+    awayAndBack();
+    if (HasFatalFailure())
+        return;
+    key(QStringLiteral("Return"));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return showing(button, notNow).isEmpty(); }));
+    EXPECT_TRUE(TestDesktop::waitFor([&] {
+        return storedShortcut(QStringLiteral("openChat")) == R"({"modifiers":[{"rightCommand":{}}]})";
+    })) << storedShortcut(QStringLiteral("openChat")).toStdString();
+    // Not asked again on another page.
+    click(showing(button, QStringLiteral("Dictation")).value(0));
+    TestDesktop::settle(1000);
+    EXPECT_TRUE(showing(button, notNow).isEmpty());
 }
 
 } // namespace

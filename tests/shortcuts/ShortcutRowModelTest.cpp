@@ -416,3 +416,49 @@ TEST_F(RowTest, ThePickerIsWorkedByKeysAlone)
 }
 
 } // namespace
+
+namespace {
+
+// The offer of the related shortcuts, brought up by a click in the picker, holds the keyboard:
+// Escape is "Not Now" and gives the keyboard back to the row; Return is "Use recommended".
+TEST_F(RowTest, TheRelatedShortcutsOfferHoldsTheKeyboard)
+{
+    auto dictation = std::make_unique<ShortcutRowModel>(D::dictation(), rig.views.services());
+    ViewSnapshot view(ViewSnapshot::Options { QSize(560, 400) });
+    ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Snapshots"), QStringLiteral("ShortcutRowStage"),
+        { { "model", QVariant::fromValue(dictation.get()) }, { "title", "Dictation" }, { "subtitle", "" } }))
+        << view.problemText().toStdString();
+    view.window()->requestActivate();
+    const Shortcut offRecommendation = keys({ M::LeftControl });
+    auto awayAndBack = [&] {
+        rig.store.save(offRecommendation, ShortcutName::openChat());
+        rig.store.save(keys({ M::RightControl }), ShortcutName::dictation());
+        ASSERT_FALSE(dictation->showingRecommendedPairingAlert());
+        ASSERT_TRUE(view.click("pickerControl"));
+        view.advance(300);
+        ASSERT_TRUE(view.click("pickerLine_rightOption"));
+        view.advance(300);
+        ASSERT_TRUE(dictation->showingRecommendedPairingAlert());
+        QQuickItem *focus = view.window()->activeFocusItem();
+        bool inAlert = false;
+        for (QQuickItem *i = focus; i; i = i->parentItem())
+            inAlert = inAlert || i->objectName() == QStringLiteral("pairingAlertContent");
+        EXPECT_TRUE(inAlert) << "the keyboard is on " << (focus ? focus->objectName().toStdString() : "nothing");
+    };
+
+    awayAndBack();
+    QTest::keyClick(view.window(), Qt::Key_Escape);
+    view.advance(300);
+    EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+    EXPECT_EQ(stored(ShortcutName::openChat()), offRecommendation);
+    EXPECT_TRUE(view.item("pickerControl")->hasActiveFocus());
+
+    awayAndBack();
+    QTest::keyClick(view.window(), Qt::Key_Return);
+    view.advance(300);
+    EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+    EXPECT_EQ(stored(ShortcutName::openChat()), keys({ M::RightCommand }));
+    EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
+}
+
+} // namespace

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Lirwen.Shortcuts
 
 // "Update related shortcuts?": the dictation row's offer to store the recommended assistant
-// and open-chat shortcuts.
+// and open-chat shortcuts. It takes the keyboard while it is up: Escape is "Not Now", Return
+// "Use recommended".
 Dialog {
     id: dialog
 
@@ -18,8 +19,16 @@ Dialog {
     anchors.centerIn: parent
     width: 340
     padding: 20
+    focus: true
     closePolicy: Popup.CloseOnEscape
     onRejected: model.dismissRecommendedPairingAlert()
+    // However it closed, the row knows, so the next offer opens it again.
+    onClosed: if (model.showingRecommendedPairingAlert) model.dismissRecommendedPairingAlert()
+    // After the picker that brought it up has handed the keyboard on.
+    onOpened: Qt.callLater(() => {
+        if (dialog.opened)
+            content.forceActiveFocus(Qt.PopupFocusReason);
+    })
 
     background: Rectangle {
         radius: 12
@@ -32,8 +41,14 @@ Dialog {
     }
 
     contentItem: ColumnLayout {
+        id: content
+
+        objectName: "pairingAlertContent"
         implicitWidth: 300
         spacing: 8
+        focus: true
+        Keys.onReturnPressed: dialog.model.useRecommended()
+        Keys.onEnterPressed: dialog.model.useRecommended()
 
         Text {
             Layout.fillWidth: true
