@@ -420,7 +420,8 @@ TEST_F(RowTest, ThePickerIsWorkedByKeysAlone)
 namespace {
 
 // The offer of the related shortcuts, brought up by a click in the picker, holds the keyboard:
-// Escape is "Not Now" and gives the keyboard back to the row; Return is "Use recommended".
+// Escape is "Not Now" and gives the keyboard back to the row; Return answers with the button
+// Tab reached, else "Use recommended".
 TEST_F(RowTest, TheRelatedShortcutsOfferHoldsTheKeyboard)
 {
     auto dictation = std::make_unique<ShortcutRowModel>(D::dictation(), rig.views.services());
@@ -452,6 +453,18 @@ TEST_F(RowTest, TheRelatedShortcutsOfferHoldsTheKeyboard)
     EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
     EXPECT_EQ(stored(ShortcutName::openChat()), offRecommendation);
     EXPECT_TRUE(view.item("pickerControl")->hasActiveFocus());
+
+    // Return on "Not Now", reached by Tab, is "Not Now".
+    awayAndBack();
+    for (int i = 0; i < 3 && !view.item("notNow")->hasActiveFocus(); ++i) {
+        QTest::keyClick(view.window(), Qt::Key_Tab);
+        view.advance(100);
+    }
+    ASSERT_TRUE(view.item("notNow")->hasActiveFocus());
+    QTest::keyClick(view.window(), Qt::Key_Return);
+    view.advance(300);
+    EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+    EXPECT_EQ(stored(ShortcutName::openChat()), offRecommendation);
 
     awayAndBack();
     QTest::keyClick(view.window(), Qt::Key_Return);

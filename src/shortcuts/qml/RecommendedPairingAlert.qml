@@ -12,6 +12,13 @@ Dialog {
 
     required property ShortcutRowModel model
 
+    function answer() {
+        if (notNow.activeFocus)
+            model.dismissRecommendedPairingAlert();
+        else
+            model.useRecommended();
+    }
+
     objectName: "pairingAlert"
     modal: true
     visible: model.showingRecommendedPairingAlert
@@ -47,8 +54,9 @@ Dialog {
         implicitWidth: 300
         spacing: 8
         focus: true
-        Keys.onReturnPressed: dialog.model.useRecommended()
-        Keys.onEnterPressed: dialog.model.useRecommended()
+        // Return answers with the button the keyboard is on, else with the default one.
+        Keys.onReturnPressed: dialog.answer()
+        Keys.onEnterPressed: dialog.answer()
 
         Text {
             Layout.fillWidth: true
@@ -73,6 +81,8 @@ Dialog {
             spacing: 8
 
             AppSecondaryButton {
+                id: notNow
+
                 objectName: "notNow"
                 Layout.fillWidth: true
                 text: "Not Now"
