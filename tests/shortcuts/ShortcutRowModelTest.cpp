@@ -212,6 +212,23 @@ TEST_F(RowTest, ThePairingQuestionComesOnlyWhenTheRelatedShortcutsAreOffTheRecom
     EXPECT_EQ(stored(ShortcutName::openChat()), keys({ M::RightCommand }));
 }
 
+// A question still open when the key moves on to one that pairs with nothing is withdrawn,
+// and one that is back on the same key is asked again only by a new change.
+TEST_F(RowTest, AnOpenPairingQuestionGoesWhenALaterChangeMakesItMoot)
+{
+    auto dictation = row(D::dictation());
+    rig.store.save(keys({ M::LeftControl }), ShortcutName::openChat());
+    rig.store.save(keys({ M::RightShift }), ShortcutName::dictation());
+    dictation->select(D::Preset0);
+    ASSERT_TRUE(dictation->showingRecommendedPairingAlert());
+    rig.store.save(keys({ M::RightShift }), ShortcutName::dictation());
+    EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+    dictation->select(D::Preset0);
+    ASSERT_TRUE(dictation->showingRecommendedPairingAlert());
+    dictation->useRecommended();
+    EXPECT_EQ(stored(ShortcutName::openChat()), keys({ M::RightCommand }));
+}
+
 TEST_F(RowTest, ThePairingInOnboardingAndWithoutTheFeature)
 {
     auto onboarding = row(D::dictation(), false);
