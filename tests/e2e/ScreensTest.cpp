@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 using namespace lirwen;
 using namespace lirwen::test;
@@ -20,6 +21,20 @@ const QString app = QStringLiteral("Pelko");
 const QString button = QStringLiteral("push button");
 constexpr int rightAltKeycode = 108; // dictation alone; with Right Super the assistant chord
 constexpr int rightSuperKeycode = 134;
+
+struct OnboardingScreen {
+    const char *shows;
+    const char *button;
+};
+constexpr OnboardingScreen onboardingWalk[] = {
+    { "Set up Pelko on your computer", "Continue" },
+    { "Thank you for trusting us", "Continue" },
+    { "Test your microphone", "Yes" },
+    { "Set the languages you speak", "Continue" },
+    { "Press the keyboard shortcut to test it out", "Yes" },
+    { "Press the shortcut to use Pelko", "Skip" },
+    { "Pelko punctuates, formats, and fixes mistake.", "Skip" },
+};
 
 QJsonObject recognised(const QString &transcript, const QString &processed)
 {
@@ -151,20 +166,12 @@ protected:
                     .isEmpty();
     }
 
-    // From the first onboarding step to the shortcut test step.
-    static void walkToTheShortcutStep()
+    // The onboarding's screens from the first, each by its heading and the button that moves on,
+    // pressed by keys: all of them, or the first `count`.
+    static void walkOnboarding(std::size_t count = std::size(onboardingWalk))
     {
-        struct Step {
-            const char *shows;
-            const char *button;
-        };
-        const Step walk[] = {
-            { "Set up Pelko on your computer", "Continue" },
-            { "Thank you for trusting us", "Continue" },
-            { "Test your microphone", "Yes" },
-            { "Set the languages you speak", "Continue" },
-        };
-        for (const Step &step : walk) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const OnboardingScreen &step = onboardingWalk[i];
             SCOPED_TRACE(step.shows);
             ASSERT_TRUE(shows(QStringLiteral("*"), QString::fromUtf8(step.shows)));
             pressByKeyboard(button, QString::fromUtf8(step.button));
@@ -173,7 +180,6 @@ protected:
             ASSERT_TRUE(TestDesktop::waitFor(
                 [&] { return showing(QStringLiteral("*"), QString::fromUtf8(step.shows)).isEmpty(); }));
         }
-        ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Press the keyboard shortcut to test it out")));
     }
 
     // A settings row's control and then a line of its picker, each by a click.
@@ -221,28 +227,9 @@ TEST_F(ScreensTest, TheTodoHintStaysUpThroughTheOnboardingsEndAndCountsAVoiceTod
     std::optional<quint32> hint = TestDesktop::waitForWindow(QStringLiteral("Pelko Todo Status"));
     ASSERT_TRUE(hint);
 
-    struct Step {
-        const char *shows;
-        const char *button;
-    };
-    const Step walk[] = {
-        { "Set up Pelko on your computer", "Continue" },
-        { "Thank you for trusting us", "Continue" },
-        { "Test your microphone", "Yes" },
-        { "Set the languages you speak", "Continue" },
-        { "Press the keyboard shortcut to test it out", "Yes" },
-        { "Press the shortcut to use Pelko", "Skip" },
-        { "Pelko punctuates, formats, and fixes mistake.", "Skip" },
-    };
-    for (const Step &step : walk) {
-        SCOPED_TRACE(step.shows);
-        ASSERT_TRUE(shows(QStringLiteral("*"), QString::fromUtf8(step.shows)));
-        pressByKeyboard(button, QString::fromUtf8(step.button));
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(TestDesktop::waitFor(
-            [&] { return showing(QStringLiteral("*"), QString::fromUtf8(step.shows)).isEmpty(); }));
-    }
+    walkOnboarding();
+    if (HasFatalFailure())
+        return;
     // All set: the practice steps are gone and the hint stays.
     ASSERT_TRUE(shows(button, QStringLiteral("Finish")));
     TestDesktop::settle(500);
@@ -337,9 +324,10 @@ TEST_F(ScreensTest, TheOnboardingRecorderBlamesOnlyAKeyPressedInIt)
     startAndActivate();
     if (HasFatalFailure())
         return;
-    walkToTheShortcutStep();
+    walkOnboarding(4);
     if (HasFatalFailure())
         return;
+    ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Press the keyboard shortcut to test it out")));
     pressByKeyboard(button, QStringLiteral("No, change shortcut"));
     ASSERT_TRUE(shows(button, QStringLiteral("Done")));
     pressByKeyboard(button, QStringLiteral("Dictation shortcut"));
