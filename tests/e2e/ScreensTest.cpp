@@ -1,6 +1,7 @@
 // The screens as a user meets them, read back by independent readers (AT-SPI, xdotool) under
 // the test display's window manager: the todo hint through the onboarding's end, the main
-// window brought forward by the error card, and the History page's statistics by keys.
+// window brought forward by the error card, the History page's statistics by keys, the
+// onboarding's shortcut recorder and the settings' offer of the related shortcuts.
 #include "E2eFixture.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "support/FakeRealtimePeer.h"

@@ -6,7 +6,7 @@ import Lirwen.Shortcuts
 
 // "Update related shortcuts?": the dictation row's offer to store the recommended assistant
 // and open-chat shortcuts. It takes the keyboard while it is up: Escape is "Not Now", Return
-// "Use recommended".
+// the button the keyboard is on, else "Use recommended".
 Dialog {
     id: dialog
 
