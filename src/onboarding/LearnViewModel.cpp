@@ -97,10 +97,15 @@ bool LearnViewModel::tooltipVisible() const
     return m_focusedField != learnMessage && !m_tried.contains(learnMessage);
 }
 
+QStringList LearnViewModel::headings()
+{
+    return { QStringLiteral("Press the shortcut to use Pelko"),
+        QStringLiteral("Pelko punctuates, formats, and fixes mistake.") };
+}
+
 QString LearnViewModel::heading() const
 {
-    return m_step == learnEmail ? QStringLiteral("Pelko punctuates, formats, and fixes mistake.")
-                                : QStringLiteral("Press the shortcut to use Pelko");
+    return headings().value(m_step == learnEmail ? 1 : 0);
 }
 
 QString LearnViewModel::leadText() const

@@ -34,6 +34,8 @@ class LearnViewModel : public QObject {
     Q_PROPERTY(bool tooltipVisible READ tooltipVisible NOTIFY triedChanged)
     Q_PROPERTY(bool showsEmailCard READ showsEmailCard NOTIFY onboardingStepChanged)
     Q_PROPERTY(QString heading READ heading NOTIFY onboardingStepChanged)
+    // Every step's heading, for a left column as wide on each step.
+    Q_PROPERTY(QStringList headings READ headings CONSTANT)
     Q_PROPERTY(QString leadText READ leadText NOTIFY onboardingStepChanged)
     Q_PROPERTY(QStringList tailWords READ tailWords NOTIFY onboardingStepChanged)
     Q_PROPERTY(QString firstName READ firstName CONSTANT)
@@ -75,6 +77,7 @@ public:
     bool isTried(const QString &step) const { return m_tried.contains(step); }
     bool showsEmailCard() const { return m_step == learnEmail; }
     QString heading() const;
+    static QStringList headings();
     QString leadText() const;
     QStringList tailWords() const;
     QString firstName() const { return m_firstName; }

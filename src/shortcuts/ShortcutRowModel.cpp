@@ -214,13 +214,16 @@ void ShortcutRowModel::handleDictationChange()
         && (changed->modifiers == ModifierSet { ModifierKey::RightOption }
             || changed->modifiers == ModifierSet { ModifierKey::Function });
     // Asked only when storing the recommendation would change something.
+    const bool offRecommendation = isPairingPreset && !m_services.store.relatedShortcutsAreRecommended();
     if (m_services.featureFlags.hasFeatureFlag(FeatureFlag::AssistantMode) && m_lastObservedDictationShortcut
-        && changed != m_lastObservedDictationShortcut && isPairingPreset
-        && !m_services.store.relatedShortcutsAreRecommended()) {
+        && changed != m_lastObservedDictationShortcut && offRecommendation) {
         if (m_showsRecommendedPairingAlert)
             setShowingPairingAlert(true);
         else
             m_services.store.applyRecommendedRelatedShortcuts();
+    } else if (!offRecommendation) {
+        // A question left open by an earlier change goes once a later one has made it moot.
+        setShowingPairingAlert(false);
     }
     m_lastObservedDictationShortcut = changed;
 }

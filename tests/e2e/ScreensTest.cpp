@@ -1,7 +1,9 @@
 // The screens as a user meets them, read back by independent readers (AT-SPI, xdotool) under
 // the test display's window manager: the todo hint through the onboarding's end, the main
-// window brought forward by the error card, and the History page's statistics by keys.
+// window brought forward by the error card, the History page's statistics by keys, the
+// onboarding's shortcut recorder and the settings' offer of the related shortcuts.
 #include "E2eFixture.h"
+#include "platform/JsonFileUserDefaults.h"
 #include "support/FakeRealtimePeer.h"
 #include "support/PulseOutput.h"
 
@@ -9,6 +11,7 @@
 #include <QJsonDocument>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 using namespace lirwen;
 using namespace lirwen::test;
@@ -19,6 +22,20 @@ const QString app = QStringLiteral("Pelko");
 const QString button = QStringLiteral("push button");
 constexpr int rightAltKeycode = 108; // dictation alone; with Right Super the assistant chord
 constexpr int rightSuperKeycode = 134;
+
+struct OnboardingScreen {
+    const char *shows;
+    const char *button;
+};
+constexpr OnboardingScreen onboardingWalk[] = {
+    { "Set up Pelko on your computer", "Continue" },
+    { "Thank you for trusting us", "Continue" },
+    { "Test your microphone", "Yes" },
+    { "Set the languages you speak", "Continue" },
+    { "Press the keyboard shortcut to test it out", "Yes" },
+    { "Press the shortcut to use Pelko", "Skip" },
+    { "Pelko punctuates, formats, and fixes mistake.", "Skip" },
+};
 
 QJsonObject recognised(const QString &transcript, const QString &processed)
 {
@@ -150,6 +167,45 @@ protected:
                     .isEmpty();
     }
 
+    // The onboarding's screens from the first, each by its heading and the button that moves on,
+    // pressed by keys: all of them, or the first `count`.
+    static void walkOnboarding(std::size_t count = std::size(onboardingWalk))
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            const OnboardingScreen &step = onboardingWalk[i];
+            SCOPED_TRACE(step.shows);
+            ASSERT_TRUE(shows(QStringLiteral("*"), QString::fromUtf8(step.shows)));
+            pressByKeyboard(button, QString::fromUtf8(step.button));
+            if (HasFatalFailure())
+                return;
+            ASSERT_TRUE(TestDesktop::waitFor(
+                [&] { return showing(QStringLiteral("*"), QString::fromUtf8(step.shows)).isEmpty(); }));
+        }
+    }
+
+    // A settings row's control and then a line of its picker, each by a click.
+    static void pick(const QString &row, const QString &line)
+    {
+        ASSERT_TRUE(shows(button, row)) << row.toStdString();
+        click(showing(button, row).value(0));
+        ASSERT_TRUE(shows(QStringLiteral("menu item"), line)) << line.toStdString();
+        click(showing(QStringLiteral("menu item"), line).value(0));
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return showing(QStringLiteral("menu item"), line).isEmpty(); }));
+    }
+    // A stored shortcut's JSON, empty when none is stored.
+    QByteArray storedShortcut(const QString &name) const
+    {
+        QFile file(pelko->settingsPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QJsonValue value = QJsonDocument::fromJson(file.readAll())
+                                     .object()
+                                     .value(QStringLiteral("values"))
+                                     .toObject()
+                                     .value(QStringLiteral("shortcut.") + name);
+        return JsonFileUserDefaults::decodeValue(value).toByteArray();
+    }
+
     std::unique_ptr<PelkoLauncher> pelko;
     QUuid userID;
     QString window;
@@ -172,28 +228,9 @@ TEST_F(ScreensTest, TheTodoHintStaysUpThroughTheOnboardingsEndAndCountsAVoiceTod
     std::optional<quint32> hint = TestDesktop::waitForWindow(QStringLiteral("Pelko Todo Status"));
     ASSERT_TRUE(hint);
 
-    struct Step {
-        const char *shows;
-        const char *button;
-    };
-    const Step walk[] = {
-        { "Set up Pelko on your computer", "Continue" },
-        { "Thank you for trusting us", "Continue" },
-        { "Test your microphone", "Yes" },
-        { "Set the languages you speak", "Continue" },
-        { "Press the keyboard shortcut to test it out", "Yes" },
-        { "Press the shortcut to use Pelko", "Skip" },
-        { "Pelko punctuates, formats, and fixes mistake.", "Skip" },
-    };
-    for (const Step &step : walk) {
-        SCOPED_TRACE(step.shows);
-        ASSERT_TRUE(shows(QStringLiteral("*"), QString::fromUtf8(step.shows)));
-        pressByKeyboard(button, QString::fromUtf8(step.button));
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(TestDesktop::waitFor(
-            [&] { return showing(QStringLiteral("*"), QString::fromUtf8(step.shows)).isEmpty(); }));
-    }
+    walkOnboarding();
+    if (HasFatalFailure())
+        return;
     // All set: the practice steps are gone and the hint stays.
     ASSERT_TRUE(shows(button, QStringLiteral("Finish")));
     TestDesktop::settle(500);
@@ -274,6 +311,124 @@ TEST_F(ScreensTest, TheStatisticsTabOpenedByKeysShowsItsCalendar)
     pressByKeyboard(button, QStringLiteral("Back to dictations"));
     EXPECT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Search dictations")));
     EXPECT_TRUE(showing(QStringLiteral("*"), QStringLiteral("Monthly activity")).isEmpty());
+}
+
+// Onboarding's "Customize..." by keys alone: the recorder waits for keys without a word of
+// blame, and a plain letter brings the message that a modifier is needed. Closing the modal
+// mid-recording ends the recording: the step's cap lights again under Right Alt, and the next
+// opening shows the picker's control with no message.
+TEST_F(ScreensTest, TheOnboardingRecorderBlamesOnlyAKeyPressedInIt)
+{
+    prepare({}, false);
+    if (HasFatalFailure())
+        return;
+    startAndActivate();
+    if (HasFatalFailure())
+        return;
+    walkOnboarding(4);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Press the keyboard shortcut to test it out")));
+    pressByKeyboard(button, QStringLiteral("No, change shortcut"));
+    ASSERT_TRUE(shows(button, QStringLiteral("Done")));
+    pressByKeyboard(button, QStringLiteral("Dictation shortcut"));
+    const QString customize = QStringLiteral("Customize...");
+    ASSERT_TRUE(shows(QStringLiteral("menu item"), customize));
+    for (int i = 0; i < 10 && !focused(QStringLiteral("menu item"), customize); ++i)
+        key(QStringLiteral("Down"));
+    ASSERT_TRUE(focused(QStringLiteral("menu item"), customize));
+    key(QStringLiteral("space"));
+    const QString pressKeys = QStringLiteral("Press keys now");
+    ASSERT_TRUE(shows(QStringLiteral("*"), pressKeys));
+
+    const QString blame
+        = QStringLiteral("Shortcuts must include at least one modifier key (Ctrl, Alt, Shift, or Super)");
+    TestDesktop::settle(1000);
+    EXPECT_TRUE(showing(QStringLiteral("*"), blame).isEmpty()) << "the message shows before any key";
+    key(QStringLiteral("a"));
+    EXPECT_TRUE(shows(QStringLiteral("*"), blame, 10000));
+    EXPECT_TRUE(shows(QStringLiteral("*"), pressKeys, 1000)) << "still recording";
+
+    click(showing(button, QStringLiteral("Done")).value(0));
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return showing(button, QStringLiteral("Done")).isEmpty(); }));
+    auto lit = [] {
+        const QList<QJsonObject> caps = showing(QStringLiteral("label"), QStringLiteral("Right Alt"));
+        return std::any_of(caps.begin(), caps.end(), [](const QJsonObject &cap) {
+            return cap.value(QStringLiteral("description")).toString() == QStringLiteral("Pressed");
+        });
+    };
+    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QString::number(rightAltKeycode) }));
+    EXPECT_TRUE(TestDesktop::waitFor(lit, 10000)) << "the keyboard is still the recorder's";
+    ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QString::number(rightAltKeycode) }));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return !lit(); }, 10000));
+
+    pressByKeyboard(button, QStringLiteral("No, change shortcut"));
+    ASSERT_TRUE(shows(button, QStringLiteral("Dictation shortcut")));
+    TestDesktop::settle(500);
+    EXPECT_TRUE(showing(QStringLiteral("*"), blame).isEmpty()) << "the last opening's message is back";
+    EXPECT_TRUE(showing(QStringLiteral("*"), pressKeys).isEmpty()) << "the last opening's recording is back";
+}
+
+} // namespace
+
+namespace {
+
+// Settings → General: Open chat off its recommendation, the dictation key to Right Ctrl (no
+// offer: it pairs with nothing) and back to Right Alt by clicks. The offer comes up at once and
+// holds the keyboard: Escape is "Not Now" and leaves the card and Open chat as they were; the
+// next time Return is "Use recommended" and stores the recommendation.
+TEST_F(ScreensTest, TheRelatedShortcutsOfferComesWithTheChangeAndTakesTheKeyboard)
+{
+    prepare({ "assistant_mode" }, true);
+    if (HasFatalFailure())
+        return;
+    startAndActivate();
+    if (HasFatalFailure())
+        return;
+    pressByKeyboard(button, QStringLiteral("Settings"), QStringLiteral("Return"));
+    ASSERT_TRUE(shows(button, QStringLiteral("Account")));
+    pick(QStringLiteral("Open chat shortcut"), QStringLiteral("Double tap Left Ctrl"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(
+        TestDesktop::waitFor([&] { return storedShortcut(QStringLiteral("openChat")).contains("leftControl"); }));
+    const QByteArray offRecommendation = storedShortcut(QStringLiteral("openChat"));
+
+    const QString notNow = QStringLiteral("Not Now");
+    constexpr int rightControlKeycode = 105;
+    auto awayAndBack = [&] {
+        pick(QStringLiteral("Dictation shortcut"), QStringLiteral("Customize..."));
+        ASSERT_TRUE(shows(QStringLiteral("*"), QStringLiteral("Press keys now")));
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keydown"), QString::number(rightControlKeycode) }));
+        ASSERT_TRUE(TestDesktop::xdotool({ QStringLiteral("keyup"), QString::number(rightControlKeycode) }));
+        ASSERT_TRUE(
+            TestDesktop::waitFor([&] { return storedShortcut(QStringLiteral("dictation")).contains("rightControl"); }));
+        TestDesktop::settle(500);
+        EXPECT_TRUE(showing(button, notNow).isEmpty()) << "offered for a key that pairs with nothing";
+        pick(QStringLiteral("Dictation shortcut"), QStringLiteral("Right Alt"));
+        ASSERT_TRUE(shows(button, notNow, 5000)) << "no offer at the change";
+    };
+
+    awayAndBack();
+    if (HasFatalFailure())
+        return;
+    key(QStringLiteral("Escape"));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return showing(button, notNow).isEmpty(); }));
+    EXPECT_TRUE(shows(button, QStringLiteral("Account"), 1000)) << "Escape closed the settings card";
+    EXPECT_EQ(storedShortcut(QStringLiteral("openChat")), offRecommendation);
+
+    awayAndBack();
+    if (HasFatalFailure())
+        return;
+    key(QStringLiteral("Return"));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return showing(button, notNow).isEmpty(); }));
+    EXPECT_TRUE(TestDesktop::waitFor([&] {
+        return storedShortcut(QStringLiteral("openChat")) == R"({"modifiers":[{"rightCommand":{}}]})";
+    })) << storedShortcut(QStringLiteral("openChat")).toStdString();
+    // Not asked again on another page.
+    click(showing(button, QStringLiteral("Dictation")).value(0));
+    TestDesktop::settle(1000);
+    EXPECT_TRUE(showing(button, notNow).isEmpty());
 }
 
 } // namespace

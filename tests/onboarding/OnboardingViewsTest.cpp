@@ -369,6 +369,56 @@ INSTANTIATE_TEST_SUITE_P(Steps, HoverHelp,
 
 } // namespace
 
+namespace {
+
+struct PracticeCase {
+    const char *view;
+    const char *message;
+    const char *email;
+};
+
+std::ostream &operator<<(std::ostream &out, const PracticeCase &c)
+{
+    return out << c.view;
+}
+
+class PracticeColumn : public ::testing::TestWithParam<PracticeCase> { };
+
+// The practice column keeps its width from the chat card to the e-mail card, whatever the
+// headings, and each card holds its "Skip".
+TEST_P(PracticeColumn, KeepsItsWidthAndHoldsSkipInTheCard)
+{
+    const PracticeCase &c = GetParam();
+    const SnapshotCatalog catalog = snapshotCatalog();
+    QList<qreal> widths;
+    for (const auto &[caseName, card] : { std::pair { c.message, "slackCard" }, std::pair { c.email, "gmailCard" } }) {
+        SCOPED_TRACE(caseName);
+        auto snapshot = openCase(catalog, c.view, caseName);
+        ASSERT_TRUE(snapshot->ok()) << snapshot->problemText().toStdString();
+        const QQuickItem *cardItem = snapshot->item(QString::fromLatin1(card));
+        ASSERT_TRUE(cardItem);
+        const auto *skipItem = cardItem->findChild<QQuickItem *>(QStringLiteral("skipButton"));
+        ASSERT_TRUE(skipItem) << "no Skip in the card";
+        EXPECT_TRUE(shown(skipItem));
+        const QRectF frame = snapshot->geometry(QString::fromLatin1(card));
+        const QRectF skip = skipItem->mapRectToScene(QRectF(0, 0, skipItem->width(), skipItem->height()));
+        ASSERT_FALSE(frame.isEmpty());
+        ASSERT_FALSE(skip.isEmpty());
+        EXPECT_TRUE(frame.contains(skip))
+            << "card " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << ", Skip "
+            << skip.x() << "," << skip.y() << " " << skip.width() << "x" << skip.height();
+        widths << frame.width();
+    }
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_EQ(widths[0], widths[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PracticeColumn,
+    ::testing::Values(PracticeCase { "onboarding.learn", "message", "email" },
+        PracticeCase { "onboarding.flow", "learn-message", "learn-email" }));
+
+} // namespace
+
 TEST(StepViews, ModalEscapeClosesIt)
 {
     const SnapshotCatalog catalog = snapshotCatalog();

@@ -212,6 +212,23 @@ TEST_F(RowTest, ThePairingQuestionComesOnlyWhenTheRelatedShortcutsAreOffTheRecom
     EXPECT_EQ(stored(ShortcutName::openChat()), keys({ M::RightCommand }));
 }
 
+// A question still open when the key moves on to one that pairs with nothing is withdrawn,
+// and one that is back on the same key is asked again only by a new change.
+TEST_F(RowTest, AnOpenPairingQuestionGoesWhenALaterChangeMakesItMoot)
+{
+    auto dictation = row(D::dictation());
+    rig.store.save(keys({ M::LeftControl }), ShortcutName::openChat());
+    rig.store.save(keys({ M::RightShift }), ShortcutName::dictation());
+    dictation->select(D::Preset0);
+    ASSERT_TRUE(dictation->showingRecommendedPairingAlert());
+    rig.store.save(keys({ M::RightShift }), ShortcutName::dictation());
+    EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+    dictation->select(D::Preset0);
+    ASSERT_TRUE(dictation->showingRecommendedPairingAlert());
+    dictation->useRecommended();
+    EXPECT_EQ(stored(ShortcutName::openChat()), keys({ M::RightCommand }));
+}
+
 TEST_F(RowTest, ThePairingInOnboardingAndWithoutTheFeature)
 {
     auto onboarding = row(D::dictation(), false);
@@ -412,6 +429,65 @@ TEST_F(RowTest, ThePickerIsWorkedByKeysAlone)
         press(Qt::Key_Down);
     press(Qt::Key_Return);
     EXPECT_TRUE(row->isRecordingCustom());
+    EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The offer of the related shortcuts, brought up by a click in the picker, holds the keyboard:
+// Escape is "Not Now" and gives the keyboard back to the row; Return answers with the button
+// Tab reached, else "Use recommended".
+TEST_F(RowTest, TheRelatedShortcutsOfferHoldsTheKeyboard)
+{
+    auto dictation = std::make_unique<ShortcutRowModel>(D::dictation(), rig.views.services());
+    ViewSnapshot view(ViewSnapshot::Options { QSize(560, 400) });
+    ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Snapshots"), QStringLiteral("ShortcutRowStage"),
+        { { "model", QVariant::fromValue(dictation.get()) }, { "title", "Dictation" }, { "subtitle", "" } }))
+        << view.problemText().toStdString();
+    view.window()->requestActivate();
+    const Shortcut offRecommendation = keys({ M::LeftControl });
+    auto awayAndBack = [&] {
+        rig.store.save(offRecommendation, ShortcutName::openChat());
+        rig.store.save(keys({ M::RightControl }), ShortcutName::dictation());
+        ASSERT_FALSE(dictation->showingRecommendedPairingAlert());
+        ASSERT_TRUE(view.click("pickerControl"));
+        view.advance(300);
+        ASSERT_TRUE(view.click("pickerLine_rightOption"));
+        view.advance(300);
+        ASSERT_TRUE(dictation->showingRecommendedPairingAlert());
+        QQuickItem *focus = view.window()->activeFocusItem();
+        bool inAlert = false;
+        for (QQuickItem *i = focus; i; i = i->parentItem())
+            inAlert = inAlert || i->objectName() == QStringLiteral("pairingAlertContent");
+        EXPECT_TRUE(inAlert) << "the keyboard is on " << (focus ? focus->objectName().toStdString() : "nothing");
+    };
+
+    awayAndBack();
+    QTest::keyClick(view.window(), Qt::Key_Escape);
+    view.advance(300);
+    EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+    EXPECT_EQ(stored(ShortcutName::openChat()), offRecommendation);
+    EXPECT_TRUE(view.item("pickerControl")->hasActiveFocus());
+
+    // Return on "Not Now", reached by Tab, is "Not Now".
+    awayAndBack();
+    for (int i = 0; i < 3 && !view.item("notNow")->hasActiveFocus(); ++i) {
+        QTest::keyClick(view.window(), Qt::Key_Tab);
+        view.advance(100);
+    }
+    ASSERT_TRUE(view.item("notNow")->hasActiveFocus());
+    QTest::keyClick(view.window(), Qt::Key_Return);
+    view.advance(300);
+    EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+    EXPECT_EQ(stored(ShortcutName::openChat()), offRecommendation);
+
+    awayAndBack();
+    QTest::keyClick(view.window(), Qt::Key_Return);
+    view.advance(300);
+    EXPECT_FALSE(dictation->showingRecommendedPairingAlert());
+    EXPECT_EQ(stored(ShortcutName::openChat()), keys({ M::RightCommand }));
     EXPECT_TRUE(view.ok()) << view.problemText().toStdString();
 }
 

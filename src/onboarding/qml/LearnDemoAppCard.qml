@@ -2,8 +2,8 @@ import Lirwen.Kit
 import QtQuick
 import QtQuick.Layouts
 
-// The frame of a demo application: a grey header band with the logo tile and the name, then
-// the card's content; it fills what its host gives it.
+// The frame of a demo application: a grey header band with the logo tile, the name and what
+// the host puts at its trailing end, then the card's content; it fills what its host gives it.
 Item {
     id: card
 
@@ -11,6 +11,8 @@ Item {
     property string imageName
     property string title
     default property alias content: body.data
+    // Centred on the title's line; a control taller than the line reaches into the band's padding.
+    property alias headerTrailing: trailing.data
 
     Rectangle {
         anchors.fill: parent
@@ -56,6 +58,12 @@ Item {
                         font.family: Typography.family
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
+                    }
+                    Item {
+                        id: trailing
+
+                        Layout.fillHeight: true
+                        implicitWidth: childrenRect.width
                     }
                 }
             }

@@ -14,7 +14,7 @@ OnboardingTwoColumnLayout {
     columnSpacing: 28
     leftVerticalPadding: 140
     leftMinWidth: 268
-    // The practice column keeps one width through both cards, however long the heading.
+    // The cards need this much; the left column gives way first.
     rightMinWidth: 416
     Component.onCompleted: viewModel.appeared()
     Component.onDestruction: if (viewModel) viewModel.disappeared()
@@ -22,9 +22,22 @@ OnboardingTwoColumnLayout {
     leftContent: ColumnLayout {
         spacing: 14
 
+        // The widest of the steps' headings: the left column, and so the practice column, keeps
+        // one width from card to card.
         Text {
+            id: widestHeading
+
+            visible: false
+            text: view.viewModel.headings.join("\n")
+            textFormat: Text.PlainText
+            font: heading.font
+        }
+        Text {
+            id: heading
+
             objectName: "learnHeading"
             Layout.fillWidth: true
+            Layout.preferredWidth: widestHeading.implicitWidth
             text: view.viewModel.heading
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
@@ -101,6 +114,7 @@ OnboardingTwoColumnLayout {
                 visible: !view.viewModel.showsEmailCard
                 imageName: "SlackLogo"
                 title: "Slack"
+                headerTrailing: SkipButton {}
 
                 LearnSlackDemoCardContent {
                     anchors.fill: parent
@@ -114,6 +128,7 @@ OnboardingTwoColumnLayout {
                     objectName: "gmailCard"
                     imageName: "GmailLogo"
                     title: "Gmail"
+                    headerTrailing: SkipButton {}
 
                     LearnGmailDemoCardContent {
                         anchors.fill: parent
@@ -150,16 +165,18 @@ OnboardingTwoColumnLayout {
                     onClicked: view.viewModel.continueTapped()
                 }
             }
-            StepSecondaryButton {
-                objectName: "skipButton"
-                visible: !view.viewModel.currentTried
-                text: "Skip"
-                HoverTooltip.text: "Skip this example."
-                onClicked: view.viewModel.skipTapped()
-            }
         }
     }
 
+    // In the card's header: it skips this example.
+    component SkipButton: StepSecondaryButton {
+        objectName: "skipButton"
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        visible: !view.viewModel.currentTried
+        text: "Skip"
+        HoverTooltip.text: "Skip this example."
+        onClicked: view.viewModel.skipTapped()
+    }
     component InstructionWord: Text {
         textFormat: Text.PlainText
         color: Palette.labelSecondary

@@ -96,12 +96,18 @@ Popup {
                     }
                 }
             }
-            ShortcutsSettingsSection {
-                objectName: "shortcutsSection"
+            // Made at each opening and gone at each closing, as the settings page is: a row
+            // left recording lets the keyboard go, and the next opening starts at rest.
+            Loader {
                 Layout.fillWidth: true
-                model: modal.sectionModel
-                showsRecommendedPairingAlert: false
-                showsTitle: false
+                active: modal.viewModel.isShortcutChangePresented
+
+                sourceComponent: ShortcutsSettingsSection {
+                    objectName: "shortcutsSection"
+                    model: modal.sectionModel
+                    showsRecommendedPairingAlert: false
+                    showsTitle: false
+                }
             }
             RowLayout {
                 Layout.fillWidth: true

@@ -5,11 +5,19 @@ import QtQuick.Layouts
 import Lirwen.Shortcuts
 
 // "Update related shortcuts?": the dictation row's offer to store the recommended assistant
-// and open-chat shortcuts.
+// and open-chat shortcuts. It takes the keyboard while it is up: Escape is "Not Now", Return
+// the button the keyboard is on, else "Use recommended".
 Dialog {
     id: dialog
 
     required property ShortcutRowModel model
+
+    function answer() {
+        if (notNow.activeFocus)
+            model.dismissRecommendedPairingAlert();
+        else
+            model.useRecommended();
+    }
 
     objectName: "pairingAlert"
     modal: true
@@ -18,8 +26,16 @@ Dialog {
     anchors.centerIn: parent
     width: 340
     padding: 20
+    focus: true
     closePolicy: Popup.CloseOnEscape
     onRejected: model.dismissRecommendedPairingAlert()
+    // However it closed, the row knows, so the next offer opens it again.
+    onClosed: if (model.showingRecommendedPairingAlert) model.dismissRecommendedPairingAlert()
+    // After the picker that brought it up has handed the keyboard on.
+    onOpened: Qt.callLater(() => {
+        if (dialog.opened)
+            content.forceActiveFocus(Qt.PopupFocusReason);
+    })
 
     background: Rectangle {
         radius: 12
@@ -32,8 +48,15 @@ Dialog {
     }
 
     contentItem: ColumnLayout {
+        id: content
+
+        objectName: "pairingAlertContent"
         implicitWidth: 300
         spacing: 8
+        focus: true
+        // Return answers with the button the keyboard is on, else with the default one.
+        Keys.onReturnPressed: dialog.answer()
+        Keys.onEnterPressed: dialog.answer()
 
         Text {
             Layout.fillWidth: true
@@ -58,6 +81,8 @@ Dialog {
             spacing: 8
 
             AppSecondaryButton {
+                id: notNow
+
                 objectName: "notNow"
                 Layout.fillWidth: true
                 text: "Not Now"

@@ -105,8 +105,11 @@ Item {
                 y: control.height + 4
                 x: control.width - width
                 model: row.model
-                // The keyboard goes back to the control, not to the window.
+                // The keyboard goes back to the control, not to the window; the offer of the
+                // related shortcuts that the choice brought up keeps it until it closes.
                 onClosed: {
+                    if (row.model.showingRecommendedPairingAlert)
+                        return;
                     const now = control.Window.activeFocusItem;
                     if (control.visible && (!now || !now.activeFocusOnTab || picker.holds(now)))
                         control.forceActiveFocus(Qt.OtherFocusReason);
