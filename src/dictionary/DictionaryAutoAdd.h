@@ -1,10 +1,15 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 namespace lirwen {
 
-class UserDefaults;
+// Whether the user switched learning from corrections on; off when unset.
+inline const Setting<bool> dictionaryAutoAddSetting { QStringLiteral("dictionary.autoAdd"), false };
 
-// Whether the user switched learning from corrections on ("dictionary.autoAdd"); off when unset.
-bool isDictionaryAutoAddEnabled(const UserDefaults &defaults);
+inline bool isDictionaryAutoAddEnabled(const UserDefaults &defaults)
+{
+    return dictionaryAutoAddSetting.read(defaults);
+}
 
 } // namespace lirwen
