@@ -24,6 +24,11 @@ struct ReadCase {
     QVariant expected;
 };
 
+void PrintTo(const ReadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 QVariant readFlag(const UserDefaults &defaults)
 {
     return flag.read(defaults);
@@ -53,7 +58,8 @@ TEST_P(SettingRead, GivesTheStoredValueOfItsTypeElseTheDefault)
     UserDefaults defaults;
     if (c.stored.isValid())
         defaults.set(c.key, c.stored);
-    EXPECT_EQ(c.read(defaults), c.expected);
+    const QVariant read = c.read(defaults);
+    EXPECT_EQ(read, c.expected) << "read " << read.typeName() << ' ' << read.toString().toStdString();
 }
 
 const ReadCase readCases[] = {

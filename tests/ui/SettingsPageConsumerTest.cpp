@@ -46,18 +46,32 @@ struct PageAndConsumerCase {
     std::function<void(PageAndConsumerRig &)> changeOnPage;
 };
 
+void PrintTo(const PageAndConsumerCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class SettingsPageAndConsumer : public ::testing::TestWithParam<PageAndConsumerCase> { };
+
+// As texts, so that a failure message shows them.
+QStringList texts(const QVariantList &values)
+{
+    QStringList out;
+    for (const QVariant &value : values)
+        out << value.toString();
+    return out;
+}
 
 TEST_P(SettingsPageAndConsumer, SeeTheSameDefaultAndTheSameChange)
 {
     const PageAndConsumerCase &c = GetParam();
     PageAndConsumerRig rig;
-    const QVariantList shownAtFirst = c.page(rig);
-    EXPECT_EQ(shownAtFirst, c.consumer(rig));
+    const QStringList shownAtFirst = texts(c.page(rig));
+    EXPECT_EQ(shownAtFirst, texts(c.consumer(rig)));
 
     c.changeOnPage(rig);
-    const QVariantList shownAfter = c.page(rig);
-    EXPECT_EQ(shownAfter, c.consumer(rig));
+    const QStringList shownAfter = texts(c.page(rig));
+    EXPECT_EQ(shownAfter, texts(c.consumer(rig)));
     for (qsizetype i = 0; i < shownAfter.size(); ++i)
         EXPECT_NE(shownAfter[i], shownAtFirst[i]) << "control " << i;
 }
