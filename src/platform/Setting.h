@@ -7,19 +7,20 @@
 #include <QStringList>
 #include <concepts>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace lirwen {
 
+// The value types UserDefaults has a typed reader for.
+template <typename T>
+concept SettingValue = std::disjunction_v<std::is_same<T, bool>, std::is_same<T, qint64>, std::is_same<T, double>,
+    std::is_same<T, QString>, std::is_same<T, QStringList>>;
+
 // One user setting: its key and its default, declared once beside the code that acts on it,
 // so that the settings page and that code read the same two. Read, written and observed
 // through UserDefaults; a stored value of another type reads as the default.
-template <typename T> class Setting {
-    static_assert(
-        std::same_as<T,
-            bool> || std::same_as<T, qint64> || std::same_as<T, double> || std::same_as<T, QString> || std::same_as<T, QStringList>,
-        "a type UserDefaults has a typed reader for");
-
+template <SettingValue T> class Setting {
 public:
     Setting(QString key, T defaultValue)
         : m_key(std::move(key))
