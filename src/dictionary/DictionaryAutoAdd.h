@@ -7,9 +7,4 @@ namespace lirwen {
 // Whether the user switched learning from corrections on; off when unset.
 inline const Setting<bool> dictionaryAutoAddSetting { QStringLiteral("dictionary.autoAdd"), false };
 
-inline bool isDictionaryAutoAddEnabled(const UserDefaults &defaults)
-{
-    return dictionaryAutoAddSetting.read(defaults);
-}
-
 } // namespace lirwen
