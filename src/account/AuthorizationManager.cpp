@@ -62,7 +62,7 @@ void AuthorizationManager::setShared(AuthorizationManager *manager)
 
 bool AuthorizationManager::isOnboardingComplete() const
 {
-    return m_defaults.boolValue(onboardingCompletedKey).value_or(false) && m_permissionChecker.microphoneGranted()
+    return onboardingCompletedSetting.read(m_defaults) && m_permissionChecker.microphoneGranted()
         && m_permissionChecker.accessibilityGranted();
 }
 

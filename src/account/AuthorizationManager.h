@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/AuthorizationHandling.h"
+#include "platform/Setting.h"
 
 #include <QObject>
 #include <QUuid>
@@ -12,7 +13,6 @@ namespace lirwen {
 class AuthenticationManager;
 class GlobalShortcutControl;
 class PermissionChecker;
-class UserDefaults;
 
 // Switches the per-user parts of the application when a user signs in or out and when
 // onboarding completes: the dictation history follows the account, and the global shortcuts
@@ -26,7 +26,8 @@ public:
     // DictationHistory::setUser: the account's identifier (empty without an account) and the guest flag.
     using HistorySwitch = std::function<QCoro::Task<void>(std::optional<QUuid> userID, bool isGuest)>;
 
-    static inline const QString onboardingCompletedKey = QStringLiteral("onboarding.completed");
+    // Set once the user finishes onboarding; the root view and the learn step read it too.
+    static inline const Setting<bool> onboardingCompletedSetting { QStringLiteral("onboarding.completed"), false };
 
     AuthorizationManager(AuthenticationManager &authentication, PermissionChecker &permissionChecker,
         UserDefaults &defaults, HistorySwitch switchHistory, std::function<void()> resetForSignOut,

@@ -74,15 +74,15 @@ SystemVolumeDucker::SystemVolumeDucker(
 
 bool SystemVolumeDucker::isDuckingEnabled() const
 {
-    return m_defaults.boolValue(enabledKey).value_or(true);
+    return enabledSetting.read(m_defaults);
 }
 
 double SystemVolumeDucker::duckIntensity() const
 {
-    const std::optional<double> stored = m_defaults.doubleValue(intensityKey);
-    if (!stored || !std::isfinite(*stored))
-        return defaultIntensity;
-    return std::clamp(*stored, 0.0, 1.0);
+    const double stored = intensitySetting.read(m_defaults);
+    if (!std::isfinite(stored))
+        return intensitySetting.defaultValue();
+    return std::clamp(stored, 0.0, 1.0);
 }
 
 void SystemVolumeDucker::duck()

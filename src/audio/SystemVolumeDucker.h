@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/Setting.h"
 #include "platform/SystemVolume.h"
 
 #include <QObject>
 #include <optional>
 
 namespace lirwen {
-
-class UserDefaults;
 
 // Turns the default output down while the user dictates, follows a switch of the default
 // output and puts every channel's volume and the mute back afterwards. One object, made by
@@ -17,10 +16,10 @@ class UserDefaults;
 class SystemVolumeDucker final : public QObject {
     Q_OBJECT
 public:
-    static inline const QString enabledKey = QStringLiteral("settings.duckAudioWhileRecording");
-    static inline const QString intensityKey = QStringLiteral("settings.duckAudioIntensity");
+    static inline const Setting<bool> enabledSetting { QStringLiteral("settings.duckAudioWhileRecording"), true };
+    // The lowered volume as a share of the volume found when ducking starts; 0 mutes.
+    static inline const Setting<double> intensitySetting { QStringLiteral("settings.duckAudioIntensity"), 0.2 };
     static inline const QString stateFileName = QStringLiteral("volume-ducking.json");
-    static constexpr double defaultIntensity = 0.2;
 
     // `stateFilePath`: "volume-ducking.json" in the application-support folder.
     SystemVolumeDucker(SystemVolume &volume, UserDefaults &defaults, QString stateFilePath, QObject *parent = nullptr);

@@ -3,7 +3,6 @@
 #include "dictation/TargetCategories.h"
 #include "platform/LocaleServices.h"
 #include "platform/UnicodeText.h"
-#include "platform/UserDefaults.h"
 
 namespace lirwen {
 
@@ -13,43 +12,33 @@ LocalPostFormatting::LocalPostFormatting(const UserDefaults &defaults, const Loc
 {
 }
 
-bool LocalPostFormatting::isOnUnlessFalse(const QString &key) const
-{
-    return m_defaults.boolValue(key).value_or(true);
-}
-
-bool LocalPostFormatting::isOn(const QString &key) const
-{
-    return m_defaults.boolValue(key).value_or(false);
-}
-
 bool LocalPostFormatting::isFormatListsEnabled() const
 {
-    return isOnUnlessFalse(formatListsKey);
+    return formatListsSetting.read(m_defaults);
 }
 
 bool LocalPostFormatting::isFormatParagraphsEnabled() const
 {
-    return isOnUnlessFalse(formatParagraphsKey);
+    return formatParagraphsSetting.read(m_defaults);
 }
 
 QString LocalPostFormatting::applyNoCapsStyle(const QString &text, const AppContext &context, RecordingMode mode) const
 {
     if (mode != RecordingMode::Dictation || TargetCategories::isEmailTarget(context))
         return text;
-    QString key;
+    const Setting<bool> *noCaps = nullptr;
     if (TargetCategories::isWorkMessagingTarget(context))
-        key = noCapsWorkMessagesKey;
+        noCaps = &noCapsWorkMessagesSetting;
     else if (TargetCategories::isCasualMessagingTarget(context))
-        key = noCapsCasualMessagesKey;
+        noCaps = &noCapsCasualMessagesSetting;
     else
         return text;
-    return isOn(key) ? m_locales.lowercased(text) : text;
+    return noCaps->read(m_defaults) ? m_locales.lowercased(text) : text;
 }
 
 QString LocalPostFormatting::applyQuestionExclamationSpacing(const QString &text, RecordingMode mode) const
 {
-    if (mode != RecordingMode::Dictation || !isOn(noSpaceBeforeQuestionOrExclamationKey))
+    if (mode != RecordingMode::Dictation || !noSpaceBeforeQuestionOrExclamationSetting.read(m_defaults))
         return text;
     return removeSpacesBeforeQuestionAndExclamation(text);
 }

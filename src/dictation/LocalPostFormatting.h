@@ -2,29 +2,33 @@
 
 #include "backend/RecordingMode.h"
 #include "dictation/AppContext.h"
+#include "platform/Setting.h"
 
 #include <QString>
 
 namespace lirwen {
 
 class LocaleServices;
-class UserDefaults;
 
 // The formatting switches sent with every processing request, and the two steps applied to the
 // backend's formatted text before it is inserted: lower case for messaging targets and no blank
 // before "?" and "!". Settings are read at each call. Both steps leave assistant-mode text alone.
 class LocalPostFormatting {
 public:
-    static inline const QString formatListsKey = QStringLiteral("settings.dictation.formatLists");
-    static inline const QString formatParagraphsKey = QStringLiteral("settings.dictation.formatParagraphs");
-    static inline const QString noCapsWorkMessagesKey = QStringLiteral("settings.style.noCaps.workMessages");
-    static inline const QString noCapsCasualMessagesKey = QStringLiteral("settings.style.noCaps.casualMessages");
-    static inline const QString noSpaceBeforeQuestionOrExclamationKey
-        = QStringLiteral("settings.dictation.noSpaceBeforeQuestionOrExclamation");
+    static inline const Setting<bool> formatListsSetting { QStringLiteral("settings.dictation.formatLists"), true };
+    static inline const Setting<bool> formatParagraphsSetting { QStringLiteral("settings.dictation.formatParagraphs"),
+        true };
+    static inline const Setting<bool> noCapsWorkMessagesSetting { QStringLiteral("settings.style.noCaps.workMessages"),
+        false };
+    static inline const Setting<bool> noCapsCasualMessagesSetting {
+        QStringLiteral("settings.style.noCaps.casualMessages"), false
+    };
+    static inline const Setting<bool> noSpaceBeforeQuestionOrExclamationSetting {
+        QStringLiteral("settings.dictation.noSpaceBeforeQuestionOrExclamation"), false
+    };
 
     LocalPostFormatting(const UserDefaults &defaults, const LocaleServices &locales);
 
-    // On unless a Boolean false is stored.
     bool isFormatListsEnabled() const;
     bool isFormatParagraphsEnabled() const;
 
@@ -37,9 +41,6 @@ public:
     static QString removeSpacesBeforeQuestionAndExclamation(const QString &text);
 
 private:
-    bool isOnUnlessFalse(const QString &key) const;
-    bool isOn(const QString &key) const;
-
     const UserDefaults &m_defaults;
     const LocaleServices &m_locales;
 };

@@ -254,8 +254,8 @@ QCoro::Task<void> RecordingPanelViewModel::handleResult(
         { { QStringLiteral("processed_transcript"), LogValue::secret(result.processedTranscript) } });
     setAssistantModeActive(false);
     trackTranscriptionCompleted(result, completed, pending.has_value());
-    if (result.mode == RecordingMode::Dictation && outcome && outcome->success && isDictionaryAutoAddEnabled(m_defaults)
-        && hasFeatureFlag(FeatureFlag::DictionaryAutoAdd))
+    if (result.mode == RecordingMode::Dictation && outcome && outcome->success
+        && dictionaryAutoAddSetting.read(m_defaults) && hasFeatureFlag(FeatureFlag::DictionaryAutoAdd))
         startPostPasteLearning(result.processedTranscript, outcome->targetSnapshot);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 namespace lirwen {
 
-class UserDefaults;
-
-// Whether the user switched learning from corrections on ("dictionary.autoAdd"); off when unset.
-bool isDictionaryAutoAddEnabled(const UserDefaults &defaults);
+// Whether the user switched learning from corrections on; off when unset.
+inline const Setting<bool> dictionaryAutoAddSetting { QStringLiteral("dictionary.autoAdd"), false };
 
 } // namespace lirwen

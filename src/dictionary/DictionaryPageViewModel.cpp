@@ -305,7 +305,7 @@ void DictionaryPageViewModel::onDefaultsChanged(const QString &key)
     if (key == sortOrderKey) {
         emit sortOrderChanged();
         resort();
-    } else if (key == autoAddKey) {
+    } else if (key == dictionaryAutoAddSetting.key()) {
         emit autoAddEnabledChanged();
     }
 }
@@ -317,14 +317,12 @@ bool DictionaryPageViewModel::showsAutoAddSection() const
 
 bool DictionaryPageViewModel::autoAddEnabled() const
 {
-    return isDictionaryAutoAddEnabled(m_defaults);
+    return dictionaryAutoAddSetting.read(m_defaults);
 }
 
 void DictionaryPageViewModel::setAutoAddEnabled(bool on)
 {
-    if (autoAddEnabled() == on && m_defaults.contains(autoAddKey))
-        return;
-    m_defaults.set(autoAddKey, on);
+    dictionaryAutoAddSetting.write(m_defaults, on);
 }
 
 void DictionaryPageViewModel::pageShown()

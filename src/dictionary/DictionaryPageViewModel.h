@@ -63,7 +63,6 @@ public:
     static constexpr qsizetype rowsMadeInBackgroundFrom = 1'000;
 
     static inline const QString sortOrderKey = QStringLiteral("dictionary.sortOrder");
-    static inline const QString autoAddKey = QStringLiteral("dictionary.autoAdd");
 
     // The auto-add section needs the user's "dictionary_auto_add" flag; `acknowledgePromotion`
     // marks the dictionary promotion seen (the main window's store, above this library).

@@ -365,7 +365,7 @@ void QuickFixService::presentResult(const QuickFixDiff &diff)
     m_lastFix = diff;
     if (changed)
         emit lastFixChanged();
-    if (m_c.defaults.boolValue(showsChangesKey).value_or(false) && diff.hasChanges()) {
+    if (showsChangesSetting.read(m_c.defaults) && diff.hasChanges()) {
         showChanges(diff, QStringLiteral("always"));
         return;
     }

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/OneShotSignal.h"
 #include "platform/RawValue.h"
+#include "platform/Setting.h"
 
 #include <QObject>
 #include <QUuid>
@@ -53,7 +54,8 @@ class QuickFixService final : public QObject {
 public:
     static inline const QString model = QStringLiteral("openai/gpt-oss-120b");
     static inline const QStringList providers { QStringLiteral("Groq") };
-    static inline const QString showsChangesKey = QStringLiteral("quickFix.showsChanges");
+    // Opens the changes card by itself after a fix that changed something.
+    static inline const Setting<bool> showsChangesSetting { QStringLiteral("quickFix.showsChanges"), false };
     static constexpr std::chrono::milliseconds shortNotice { 1000 };
     static constexpr std::chrono::milliseconds successNoticeWithChanges { 3000 };
 

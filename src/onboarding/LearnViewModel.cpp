@@ -1,5 +1,6 @@
 #include "onboarding/LearnViewModel.h"
 
+#include "account/AuthorizationManager.h"
 #include "account/GlobalShortcutControl.h"
 #include "history/DictationHistory.h"
 #include "platform/SystemUserName.h"
@@ -155,7 +156,7 @@ void LearnViewModel::disappeared()
     m_shown = false;
     if (m_services.setEmailDemoActive)
         m_services.setEmailDemoActive(false);
-    if (m_services.defaults.boolValue(onboardingCompletedKey).value_or(false))
+    if (AuthorizationManager::onboardingCompletedSetting.read(m_services.defaults))
         return;
     m_services.shortcuts.disableShortcuts();
     if (m_services.resetLeavingOnboarding)

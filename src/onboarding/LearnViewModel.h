@@ -45,7 +45,6 @@ public:
     static inline const QString learnMessage = QStringLiteral("learnMessage");
     static inline const QString learnEmail = QStringLiteral("learnEmail");
     static inline const QString learnList = QStringLiteral("learnList");
-    static inline const QString onboardingCompletedKey = QStringLiteral("onboarding.completed");
 
     struct Services {
         GlobalShortcutControl &shortcuts;

@@ -266,7 +266,7 @@ void OnboardingViewModel::completeOnboarding()
 void OnboardingViewModel::finish()
 {
     // The authorization manager and the root view read the key: it is set first.
-    m_context.defaults.set(onboardingCompletedKey, true);
+    AuthorizationManager::onboardingCompletedSetting.write(m_context.defaults, true);
     m_authorization.handleOnboardingCompleted();
 }
 

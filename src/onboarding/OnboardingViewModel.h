@@ -37,7 +37,6 @@ class OnboardingViewModel final : public QObject {
     Q_PROPERTY(lirwen::AuthenticationViewModel *authentication READ authentication NOTIFY authenticationChanged)
     Q_PROPERTY(lirwen::AccountSheetViewModel *accountSheet READ accountSheet CONSTANT)
 public:
-    static inline const QString onboardingCompletedKey = QStringLiteral("onboarding.completed");
     static inline const QString authChoiceEvent = QStringLiteral("onboarding_auth_choice");
     static constexpr int newAccountSeconds = 120;
 

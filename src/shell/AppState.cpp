@@ -158,7 +158,7 @@ AppState::AppState(Services services)
     UserDefaults *defaults = &s.defaults;
     m_correctionWatcher = std::make_unique<CorrectionWatcher>(
         s.clock, *m_dictionaryStore, *m_nameTagger, hasFeatureFlag,
-        [defaults] { return isDictionaryAutoAddEnabled(*defaults); },
+        [defaults] { return dictionaryAutoAddSetting.read(*defaults); },
         [this](const QList<VocabularyTerm> &terms) {
             if (m_recordingPanelViewModel)
                 m_recordingPanelViewModel->showVocabularyLearned(terms);

@@ -1,6 +1,7 @@
 #include "shell/AppViewModel.h"
 
 #include "account/AuthenticationManager.h"
+#include "account/AuthorizationManager.h"
 #include "platform/UserDefaults.h"
 
 namespace lirwen {
@@ -13,10 +14,7 @@ AppViewModel::AppViewModel(AuthenticationManager &auth, UserDefaults &defaults, 
 {
     connect(&auth, &AuthenticationManager::isInitializingSessionChanged, this, &AppViewModel::update);
     connect(&auth, &AuthenticationManager::needsSignInChanged, this, &AppViewModel::update);
-    connect(&defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == onboardingCompletedKey)
-            update();
-    });
+    AuthorizationManager::onboardingCompletedSetting.observe(defaults, this, [this] { update(); });
     update();
 }
 
@@ -27,7 +25,7 @@ void AppViewModel::update()
     Screen next = Screen::Onboarding;
     if (m_auth.isInitializingSession())
         next = Screen::Loading;
-    else if (m_defaults.boolValue(onboardingCompletedKey).value_or(false))
+    else if (AuthorizationManager::onboardingCompletedSetting.read(m_defaults))
         next = m_auth.needsSignIn() ? Screen::SignIn : Screen::Dashboard;
     if (next == m_screen)
         return;

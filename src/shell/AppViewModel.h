@@ -31,7 +31,6 @@ class AppViewModel final : public QObject {
 public:
     enum class Screen { Loading, Onboarding, SignIn, Dashboard };
     Q_ENUM(Screen)
-    static inline const QString onboardingCompletedKey = QStringLiteral("onboarding.completed");
 
     // The onboarding flow, the sign-in screen and the dashboard, each made anew under the given
     // parent when its screen comes.

@@ -42,8 +42,8 @@ ShortcutCoordinator::ShortcutCoordinator(ShortcutStore &store, UserDefaults &def
 {
     connect(m_timer.get(), &ClockTimer::timeout, this, &ShortcutCoordinator::advancePendingStop);
     // Return is grabbed during a hands-free dictation only while it would submit.
-    connect(&m_defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == handsFreeEnterAutoSubmitKey && isActive())
+    handsFreeEnterAutoSubmitSetting.observe(m_defaults, this, [this] {
+        if (isActive())
             tellMonitor();
     });
 }
@@ -113,7 +113,7 @@ void ShortcutCoordinator::reloadBindings()
 
 bool ShortcutCoordinator::handsFreeEnterAutoSubmit() const
 {
-    return m_defaults.boolValue(handsFreeEnterAutoSubmitKey).value_or(true);
+    return handsFreeEnterAutoSubmitSetting.read(m_defaults);
 }
 
 bool ShortcutCoordinator::isRecordingNow() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/Setting.h"
 #include "shortcuts/ShortcutIntentEngine.h"
 
 #include <QObject>
@@ -43,7 +44,10 @@ public:
         std::function<void()> onShowLastQuickFix;
     };
 
-    static inline const QString handsFreeEnterAutoSubmitKey = QStringLiteral("settings.handsFreeEnterAutoSubmit");
+    // Return ends hands-free dictation and asks for the target's submit.
+    static inline const Setting<bool> handsFreeEnterAutoSubmitSetting {
+        QStringLiteral("settings.handsFreeEnterAutoSubmit"), true
+    };
 
     ShortcutCoordinator(ShortcutStore &store, UserDefaults &defaults, NotificationCenter &notifications, Clock &clock,
         ShortcutEventMonitor &monitor, CharacterPaletteTerminator &palette, QObject *parent = nullptr);
@@ -70,7 +74,6 @@ public:
 
     const ShortcutIntentEngine &engine() const { return m_engine; }
     bool isTimerArmed() const;
-    // "settings.handsFreeEnterAutoSubmit": a stored Bool, else true.
     bool handsFreeEnterAutoSubmit() const;
 
     static constexpr std::chrono::milliseconds characterPaletteDelays[]

@@ -9,67 +9,48 @@
 
 namespace lirwen {
 
-namespace {
-
-const QStringList &pageKeys()
-{
-    static const QStringList keys { LocalPostFormatting::formatListsKey, LocalPostFormatting::formatParagraphsKey,
-        LocalPostFormatting::noSpaceBeforeQuestionOrExclamationKey, LocalPostFormatting::noCapsCasualMessagesKey,
-        LocalPostFormatting::noCapsWorkMessagesKey, SystemVolumeDucker::enabledKey, SystemVolumeDucker::intensityKey };
-    return keys;
-}
-
-} // namespace
-
 DictationSettingsViewModel::DictationSettingsViewModel(UserDefaults &defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
 {
-    connect(&m_defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (pageKeys().contains(key))
-            emit valuesChanged();
-    });
-}
-
-bool DictationSettingsViewModel::flag(const QString &key, bool fallback) const
-{
-    return m_defaults.boolValue(key).value_or(fallback);
-}
-
-void DictationSettingsViewModel::setFlag(const QString &key, bool on)
-{
-    if (m_defaults.boolValue(key) != on)
-        m_defaults.set(key, on);
+    const auto changed = [this] { emit valuesChanged(); };
+    for (const Setting<bool> *flag :
+        { &LocalPostFormatting::formatListsSetting, &LocalPostFormatting::formatParagraphsSetting,
+            &LocalPostFormatting::noSpaceBeforeQuestionOrExclamationSetting,
+            &LocalPostFormatting::noCapsCasualMessagesSetting, &LocalPostFormatting::noCapsWorkMessagesSetting,
+            &SystemVolumeDucker::enabledSetting })
+        flag->observe(m_defaults, this, changed);
+    SystemVolumeDucker::intensitySetting.observe(m_defaults, this, changed);
 }
 
 bool DictationSettingsViewModel::formatLists() const
 {
-    return flag(LocalPostFormatting::formatListsKey, true);
+    return LocalPostFormatting::formatListsSetting.read(m_defaults);
 }
 bool DictationSettingsViewModel::formatParagraphs() const
 {
-    return flag(LocalPostFormatting::formatParagraphsKey, true);
+    return LocalPostFormatting::formatParagraphsSetting.read(m_defaults);
 }
 bool DictationSettingsViewModel::noSpaceBeforeQuestionOrExclamation() const
 {
-    return flag(LocalPostFormatting::noSpaceBeforeQuestionOrExclamationKey, false);
+    return LocalPostFormatting::noSpaceBeforeQuestionOrExclamationSetting.read(m_defaults);
 }
 bool DictationSettingsViewModel::noCapsCasualMessages() const
 {
-    return flag(LocalPostFormatting::noCapsCasualMessagesKey, false);
+    return LocalPostFormatting::noCapsCasualMessagesSetting.read(m_defaults);
 }
 bool DictationSettingsViewModel::noCapsWorkMessages() const
 {
-    return flag(LocalPostFormatting::noCapsWorkMessagesKey, false);
+    return LocalPostFormatting::noCapsWorkMessagesSetting.read(m_defaults);
 }
 bool DictationSettingsViewModel::duckAudioWhileRecording() const
 {
-    return flag(SystemVolumeDucker::enabledKey, true);
+    return SystemVolumeDucker::enabledSetting.read(m_defaults);
 }
 
 double DictationSettingsViewModel::intensity() const
 {
-    return shownIntensity(m_defaults.doubleValue(SystemVolumeDucker::intensityKey).value_or(defaultIntensity));
+    return shownIntensity(SystemVolumeDucker::intensitySetting.read(m_defaults));
 }
 
 QString DictationSettingsViewModel::intensityText() const
@@ -79,27 +60,27 @@ QString DictationSettingsViewModel::intensityText() const
 
 void DictationSettingsViewModel::setFormatLists(bool on)
 {
-    setFlag(LocalPostFormatting::formatListsKey, on);
+    LocalPostFormatting::formatListsSetting.write(m_defaults, on);
 }
 void DictationSettingsViewModel::setFormatParagraphs(bool on)
 {
-    setFlag(LocalPostFormatting::formatParagraphsKey, on);
+    LocalPostFormatting::formatParagraphsSetting.write(m_defaults, on);
 }
 void DictationSettingsViewModel::setNoSpaceBeforeQuestionOrExclamation(bool on)
 {
-    setFlag(LocalPostFormatting::noSpaceBeforeQuestionOrExclamationKey, on);
+    LocalPostFormatting::noSpaceBeforeQuestionOrExclamationSetting.write(m_defaults, on);
 }
 void DictationSettingsViewModel::setNoCapsCasualMessages(bool on)
 {
-    setFlag(LocalPostFormatting::noCapsCasualMessagesKey, on);
+    LocalPostFormatting::noCapsCasualMessagesSetting.write(m_defaults, on);
 }
 void DictationSettingsViewModel::setNoCapsWorkMessages(bool on)
 {
-    setFlag(LocalPostFormatting::noCapsWorkMessagesKey, on);
+    LocalPostFormatting::noCapsWorkMessagesSetting.write(m_defaults, on);
 }
 void DictationSettingsViewModel::setDuckAudioWhileRecording(bool on)
 {
-    setFlag(SystemVolumeDucker::enabledKey, on);
+    SystemVolumeDucker::enabledSetting.write(m_defaults, on);
 }
 
 void DictationSettingsViewModel::setSliderValue(double value)
@@ -107,8 +88,7 @@ void DictationSettingsViewModel::setSliderValue(double value)
     if (!std::isfinite(value))
         return;
     const double snapped = snappedIntensity(value);
-    if (m_defaults.doubleValue(SystemVolumeDucker::intensityKey) != snapped)
-        m_defaults.set(SystemVolumeDucker::intensityKey, snapped);
+    SystemVolumeDucker::intensitySetting.write(m_defaults, snapped);
 }
 
 QString DictationSettingsViewModel::intensityText(double intensity)
@@ -128,7 +108,7 @@ double DictationSettingsViewModel::snappedIntensity(double sliderValue)
 double DictationSettingsViewModel::shownIntensity(double stored)
 {
     if (!std::isfinite(stored))
-        return defaultIntensity;
+        return SystemVolumeDucker::intensitySetting.defaultValue();
     return std::clamp(stored, 0.0, 1.0);
 }
 

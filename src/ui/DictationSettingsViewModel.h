@@ -28,8 +28,6 @@ class DictationSettingsViewModel final : public QObject {
 public:
     explicit DictationSettingsViewModel(UserDefaults &defaults, QObject *parent = nullptr);
 
-    static constexpr double defaultIntensity = 0.2;
-
     bool formatLists() const;
     bool formatParagraphs() const;
     bool noSpaceBeforeQuestionOrExclamation() const;
@@ -60,9 +58,6 @@ signals:
     void valuesChanged();
 
 private:
-    bool flag(const QString &key, bool fallback) const;
-    void setFlag(const QString &key, bool on);
-
     UserDefaults &m_defaults;
 };
 

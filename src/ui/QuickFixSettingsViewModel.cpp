@@ -13,9 +13,10 @@ QuickFixSettingsViewModel::QuickFixSettingsViewModel(UserDefaults &defaults, QOb
     , m_prompt(QuickFixPreferences::prompt(defaults))
 {
     connect(&m_defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == QuickFixPreferences::showsSuccessPanelKey || key == QuickFixService::showsChangesKey)
+        if (key == QuickFixPreferences::showsSuccessPanelKey)
             emit switchesChanged();
     });
+    QuickFixService::showsChangesSetting.observe(m_defaults, this, [this] { emit switchesChanged(); });
 }
 
 void QuickFixSettingsViewModel::setPrompt(const QString &text)
@@ -50,13 +51,12 @@ void QuickFixSettingsViewModel::setShowsSuccessPanel(bool on)
 
 bool QuickFixSettingsViewModel::showsChanges() const
 {
-    return m_defaults.boolValue(QuickFixService::showsChangesKey).value_or(false);
+    return QuickFixService::showsChangesSetting.read(m_defaults);
 }
 
 void QuickFixSettingsViewModel::setShowsChanges(bool on)
 {
-    if (m_defaults.boolValue(QuickFixService::showsChangesKey) != on)
-        m_defaults.set(QuickFixService::showsChangesKey, on);
+    QuickFixService::showsChangesSetting.write(m_defaults, on);
 }
 
 } // namespace lirwen

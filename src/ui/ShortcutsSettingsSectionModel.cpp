@@ -16,22 +16,18 @@ ShortcutsSettingsSectionModel::ShortcutsSettingsSectionModel(
 {
     reloadFlags();
     featureFlags.observeFeatureFlags(this, [this] { reloadFlags(); });
-    connect(&defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == ShortcutCoordinator::handsFreeEnterAutoSubmitKey)
-            emit handsFreeEnterAutoSubmitChanged();
-    });
+    ShortcutCoordinator::handsFreeEnterAutoSubmitSetting.observe(
+        defaults, this, [this] { emit handsFreeEnterAutoSubmitChanged(); });
 }
 
 bool ShortcutsSettingsSectionModel::handsFreeEnterAutoSubmit() const
 {
-    return m_defaults.boolValue(ShortcutCoordinator::handsFreeEnterAutoSubmitKey).value_or(true);
+    return ShortcutCoordinator::handsFreeEnterAutoSubmitSetting.read(m_defaults);
 }
 
 void ShortcutsSettingsSectionModel::setHandsFreeEnterAutoSubmit(bool enabled)
 {
-    if (m_defaults.boolValue(ShortcutCoordinator::handsFreeEnterAutoSubmitKey) == enabled)
-        return;
-    m_defaults.set(ShortcutCoordinator::handsFreeEnterAutoSubmitKey, enabled);
+    ShortcutCoordinator::handsFreeEnterAutoSubmitSetting.write(m_defaults, enabled);
 }
 
 void ShortcutsSettingsSectionModel::reloadFlags()

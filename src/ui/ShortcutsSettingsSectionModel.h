@@ -27,7 +27,6 @@ public:
 
     ShortcutViews *views() const { return &m_views; }
     bool showsAssistantRows() const { return m_showsAssistantRows; }
-    // "settings.handsFreeEnterAutoSubmit", true until written.
     bool handsFreeEnterAutoSubmit() const;
     void setHandsFreeEnterAutoSubmit(bool enabled);
 

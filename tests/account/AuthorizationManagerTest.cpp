@@ -90,7 +90,7 @@ class AuthorizationStateTest : public AuthorizationManagerTest, public ::testing
 TEST_P(AuthorizationStateTest, ShortcutsFollowTheTable)
 {
     const StateCase c = GetParam();
-    defaults.set(AuthorizationManager::onboardingCompletedKey, c.onboardingCompleted);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), c.onboardingCompleted);
     setGrants(c.microphoneGranted, c.accessibilityGranted);
     if (c.hasSession)
         signInLocally();
@@ -146,7 +146,7 @@ TEST_F(AuthorizationManagerTest, HistoryFollowsTheAccountAndTheGuest)
 
 TEST_F(AuthorizationManagerTest, MissingUserStillTurnsTheShortcutsOnWhenOnboarded)
 {
-    defaults.set(AuthorizationManager::onboardingCompletedKey, true);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
     runTask(authorization->handleUserAuthenticated());
     EXPECT_TRUE(shortcuts.shortcutsEnabled());
     EXPECT_TRUE(log.contains(QStringLiteral("User authenticated and onboarding complete, enabling shortcuts")));
@@ -154,7 +154,7 @@ TEST_F(AuthorizationManagerTest, MissingUserStillTurnsTheShortcutsOnWhenOnboarde
 
 TEST_F(AuthorizationManagerTest, NotOnboardedLeavesTheShortcutsForLater)
 {
-    defaults.set(AuthorizationManager::onboardingCompletedKey, true);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
     setGrants(true, false);
     runTask(authorization->handleUserAuthenticated());
     EXPECT_FALSE(shortcuts.shortcutsEnabled());
@@ -169,7 +169,7 @@ TEST_F(AuthorizationManagerTest, NotOnboardedLeavesTheShortcutsForLater)
 TEST_F(AuthorizationManagerTest, GrantsArrivingAfterTheSignInTurnTheShortcutsOnAndLosingAccessibilityOff)
 {
     // Started at login before the sound server and the accessibility bus.
-    defaults.set(AuthorizationManager::onboardingCompletedKey, true);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
     setGrants(false, false);
     signInLocally();
     runTask(authorization->handleUserAuthenticated());
@@ -203,7 +203,8 @@ TEST_F(AuthorizationManagerTest, GrantsArrivingAfterTheSignInTurnTheShortcutsOnA
 TEST_F(AuthorizationManagerTest, GrantsWithoutASessionOrOnboardingLeaveTheShortcutsOff)
 {
     for (const bool signedIn : { false, true }) {
-        defaults.set(AuthorizationManager::onboardingCompletedKey, signedIn ? QVariant(false) : QVariant(true));
+        defaults.set(
+            AuthorizationManager::onboardingCompletedSetting.key(), signedIn ? QVariant(false) : QVariant(true));
         setGrants(false, false);
         if (signedIn)
             signInLocally();

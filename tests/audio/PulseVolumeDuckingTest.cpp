@@ -68,7 +68,7 @@ TEST_F(PulseVolumeDuckingTest, LowersFollowsASwitchAndRestores)
 
 TEST_F(PulseVolumeDuckingTest, IntensityZeroMutesAndGivesTheMuteBack)
 {
-    defaults.set(SystemVolumeDucker::intensityKey, 0.0);
+    defaults.set(SystemVolumeDucker::intensitySetting.key(), 0.0);
     ducker->duck();
     EXPECT_EQ(PulseOutput::volumePercent(PulseOutput::speakers), both(0));
     EXPECT_EQ(PulseOutput::muted(PulseOutput::speakers), true);

@@ -74,7 +74,7 @@ class DuckIntensityTest : public SystemVolumeDuckerTest, public ::testing::WithP
 TEST_P(DuckIntensityTest, LowersByTheIntensityAndRestoresExactly)
 {
     if (GetParam().stored.isValid())
-        defaults.set(SystemVolumeDucker::intensityKey, GetParam().stored);
+        defaults.set(SystemVolumeDucker::intensitySetting.key(), GetParam().stored);
     EXPECT_DOUBLE_EQ(ducker.duckIntensity(), GetParam().expected);
     ducker.duck();
     const double lowered = 0.5 * GetParam().expected;
@@ -107,7 +107,7 @@ TEST_F(SystemVolumeDuckerTest, KeepsTheBalanceAndLevelsAbove100PercentAndLogs)
 TEST_F(SystemVolumeDuckerTest, MuteStaysUntouchedWithoutAMuteSwitch)
 {
     volume.sinks[speakers] = level({ 0.5, 0.5 }, std::nullopt);
-    defaults.set(SystemVolumeDucker::intensityKey, 0.0);
+    defaults.set(SystemVolumeDucker::intensitySetting.key(), 0.0);
     ducker.duck();
     EXPECT_EQ(volume.sinks[speakers], level({ 0.0, 0.0 }, std::nullopt));
     ducker.unduck();
@@ -117,12 +117,12 @@ TEST_F(SystemVolumeDuckerTest, MuteStaysUntouchedWithoutAMuteSwitch)
 
 TEST_F(SystemVolumeDuckerTest, DisabledDoesNothingAndRepeatedCallsAreHarmless)
 {
-    defaults.set(SystemVolumeDucker::enabledKey, false);
+    defaults.set(SystemVolumeDucker::enabledSetting.key(), false);
     ducker.duck();
     ducker.unduck();
     EXPECT_TRUE(volume.writes.isEmpty());
 
-    defaults.set(SystemVolumeDucker::enabledKey, true);
+    defaults.set(SystemVolumeDucker::enabledSetting.key(), true);
     ducker.duck();
     ducker.duck();
     EXPECT_EQ(volume.writes, QStringList({ QStringLiteral("volume speakers 0.1,0.1") }));

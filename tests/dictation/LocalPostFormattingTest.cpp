@@ -27,12 +27,14 @@ TEST_P(FormattingSwitchTest, IsOnUnlessABooleanFalseIsStored)
 {
     const MapEnv env;
     const IcuLocaleServices locales(env);
-    for (const QString &key : { LocalPostFormatting::formatListsKey, LocalPostFormatting::formatParagraphsKey }) {
+    for (const QString &key :
+        { LocalPostFormatting::formatListsSetting.key(), LocalPostFormatting::formatParagraphsSetting.key() }) {
         UserDefaults defaults;
         defaults.set(key, GetParam().stored);
         const LocalPostFormatting formatting(defaults, locales);
-        const bool enabled = key == LocalPostFormatting::formatListsKey ? formatting.isFormatListsEnabled()
-                                                                        : formatting.isFormatParagraphsEnabled();
+        const bool enabled = key == LocalPostFormatting::formatListsSetting.key()
+            ? formatting.isFormatListsEnabled()
+            : formatting.isFormatParagraphsEnabled();
         EXPECT_EQ(enabled, GetParam().enabled) << key.toStdString();
     }
 }
@@ -48,7 +50,7 @@ TEST(FormattingSwitchTest, TheTwoSwitchesAreIndependent)
     const MapEnv env;
     const IcuLocaleServices locales(env);
     UserDefaults defaults;
-    defaults.set(LocalPostFormatting::formatParagraphsKey, false);
+    defaults.set(LocalPostFormatting::formatParagraphsSetting.key(), false);
     const LocalPostFormatting formatting(defaults, locales);
     EXPECT_TRUE(formatting.isFormatListsEnabled());
     EXPECT_FALSE(formatting.isFormatParagraphsEnabled());
@@ -83,8 +85,8 @@ TEST_P(NoCapsStyleTest, LowerCasesMessagingTargetsWhoseSwitchIsOn)
     const MapEnv env({ { "LANG", c.lang } });
     const IcuLocaleServices locales(env);
     UserDefaults defaults;
-    defaults.set(LocalPostFormatting::noCapsWorkMessagesKey, c.workSwitch);
-    defaults.set(LocalPostFormatting::noCapsCasualMessagesKey, c.casualSwitch);
+    defaults.set(LocalPostFormatting::noCapsWorkMessagesSetting.key(), c.workSwitch);
+    defaults.set(LocalPostFormatting::noCapsCasualMessagesSetting.key(), c.casualSwitch);
     const LocalPostFormatting formatting(defaults, locales);
     EXPECT_EQ(formatting.applyNoCapsStyle(c.text, c.context, c.mode), c.expected);
 }
@@ -159,10 +161,10 @@ TEST(QuestionExclamationSpacingTest, AppliesOnlyInDictationWithTheSwitchOn)
     const LocalPostFormatting formatting(defaults, locales);
     const QString text = QStringLiteral("Ready ? Go !");
     EXPECT_EQ(formatting.applyQuestionExclamationSpacing(text, RecordingMode::Dictation), text);
-    defaults.set(LocalPostFormatting::noSpaceBeforeQuestionOrExclamationKey, true);
+    defaults.set(LocalPostFormatting::noSpaceBeforeQuestionOrExclamationSetting.key(), true);
     EXPECT_EQ(formatting.applyQuestionExclamationSpacing(text, RecordingMode::Dictation), "Ready? Go!");
     EXPECT_EQ(formatting.applyQuestionExclamationSpacing(text, RecordingMode::Assistant), text);
-    defaults.set(LocalPostFormatting::noSpaceBeforeQuestionOrExclamationKey, false);
+    defaults.set(LocalPostFormatting::noSpaceBeforeQuestionOrExclamationSetting.key(), false);
     EXPECT_EQ(formatting.applyQuestionExclamationSpacing(text, RecordingMode::Dictation), text);
 }
 

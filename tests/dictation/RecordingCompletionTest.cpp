@@ -219,8 +219,8 @@ TEST_P(LocalStepsTest, RunInTheirOrder)
     const LocalStepsCase &c = GetParam();
     r.features.flags = { FeatureFlag::AssistantMode };
     r.dictionary.setReplacementRules({ { QUuid::createUuid(), QStringLiteral("Pelco"), QStringLiteral("Pelko"), {} } });
-    r.rig.defaults.set(LocalPostFormatting::noCapsCasualMessagesKey, true);
-    r.rig.defaults.set(LocalPostFormatting::noSpaceBeforeQuestionOrExclamationKey, true);
+    r.rig.defaults.set(LocalPostFormatting::noCapsCasualMessagesSetting.key(), true);
+    r.rig.defaults.set(LocalPostFormatting::noSpaceBeforeQuestionOrExclamationSetting.key(), true);
     QJsonObject extra;
     if (c.replacementsApplied)
         extra.insert(QStringLiteral("replacementsApplied"), *c.replacementsApplied);

@@ -65,7 +65,7 @@ TEST_F(RecordingRetryTest, ProcessesTheFileAgainAsAFreshDictation)
     r.knowledge.setEntries(
         { { QUuid::createUuid(), QStringLiteral("Dog"), QStringLiteral("pet"), QStringLiteral("Rex") } });
     r.rig.defaults.set(SpeechLanguageSettings::storageKey, QStringList { QStringLiteral("fi") });
-    r.rig.defaults.set(LocalPostFormatting::formatParagraphsKey, false);
+    r.rig.defaults.set(LocalPostFormatting::formatParagraphsSetting.key(), false);
     r.appNames.names.insert(QStringLiteral("org.gnome.Evolution"), QStringLiteral("Evolution Mail"));
     // 1.5 s pass on the monotonic clock during the upload while the wall clock goes back a day.
     r.backend.setHandler(QStringLiteral("/process"), [&](const test::RecordedRequest &, QHttpServerResponder &&out) {
@@ -147,7 +147,7 @@ TEST_P(RetryTargetTest, ShapesTheRequestAndTheText)
 {
     const RetryTargetCase &c = GetParam();
     r.appNames.names.insert(QStringLiteral("org.telegram.desktop"), QStringLiteral("Telegram"));
-    r.rig.defaults.set(LocalPostFormatting::noCapsCasualMessagesKey, true);
+    r.rig.defaults.set(LocalPostFormatting::noCapsCasualMessagesSetting.key(), true);
     r.knowledge.setEntries(
         { { QUuid::createUuid(), QStringLiteral("Dog"), QStringLiteral("pet"), QStringLiteral("Rex") } });
     const RetryEnd end = retry(file, c.app, c.url);

@@ -64,7 +64,7 @@ TEST_F(RecordingServiceStopTest, TheShortestRecordingIsFourTenthsOfASecond)
 
 TEST_F(RecordingServiceStopTest, TheLiveFinishAnswersWithoutAnUpload)
 {
-    r.rig.defaults.set(LocalPostFormatting::formatParagraphsKey, false);
+    r.rig.defaults.set(LocalPostFormatting::formatParagraphsSetting.key(), false);
     record();
     const auto session = r.service->realtimeTranscription();
     ASSERT_TRUE(session);

@@ -508,10 +508,10 @@ TEST_F(QuickFixServiceTest, PresentationFollowsTheSettings)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        defaults.remove(QuickFixService::showsChangesKey);
+        defaults.remove(QuickFixService::showsChangesSetting.key());
         defaults.remove(QuickFixPreferences::showsSuccessPanelKey);
         if (c.showsChanges)
-            defaults.set(QuickFixService::showsChangesKey, *c.showsChanges);
+            defaults.set(QuickFixService::showsChangesSetting.key(), *c.showsChanges);
         if (c.showsSuccess)
             defaults.set(QuickFixPreferences::showsSuccessPanelKey, *c.showsSuccess);
         routing.setReply(FakeRoutingService::completion(QString::fromLatin1(c.rewrite)));

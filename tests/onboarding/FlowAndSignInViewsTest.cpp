@@ -1,4 +1,5 @@
 #include "OnboardingFixture.h"
+#include "account/AuthorizationManager.h"
 #include "snapshots/OnboardingStepsRig.h"
 #include "support/snapshot/ImageChecks.h"
 #include "support/snapshot/ViewSnapshot.h"
@@ -191,7 +192,7 @@ TEST_F(FlowAndSignInViewsTest, ReturnInTheSheetNeverFinishesOnboarding)
     type(QStringLiteral("ada@example"));
     key(Qt::Key_Return); // an invalid address: nothing at all
     key(Qt::Key_Return);
-    EXPECT_FALSE(rig.defaults.contains(OnboardingViewModel::onboardingCompletedKey));
+    EXPECT_FALSE(rig.defaults.contains(AuthorizationManager::onboardingCompletedSetting.key()));
     EXPECT_TRUE(flow->accountSheet()->isOpen());
 
     rig.auth->setErrorMessage(QStringLiteral("Please enter a valid email address."));
@@ -200,7 +201,7 @@ TEST_F(FlowAndSignInViewsTest, ReturnInTheSheetNeverFinishesOnboarding)
     EXPECT_FALSE(flow->accountSheet()->isOpen());
     EXPECT_FALSE(rig.auth->errorMessage());
     key(Qt::Key_Return);
-    EXPECT_EQ(rig.defaults.boolValue(OnboardingViewModel::onboardingCompletedKey), true);
+    EXPECT_EQ(rig.defaults.boolValue(AuthorizationManager::onboardingCompletedSetting.key()), true);
 }
 
 TEST_F(FlowAndSignInViewsTest, FinishStaysWithinItsWidthAndTheBadgeOverhangsItsOption)

@@ -1,3 +1,4 @@
+#include "account/AuthorizationManager.h"
 #include "snapshots/LearnRig.h"
 
 #include <QCoreApplication>
@@ -133,7 +134,7 @@ TEST(LearnStep, LeavingBeforeCompletionTurnsOffAndResets)
         model.appeared();
         EXPECT_TRUE(rig.emailDemoActive);
         if (completed)
-            rig.defaults.set(LearnViewModel::onboardingCompletedKey, true);
+            rig.defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
         model.disappeared();
         EXPECT_FALSE(rig.emailDemoActive);
         EXPECT_EQ(rig.shortcuts.shortcutsEnabled(), completed);

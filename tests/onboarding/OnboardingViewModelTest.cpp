@@ -1,4 +1,5 @@
 #include "OnboardingFixture.h"
+#include "account/AuthorizationManager.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -29,10 +30,10 @@ TEST_P(FlowMoveTest, NextAndBack)
             EXPECT_TRUE(flow->canGoBack());
         } else if (next == QLatin1String("completed")) {
             EXPECT_FALSE(flow->showsAllSet());
-            EXPECT_EQ(rig.defaults.boolValue(OnboardingViewModel::onboardingCompletedKey), true);
+            EXPECT_EQ(rig.defaults.boolValue(AuthorizationManager::onboardingCompletedSetting.key()), true);
         } else {
             EXPECT_EQ(flow->currentStepName(), next);
-            EXPECT_FALSE(rig.defaults.contains(OnboardingViewModel::onboardingCompletedKey));
+            EXPECT_FALSE(rig.defaults.contains(AuthorizationManager::onboardingCompletedSetting.key()));
         }
     }
     auto flow = makeFlow(c.from);
@@ -68,9 +69,9 @@ TEST_F(OnboardingFixture, TheKeyIsSetBeforeTheAuthorizationManagerIsTold)
     rig.signInLocally(true);
     std::optional<bool> keyDuringCall;
     rig.shortcuts.onInstall
-        = [&] { keyDuringCall = rig.defaults.boolValue(OnboardingViewModel::onboardingCompletedKey); };
+        = [&] { keyDuringCall = rig.defaults.boolValue(AuthorizationManager::onboardingCompletedSetting.key()); };
     for (const OnboardingStep step : { OnboardingStep::LearnList, OnboardingStep::LearnEmail }) {
-        rig.defaults.remove(OnboardingViewModel::onboardingCompletedKey);
+        rig.defaults.remove(AuthorizationManager::onboardingCompletedSetting.key());
         rig.shortcuts.setShortcutsEnabled(false);
         keyDuringCall.reset();
         auto flow = makeFlow(step);

@@ -236,7 +236,7 @@ TEST_F(RelaunchTest, SignedInAccountIsRestoredAtTheNextLaunch)
     const int firstLaunchEvents = int(analytics.events().size());
 
     JsonFileUserDefaults defaults(settingsPath);
-    defaults.set(AuthorizationManager::onboardingCompletedKey, true);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
     SecretServiceKeychain keychain;
     auto state = launch(defaults, keychain);
     FakeGlobalShortcutControl shortcuts;

@@ -1,4 +1,5 @@
 #include "account/AuthenticationManager.h"
+#include "account/AuthorizationManager.h"
 #include "app/AppInfo.h"
 #include "onboarding/AccountSheetViewModel.h"
 #include "onboarding/SignInContext.h"
@@ -84,9 +85,9 @@ TEST_F(AppViewTest, ChoosesTheScreenFromTheRestoreTheOnboardingAndTheSession)
     AppViewModel model(*manager, defaults, screens());
     // Restoring: loading, whatever the onboarding says.
     EXPECT_EQ(model.screen(), AppViewModel::Screen::Loading);
-    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
     EXPECT_EQ(model.screen(), AppViewModel::Screen::Loading);
-    defaults.set(AppViewModel::onboardingCompletedKey, false);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), false);
 
     // A session, onboarding not completed: the onboarding.
     manager->setInitializingSession(false);
@@ -94,7 +95,7 @@ TEST_F(AppViewTest, ChoosesTheScreenFromTheRestoreTheOnboardingAndTheSession)
     EXPECT_EQ(model.signIn(), nullptr);
 
     // Completed: the dashboard; left in the sign-in choice or signed out: the sign-in.
-    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
     EXPECT_EQ(model.screen(), AppViewModel::Screen::Dashboard);
     manager->setAwaitingSignInChoice(true);
     EXPECT_EQ(model.screen(), AppViewModel::Screen::SignIn);
@@ -106,7 +107,7 @@ TEST_F(AppViewTest, ChoosesTheScreenFromTheRestoreTheOnboardingAndTheSession)
 TEST_F(AppViewTest, EachSwitchToTheDashboardMakesAFreshModelAndDropsItAfter)
 {
     manager->setInitializingSession(false);
-    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
     setSignedIn(true);
     AppViewModel model(*manager, defaults, screens());
     ASSERT_EQ(model.screen(), AppViewModel::Screen::Dashboard);
@@ -124,14 +125,14 @@ TEST_F(AppViewTest, EachSwitchToTheDashboardMakesAFreshModelAndDropsItAfter)
     ASSERT_TRUE(model.dashboard());
     EXPECT_EQ(dashboardsMade, 2);
     // Staying on the dashboard makes none.
-    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
     EXPECT_EQ(dashboardsMade, 2);
 }
 
 TEST_F(AppViewTest, EachSwitchToTheSignInMakesAFreshScreen)
 {
     manager->setInitializingSession(false);
-    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
     AppViewModel model(*manager, defaults, screens());
     ASSERT_EQ(model.screen(), AppViewModel::Screen::SignIn);
     QPointer<AuthenticationViewModel> first = model.signIn();
@@ -155,7 +156,7 @@ TEST_F(AppViewTest, EachSwitchToTheSignInMakesAFreshScreen)
 TEST_F(AppViewTest, TheDashboardPresentsTheAccountSheetsSignInScreen)
 {
     manager->setInitializingSession(false);
-    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
     setSignedIn(true);
     AppViewModel model(*manager, defaults, screens());
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
@@ -201,7 +202,7 @@ TEST_F(AppViewTest, TheDashboardPresentsTheAccountSheetsSignInScreen)
 TEST_F(AppViewTest, LeavingTheSignInLeavesNoBindingWithoutItsModel)
 {
     manager->setInitializingSession(false);
-    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
     AppViewModel model(*manager, defaults, screens());
     ASSERT_EQ(model.screen(), AppViewModel::Screen::SignIn);
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
@@ -245,7 +246,7 @@ TEST_P(AppViewScreenTest, RendersTheChosenScreen)
     const ScreenCase &c = GetParam();
     setSignedIn(c.signedIn);
     manager->setInitializingSession(c.restoring);
-    defaults.set(AppViewModel::onboardingCompletedKey, c.completed);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), c.completed);
     AppViewModel model(*manager, defaults, screens());
     ViewSnapshot view(ViewSnapshot::Options { QSize(1060, 750), Appearance::Light, {}, {} });
     ASSERT_TRUE(view.load(QStringLiteral("Lirwen.Shell"), QStringLiteral("AppView"),
@@ -278,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, AppViewScreenTest,
 TEST_F(AppViewTest, OnASmallOrScaledScreenEveryControlIsReachedInsideTheWindow)
 {
     manager->setInitializingSession(false);
-    defaults.set(AppViewModel::onboardingCompletedKey, true);
+    defaults.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
     setSignedIn(true);
     AppViewModel model(*manager, defaults, screens());
     const struct {

@@ -1,6 +1,7 @@
 #include "shell/PelkoApplication.h"
 
 #include "account/AuthenticationManager.h"
+#include "account/AuthorizationManager.h"
 #include "app/AppInfo.h"
 #include "app/ShowInMenuBarManager.h"
 #include "audio/AudioInputDeviceManager.h"
@@ -236,7 +237,7 @@ TEST_F(PelkoApplicationTest, ASignedInUserWithTheOnboardingDoneSeesTheDashboard)
     {
         JsonFileUserDefaults settings(
             env.value(QStringLiteral("XDG_CONFIG_HOME")).value_or(QString()) + QStringLiteral("/Pelko/settings.json"));
-        settings.set(AppViewModel::onboardingCompletedKey, true);
+        settings.set(AuthorizationManager::onboardingCompletedSetting.key(), true);
         settings.sync();
     }
     auto pelko = startWithAnAccount();

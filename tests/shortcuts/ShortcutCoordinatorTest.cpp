@@ -130,7 +130,7 @@ TEST_F(ShortcutCoordinatorTest, ADoubleTapGoesHandsFreeAndReturnSubmits)
 
 TEST_F(ShortcutCoordinatorTest, WithoutAutoSubmitReturnIsTheApplicationsAndTheChordStops)
 {
-    defaults.set(ShortcutCoordinator::handsFreeEnterAutoSubmitKey, false);
+    defaults.set(ShortcutCoordinator::handsFreeEnterAutoSubmitSetting.key(), false);
     source.tap(altR);
     after(100ms);
     source.tap(altR);
@@ -144,9 +144,9 @@ TEST_F(ShortcutCoordinatorTest, WithoutAutoSubmitReturnIsTheApplicationsAndTheCh
 
 TEST_F(ShortcutCoordinatorTest, ASettingOfAnotherTypeCountsAsTrue)
 {
-    defaults.set(ShortcutCoordinator::handsFreeEnterAutoSubmitKey, QStringLiteral("no"));
+    defaults.set(ShortcutCoordinator::handsFreeEnterAutoSubmitSetting.key(), QStringLiteral("no"));
     EXPECT_TRUE(coordinator.handsFreeEnterAutoSubmit());
-    defaults.remove(ShortcutCoordinator::handsFreeEnterAutoSubmitKey);
+    defaults.remove(ShortcutCoordinator::handsFreeEnterAutoSubmitSetting.key());
     EXPECT_TRUE(coordinator.handsFreeEnterAutoSubmit());
 }
 

@@ -209,8 +209,8 @@ void registerSettingsPagesCases(SnapshotCatalog &catalog)
     catalog.add({ QStringLiteral("ui.dictationSettings"), QStringLiteral("Lirwen.Ui"),
         QStringLiteral("DictationSettingsView"), QSize(780, 620), { Appearance::Light },
         { dictationCase("defaults", {}),
-            dictationCase(
-                "duckingOff", [](DictationPageRig &rig) { rig.defaults.set(SystemVolumeDucker::enabledKey, false); }),
+            dictationCase("duckingOff",
+                [](DictationPageRig &rig) { rig.defaults.set(SystemVolumeDucker::enabledSetting.key(), false); }),
             dictationCase("muted", [](DictationPageRig &rig) { rig.model->setSliderValue(0); }),
             dictationCase(
                 "microphonePicker",

@@ -35,11 +35,11 @@ TEST(DictationSettingsTest, IntensityTextShowsTheStoredShareAndCountsOddValuesAs
     };
     for (const auto &c : cases) {
         UserDefaults defaults;
-        defaults.set(SystemVolumeDucker::intensityKey, c.stored);
+        defaults.set(SystemVolumeDucker::intensitySetting.key(), c.stored);
         DictationSettingsViewModel model(defaults);
         EXPECT_EQ(model.intensityText(), QString::fromUtf8(c.text)) << c.stored;
         // Reading never writes: the odd value stays until the user moves the slider.
-        EXPECT_EQ(defaults.doubleValue(SystemVolumeDucker::intensityKey), c.stored);
+        EXPECT_EQ(defaults.doubleValue(SystemVolumeDucker::intensitySetting.key()), c.stored);
     }
     // Not storable in the settings file, but a value from outside may still be one.
     for (const double odd : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() }) {
@@ -65,7 +65,8 @@ TEST(DictationSettingsTest, TheSliderStoresFivePercentSteps)
         UserDefaults defaults;
         DictationSettingsViewModel model(defaults);
         model.setSliderValue(c.slider);
-        EXPECT_NEAR(defaults.doubleValue(SystemVolumeDucker::intensityKey).value_or(-1), c.stored, 1e-9) << c.slider;
+        EXPECT_NEAR(defaults.doubleValue(SystemVolumeDucker::intensitySetting.key()).value_or(-1), c.stored, 1e-9)
+            << c.slider;
         EXPECT_EQ(model.intensityText(), QString::fromUtf8(c.text)) << c.slider;
     }
 }
@@ -99,7 +100,7 @@ TEST(DictationSettingsTest, DefaultsWithNoKeysAndValuesWrittenElsewhereShowAtOnc
     model.setNoCapsWorkMessages(true);
     EXPECT_EQ(defaults.boolValue(QStringLiteral("settings.style.noCaps.workMessages")), true);
     // Turning ducking off keeps the intensity for when it comes back on.
-    EXPECT_FALSE(defaults.contains(SystemVolumeDucker::intensityKey));
+    EXPECT_FALSE(defaults.contains(SystemVolumeDucker::intensitySetting.key()));
 }
 
 class MicrophonePickerTest : public ::testing::Test {

@@ -52,7 +52,7 @@ TEST(ShortcutsSettingsSection, HandsFreeEnterIsOnUntilSwitchedOff)
     EXPECT_TRUE(model.handsFreeEnterAutoSubmit());
     QSignalSpy changed(&model, &ShortcutsSettingsSectionModel::handsFreeEnterAutoSubmitChanged);
     model.setHandsFreeEnterAutoSubmit(false);
-    EXPECT_EQ(rig.defaults.boolValue(ShortcutCoordinator::handsFreeEnterAutoSubmitKey), false);
+    EXPECT_EQ(rig.defaults.boolValue(ShortcutCoordinator::handsFreeEnterAutoSubmitSetting.key()), false);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(model.handsFreeEnterAutoSubmit());
 }

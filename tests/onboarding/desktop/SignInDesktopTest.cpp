@@ -1,6 +1,7 @@
 // The sign-in screen in a real window on the test display: keys typed by xdotool, the
 // password field read back by an independent AT-SPI reader.
 #include "../OnboardingFixture.h"
+#include "account/AuthorizationManager.h"
 #include "kit/ViewSetup.h"
 #include "snapshots/OnboardingStepsRig.h"
 #include "support/TestDesktop.h"
@@ -185,10 +186,10 @@ TEST_F(SignInDesktopTest, GuestRoadByKeyboardCompletesOnboarding)
     ASSERT_TRUE(TestDesktop::waitFor([&] { return flowModel->accountSheet()->isOpen(); }));
     keys({ "key", "Escape" });
     ASSERT_TRUE(TestDesktop::waitFor([&] { return !flowModel->accountSheet()->isOpen(); }));
-    EXPECT_FALSE(rig.defaults.contains(OnboardingViewModel::onboardingCompletedKey));
+    EXPECT_FALSE(rig.defaults.contains(AuthorizationManager::onboardingCompletedSetting.key()));
     keys({ "key", "Return" });
     EXPECT_TRUE(TestDesktop::waitFor(
-        [&] { return rig.defaults.boolValue(OnboardingViewModel::onboardingCompletedKey) == true; }, 10000));
+        [&] { return rig.defaults.boolValue(AuthorizationManager::onboardingCompletedSetting.key()) == true; }, 10000));
 }
 
 } // namespace lirwen::test
