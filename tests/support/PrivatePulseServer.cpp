@@ -120,8 +120,21 @@ bool PrivatePulseServer::start()
 
 void PrivatePulseServer::pause()
 {
-    if (isRunning())
-        ::kill(pid_t(m_process.processId()), SIGSTOP);
+    if (!isRunning())
+        return;
+    const qint64 pid = m_process.processId();
+    ::kill(pid_t(pid), SIGSTOP);
+    // The signal lands a moment later: until then the server still answers a new client.
+    waitUntil(
+        [&] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return true;
+            const QByteArray fields = stat.readAll();
+            const qsizetype afterName = fields.lastIndexOf(')');
+            return afterName < 0 || fields.mid(afterName + 2, 1) == "T";
+        },
+        5000);
 }
 
 void PrivatePulseServer::resume()
