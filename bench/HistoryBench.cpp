@@ -4,6 +4,7 @@
 // main thread's share of an add (the call itself and publishing the returned projection;
 // encoding and writing happen on the store's thread), and the resident memory a loaded history
 // holds per entry at 10,000 and 100,000.
+#include "history/CompactDictationRecord.h"
 #include "history/DesktopAppDisplayNameProvider.h"
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
@@ -40,7 +41,7 @@ struct Setup {
     {
         QList<DictationHistoryStorage::Entry> entries;
         for (const DictationItem &item : items)
-            entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
+            entries.append({ item.id, DictationHistoryStore::encodeRecord(item) });
         DictationHistoryDatabaseStorage(folder.path()).write(DictationHistoryStore::historyKey(user), entries, nullptr);
         // A history on disk was written in an earlier run. Written just now, its pages would
         // still wait to be flushed, and the first save's sync would pay for them.
@@ -101,27 +102,38 @@ void BM_ReadAndDecode(benchmark::State &state)
 }
 BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond);
 
-// The records of a load decoded on this thread, by the full reader (a JSON document, then the
-// item's reader) and by the quick one the load uses: the CPU time per record.
+// The records of a load decoded on this thread: an earlier version's JSON object by the full
+// reader (a JSON document, then the item's reader) and by the quick one, and the compact record
+// the database keeps: the CPU time per record.
+enum class RecordReader { Full, Quick, Compact };
+
 void BM_DecodeRecord(benchmark::State &state)
 {
-    const bool quick = state.range(0) == 1;
-    state.SetLabel(quick ? "quick" : "full");
+    const auto reader = RecordReader(state.range(0));
+    state.SetLabel(reader == RecordReader::Full ? "full" : reader == RecordReader::Quick ? "quick" : "compact");
     const QDateTime now = SystemClock::shared().now();
     QList<QByteArray> records;
-    for (const DictationItem &item : realisticHistory(now, 1000))
-        records.append(DictationHistoryStore::encodeItem(item));
+    for (const DictationItem &item : realisticHistory(now, 1000)) {
+        records.append(reader == RecordReader::Compact ? DictationHistoryStore::encodeRecord(item)
+                                                       : DictationHistoryStore::encodeItem(item));
+    }
     qsizetype next = 0;
     for (auto _ : state) {
         const QByteArray &record = records[next++ % records.size()];
-        if (quick) {
-            benchmark::DoNotOptimize(StoredDictationDecoder::decode(record, now));
-        } else {
+        switch (reader) {
+        case RecordReader::Full:
             benchmark::DoNotOptimize(DictationItem::fromJson(QJsonDocument::fromJson(record).object(), now));
+            break;
+        case RecordReader::Quick:
+            benchmark::DoNotOptimize(StoredDictationDecoder::decode(record, now));
+            break;
+        case RecordReader::Compact:
+            benchmark::DoNotOptimize(CompactDictationRecord::decode(record));
+            break;
         }
     }
 }
-BENCHMARK(BM_DecodeRecord)->ArgName("quick")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeRecord)->ArgName("reader")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // One dictation encoded and saved by the storage alone (no projection): added first, replaced
 // (the oldest, the far end of the list) or removed, at 10 and at 10,000 stored dictations.
@@ -140,13 +152,13 @@ void BM_SaveOneChange(benchmark::State &state)
         switch (change) {
         case SavedChange::Add: {
             const DictationItem item = realisticItem(--n, SystemClock::shared().now());
-            saved = setup.databases.insertFirst(key, { item.id, DictationHistoryStore::encodeItem(item) }, nullptr);
+            saved = setup.databases.insertFirst(key, { item.id, DictationHistoryStore::encodeRecord(item) }, nullptr);
             break;
         }
         case SavedChange::Replace:
             oldest.enhancedText = oldest.enhancedText.toString() + QLatin1Char('!');
             saved = setup.databases.replaceFirst(
-                key, oldest.id, { oldest.id, DictationHistoryStore::encodeItem(oldest) }, nullptr);
+                key, oldest.id, { oldest.id, DictationHistoryStore::encodeRecord(oldest) }, nullptr);
             break;
         case SavedChange::Remove:
             saved = setup.databases.removeAll(key, setup.items[n++ % setup.items.size()].id, nullptr);

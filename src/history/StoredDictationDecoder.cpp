@@ -2,7 +2,6 @@
 
 #include "platform/ReferenceDate.h"
 
-#include <QUrl>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -418,24 +417,6 @@ bool readOptionalText(const Value &value, std::optional<QString> &text)
     return true;
 }
 
-// What the program writes for a recording, "file:///" and a name of unreserved characters:
-// QUrl reads that as valid and gives it back unchanged, so it need not be parsed.
-bool isPlainRecordingURL(std::string_view text)
-{
-    constexpr std::string_view prefix = "file:///";
-    if (!text.starts_with(prefix) || text.size() == prefix.size())
-        return false;
-    bool onlyDots = true;
-    for (const char c : text.substr(prefix.size())) {
-        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '-' || c == '_'
-            || c == '.' || c == '~';
-        if (!unreserved)
-            return false;
-        onlyDots = onlyDots && c == '.';
-    }
-    return !onlyDots;
-}
-
 // The one form UuidText::parse reads: groups of 8, 4, 4, 4 and 12 hexadecimal digits in either
 // case, joined by hyphens.
 bool isUuidForm(std::string_view text)
@@ -527,14 +508,10 @@ std::optional<DictationItem> StoredDictationDecoder::decode(QByteArrayView json,
     const Value &audio = value(Field::AudioFileURL);
     if (audio.kind == Value::Kind::String) {
         const QString text = textOf(audio);
-        if (!audio.escaped && isPlainRecordingURL(audio.bytes)) {
+        if (!audio.escaped && StoredURL::isPlainRecordText(audio.bytes))
             item.audioFileURL = StoredURL::fromEncoded(text);
-        } else {
-            const QUrl url(text, QUrl::StrictMode);
-            if (text.isEmpty() || !url.isValid())
-                return std::nullopt;
-            item.audioFileURL = url;
-        }
+        else if (!(item.audioFileURL = StoredURL::fromRecordText(text)))
+            return std::nullopt;
     } else if (!isAbsentOrNull(audio)) {
         return std::nullopt;
     }
