@@ -270,6 +270,26 @@ qint64 DictationStatistics::wordCount(QStringView text)
     return words;
 }
 
+qint64 DictationStatistics::wordCountOf(const CompactText &text)
+{
+    // Most transcripts are ASCII: a byte is a character then, and the text need not be
+    // turned into UTF-16 first.
+    if (const std::optional<QByteArrayView> bytes = text.utf8()) {
+        qint64 words = 0;
+        bool inWord = false;
+        for (const char byte : *bytes) {
+            const auto unit = static_cast<unsigned char>(byte);
+            if (unit >= 0x80)
+                return wordCount(text.toString());
+            const bool separator = UnicodeText::isLatinWhitespace(unit);
+            words += !separator && !inWord;
+            inWord = !separator;
+        }
+        return words;
+    }
+    return wordCount(text.toString());
+}
+
 QString DictationStatistics::sourceKey(const DictationItem &item)
 {
     const QString bundle = item.sourceAppBundleId.value_or(QStringLiteral("unknown"));
@@ -281,7 +301,7 @@ QString DictationStatistics::sourceKey(const DictationItem &item)
 
 DictationFigures DictationStatistics::figuresOf(const DictationItem &item)
 {
-    return { wordCount(item.enhancedText.toString()), sourceKey(item) };
+    return { wordCountOf(item.enhancedText), sourceKey(item) };
 }
 
 QList<DictationFigures> DictationStatistics::figuresOf(const DictationItemList &items)

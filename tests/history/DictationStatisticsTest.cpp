@@ -55,9 +55,14 @@ TEST(DictationStatisticsTest, WordCount)
         { QStringLiteral("\u1100\u1161\u11A8 \uAC00"), 2 },
         { QStringLiteral("a\u3000\u0301b"), 2 },
         { QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"), 2 },
+        { QStringLiteral("tab\tvertical\u000Bform\u000Cfeed\rreturn"), 5 },
+        { QString(QChar(0xd800)) + QStringLiteral(" lone surrogate"), 3 },
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(DictationStatistics::wordCount(c.text), c.expected) << c.text.toStdString();
+        // And as the history keeps it, read in place or not.
+        EXPECT_EQ(DictationStatistics::wordCountOf(CompactText(c.text)), c.expected) << c.text.toStdString();
+    }
 }
 
 TEST(DictationStatisticsTest, PeriodsKeepTheClockTimeAcrossDaylightSaving)
