@@ -14,7 +14,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonValue>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -393,16 +392,10 @@ QByteArray DictationHistoryStore::listOfRecords(const QList<QByteArray> &entries
             list += entry;
             continue;
         }
+        // A record read holds finite numbers only, which encode. One that cannot be read is
+        // kept as its bytes.
         const std::optional<DictationItem> item = CompactDictationRecord::decode(entry);
-        try {
-            if (item) {
-                list += encodeItem(*item);
-                continue;
-            }
-        } catch (const DictationItemCodingError &) {
-        }
-        // A record that cannot be read is kept as its bytes.
-        list += '"' + entry.toBase64() + '"';
+        list += item ? encodeItem(*item) : '"' + entry.toBase64() + '"';
     }
     return list + ']';
 }

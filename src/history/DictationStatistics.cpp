@@ -6,8 +6,12 @@
 #include "platform/UnicodeText.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -270,24 +274,59 @@ qint64 DictationStatistics::wordCount(QStringView text)
     return words;
 }
 
+namespace {
+
+constexpr std::uint64_t everyByte(std::uint8_t value)
+{
+    return 0x0101010101010101ULL * value;
+}
+
+// The words that start in eight ASCII bytes, and whether the last of them is in a word; a byte
+// is one character, and a separator when it is white space (0x09 to 0x0d, or a space). Each
+// test below adds at most 0x7f to a byte below 0x80, so no byte carries into the next.
+qint64 wordStartsIn(std::uint64_t bytes, bool &inWord)
+{
+    constexpr std::uint64_t high = everyByte(0x80);
+    constexpr std::uint64_t low = everyByte(0x7f);
+    const std::uint64_t space = ~((bytes ^ everyByte(0x20)) + low) & high;
+    const std::uint64_t fromTab = (bytes + everyByte(0x80 - 0x09)) & high;
+    const std::uint64_t pastReturn = (bytes + everyByte(0x80 - 0x0e)) & high;
+    const std::uint64_t separators = space | (fromTab & ~pastReturn);
+    const std::uint64_t afterSeparator = separators << 8 | (inWord ? 0 : 0x80);
+    inWord = (separators >> 63) == 0;
+    return std::popcount(~separators & high & afterSeparator);
+}
+
+} // namespace
+
 qint64 DictationStatistics::wordCountOf(const CompactText &text)
 {
     // Most transcripts are ASCII: a byte is a character then, and the text need not be
     // turned into UTF-16 first.
-    if (const std::optional<QByteArrayView> bytes = text.utf8()) {
-        qint64 words = 0;
-        bool inWord = false;
-        for (const char byte : *bytes) {
-            const auto unit = static_cast<unsigned char>(byte);
-            if (unit >= 0x80)
-                return wordCount(text.toString());
-            const bool separator = UnicodeText::isLatinWhitespace(unit);
-            words += !separator && !inWord;
-            inWord = !separator;
-        }
-        return words;
+    const std::optional<QByteArrayView> bytes = text.utf8();
+    if (!bytes)
+        return wordCount(text.toString());
+    qint64 words = 0;
+    bool inWord = false;
+    const char *at = bytes->data();
+    const char *const end = at + bytes->size();
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, at, sizeof eight);
+        eight = qFromLittleEndian(eight);
+        if (eight & everyByte(0x80))
+            return wordCount(text.toString());
+        words += wordStartsIn(eight, inWord);
     }
-    return wordCount(text.toString());
+    for (; at < end; ++at) {
+        const auto unit = static_cast<unsigned char>(*at);
+        if (unit >= 0x80)
+            return wordCount(text.toString());
+        const bool separator = UnicodeText::isLatinWhitespace(unit);
+        words += !separator && !inWord;
+        inWord = !separator;
+    }
+    return words;
 }
 
 QString DictationStatistics::sourceKey(const DictationItem &item)
