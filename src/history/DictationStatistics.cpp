@@ -9,7 +9,6 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -294,7 +293,8 @@ qint64 wordStartsIn(std::uint64_t bytes, bool &inWord)
     const std::uint64_t separators = space | (fromTab & ~pastReturn);
     const std::uint64_t afterSeparator = separators << 8 | (inWord ? 0 : 0x80);
     inWord = (separators >> 63) == 0;
-    return std::popcount(~separators & high & afterSeparator);
+    // One bit at the top of each byte that starts a word: their sum lands in the top byte.
+    return qint64(((~separators & high & afterSeparator) >> 7) * everyByte(1) >> 56);
 }
 
 } // namespace

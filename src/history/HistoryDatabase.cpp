@@ -108,7 +108,8 @@ bool createPrivateFile(const QString &path, QString &error)
 
 HistoryDatabase::Opened HistoryDatabase::open(const QString &path, bool create)
 {
-    if (!QFileInfo::exists(path)) {
+    const bool made = !QFileInfo::exists(path);
+    if (made) {
         if (!create)
             return { nullptr, { false, false, QStringLiteral("The history database does not exist.") } };
         // A log without its database belongs to no database; SQLite must not replay it here.
@@ -126,6 +127,12 @@ HistoryDatabase::Opened HistoryDatabase::open(const QString &path, bool create)
         return { nullptr, database->failure("open") };
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, 5000);
+    // Pages of 16 KiB: a load reads every row, and with pages four times the default it makes
+    // a quarter of the reads. Only a database without a page yet takes it, before its log.
+    if (made) {
+        if (Result result = database->execute("PRAGMA page_size = 16384"); !result)
+            return { nullptr, result };
+    }
     // The first statement reads the file: here a file that is not a database shows.
     if (Result result = database->execute("PRAGMA journal_mode = WAL"); !result)
         return { nullptr, result };
