@@ -1,5 +1,7 @@
 #include "history/CompactText.h"
 
+#include "history/Utf8Character.h"
+
 #include <QStringView>
 #include <cstdint>
 #include <cstring>
@@ -10,11 +12,6 @@ namespace {
 
 // Never the first byte of UTF-8.
 constexpr char rawUtf16Mark = '\xff';
-
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xc0) == 0x80;
-}
 
 bool isValidUtf8(QByteArrayView bytes)
 {
@@ -27,37 +24,13 @@ bool isValidUtf8(QByteArrayView bytes)
             at += 8;
         if (at == end)
             break;
-        const unsigned char lead = *at;
-        if (lead < 0x80) {
+        if (*at < 0x80) {
             ++at;
             continue;
         }
-        int length = 0;
-        unsigned char low = 0x80; // the range of the second byte, which rules out the
-        unsigned char high = 0xbf; // overlong forms, surrogates and what lies past U+10FFFF
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            length = 2;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            length = 3;
-            if (lead == 0xe0)
-                low = 0xa0;
-            else if (lead == 0xed)
-                high = 0x9f;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            length = 4;
-            if (lead == 0xf0)
-                low = 0x90;
-            else if (lead == 0xf4)
-                high = 0x8f;
-        } else {
+        const int length = utf8CharacterLength(at, end - at);
+        if (length == 0)
             return false;
-        }
-        if (end - at < length || at[1] < low || at[1] > high)
-            return false;
-        for (int i = 2; i < length; ++i) {
-            if (!isContinuation(at[i]))
-                return false;
-        }
         at += length;
     }
     return true;

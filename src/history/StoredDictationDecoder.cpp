@@ -1,5 +1,6 @@
 #include "history/StoredDictationDecoder.h"
 
+#include "history/Utf8Character.h"
 #include "platform/ReferenceDate.h"
 
 #include <array>
@@ -56,11 +57,6 @@ bool plainWord(std::uint64_t word)
     constexpr std::uint64_t high = 0x8080808080808080ULL;
     const auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & high; };
     return ((word & high) | hasZeroByte(word ^ (ones * '"')) | hasZeroByte(word ^ (ones * '\\'))) == 0;
-}
-
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xc0) == 0x80;
 }
 
 bool isDigit(char c)
@@ -250,38 +246,9 @@ private:
 
     bool skipCharacter()
     {
-        const auto lead = static_cast<unsigned char>(*m_at);
-        int length = 0;
-        unsigned char low = 0x80; // the range of the second byte, which rules out the
-        unsigned char high = 0xbf; // overlong forms, surrogates and what lies past U+10FFFF
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            length = 2;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            length = 3;
-            if (lead == 0xe0)
-                low = 0xa0;
-            else if (lead == 0xed)
-                high = 0x9f;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            length = 4;
-            if (lead == 0xf0)
-                low = 0x90;
-            else if (lead == 0xf4)
-                high = 0x8f;
-        } else {
-            return false;
-        }
-        if (m_end - m_at < length)
-            return false;
-        const auto second = static_cast<unsigned char>(m_at[1]);
-        if (second < low || second > high)
-            return false;
-        for (int i = 2; i < length; ++i) {
-            if (!isContinuation(static_cast<unsigned char>(m_at[i])))
-                return false;
-        }
+        const int length = utf8CharacterLength(reinterpret_cast<const unsigned char *>(m_at), m_end - m_at);
         m_at += length;
-        return true;
+        return length > 0;
     }
 
     // JSON's strict number form. Qt reads it as the nearest double, as from_chars does, except
