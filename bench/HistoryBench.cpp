@@ -1,9 +1,11 @@
 // The history with 10,000 stored dictations of realistic size: loading it (and 10 and 100,000;
-// targets at most 25 ms at 10,000 and 250 ms at 100,000), one record decoded, one add with its
+// targets at most 25 ms at 10,000 and 250 ms at 100,000), one record decoded (the compact
+// record the database keeps, and the JSON object earlier versions wrote), one add with its
 // save (and at 10 dictations, which should cost about the same), one statistics pass, the
 // main thread's share of an add (the call itself and publishing the returned projection;
 // encoding and writing happen on the store's thread), and the resident memory a loaded history
 // holds per entry at 10,000 and 100,000.
+#include "history/CompactDictationRecord.h"
 #include "history/DesktopAppDisplayNameProvider.h"
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
@@ -16,13 +18,17 @@
 #include "support/RealisticHistory.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <malloc.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace lirwen;
@@ -40,7 +46,7 @@ struct Setup {
     {
         QList<DictationHistoryStorage::Entry> entries;
         for (const DictationItem &item : items)
-            entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
+            entries.append({ item.id, DictationHistoryStore::encodeRecord(item) });
         DictationHistoryDatabaseStorage(folder.path()).write(DictationHistoryStore::historyKey(user), entries, nullptr);
         // A history on disk was written in an earlier run. Written just now, its pages would
         // still wait to be flushed, and the first save's sync would pay for them.
@@ -61,14 +67,27 @@ struct Setup {
     DictationItemList items;
 };
 
+// The CPU time of every thread of the process so far.
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 // A start's load of the history stored on disk, up to its projection, with a storage of its own
 // each time, so that the database is opened and read again. Letting go of the loaded history
-// afterwards is not part of it: teardown_ms.
+// afterwards is not part of it: teardown_ms. cores_busy: the CPU time of all threads over the
+// load's time.
 void BM_Load(benchmark::State &state)
 {
     Setup setup(int(state.range(0)));
     double teardownSeconds = 0;
+    double cpuSeconds = 0;
+    double loadSeconds = 0;
     for (auto _ : state) {
+        const double cpuBefore = processCpuSeconds();
         QElapsedTimer clock;
         clock.start();
         auto databases = std::make_unique<DictationHistoryDatabaseStorage>(setup.folder.path());
@@ -77,6 +96,8 @@ void BM_Load(benchmark::State &state)
         auto projection = QCoro::waitFor(store->setUser(setup.user, false));
         benchmark::DoNotOptimize(projection.items.size());
         state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
+        loadSeconds += double(clock.nsecsElapsed()) * 1e-9;
+        cpuSeconds += processCpuSeconds() - cpuBefore;
         clock.restart();
         projection = {};
         store.reset();
@@ -84,8 +105,58 @@ void BM_Load(benchmark::State &state)
         teardownSeconds += double(clock.nsecsElapsed()) * 1e-9;
     }
     state.counters["teardown_ms"] = benchmark::Counter(teardownSeconds * 1e3 / double(state.iterations()));
+    state.counters["cores_busy"] = benchmark::Counter(loadSeconds > 0 ? cpuSeconds / loadSeconds : 0);
 }
 BENCHMARK(BM_Load)->Arg(10)->Arg(storedDictations)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The one conversion of a database an earlier version wrote (a JSON object in each row,
+// version 1) into records, as its first opening makes it, and the load that reads the result.
+void BM_ConvertEarlierDatabase(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir folder;
+    const QUuid user = QUuid::createUuid();
+    const QString key = DictationHistoryStore::historyKey(user);
+    const QString earlier = folder.filePath(QStringLiteral("earlier.sqlite"));
+    {
+        QList<DictationHistoryStorage::Entry> entries;
+        for (const DictationItem &item : realisticHistory(SystemClock::shared().now(), count))
+            entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
+        QTemporaryDir writing;
+        QString written;
+        {
+            DictationHistoryDatabaseStorage storage(writing.path());
+            storage.write(key, entries, nullptr);
+            written = storage.databasePath(key);
+        }
+        // The last connection to close folds the log into the file, which then stands alone.
+        sqlite3 *handle = nullptr;
+        sqlite3_open(QFile::encodeName(written).constData(), &handle);
+        sqlite3_exec(handle, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+        sqlite3_close(handle);
+        QFile::copy(written, earlier);
+    }
+    UserDefaults defaults;
+    XdgDesktopApplications applications { QStringList() };
+    DesktopAppDisplayNameProvider appNames { applications };
+    for (auto _ : state) {
+        QTemporaryDir run;
+        QFile::copy(earlier, QDir(run.path()).filePath(key + QStringLiteral(".sqlite")));
+        QElapsedTimer clock;
+        clock.start();
+        DictationHistoryDatabaseStorage databases(run.path());
+        DictationHistoryStore store({ defaults, nullptr, databases, SystemClock::shared(), appNames });
+        const auto projection = QCoro::waitFor(store.setUser(user, false));
+        state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
+        if (projection.items.size() != count)
+            state.SkipWithError("the converted history is not whole");
+    }
+}
+BENCHMARK(BM_ConvertEarlierDatabase)
+    ->Arg(storedDictations)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The storage's part of a load: the rows read and decoded, without the projection.
 void BM_ReadAndDecode(benchmark::State &state)
@@ -101,27 +172,38 @@ void BM_ReadAndDecode(benchmark::State &state)
 }
 BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond);
 
-// The records of a load decoded on this thread, by the full reader (a JSON document, then the
-// item's reader) and by the quick one the load uses: the CPU time per record.
+// The records of a load decoded on this thread: an earlier version's JSON object by the full
+// reader (a JSON document, then the item's reader) and by the quick one, and the compact record
+// the database keeps: the CPU time per record.
+enum class RecordReader { Full, Quick, Compact };
+
 void BM_DecodeRecord(benchmark::State &state)
 {
-    const bool quick = state.range(0) == 1;
-    state.SetLabel(quick ? "quick" : "full");
+    const auto reader = RecordReader(state.range(0));
+    state.SetLabel(reader == RecordReader::Full ? "full" : reader == RecordReader::Quick ? "quick" : "compact");
     const QDateTime now = SystemClock::shared().now();
     QList<QByteArray> records;
-    for (const DictationItem &item : realisticHistory(now, 1000))
-        records.append(DictationHistoryStore::encodeItem(item));
+    for (const DictationItem &item : realisticHistory(now, 1000)) {
+        records.append(reader == RecordReader::Compact ? DictationHistoryStore::encodeRecord(item)
+                                                       : DictationHistoryStore::encodeItem(item));
+    }
     qsizetype next = 0;
     for (auto _ : state) {
         const QByteArray &record = records[next++ % records.size()];
-        if (quick) {
-            benchmark::DoNotOptimize(StoredDictationDecoder::decode(record, now));
-        } else {
+        switch (reader) {
+        case RecordReader::Full:
             benchmark::DoNotOptimize(DictationItem::fromJson(QJsonDocument::fromJson(record).object(), now));
+            break;
+        case RecordReader::Quick:
+            benchmark::DoNotOptimize(StoredDictationDecoder::decode(record, now));
+            break;
+        case RecordReader::Compact:
+            benchmark::DoNotOptimize(CompactDictationRecord::decode(record));
+            break;
         }
     }
 }
-BENCHMARK(BM_DecodeRecord)->ArgName("quick")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeRecord)->ArgName("reader")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // One dictation encoded and saved by the storage alone (no projection): added first, replaced
 // (the oldest, the far end of the list) or removed, at 10 and at 10,000 stored dictations.
@@ -140,13 +222,13 @@ void BM_SaveOneChange(benchmark::State &state)
         switch (change) {
         case SavedChange::Add: {
             const DictationItem item = realisticItem(--n, SystemClock::shared().now());
-            saved = setup.databases.insertFirst(key, { item.id, DictationHistoryStore::encodeItem(item) }, nullptr);
+            saved = setup.databases.insertFirst(key, { item.id, DictationHistoryStore::encodeRecord(item) }, nullptr);
             break;
         }
         case SavedChange::Replace:
             oldest.enhancedText = oldest.enhancedText.toString() + QLatin1Char('!');
             saved = setup.databases.replaceFirst(
-                key, oldest.id, { oldest.id, DictationHistoryStore::encodeItem(oldest) }, nullptr);
+                key, oldest.id, { oldest.id, DictationHistoryStore::encodeRecord(oldest) }, nullptr);
             break;
         case SavedChange::Remove:
             saved = setup.databases.removeAll(key, setup.items[n++ % setup.items.size()].id, nullptr);

@@ -1,6 +1,9 @@
 #include "history/CompactText.h"
 
+#include "history/Utf8Character.h"
+
 #include <QStringView>
+#include <cstdint>
 #include <cstring>
 
 namespace lirwen {
@@ -9,6 +12,29 @@ namespace {
 
 // Never the first byte of UTF-8.
 constexpr char rawUtf16Mark = '\xff';
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = at + bytes.size();
+    while (at < end) {
+        // Runs of ASCII, the most of a text, eight bytes at a time.
+        std::uint64_t word = 0;
+        while (end - at >= 8 && (std::memcpy(&word, at, sizeof word), (word & 0x8080808080808080ULL) == 0))
+            at += 8;
+        if (at == end)
+            break;
+        if (*at < 0x80) {
+            ++at;
+            continue;
+        }
+        const int length = utf8CharacterLength(at, end - at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -32,6 +58,20 @@ CompactText CompactText::fromValidUtf8(QByteArrayView bytes)
     CompactText text;
     text.m_bytes = bytes.toByteArray();
     return text;
+}
+
+std::optional<CompactText> CompactText::fromUtf8(QByteArrayView bytes)
+{
+    if (!isValidUtf8(bytes))
+        return std::nullopt;
+    return fromValidUtf8(bytes);
+}
+
+std::optional<QByteArrayView> CompactText::utf8() const
+{
+    if (!m_bytes.isEmpty() && m_bytes.front() == rawUtf16Mark)
+        return std::nullopt;
+    return QByteArrayView(m_bytes);
 }
 
 QString CompactText::toString() const

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QHashFunctions>
 #include <QString>
+#include <optional>
 
 namespace lirwen {
 
@@ -17,6 +18,11 @@ public:
     CompactText(const QString &text); // NOLINT(google-explicit-constructor): stands in for a QString
     // Bytes the caller knows to be valid UTF-8, kept as they are.
     static CompactText fromValidUtf8(QByteArrayView bytes);
+    // Bytes of unknown origin: none unless they are UTF-8 as QString::toUtf8 writes it (no
+    // overlong form, no surrogate, nothing past U+10FFFF).
+    static std::optional<CompactText> fromUtf8(QByteArrayView bytes);
+    // The UTF-8 it keeps; none for a text kept as UTF-16.
+    std::optional<QByteArrayView> utf8() const;
 
     QString toString() const;
     operator QString() const { return toString(); } // NOLINT(google-explicit-constructor)

@@ -38,7 +38,7 @@ void workOut(const DictationItemList &items, const QList<qsizetype> &fresh, QLis
             auto key = keys.constFind(source);
             if (key == keys.constEnd())
                 key = keys.insert(source, DictationStatistics::sourceKey(item));
-            out[fresh[k]] = { DictationStatistics::wordCount(item.enhancedText.toString()), *key };
+            out[fresh[k]] = { DictationStatistics::wordCountOf(item.enhancedText), *key };
         }
         return true;
     });

@@ -1,9 +1,11 @@
 #include "history/DictationHistoryDatabaseStorage.h"
 
+#include "history/CompactDictationRecord.h"
 #include "history/DictationHistoryListStorage.h"
 #include "history/HistoryDatabase.h"
 #include "platform/StoredFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,22 @@ DictationHistoryStorage::Entry entryOf(const QJsonValue &element)
     QByteArray json = QJsonDocument(QJsonArray { element }).toJson(QJsonDocument::Compact);
     json = json.mid(1, json.size() - 2);
     return { QUuid::fromString(element.toObject().value(QStringLiteral("id")).toString()), json };
+}
+
+// The entries of an earlier form as records, when every one of them reads: otherwise as they
+// are, so that the store keeps exactly those aside.
+void convertEntries(QList<DictationHistoryStorage::Entry> &entries)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<DictationHistoryStorage::Entry> converted;
+    converted.reserve(entries.size());
+    for (const DictationHistoryStorage::Entry &entry : std::as_const(entries)) {
+        std::optional<QByteArray> record = CompactDictationRecord::compactOf(entry.json, now);
+        if (!record)
+            return;
+        converted.append({ entry.id, std::move(*record) });
+    }
+    entries = std::move(converted);
 }
 
 const QString walSuffix = QStringLiteral("-wal");
@@ -105,6 +123,13 @@ DictationHistoryDatabaseStorage::Opened DictationHistoryDatabaseStorage::openExi
     if (opened.database->version() > HistoryDatabase::currentVersion)
         return { nullptr, QStringLiteral("The history database was made by a newer version.") };
     HistoryDatabase *database = opened.database.get();
+    if (database->version() == 1) {
+        // The rows an earlier version wrote become records, once. Should a row not read, or the
+        // write fail, they stay as they are, readable all the same: the store then keeps aside
+        // what does not read and writes the rest, or the next opening tries again.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        database->convertRows([&now](QByteArrayView row) { return CompactDictationRecord::compactOf(row, now); });
+    }
     m_open.insert(key, std::shared_ptr<HistoryDatabase>(std::move(opened.database)));
     return { database, {}, keptAside };
 }
@@ -118,6 +143,7 @@ DictationHistoryDatabaseStorage::Opened DictationHistoryDatabaseStorage::setUp(c
         m_open.remove(key);
         return { nullptr, error, opened.keptAside };
     }
+    convertEntries(adopted);
     if (!opened.database) {
         HistoryDatabase::Opened made = HistoryDatabase::open(databasePath(key), true);
         if (!made.database)
@@ -160,13 +186,25 @@ DictationHistoryDatabaseStorage::Opened DictationHistoryDatabaseStorage::open(co
 
 DictationHistoryStorage::Read DictationHistoryDatabaseStorage::read(const QString &key)
 {
+    return readWith(key, [](HistoryDatabase &database, Read &read) { return database.readAll(read.entries); });
+}
+
+DictationHistoryStorage::Read DictationHistoryDatabaseStorage::readInBatches(
+    const QString &key, const std::function<void(RecordBatch)> &take)
+{
+    return readWith(key, [&take](HistoryDatabase &database, Read &) { return database.readInBatches(take); });
+}
+
+template <typename Reading>
+DictationHistoryStorage::Read DictationHistoryDatabaseStorage::readWith(const QString &key, Reading reading)
+{
     Opened opened = open(key, false);
     if (!opened.error.isEmpty())
         return { Read::Status::Unreadable, {}, opened.error, opened.keptAside };
     if (!opened.database)
         return { Read::Status::Absent, {}, {}, opened.keptAside };
     Read read { Read::Status::Present, {}, {}, opened.keptAside };
-    const HistoryDatabase::Result result = opened.database->readAll(read.entries);
+    const HistoryDatabase::Result result = reading(*opened.database, read);
     if (result)
         return read;
     if (!result.damaged)

@@ -12,7 +12,7 @@ class DictationHistoryListStorage;
 class HistoryDatabase;
 
 // The histories as one SQLite database per key, "<folder>/<key>.sqlite", readable by the user
-// alone: one row per dictation holding its JSON, in write-ahead-log mode, so that a change
+// alone: one row per dictation holding its record, in write-ahead-log mode, so that a change
 // writes the rows it touches and a change killed midway leaves the history as it was before.
 // A key's database is opened on first use, on the calling (the store's) thread.
 //
@@ -28,6 +28,7 @@ public:
     QString databasePath(const QString &key) const;
 
     Read read(const QString &key) override;
+    Read readInBatches(const QString &key, const std::function<void(RecordBatch)> &take) override;
     bool write(const QString &key, const QList<Entry> &entries, QString *error) override;
     bool insertFirst(const QString &key, const Entry &entry, QString *error) override;
     bool replaceFirst(const QString &key, const QUuid &id, const Entry &entry, QString *error) override;
@@ -51,6 +52,7 @@ private:
     bool collectEarlierForms(const QString &key, QList<Entry> &entries, QStringList &keptAside, QString &error);
     QString moveAside(const QString &key);
     template <typename Change> bool change(const QString &key, QString *error, Change change);
+    template <typename Reading> Read readWith(const QString &key, Reading reading);
 
     QString m_folder;
     std::vector<DictationHistoryListStorage *> m_earlierForms;

@@ -5,17 +5,36 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
 
 namespace lirwen {
 
-// Where the per-user histories are kept: per key, an ordered list of entries, each the JSON
-// object of one dictation (as bytes). A change touches the entries it names, so that its cost
-// does not grow with the history. Used only from the history store's thread.
+// Where the per-user histories are kept: per key, an ordered list of entries, each the record
+// of one dictation as bytes (the store's compact record, or the JSON object that earlier
+// versions wrote). A change touches the entries it names, so that its cost does not grow with
+// the history. Used only from the history store's thread.
 class DictationHistoryStorage {
 public:
     struct Entry {
         QUuid id; // the dictation's identifier, by which replace and remove find it
-        QByteArray json;
+        QByteArray json; // the record
+    };
+
+    // Entries read one after another, packed into one buffer.
+    struct RecordBatch {
+        QByteArray bytes;
+        QList<qsizetype> ends; // where each entry ends in `bytes`
+        qsizetype size() const { return ends.size(); }
+        QByteArrayView at(qsizetype i) const
+        {
+            const qsizetype begin = i == 0 ? 0 : ends[i - 1];
+            return QByteArrayView(bytes).sliced(begin, ends[i] - begin);
+        }
+        void append(QByteArrayView entry)
+        {
+            bytes.append(entry);
+            ends.append(bytes.size());
+        }
     };
 
     struct Read {
@@ -31,6 +50,19 @@ public:
     virtual ~DictationHistoryStorage() = default;
 
     virtual Read read(const QString &key) = 0;
+    // The same, with the entries handed to `take` batch by batch in stored order as they are
+    // read, not put in `entries`; when the read fails on the way, the batches taken are void.
+    virtual Read readInBatches(const QString &key, const std::function<void(RecordBatch)> &take)
+    {
+        Read read = this->read(key);
+        RecordBatch batch;
+        for (const QByteArray &entry : std::as_const(read.entries))
+            batch.append(entry);
+        read.entries.clear();
+        if (batch.size() > 0)
+            take(std::move(batch));
+        return read;
+    }
     // Replaces the list whole: afterwards the key holds either the old or the new list.
     virtual bool write(const QString &key, const QList<Entry> &entries, QString *error) = 0;
     // Puts the entry before every other one.

@@ -1,11 +1,11 @@
 #include "history/DictationHistoryStore.h"
 
 #include "app/CrashReporting.h"
+#include "history/CompactDictationRecord.h"
 #include "history/DictationHistoryStorage.h"
 #include "history/DictationItemCodingError.h"
 #include "history/InParts.h"
 #include "history/SharedTexts.h"
-#include "history/StoredDictationDecoder.h"
 #include "history/UserDefaultsHistoryStorage.h"
 #include "platform/Clock.h"
 #include "platform/JSONReader.h"
@@ -60,7 +60,7 @@ QList<DictationHistoryStorage::Entry> entriesOf(const DictationItemList &items)
     QList<DictationHistoryStorage::Entry> entries;
     entries.reserve(items.size());
     for (const DictationItem &item : items)
-        entries.append({ item.id, DictationHistoryStore::encodeItem(item) });
+        entries.append({ item.id, DictationHistoryStore::encodeRecord(item) });
     return entries;
 }
 
@@ -191,8 +191,10 @@ DictationHistoryStore::Loaded DictationHistoryStore::loadItems(const QString &ke
     DecodedItems own = readUserKey(key, userKeySource);
     loaded.items = std::move(own.items);
     // Once a copy of the unreadable data is kept, the readable entries are stored alone, so
-    // the next load does not keep another copy.
-    const bool rewriteOwn = !own.complete && !m_protectedKeys.contains(key);
+    // the next load does not keep another copy. Entries an earlier version wrote are written
+    // again as records, once: the write replaces the list in one transaction, so one that
+    // fails leaves it as it was, to be written at the next change or load.
+    const bool rewriteOwn = (!own.complete || own.earlierForms > 0) && !m_protectedKeys.contains(key);
     if (!m_canAdoptUnscopedHistory) {
         if (rewriteOwn)
             saveHistory(loaded.items);
@@ -255,7 +257,21 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(
 {
     // Whether the key must be left alone is decided by this read, whatever an earlier one found.
     m_protectedKeys.remove(key);
-    const DictationHistoryStorage::Read read = m_services.histories.read(key);
+    // The batches read so far are decoded by helpers while the rest is read.
+    const QDateTime now = m_services.clock.now();
+    CommonTexts texts;
+    InTurn<DecodedPart> parts;
+    qsizetype count = 0;
+    const DictationHistoryStorage::Read read
+        = m_services.histories.readInBatches(key, [&](DictationHistoryStorage::RecordBatch batch) {
+              const qsizetype first = count;
+              count += batch.size();
+              parts.add([batch = std::move(batch), first, &now, &texts] {
+                  return decodePart(
+                      batch.size(), [&batch](qsizetype i) { return batch.at(i); }, first, now, texts);
+              });
+          });
+    std::vector<DecodedPart> decodedParts = parts.finish();
     const QString failure = QStringLiteral("Failed to decode dictation history (") + source + QLatin1Char(')');
     for (const QString &kept : read.keptAside)
         reportFailure("decodeItems(_:source:)", failure, DecodeFailed, kept);
@@ -270,14 +286,16 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::readUserKey(
     case DictationHistoryStorage::Read::Status::Present:
         break;
     }
-    DecodedItems decoded = decodeEntries(read.entries, m_services.clock.now());
-    shareRepeatedTexts(decoded.items);
+    DecodedItems decoded = joinParts(decodedParts, count);
     if (!decoded.complete && !again)
         reportFailure("decodeItems(_:source:)", failure, DecodeFailed, decoded.error);
     if (!decoded.complete && !m_protectedKeys.contains(key)) {
-        // The whole list as one JSON array, as it would be read back.
-        const QByteArray data = '[' + read.entries.join(',') + ']';
-        const QString aside = m_services.histories.keepAside(key, data);
+        // The whole list as one JSON array, as an earlier version would read it back, from the
+        // entries read once more (this happens once for damaged data).
+        const DictationHistoryStorage::Read reread = m_services.histories.read(key);
+        const QString aside = reread.status == DictationHistoryStorage::Read::Status::Present
+            ? m_services.histories.keepAside(key, listOfRecords(reread.entries))
+            : QString();
         if (aside.isEmpty()) {
             m_protectedKeys.insert(key);
             if (!again)
@@ -320,27 +338,66 @@ std::array<std::optional<QString> *, 3> repeatedTextsOf(DictationItem &item)
 
 } // namespace
 
-void DictationHistoryStore::shareTexts(DictationItem &item, QSet<QString> &pool)
+template <typename RecordAt>
+DictationHistoryStore::DecodedPart DictationHistoryStore::decodePart(
+    qsizetype count, RecordAt recordAt, qsizetype first, const QDateTime &now, CommonTexts &texts)
 {
-    for (std::optional<QString> *text : repeatedTextsOf(item)) {
-        if (*text)
-            shareText(pool, **text);
-    }
-}
-
-void DictationHistoryStore::shareRepeatedTexts(DictationItemList &items)
-{
-    // A long history names a few applications and sites, and nearly every seam is one space:
-    // each text decoded on its own would be a copy of its own in memory. The parts of a
-    // decode share their own texts already: the pool tells those by their buffers.
-    QSet<QString> texts;
-    TextPool pool(texts);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        for (std::optional<QString> *text : repeatedTextsOf(items.mutableAt(i))) {
-            if (*text)
-                pool.share(**text);
+    DecodedPart part;
+    part.items.reserve(count);
+    QSet<QString> own; // the part's own, so that repeated texts share a buffer from the start
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArrayView record = recordAt(i);
+        QString error;
+        std::optional<DictationItem> item = CompactDictationRecord::readStored(record, now, &error);
+        part.earlierForms += CompactDictationRecord::isCompact(record) ? 0 : 1;
+        if (item) {
+            for (std::optional<QString> *text : repeatedTextsOf(*item)) {
+                if (*text)
+                    texts.share(**text, own);
+            }
+            part.items.append(std::move(*item));
+        } else if (part.failures++ == 0) {
+            part.firstError = QStringLiteral("Entry %1: %2").arg(first + i).arg(error);
         }
     }
+    return part;
+}
+
+DictationHistoryStore::DecodedItems DictationHistoryStore::joinParts(std::vector<DecodedPart> &parts, qsizetype count)
+{
+    DecodedItems decoded;
+    decoded.items.reserve(count);
+    qsizetype failures = 0;
+    for (DecodedPart &part : parts) {
+        decoded.items.append(std::move(part.items));
+        if (failures == 0)
+            decoded.error = part.firstError;
+        failures += part.failures;
+        decoded.earlierForms += part.earlierForms;
+    }
+    if (failures > 0) {
+        decoded.complete = false;
+        decoded.error = QStringLiteral("%1 of %2 entries could not be read. ").arg(failures).arg(count) + decoded.error;
+    }
+    return decoded;
+}
+
+QByteArray DictationHistoryStore::listOfRecords(const QList<QByteArray> &entries)
+{
+    QByteArray list = "[";
+    for (const QByteArray &entry : entries) {
+        if (list.size() > 1)
+            list += ',';
+        if (!CompactDictationRecord::isCompact(entry)) {
+            list += entry;
+            continue;
+        }
+        // A record read holds finite numbers only, which encode. One that cannot be read is
+        // kept as its bytes.
+        const std::optional<DictationItem> item = CompactDictationRecord::decode(entry);
+        list += item ? encodeItem(*item) : '"' + entry.toBase64() + '"';
+    }
+    return list + ']';
 }
 
 DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItems(
@@ -377,67 +434,23 @@ DictationHistoryStore::DecodedItems DictationHistoryStore::decodeItemList(const 
 DictationHistoryStore::DecodedItems DictationHistoryStore::decodeEntries(
     const QList<QByteArray> &entries, const QDateTime &now)
 {
-    struct Part {
-        DictationItemList items;
-        qsizetype failures = 0;
-        QString firstError; // of the part's first failing entry
-    };
-    auto decodePart = [&entries, &now](qsizetype begin, qsizetype end) {
-        Part part;
-        part.items.reserve(end - begin);
-        QSet<QString> texts; // the part's own, so that repeated texts share a buffer from the start
-        for (qsizetype i = begin; i < end; ++i) {
-            if (std::optional<DictationItem> item = StoredDictationDecoder::decode(entries[i], now)) {
-                shareTexts(*item, texts);
-                part.items.append(std::move(*item));
-                continue;
-            }
-            // What the quick reader leaves is read in full, which also names its fault.
-            QJsonParseError parseError {};
-            const QJsonDocument document = QJsonDocument::fromJson(entries[i], &parseError);
-            QString error;
-            if (parseError.error != QJsonParseError::NoError) {
-                error = QStringLiteral("The data is not JSON: ") + parseError.errorString();
-            } else if (!document.isObject()) {
-                error = QStringLiteral("The entry is not a JSON object.");
-            } else {
-                try {
-                    DictationItem item = DictationItem::fromJson(document.object(), now);
-                    shareTexts(item, texts);
-                    part.items.append(std::move(item));
-                } catch (const DictationItemCodingError &codingError) {
-                    error = codingError.message();
-                }
-            }
-            if (!error.isEmpty() && part.failures++ == 0)
-                part.firstError = QStringLiteral("Entry %1: %2").arg(i).arg(error);
-        }
-        return part;
-    };
-
     // A long history is decoded in parts shared among threads; each entry stands alone.
-    std::vector<Part> parts = inParts(entries.size(), 500, decodePart);
-
-    DecodedItems decoded;
-    decoded.items.reserve(entries.size());
-    qsizetype failures = 0;
-    for (Part &part : parts) {
-        decoded.items.append(std::move(part.items));
-        if (failures == 0)
-            decoded.error = part.firstError;
-        failures += part.failures;
-    }
-    if (failures > 0) {
-        decoded.complete = false;
-        decoded.error
-            = QStringLiteral("%1 of %2 entries could not be read. ").arg(failures).arg(entries.size()) + decoded.error;
-    }
-    return decoded;
+    CommonTexts texts;
+    std::vector<DecodedPart> parts = inParts(entries.size(), 500, [&](qsizetype begin, qsizetype end) {
+        return decodePart(
+            end - begin, [&](qsizetype i) { return QByteArrayView(entries[begin + i]); }, begin, now, texts);
+    });
+    return joinParts(parts, entries.size());
 }
 
 QByteArray DictationHistoryStore::encodeItem(const DictationItem &item)
 {
     return QJsonDocument(item.toJson()).toJson(QJsonDocument::Compact);
+}
+
+QByteArray DictationHistoryStore::encodeRecord(const DictationItem &item)
+{
+    return CompactDictationRecord::encode(item);
 }
 
 QByteArray DictationHistoryStore::encodeItems(const DictationItemList &items)
@@ -539,7 +552,7 @@ void DictationHistoryStore::saveChange(Change change, const QUuid &id, const Dic
     DictationHistoryStorage::Entry entry;
     if (item) {
         try {
-            entry = { item->id, encodeItem(*item) };
+            entry = { item->id, encodeRecord(*item) };
         } catch (const DictationItemCodingError &error) {
             m_storedMatchesItems = false;
             reportFailure(

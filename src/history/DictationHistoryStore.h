@@ -9,11 +9,13 @@
 #include <QSet>
 #include <QUuid>
 #include <optional>
+#include <vector>
 
 namespace lirwen {
 
 class AppDisplayNameProvider;
 class Clock;
+class CommonTexts;
 class DictationHistoryStorage;
 class UserDefaults;
 
@@ -39,6 +41,7 @@ public:
         DictationItemList items; // every entry that could be read, in stored order
         bool complete = true; // false when some or all of the data could not be read
         QString error; // why, when not complete
+        qsizetype earlierForms = 0; // entries read from the JSON object of an earlier version
     };
 
     explicit DictationHistoryStore(Services services);
@@ -68,18 +71,33 @@ public:
     static QByteArray encodeItems(const DictationItemList &items);
     // Entry by entry: one malformed entry costs that entry, not the list.
     static DecodedItems decodeItemList(const QByteArray &data, const QDateTime &now);
-    // The same for entries stored one by one, each a JSON object.
+    // The same for entries stored one by one, each a compact record or a JSON object.
+    // Equal application ids, addresses and seams become one shared text.
     static DecodedItems decodeEntries(const QList<QByteArray> &entries, const QDateTime &now);
-    // The compact JSON object; throws DictationItemCodingError.
+    // The compact JSON object, as the lists of earlier versions hold it; throws
+    // DictationItemCodingError.
     static QByteArray encodeItem(const DictationItem &item);
+    // The record the storage keeps (CompactDictationRecord); throws DictationItemCodingError.
+    static QByteArray encodeRecord(const DictationItem &item);
     static DictationItemList uniqueByID(const DictationItemList &items, QSet<QUuid> &seen);
     static void sortNewestFirst(DictationItemList &items);
-    // Equal application ids, addresses and seams become one shared text.
-    static void shareRepeatedTexts(DictationItemList &items);
-    // The same for one entry, against the texts of `pool`.
-    static void shareTexts(DictationItem &item, QSet<QString> &pool);
 
 private:
+    // What a part of a decode gives.
+    struct DecodedPart {
+        DictationItemList items;
+        qsizetype failures = 0;
+        qsizetype earlierForms = 0;
+        QString firstError; // of the part's first failing entry
+    };
+    template <typename RecordAt>
+    static DecodedPart decodePart(
+        qsizetype count, RecordAt recordAt, qsizetype first, const QDateTime &now, CommonTexts &texts);
+    static DecodedItems joinParts(std::vector<DecodedPart> &parts, qsizetype count);
+    // Stored entries as one JSON array, each an object; a record that cannot be read stays
+    // as its bytes, in base64, in a string.
+    static QByteArray listOfRecords(const QList<QByteArray> &entries);
+
     struct Loaded {
         DictationItemList items;
         bool legacyFound = false;

@@ -127,13 +127,8 @@ QJsonObject DictationItem::toJson() const
     object.insert(QStringLiteral("timestamp"), seconds);
     insertIfPresent(object, QStringLiteral("sourceAppBundleId"), sourceAppBundleId);
     insertIfPresent(object, QStringLiteral("sourceURL"), sourceURL);
-    if (audioFileURL) {
-        // Only the bare name is kept, as a file URL at the root, whatever folder it named.
-        const QString name = audioFileURL->fileName();
-        object.insert(QStringLiteral("audioFileURL"),
-            name.isEmpty() ? audioFileURL->toString(QUrl::FullyEncoded)
-                           : QUrl::fromLocalFile(QLatin1Char('/') + name).toString(QUrl::FullyEncoded));
-    }
+    if (audioFileURL)
+        object.insert(QStringLiteral("audioFileURL"), audioFileURL->recordText());
     if (duration) {
         if (!std::isfinite(*duration))
             throw DictationItemCodingError(Kind::NonFiniteNumber, QStringLiteral("duration"));
@@ -184,10 +179,9 @@ DictationItem DictationItem::fromJson(const QJsonValue &json, const QDateTime &n
     item.sourceAppBundleId = optionalString(QStringLiteral("sourceAppBundleId"));
     item.sourceURL = optionalString(QStringLiteral("sourceURL"));
     if (const auto urlText = optionalString(QStringLiteral("audioFileURL"))) {
-        const QUrl url(*urlText, QUrl::StrictMode);
-        if (urlText->isEmpty() || !url.isValid())
+        item.audioFileURL = StoredURL::fromRecordText(*urlText);
+        if (!item.audioFileURL)
             throw DictationItemCodingError(Kind::InvalidAudioFileURL, QStringLiteral("audioFileURL"));
-        item.audioFileURL = url;
     }
     item.duration = optionalNumber(QStringLiteral("duration"));
 

@@ -6,8 +6,11 @@
 #include "platform/UnicodeText.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -270,6 +273,62 @@ qint64 DictationStatistics::wordCount(QStringView text)
     return words;
 }
 
+namespace {
+
+constexpr std::uint64_t everyByte(std::uint8_t value)
+{
+    return 0x0101010101010101ULL * value;
+}
+
+// The words that start in eight ASCII bytes, and whether the last of them is in a word; a byte
+// is one character, and a separator when it is white space (0x09 to 0x0d, or a space). Each
+// test below adds at most 0x7f to a byte below 0x80, so no byte carries into the next.
+qint64 wordStartsIn(std::uint64_t bytes, bool &inWord)
+{
+    constexpr std::uint64_t high = everyByte(0x80);
+    constexpr std::uint64_t low = everyByte(0x7f);
+    const std::uint64_t space = ~((bytes ^ everyByte(0x20)) + low) & high;
+    const std::uint64_t fromTab = (bytes + everyByte(0x80 - 0x09)) & high;
+    const std::uint64_t pastReturn = (bytes + everyByte(0x80 - 0x0e)) & high;
+    const std::uint64_t separators = space | (fromTab & ~pastReturn);
+    const std::uint64_t afterSeparator = separators << 8 | (inWord ? 0 : 0x80);
+    inWord = (separators >> 63) == 0;
+    // One bit at the top of each byte that starts a word: their sum lands in the top byte.
+    return qint64(((~separators & high & afterSeparator) >> 7) * everyByte(1) >> 56);
+}
+
+} // namespace
+
+qint64 DictationStatistics::wordCountOf(const CompactText &text)
+{
+    // Most transcripts are ASCII: a byte is a character then, and the text need not be
+    // turned into UTF-16 first.
+    const std::optional<QByteArrayView> bytes = text.utf8();
+    if (!bytes)
+        return wordCount(text.toString());
+    qint64 words = 0;
+    bool inWord = false;
+    const char *at = bytes->data();
+    const char *const end = at + bytes->size();
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, at, sizeof eight);
+        eight = qFromLittleEndian(eight);
+        if (eight & everyByte(0x80))
+            return wordCount(text.toString());
+        words += wordStartsIn(eight, inWord);
+    }
+    for (; at < end; ++at) {
+        const auto unit = static_cast<unsigned char>(*at);
+        if (unit >= 0x80)
+            return wordCount(text.toString());
+        const bool separator = UnicodeText::isLatinWhitespace(unit);
+        words += !separator && !inWord;
+        inWord = !separator;
+    }
+    return words;
+}
+
 QString DictationStatistics::sourceKey(const DictationItem &item)
 {
     const QString bundle = item.sourceAppBundleId.value_or(QStringLiteral("unknown"));
@@ -281,7 +340,7 @@ QString DictationStatistics::sourceKey(const DictationItem &item)
 
 DictationFigures DictationStatistics::figuresOf(const DictationItem &item)
 {
-    return { wordCount(item.enhancedText.toString()), sourceKey(item) };
+    return { wordCountOf(item.enhancedText), sourceKey(item) };
 }
 
 QList<DictationFigures> DictationStatistics::figuresOf(const DictationItemList &items)

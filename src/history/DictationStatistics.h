@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/CompactText.h"
 #include "history/DictationActivityGridMetrics.h"
 #include "history/DictationFigures.h"
 #include "history/DictationItemList.h"
@@ -23,6 +24,8 @@ public:
     // Runs of characters that are neither white space nor line breaks; a character (a
     // grapheme cluster) counts by its first code point.
     static qint64 wordCount(QStringView text);
+    // The same for a kept text, read in place when it is ASCII.
+    static qint64 wordCountOf(const CompactText &text);
     // "app:" and the application's identifier, or "web:", the host of the address as written,
     // ":" and the identifier; "unknown" stands for a missing identifier.
     static QString sourceKey(const DictationItem &item);

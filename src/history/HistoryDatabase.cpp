@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,10 +66,17 @@ public:
             m_code = SQLITE_OK;
         return code;
     }
-    QByteArray blob(int column) const
+    // After the rows of a query: then it can be bound and run again.
+    void reset()
+    {
+        sqlite3_reset(m_statement);
+        if (m_code == SQLITE_ROW || m_code == SQLITE_DONE)
+            m_code = SQLITE_OK;
+    }
+    QByteArrayView blob(int column) const
     {
         const void *data = sqlite3_column_blob(m_statement, column);
-        return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_statement, column));
+        return QByteArrayView(static_cast<const char *>(data), sqlite3_column_bytes(m_statement, column));
     }
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
 
@@ -100,7 +108,8 @@ bool createPrivateFile(const QString &path, QString &error)
 
 HistoryDatabase::Opened HistoryDatabase::open(const QString &path, bool create)
 {
-    if (!QFileInfo::exists(path)) {
+    const bool made = !QFileInfo::exists(path);
+    if (made) {
         if (!create)
             return { nullptr, { false, false, QStringLiteral("The history database does not exist.") } };
         // A log without its database belongs to no database; SQLite must not replay it here.
@@ -118,6 +127,12 @@ HistoryDatabase::Opened HistoryDatabase::open(const QString &path, bool create)
         return { nullptr, database->failure("open") };
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, 5000);
+    // Pages of 16 KiB: a load reads every row, and with pages four times the default it makes
+    // a quarter of the reads. Only a database without a page yet takes it, before its log.
+    if (made) {
+        if (Result result = database->execute("PRAGMA page_size = 16384"); !result)
+            return { nullptr, result };
+    }
     // The first statement reads the file: here a file that is not a database shows.
     if (Result result = database->execute("PRAGMA journal_mode = WAL"); !result)
         return { nullptr, result };
@@ -166,6 +181,19 @@ template <typename Steps> HistoryDatabase::Result HistoryDatabase::transaction(S
     return result;
 }
 
+template <typename Steps> HistoryDatabase::Result HistoryDatabase::change(Steps steps)
+{
+    if (m_version >= currentVersion)
+        return steps();
+    Result result = transaction([&] {
+        Result changed = steps();
+        return changed ? execute("PRAGMA user_version = 2") : changed;
+    });
+    if (result)
+        m_version = currentVersion;
+    return result;
+}
+
 HistoryDatabase::Result HistoryDatabase::insertAll(const QList<DictationHistoryStorage::Entry> &entries)
 {
     Statement insert(m_handle, "INSERT INTO entries (position, item_id, json) VALUES (?1, ?2, ?3)");
@@ -195,8 +223,50 @@ HistoryDatabase::Result HistoryDatabase::setUp(const QList<DictationHistoryStora
             steps = insertAll(entries);
         // Inside the transaction: the version says set up only together with the rows.
         if (steps)
-            steps = execute("PRAGMA user_version = 1");
+            steps = execute("PRAGMA user_version = 2");
         return steps;
+    });
+    if (result)
+        m_version = currentVersion;
+    return result;
+}
+
+HistoryDatabase::Result HistoryDatabase::convertRows(
+    const std::function<std::optional<QByteArray>(QByteArrayView)> &convert)
+{
+    Result result = transaction([&] {
+        // In runs of rows, each read to its end before its rows change: a statement never reads
+        // a table that changes under it.
+        Statement select(
+            m_handle, "SELECT position, json FROM entries WHERE position > ?1 ORDER BY position LIMIT 256");
+        Statement update(m_handle, "UPDATE entries SET json = ?1 WHERE position = ?2");
+        if (!select.prepared() || !update.prepared())
+            return failure("SELECT");
+        qint64 after = std::numeric_limits<qint64>::min();
+        for (;;) {
+            QList<std::pair<qint64, QByteArray>> converted;
+            qsizetype rows = 0;
+            select.bind(1, after);
+            int code = select.step();
+            for (; code == SQLITE_ROW; code = select.step(), ++rows) {
+                after = select.integer(0);
+                std::optional<QByteArray> bytes = convert(select.blob(1));
+                if (!bytes)
+                    return Result { false, false, QStringLiteral("A row cannot be converted.") };
+                converted.append({ after, std::move(*bytes) });
+            }
+            select.reset();
+            if (code != SQLITE_DONE)
+                return failure("SELECT");
+            for (const auto &[position, bytes] : std::as_const(converted)) {
+                update.bind(1, bytes);
+                update.bind(2, position);
+                if (update.run() != SQLITE_DONE)
+                    return failure("UPDATE");
+            }
+            if (rows == 0)
+                return execute("PRAGMA user_version = 2");
+        }
     });
     if (result)
         m_version = currentVersion;
@@ -211,7 +281,7 @@ HistoryDatabase::Result HistoryDatabase::readAll(QList<QByteArray> &entries)
         return failure("SELECT");
     int code = select.step();
     while (code == SQLITE_ROW) {
-        entries.append(select.blob(0));
+        entries.append(select.blob(0).toByteArray());
         code = select.step();
     }
     // The pages read stay cached with the connection, which lives as long as the history:
@@ -220,12 +290,43 @@ HistoryDatabase::Result HistoryDatabase::readAll(QList<QByteArray> &entries)
     return code == SQLITE_DONE ? Result {} : failure("SELECT");
 }
 
+HistoryDatabase::Result HistoryDatabase::readInBatches(
+    const std::function<void(DictationHistoryStorage::RecordBatch)> &take, qsizetype batchBytes)
+{
+    Statement select(m_handle, "SELECT json FROM entries ORDER BY position");
+    if (!select.prepared())
+        return failure("SELECT");
+    // Small batches, under the size the allocator maps on its own: a batch taken and freed by
+    // another thread leaves its memory for the next one instead of unmapping it.
+    DictationHistoryStorage::RecordBatch batch;
+    int code = select.step();
+    while (code == SQLITE_ROW) {
+        if (batch.bytes.isEmpty())
+            batch.bytes.reserve(batchBytes + 4096);
+        batch.append(select.blob(0));
+        if (batch.bytes.size() >= batchBytes)
+            take(std::exchange(batch, {}));
+        code = select.step();
+    }
+    if (batch.size() > 0)
+        take(std::move(batch));
+    sqlite3_db_release_memory(m_handle);
+    return code == SQLITE_DONE ? Result {} : failure("SELECT");
+}
+
 HistoryDatabase::Result HistoryDatabase::replaceAll(const QList<DictationHistoryStorage::Entry> &entries)
 {
-    return transaction([&] {
+    Result result = transaction([&] {
         Result steps = execute("DELETE FROM entries");
-        return steps ? insertAll(entries) : steps;
+        if (steps)
+            steps = insertAll(entries);
+        if (steps && m_version < currentVersion)
+            steps = execute("PRAGMA user_version = 2");
+        return steps;
     });
+    if (result)
+        m_version = currentVersion;
+    return result;
 }
 
 HistoryDatabase::Result HistoryDatabase::insertFirst(const DictationHistoryStorage::Entry &entry)
@@ -235,7 +336,7 @@ HistoryDatabase::Result HistoryDatabase::insertFirst(const DictationHistoryStora
         "VALUES ((SELECT IFNULL(MIN(position), 1) - 1 FROM entries), ?1, ?2)");
     insert.bind(1, idText(entry.id));
     insert.bind(2, entry.json);
-    return insert.run() == SQLITE_DONE ? Result {} : failure("INSERT");
+    return change([&] { return insert.run() == SQLITE_DONE ? Result {} : failure("INSERT"); });
 }
 
 HistoryDatabase::Result HistoryDatabase::replaceFirst(const QUuid &id, const DictationHistoryStorage::Entry &entry)
@@ -246,14 +347,14 @@ HistoryDatabase::Result HistoryDatabase::replaceFirst(const QUuid &id, const Dic
     update.bind(1, idText(entry.id));
     update.bind(2, entry.json);
     update.bind(3, idText(id));
-    return update.run() == SQLITE_DONE ? Result {} : failure("UPDATE");
+    return change([&] { return update.run() == SQLITE_DONE ? Result {} : failure("UPDATE"); });
 }
 
 HistoryDatabase::Result HistoryDatabase::removeAll(const QUuid &id)
 {
     Statement remove(m_handle, "DELETE FROM entries WHERE item_id = ?1");
     remove.bind(1, idText(id));
-    return remove.run() == SQLITE_DONE ? Result {} : failure("DELETE");
+    return change([&] { return remove.run() == SQLITE_DONE ? Result {} : failure("DELETE"); });
 }
 
 } // namespace lirwen

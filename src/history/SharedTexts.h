@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <mutex>
 
 namespace lirwen {
 
@@ -47,6 +48,28 @@ private:
     };
     QSet<QString> &m_texts;
     QHash<const QChar *, Met> m_byBuffer;
+};
+
+// Texts shared across the parts of a work done on several threads: each part asks its own
+// pool first, and this one, behind a lock, only for a text that part has not met yet.
+class CommonTexts {
+public:
+    void share(QString &text, QSet<QString> &own)
+    {
+        if (const auto known = own.constFind(text); known != own.constEnd()) {
+            text = *known;
+            return;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            shareText(m_texts, text);
+        }
+        own.insert(text);
+    }
+
+private:
+    std::mutex m_mutex;
+    QSet<QString> m_texts;
 };
 
 } // namespace lirwen

@@ -1,8 +1,8 @@
 #include "history/StoredDictationDecoder.h"
 
+#include "history/Utf8Character.h"
 #include "platform/ReferenceDate.h"
 
-#include <QUrl>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -57,11 +57,6 @@ bool plainWord(std::uint64_t word)
     constexpr std::uint64_t high = 0x8080808080808080ULL;
     const auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & high; };
     return ((word & high) | hasZeroByte(word ^ (ones * '"')) | hasZeroByte(word ^ (ones * '\\'))) == 0;
-}
-
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xc0) == 0x80;
 }
 
 bool isDigit(char c)
@@ -251,38 +246,9 @@ private:
 
     bool skipCharacter()
     {
-        const auto lead = static_cast<unsigned char>(*m_at);
-        int length = 0;
-        unsigned char low = 0x80; // the range of the second byte, which rules out the
-        unsigned char high = 0xbf; // overlong forms, surrogates and what lies past U+10FFFF
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            length = 2;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            length = 3;
-            if (lead == 0xe0)
-                low = 0xa0;
-            else if (lead == 0xed)
-                high = 0x9f;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            length = 4;
-            if (lead == 0xf0)
-                low = 0x90;
-            else if (lead == 0xf4)
-                high = 0x8f;
-        } else {
-            return false;
-        }
-        if (m_end - m_at < length)
-            return false;
-        const auto second = static_cast<unsigned char>(m_at[1]);
-        if (second < low || second > high)
-            return false;
-        for (int i = 2; i < length; ++i) {
-            if (!isContinuation(static_cast<unsigned char>(m_at[i])))
-                return false;
-        }
+        const int length = utf8CharacterLength(reinterpret_cast<const unsigned char *>(m_at), m_end - m_at);
         m_at += length;
-        return true;
+        return length > 0;
     }
 
     // JSON's strict number form. Qt reads it as the nearest double, as from_chars does, except
@@ -418,24 +384,6 @@ bool readOptionalText(const Value &value, std::optional<QString> &text)
     return true;
 }
 
-// What the program writes for a recording, "file:///" and a name of unreserved characters:
-// QUrl reads that as valid and gives it back unchanged, so it need not be parsed.
-bool isPlainRecordingURL(std::string_view text)
-{
-    constexpr std::string_view prefix = "file:///";
-    if (!text.starts_with(prefix) || text.size() == prefix.size())
-        return false;
-    bool onlyDots = true;
-    for (const char c : text.substr(prefix.size())) {
-        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '-' || c == '_'
-            || c == '.' || c == '~';
-        if (!unreserved)
-            return false;
-        onlyDots = onlyDots && c == '.';
-    }
-    return !onlyDots;
-}
-
 // The one form UuidText::parse reads: groups of 8, 4, 4, 4 and 12 hexadecimal digits in either
 // case, joined by hyphens.
 bool isUuidForm(std::string_view text)
@@ -527,14 +475,10 @@ std::optional<DictationItem> StoredDictationDecoder::decode(QByteArrayView json,
     const Value &audio = value(Field::AudioFileURL);
     if (audio.kind == Value::Kind::String) {
         const QString text = textOf(audio);
-        if (!audio.escaped && isPlainRecordingURL(audio.bytes)) {
+        if (!audio.escaped && StoredURL::isPlainRecordText(audio.bytes))
             item.audioFileURL = StoredURL::fromEncoded(text);
-        } else {
-            const QUrl url(text, QUrl::StrictMode);
-            if (text.isEmpty() || !url.isValid())
-                return std::nullopt;
-            item.audioFileURL = url;
-        }
+        else if (!(item.audioFileURL = StoredURL::fromRecordText(text)))
+            return std::nullopt;
     } else if (!isAbsentOrNull(audio)) {
         return std::nullopt;
     }

@@ -3,6 +3,8 @@
 #include <QHashFunctions>
 #include <QString>
 #include <QUrl>
+#include <optional>
+#include <string_view>
 
 namespace lirwen {
 
@@ -24,6 +26,17 @@ public:
         url.m_encoded = std::move(encoded);
         return url;
     }
+
+    // What a record keeps of a recording's URL: the bare name as a file URL at the root,
+    // whatever folder it named (the whole URL when it names no file).
+    QString recordText() const;
+    // That text read back as the records' readers read it; none when it is empty or not a
+    // valid URL.
+    static std::optional<StoredURL> fromRecordText(const QString &text);
+    // What the program writes, "file:///" and a name of unreserved characters: QUrl reads
+    // that as valid and gives it back unchanged, so it need not be parsed.
+    static bool isPlainRecordText(std::string_view text);
+    static bool isPlainRecordText(QStringView text);
 
     QUrl toUrl() const { return QUrl(m_encoded); }
     QString fileName() const { return toUrl().fileName(); }

@@ -1,6 +1,7 @@
 #include "history/DictationHistoryDatabaseStorage.h"
 
 #include "StoreFixture.h"
+#include "history/CompactDictationRecord.h"
 #include "history/DictationHistoryFileStorage.h"
 #include "platform/StoredFile.h"
 #include "support/FakeAppDisplayNames.h"
@@ -31,6 +32,29 @@ DictationHistoryStorage::Entry entry(const char *json)
 {
     const QByteArray bytes(json);
     return { QUuid::fromString(QJsonDocument::fromJson(bytes).object().value(QStringLiteral("id")).toString()), bytes };
+}
+
+// The identifier and text of each stored entry; "(not a record)" for one stored in another
+// form than the compact record.
+QStringList recordsOf(const QList<QByteArray> &entries)
+{
+    QStringList records;
+    for (const QByteArray &e : entries) {
+        const auto item = CompactDictationRecord::decode(e);
+        records << (item ? item->id.toString(QUuid::WithoutBraces) + QLatin1Char(' ') + item->enhancedText.toString()
+                         : QStringLiteral("(not a record)"));
+    }
+    return records;
+}
+
+QStringList recordsOf(const QList<DictationHistoryStorage::Entry> &entries)
+{
+    QStringList records;
+    for (const auto &e : entries) {
+        const auto item = CompactDictationRecord::readStored(e.json, QDateTime::currentDateTimeUtc(), nullptr);
+        records << item->id.toString(QUuid::WithoutBraces) + QLatin1Char(' ') + item->enhancedText.toString();
+    }
+    return records;
 }
 
 QList<QByteArray> jsonOf(const QList<DictationHistoryStorage::Entry> &entries)
@@ -113,7 +137,8 @@ TEST_F(DictationHistoryDatabaseStorageTest, EarlierFormsAreAdoptedOnceAndLetGoOn
         DictationHistoryDatabaseStorage storage(folder.path(), { &files, &defaultsForm });
         const auto read = storage.read(key);
         EXPECT_EQ(read.status, Status::Present);
-        EXPECT_EQ(read.entries, (QList<QByteArray> { a.json, b.json, c.json }));
+        // Adopted as records.
+        EXPECT_EQ(recordsOf(read.entries), recordsOf({ a, b, c }));
         EXPECT_TRUE(read.keptAside.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(files.filePath(key)));
         EXPECT_FALSE(defaults.contains(key));
@@ -122,14 +147,14 @@ TEST_F(DictationHistoryDatabaseStorageTest, EarlierFormsAreAdoptedOnceAndLetGoOn
     // An earlier form that shows up again later is not adopted a second time.
     test::writeFile(files.filePath(key), "[" + b.json + "]");
     DictationHistoryDatabaseStorage again(folder.path(), { &files, &defaultsForm });
-    EXPECT_EQ(again.read(key).entries, (QList<QByteArray> { a.json, c.json }));
+    EXPECT_EQ(recordsOf(again.read(key).entries), recordsOf({ a, c }));
 
     // A database whose set-up never committed (an empty file, as a crash can leave it) takes
     // the earlier forms on the next use.
     const QString unfinished = QStringLiteral("dictation.history.unfinished");
     test::writeFile(again.databasePath(unfinished), QByteArray());
     defaults.set(unfinished, "[" + b.json + "]");
-    EXPECT_EQ(again.read(unfinished).entries, QList<QByteArray> { b.json });
+    EXPECT_EQ(recordsOf(again.read(unfinished).entries), recordsOf({ b }));
     EXPECT_FALSE(defaults.contains(unfinished));
 
     // A database that cannot be made leaves the earlier forms as they are.

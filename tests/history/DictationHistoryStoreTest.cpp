@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "history/CompactDictationRecord.h"
 #include "platform/StoredFile.h"
 #include "support/TestEnvironment.h"
 
@@ -69,11 +70,10 @@ TEST_F(DictationHistoryStoreTest, EachUserHasAKeyOfItsOwn)
     EXPECT_EQ(storedList(accountA), DictationItemList { first });
     EXPECT_EQ(storedList(accountB), DictationItemList { second });
     EXPECT_EQ(runTask(store.setUser(accountA, false)).items, DictationItemList { first });
-    // Each stored entry is the compact JSON object itself.
+    // Each stored entry is the compact record itself.
     const auto stored = storedEntries(DictationHistoryStore::historyKey(accountA));
     ASSERT_EQ(stored.entries.size(), 1);
-    EXPECT_TRUE(stored.entries[0].startsWith("{\"")) << stored.entries[0].constData();
-    EXPECT_FALSE(stored.entries[0].contains('\n'));
+    EXPECT_EQ(stored.entries[0], CompactDictationRecord::encode(first));
 }
 
 TEST_F(DictationHistoryStoreTest, LegacyKeysAreAdoptedOnceSortedAndDeduplicated)

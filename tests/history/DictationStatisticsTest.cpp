@@ -5,6 +5,7 @@
 #include "support/RawValueRoundTrip.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace lirwen;
 using test::makeItem;
@@ -32,6 +33,22 @@ DictationItem withSource(DictationItem item, std::optional<QString> bundle, std:
 
 } // namespace
 
+// Texts of letters and every separator at every position: the count read in place is the one
+// of the text itself.
+TEST(DictationStatisticsTest, WordCountOfAKeptTextIsThatOfTheText)
+{
+    const char alphabet[] = { 'a', 'Z', '.', '-', ' ', '\t', '\n', '\v', '\f', '\r', '\x7f', '\x08', '\x0e' };
+    std::mt19937 random(67);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int length = int(random() % 40);
+        for (int i = 0; i < length; ++i)
+            text += QLatin1Char(alphabet[random() % sizeof alphabet]);
+        ASSERT_EQ(DictationStatistics::wordCountOf(CompactText(text)), DictationStatistics::wordCount(text))
+            << text.toStdString();
+    }
+}
+
 TEST(DictationStatisticsTest, WordCount)
 {
     struct Case {
@@ -55,9 +72,16 @@ TEST(DictationStatisticsTest, WordCount)
         { QStringLiteral("\u1100\u1161\u11A8 \uAC00"), 2 },
         { QStringLiteral("a\u3000\u0301b"), 2 },
         { QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"), 2 },
+        { QStringLiteral("tab\tvertical\u000Bform\u000Cfeed\rreturn"), 5 },
+        { QString(QChar(0xd800)) + QStringLiteral(" lone surrogate"), 3 },
+        { QStringLiteral("alpha beta\tgamma\u000B delta\u000C\r epsilon\n\nzeta   eta theta iota kappa"), 10 },
+        { QStringLiteral("        eight spaces first, then words across eight-byte runs "), 8 },
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(DictationStatistics::wordCount(c.text), c.expected) << c.text.toStdString();
+        // And as the history keeps it, read in place or not.
+        EXPECT_EQ(DictationStatistics::wordCountOf(CompactText(c.text)), c.expected) << c.text.toStdString();
+    }
 }
 
 TEST(DictationStatisticsTest, PeriodsKeepTheClockTimeAcrossDaylightSaving)

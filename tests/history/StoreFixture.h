@@ -28,6 +28,10 @@ public:
     DictationHistoryDatabaseStorage &inner() { return m_inner; }
 
     Read read(const QString &key) override { return m_inner.read(key); }
+    Read readInBatches(const QString &key, const std::function<void(RecordBatch)> &take) override
+    {
+        return m_inner.readInBatches(key, take);
+    }
     bool write(const QString &key, const QList<Entry> &entries, QString *error) override
     {
         return allowed(key, error) && m_inner.write(key, entries, error);
