@@ -33,6 +33,7 @@ protected:
             GTEST_SKIP() << "needs mousepad (scripts/install-deps.sh --tests)";
         auth.serveBackendAccountEndpoints();
         peer = std::make_unique<FakeRealtimePeer>(backend);
+        peer->keepAliveInterval = realtimeKeepAlive;
         peer->resultOnFinish = QJsonObject { { "type", "result" }, { "transcript", "hello from pelko" },
             { "processedTranscript", "Hello from Pelko." }, { "transcriptionDuration", 0.2 },
             { "processingDuration", 0.1 } };

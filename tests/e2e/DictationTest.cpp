@@ -83,6 +83,7 @@ TEST_P(DictationTest, TheTextLandsInTheFocusedFieldAndTheClipboardIsKept)
 {
     const Session run = GetParam();
     FakeRealtimePeer peer(backend);
+    peer.keepAliveInterval = realtimeKeepAlive;
     peer.resultOnFinish = transcript();
     if (run == Session::UpgradeRefused)
         peer.refuseUpgrade(401);

@@ -26,11 +26,17 @@
 #include <QSize>
 #include <QUuid>
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
 namespace lirwen::test {
+
+// How often the realtime peer of these runs shows it is alive (FakeRealtimePeer::keepAliveInterval):
+// a silent server's connection ends 3 s after its "ready", and on a loaded machine the speech
+// and the program's stop take longer than that.
+inline constexpr std::chrono::milliseconds realtimeKeepAlive { 500 };
 
 // One end-to-end run: the test desktop held, the fake backend (answering the version policy)
 // and the hosted-auth service on loopback, and the launcher pointed at them.

@@ -496,6 +496,7 @@ TEST_F(OnboardingWalkthroughTest, AnEmailUserDictatesIntoBothPracticeCardsOnTheW
     auth.serveBackendAccountEndpoints(backend);
     const QUuid userID = auth.addUser(QStringLiteral("ada@example.com"), password);
     FakeRealtimePeer peer(backend);
+    peer.keepAliveInterval = realtimeKeepAlive;
     peer.refuseUpgrade(401); // each dictation is uploaded whole, its form read back here
     launch();
     if (HasFatalFailure())

@@ -163,6 +163,7 @@ TEST_F(ScreensTest, TheTodoHintStaysUpThroughTheOnboardingsEndAndCountsAVoiceTod
     if (!PulseOutput::available())
         GTEST_SKIP() << "needs the PulseAudio of scripts/with-test-services.sh";
     FakeRealtimePeer peer(backend);
+    peer.keepAliveInterval = realtimeKeepAlive;
     prepare({ "assistant_mode", "todos" }, false);
     if (HasFatalFailure())
         return;
@@ -230,6 +231,7 @@ TEST_F(ScreensTest, OpenHistoryOnTheErrorCardMakesTheMainWindowTheActiveOne)
     if (!PulseOutput::available())
         GTEST_SKIP() << "needs the PulseAudio of scripts/with-test-services.sh";
     FakeRealtimePeer peer(backend);
+    peer.keepAliveInterval = realtimeKeepAlive;
     peer.refuseUpgrade(401); // the recording is uploaded whole, and the upload is refused
     backend.setReply(QStringLiteral("/process"), FakeReply::json({ { "error", "Bad file" } }, 400));
     launchOnboarded();
