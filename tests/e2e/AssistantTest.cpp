@@ -188,7 +188,8 @@ protected:
     void speak(bool assistant = true)
     {
         ASSERT_TRUE(holdWhileSpeaking(
-            assistant ? QList<int> { rightAltKeycode, rightSuperKeycode } : QList<int> { rightAltKeycode }, speech));
+            assistant ? QList<int> { rightAltKeycode, rightSuperKeycode } : QList<int> { rightAltKeycode }, speech,
+            *launcher));
     }
 
     // The conversation panel's window while it is shown; 0 otherwise.

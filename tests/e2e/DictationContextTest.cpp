@@ -49,7 +49,7 @@ protected:
     void dictate(const std::function<bool()> &landed)
     {
         const qsizetype processedBefore = processedCount();
-        ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode }, speech));
+        ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode }, speech, *launcher));
         ASSERT_TRUE(TestDesktop::waitFor([&] { return processedCount() > processedBefore; }, 30'000))
             << launcher->messages().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(TestDesktop::waitFor(landed, 10'000));

@@ -197,7 +197,7 @@ protected:
     {
         const QString speech = pelko->profile() + QStringLiteral("/speech.wav");
         ASSERT_TRUE(recordSpeech(speech, sentence));
-        ASSERT_TRUE(holdWhileSpeaking({ rightOptionKeycode }, speech));
+        ASSERT_TRUE(holdWhileSpeaking({ rightOptionKeycode }, speech, *pelko));
     }
     // The backend's answer to the next dictation: `text` as the processed transcript.
     void answerDictationWith(const QString &text)

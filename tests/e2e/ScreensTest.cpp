@@ -213,7 +213,7 @@ TEST_F(ScreensTest, TheTodoHintStaysUpThroughTheOnboardingsEndAndCountsAVoiceTod
     ASSERT_TRUE(recordSpeech(speech, QStringLiteral("Remind me to call the bank.")));
     peer.resultOnFinish = recognised(QStringLiteral("remind me to call the bank"),
         QStringLiteral(R"({"tool_name":"create_todo","tool_arguments":{"text":"Call the bank"}})"));
-    ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode, rightSuperKeycode }, speech));
+    ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode, rightSuperKeycode }, speech, *pelko));
     EXPECT_TRUE(TestDesktop::waitFor(
         [&] {
             return hintCounts(*hint) == QStringList { "0", "1", "0" };
@@ -247,7 +247,7 @@ TEST_F(ScreensTest, OpenHistoryOnTheErrorCardMakesTheMainWindowTheActiveOne)
 
     const QString speech = pelko->profile() + QStringLiteral("/speech.wav");
     ASSERT_TRUE(recordSpeech(speech, QStringLiteral("This one will fail.")));
-    ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode }, speech));
+    ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode }, speech, *pelko));
     ASSERT_TRUE(shows(button, QStringLiteral("Open History")));
     EXPECT_EQ(activeWindow(), fieldsWindow);
     const QList<QJsonObject> openHistory = showing(button, QStringLiteral("Open History"));
