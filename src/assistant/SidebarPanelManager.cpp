@@ -144,10 +144,15 @@ void SidebarPanelManager::moveTo(QPointF bottomUpOrigin, const QRect &primary)
     m_panel->setPosition(qRound(frame.x()), qRound(frame.y()));
 }
 
+QSize SidebarPanelManager::contentSize() const
+{
+    return { int(std::max(minimumSide, m_view->implicitWidth())),
+        int(std::max(minimumSide, m_view->implicitHeight())) };
+}
+
 void SidebarPanelManager::resizeToContent()
 {
-    const QSize size(
-        int(std::max(minimumSide, m_view->implicitWidth())), int(std::max(minimumSide, m_view->implicitHeight())));
+    const QSize size = contentSize();
     m_view->setSize(size);
     m_panel->resize(size);
     updateMask();
@@ -219,9 +224,18 @@ void SidebarPanelManager::snapToNearestEdge()
     const bool wasVertical = m_displayState.isVertical();
     const HintEdgePosition edge = HintDocking::nearestEdge(f->panel, f->visible);
     m_displayState.setEdgePosition(edge);
-    if (isVerticalEdge(edge) != wasVertical)
-        resizeToContent();
-    moveTo(HintDocking::snapOrigin(edge, f->panel, m_panel->size(), f->visible), f->primary);
+    if (isVerticalEdge(edge) == wasVertical) {
+        moveTo(HintDocking::snapOrigin(edge, f->panel, m_panel->size(), f->visible), f->primary);
+        return;
+    }
+    // Turned and placed in one change of the window's geometry: resized first, the strip would
+    // show turned at the place it was dropped until the move came.
+    const QSize size = contentSize();
+    const QPointF origin = HintDocking::snapOrigin(edge, f->panel, size, f->visible);
+    m_view->setSize(size);
+    const QRectF frame = ScreenGeometry::fromBottomUp(QRectF(origin, size), f->primary);
+    m_panel->setGeometry(QRect(QPoint(qRound(frame.x()), qRound(frame.y())), size));
+    updateMask();
 }
 
 bool SidebarPanelManager::eventFilter(QObject *watched, QEvent *event)

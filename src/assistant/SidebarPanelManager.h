@@ -58,6 +58,7 @@ private:
     std::optional<HintDocking::SavedPlacement> loadSavedPosition() const;
     void savePosition();
     void snapToNearestEdge();
+    QSize contentSize() const;
     void resizeToContent();
     void updateMask();
     // The panel's frame and the visible frame of its screen (else the primary's), bottom-up;

@@ -89,17 +89,18 @@ private:
 } // namespace
 
 struct PelkoApplication::Parts {
-    explicit Parts(const Env &env)
-        : env(env)
+    explicit Parts(const Options &options)
+        : env(options.env)
         , info(AppInfo::mainBundle(), env)
         , folders(env)
         , defaults(QDir(folders.config()).filePath(QStringLiteral("settings.json")))
         // The grant as last read: the panel's placement asks at every show.
-        , desktop(makeDesktopBackends(env, folders, center,
-              [] {
-                  const PermissionChecker *checker = PermissionChecker::shared();
-                  return checker && checker->accessibilityGranted();
-              }))
+        , desktop(options.makeDesktop ? options.makeDesktop(center)
+                                      : makeDesktopBackends(env, folders, center,
+                                          [] {
+                                              const PermissionChecker *checker = PermissionChecker::shared();
+                                              return checker && checker->accessibilityGranted();
+                                          }))
         , browsers(desktop->accessibility(), desktop->workspace(), desktop->applications(), websiteDetectionSettings())
         , contextCapture(desktop->workspace(), desktop->accessibility(), browsers, desktop->applications())
     {
@@ -148,7 +149,7 @@ struct PelkoApplication::Parts {
 
 PelkoApplication::PelkoApplication(Options options, QObject *parent)
     : QObject(parent)
-    , m_parts(std::make_unique<Parts>(options.env))
+    , m_parts(std::make_unique<Parts>(options))
 {
     Parts &p = *m_parts;
     DesktopBackends &desktop = *p.desktop;
@@ -507,6 +508,11 @@ ShowInMenuBarManager *PelkoApplication::menuBarManager() const
 TrayMenu *PelkoApplication::trayMenu() const
 {
     return m_parts->tray.get();
+}
+
+BrowserURLService &PelkoApplication::browsers() const
+{
+    return m_parts->browsers;
 }
 
 const AppInfo &PelkoApplication::info() const

@@ -17,8 +17,11 @@ class AppDelegate;
 class AppInfo;
 class AppState;
 class AppViewModel;
+class BrowserURLService;
+class DesktopBackends;
 class Env;
 class MainWindowPages;
+class NotificationCenter;
 class ShowInMenuBarManager;
 class SoftwareUpdater;
 class TrayMenu;
@@ -35,6 +38,9 @@ public:
         // Told the name of each start-up step as it is taken, with the application being made
         // (the start-up test's probe).
         std::function<void(const QString &step, const PelkoApplication &application)> onStep;
+        // The desktop's back ends, given the notification center; empty: those of the running
+        // desktop (a test gives fakes, to see what the application wires to them).
+        std::function<std::unique_ptr<DesktopBackends>(NotificationCenter &)> makeDesktop = {};
     };
 
     explicit PelkoApplication(Options options, QObject *parent = nullptr);
@@ -64,6 +70,8 @@ public:
     SoftwareUpdater *softwareUpdater() const;
     ShowInMenuBarManager *menuBarManager() const;
     TrayMenu *trayMenu() const;
+    // What reads the browsers' addresses for the captured context.
+    BrowserURLService &browsers() const;
 
     static constexpr int minimumWidth = 1060;
     static constexpr int minimumHeight = 750;

@@ -131,6 +131,7 @@ protected:
             GTEST_SKIP() << "needs the PulseAudio of scripts/with-test-services.sh";
         auth.serveBackendAccountEndpoints();
         peer = std::make_unique<FakeRealtimePeer>(backend);
+        peer->keepAliveInterval = realtimeKeepAlive;
         launcher = std::make_unique<PelkoLauncher>(assistantOptions());
         const QJsonObject flags { { "feature_flags", QJsonArray { "assistant_mode", "todos" } } };
         userID = signIn(*launcher, false, flags);
@@ -187,7 +188,8 @@ protected:
     void speak(bool assistant = true)
     {
         ASSERT_TRUE(holdWhileSpeaking(
-            assistant ? QList<int> { rightAltKeycode, rightSuperKeycode } : QList<int> { rightAltKeycode }, speech));
+            assistant ? QList<int> { rightAltKeycode, rightSuperKeycode } : QList<int> { rightAltKeycode }, speech,
+            *launcher));
     }
 
     // The conversation panel's window while it is shown; 0 otherwise.
@@ -583,7 +585,8 @@ TEST_F(AssistantTest, TheLocalToolsTypeIntoTheFieldAndAddATodoToAHintThatKeepsIt
     hint = TestDesktop::waitForWindow(QStringLiteral("Pelko Todo Status"));
     ASSERT_TRUE(hint);
     EXPECT_TRUE(TestDesktop::waitFor([&] { return TestDesktop::windowGeometry(*hint) == moved; }))
-        << TestDesktop::windowGeometry(*hint).x() << "," << TestDesktop::windowGeometry(*hint).y();
+        << TestDesktop::windowGeometry(*hint).x() << "," << TestDesktop::windowGeometry(*hint).y() << " moved "
+        << moved.x() << "," << moved.y() << " " << moved.width() << "x" << moved.height();
     EXPECT_TRUE(TestDesktop::waitFor([] {
         return hintCounts() == QStringList { "0", "1", "0" };
     })) << hintCounts().join(u',').toStdString();

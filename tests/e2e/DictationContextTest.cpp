@@ -36,6 +36,7 @@ protected:
             GTEST_SKIP() << "needs mousepad (scripts/install-deps.sh --tests)";
         auth.serveBackendAccountEndpoints();
         peer = std::make_unique<FakeRealtimePeer>(backend);
+        peer->keepAliveInterval = realtimeKeepAlive;
         peer->resultOnFinish = QJsonObject { { "type", "result" }, { "transcript", "hello from pelko" },
             { "processedTranscript", "Hello from Pelko." }, { "transcriptionDuration", 0.2 },
             { "processingDuration", 0.1 } };
@@ -51,7 +52,7 @@ protected:
     void dictate(const std::function<bool()> &landed)
     {
         const qsizetype processedBefore = processedCount();
-        ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode }, speech));
+        ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode }, speech, *launcher));
         ASSERT_TRUE(TestDesktop::waitFor([&] { return processedCount() > processedBefore; }, 30'000))
             << launcher->messages().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(TestDesktop::waitFor(landed, 10'000));

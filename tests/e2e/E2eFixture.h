@@ -27,11 +27,20 @@
 #include <QSize>
 #include <QUuid>
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
 namespace lirwen::test {
+
+// What the program logs once its recorder captures.
+inline const QString recordingStartedMessage = QStringLiteral("AudioRecorder started recording (CoreAudioRecorder)");
+
+// How often the realtime peer of these runs shows it is alive (FakeRealtimePeer::keepAliveInterval):
+// a silent server's connection ends 3 s after its "ready", and on a loaded machine the speech
+// and the program's stop take longer than that.
+inline constexpr std::chrono::milliseconds realtimeKeepAlive { 500 };
 
 // One end-to-end run: the test desktop held, the fake backend (answering the version policy)
 // and the hosted-auth service on loopback, and the launcher pointed at them.
@@ -126,11 +135,22 @@ protected:
         return QProcess::execute(QStringLiteral("espeak-ng"), { QStringLiteral("-w"), path, sentence }) == 0;
     }
 
+    // How many recordings the program has started so far (its log's count).
+    static int recordingsStarted(const PelkoLauncher &program)
+    {
+        const QStringList messages = program.messages();
+        return int(std::count(messages.cbegin(), messages.cend(), recordingStartedMessage));
+    }
+
     // The keys (X key codes) pressed in order and held while `speech` plays into the virtual
     // microphone, then let go in reverse order; how long they were held in seconds, or none
-    // (with a failure added) when a key or the player failed.
-    static std::optional<double> holdWhileSpeaking(const QList<int> &keycodes, const QString &speech)
+    // (with a failure added) when a key or the player failed, or `program` did not start
+    // recording. The sentence plays once the program records: on a loaded machine that is well
+    // after the keys went down.
+    static std::optional<double> holdWhileSpeaking(
+        const QList<int> &keycodes, const QString &speech, const PelkoLauncher &program)
     {
+        const int startedBefore = recordingsStarted(program);
         QElapsedTimer hold;
         for (const int keycode : keycodes) {
             if (!TestDesktop::xdotool({ QStringLiteral("keydown"), QString::number(keycode) })) {
@@ -140,9 +160,10 @@ protected:
             if (!hold.isValid())
                 hold.start();
         }
-        TestDesktop::settle(300);
+        const bool started = TestDesktop::waitFor([&] { return recordingsStarted(program) > startedBefore; }, 30'000);
         QProcess play;
-        play.start(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech });
+        if (started)
+            play.start(QStringLiteral("paplay"), { QStringLiteral("-d"), QStringLiteral("virtmic_sink"), speech });
         const bool played = TestDesktop::waitFor([&] { return play.state() == QProcess::NotRunning; }, 30'000);
         TestDesktop::settle(300);
         for (auto keycode = keycodes.crbegin(); keycode != keycodes.crend(); ++keycode) {
@@ -150,6 +171,10 @@ protected:
                 ADD_FAILURE() << "keyup " << *keycode;
                 return std::nullopt;
             }
+        }
+        if (!started) {
+            ADD_FAILURE() << "the program did not start recording";
+            return std::nullopt;
         }
         if (!played) {
             ADD_FAILURE() << "paplay did not end";

@@ -51,6 +51,7 @@ TEST_F(LateServicesTest, ShortcutsComeOnWhenTheServicesArriveAndADictationWorks)
             .trimmed();
     };
     FakeRealtimePeer peer(backend);
+    peer.keepAliveInterval = realtimeKeepAlive;
     peer.resultOnFinish = QJsonObject { { "type", "result" }, { "transcript", "hello from pelko" },
         { "processedTranscript", "Hello from Pelko." }, { "transcriptionDuration", 0.2 },
         { "processingDuration", 0.1 } };

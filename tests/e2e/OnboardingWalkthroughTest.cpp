@@ -197,7 +197,7 @@ protected:
     {
         const QString speech = pelko->profile() + QStringLiteral("/speech.wav");
         ASSERT_TRUE(recordSpeech(speech, sentence));
-        ASSERT_TRUE(holdWhileSpeaking({ rightOptionKeycode }, speech));
+        ASSERT_TRUE(holdWhileSpeaking({ rightOptionKeycode }, speech, *pelko));
     }
     // The backend's answer to the next dictation: `text` as the processed transcript.
     void answerDictationWith(const QString &text)
@@ -496,6 +496,7 @@ TEST_F(OnboardingWalkthroughTest, AnEmailUserDictatesIntoBothPracticeCardsOnTheW
     auth.serveBackendAccountEndpoints(backend);
     const QUuid userID = auth.addUser(QStringLiteral("ada@example.com"), password);
     FakeRealtimePeer peer(backend);
+    peer.keepAliveInterval = realtimeKeepAlive;
     peer.refuseUpgrade(401); // each dictation is uploaded whole, its form read back here
     launch();
     if (HasFatalFailure())

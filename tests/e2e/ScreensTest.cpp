@@ -219,6 +219,7 @@ TEST_F(ScreensTest, TheTodoHintStaysUpThroughTheOnboardingsEndAndCountsAVoiceTod
     if (!PulseOutput::available())
         GTEST_SKIP() << "needs the PulseAudio of scripts/with-test-services.sh";
     FakeRealtimePeer peer(backend);
+    peer.keepAliveInterval = realtimeKeepAlive;
     prepare({ "assistant_mode", "todos" }, false);
     if (HasFatalFailure())
         return;
@@ -249,7 +250,7 @@ TEST_F(ScreensTest, TheTodoHintStaysUpThroughTheOnboardingsEndAndCountsAVoiceTod
     ASSERT_TRUE(recordSpeech(speech, QStringLiteral("Remind me to call the bank.")));
     peer.resultOnFinish = recognised(QStringLiteral("remind me to call the bank"),
         QStringLiteral(R"({"tool_name":"create_todo","tool_arguments":{"text":"Call the bank"}})"));
-    ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode, rightSuperKeycode }, speech));
+    ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode, rightSuperKeycode }, speech, *pelko));
     EXPECT_TRUE(TestDesktop::waitFor(
         [&] {
             return hintCounts(*hint) == QStringList { "0", "1", "0" };
@@ -267,6 +268,7 @@ TEST_F(ScreensTest, OpenHistoryOnTheErrorCardMakesTheMainWindowTheActiveOne)
     if (!PulseOutput::available())
         GTEST_SKIP() << "needs the PulseAudio of scripts/with-test-services.sh";
     FakeRealtimePeer peer(backend);
+    peer.keepAliveInterval = realtimeKeepAlive;
     peer.refuseUpgrade(401); // the recording is uploaded whole, and the upload is refused
     backend.setReply(QStringLiteral("/process"), FakeReply::json({ { "error", "Bad file" } }, 400));
     launchOnboarded();
@@ -282,7 +284,7 @@ TEST_F(ScreensTest, OpenHistoryOnTheErrorCardMakesTheMainWindowTheActiveOne)
 
     const QString speech = pelko->profile() + QStringLiteral("/speech.wav");
     ASSERT_TRUE(recordSpeech(speech, QStringLiteral("This one will fail.")));
-    ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode }, speech));
+    ASSERT_TRUE(holdWhileSpeaking({ rightAltKeycode }, speech, *pelko));
     ASSERT_TRUE(shows(button, QStringLiteral("Open History")));
     EXPECT_EQ(activeWindow(), fieldsWindow);
     const QList<QJsonObject> openHistory = showing(button, QStringLiteral("Open History"));

@@ -5,6 +5,7 @@
 #include "app/AppInfo.h"
 #include "app/ShowInMenuBarManager.h"
 #include "audio/AudioInputDeviceManager.h"
+#include "dictation/BrowserURLService.h"
 #include "dictation/RecordingPanelViewModel.h"
 #include "platform/Env.h"
 #include "platform/JsonFileUserDefaults.h"
@@ -15,6 +16,7 @@
 #include "shell/TrayMenu.h"
 #include "shell/TrayMenuModel.h"
 #include "support/FakeAuthService.h"
+#include "support/FakeDesktopBackends.h"
 #include "support/ManualClock.h"
 #include "support/RecordingSystemLog.h"
 #include "support/TestDesktop.h"
@@ -208,6 +210,33 @@ TEST_F(PelkoApplicationTest, TheTrayIconHidesAndShowsWithTheSetting)
         EXPECT_EQ(pelko->trayMenu()->isVisible(), !stored);
         pelko->menuBarManager()->setShowInMenuBar(stored);
         EXPECT_EQ(pelko->trayMenu()->isVisible(), stored);
+    }
+}
+
+// The browser service sends the user to the desktop's accessibility settings, and forgets what
+// it read of the browsers once the accessibility bus or the applications on it change.
+TEST_F(PelkoApplicationTest, TheBrowserServiceOpensTheAccessibilitySettingsAndForgetsOnABusChange)
+{
+    FakeDesktopBackends *desktop = nullptr;
+    PelkoApplication pelko(PelkoApplication::Options {
+        .env = env, .onStep = {}, .makeDesktop = [&](NotificationCenter &center) -> std::unique_ptr<DesktopBackends> {
+            auto made = std::make_unique<FakeDesktopBackends>(clock, center, QStringList());
+            desktop = made.get();
+            return made;
+        } });
+    ASSERT_TRUE(desktop);
+    BrowserURLService &browsers = pelko.browsers();
+    ASSERT_TRUE(browsers.canOpenAutomationSettings());
+    browsers.openAutomationSettings();
+    EXPECT_EQ(desktop->settings.opened, QList<SettingsPage> { SettingsPage::Accessibility });
+
+    const QString firefox = QStringLiteral("org.mozilla.firefox");
+    for (const auto change :
+        { &DesktopBackends::accessibilityBusChanged, &DesktopBackends::accessibilityApplicationsChanged }) {
+        runTask(browsers.requestAutomationPermission(firefox));
+        ASSERT_TRUE(browsers.cachedStatus(firefox));
+        emit(desktop->*change)();
+        EXPECT_FALSE(browsers.cachedStatus(firefox));
     }
 }
 

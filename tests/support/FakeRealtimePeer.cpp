@@ -42,9 +42,22 @@ void FakeRealtimePeer::receive(int index, const QString &text)
     QPointer<QWebSocket> socket(m_sockets[size_t(index)].get());
     const QString type = frame.value(QStringLiteral("type")).toString();
     if (type == u"start" && readyOnStart) {
-        QTimer::singleShot(
-            readyDelay, socket, [socket] { socket->sendTextMessage(QStringLiteral(R"({"type":"ready"})")); });
+        const auto keepAlive = keepAliveInterval;
+        QTimer::singleShot(readyDelay, socket, [socket, keepAlive] {
+            socket->sendTextMessage(QStringLiteral(R"({"type":"ready"})"));
+            if (!keepAlive)
+                return;
+            auto *timer = new QTimer(socket);
+            timer->setObjectName(QStringLiteral("keepAlive"));
+            connect(timer, &QTimer::timeout, socket,
+                [socket] { socket->sendTextMessage(QStringLiteral(R"({"type":"transcript","text":""})")); });
+            connect(socket, &QWebSocket::disconnected, timer, &QTimer::stop);
+            timer->start(*keepAlive);
+        });
     } else if (type == u"finish") {
+        // The server is done with this connection once it has answered.
+        if (QTimer *keepAlive = socket->findChild<QTimer *>(QStringLiteral("keepAlive")))
+            keepAlive->stop();
         if (errorOnFinish)
             socket->sendTextMessage(QString::fromUtf8(QJsonDocument(
                 QJsonObject { { "type", "error" },

@@ -25,6 +25,11 @@ public:
     // Answer a "start" frame with "ready" (after the delay); off: the peer stays silent.
     bool readyOnStart = true;
     std::chrono::milliseconds readyDelay { 0 };
+    // While a connection is open after its "ready", send an empty live transcript this often,
+    // as a server that shows it is alive while the audio streams in; none: a silent server,
+    // whose connection the client's 3 s silence watchdog ends once speech and the stop take
+    // longer than that.
+    std::optional<std::chrono::milliseconds> keepAliveInterval;
     // Answer a "finish" frame with this "result" message, or this "error" text.
     std::optional<QJsonObject> resultOnFinish;
     std::optional<QString> errorOnFinish;

@@ -101,7 +101,12 @@ TEST_F(ConversationPanelDesktopTest, LeavesTheFocusTakesItOnAClickTakesTypingAnd
     manager->showForConversationShortcut();
     ASSERT_TRUE(manager->panel());
     const WId id = manager->panel()->winId();
-    TestDesktop::settle(500);
+    // Shown and placed where Qt has it: the click is aimed by Qt's idea of the input's place,
+    // and on a loaded machine the window manager maps and places the panel well after show.
+    ASSERT_TRUE(TestDesktop::waitFor([&] {
+        return manager->panel()->isExposed() && TestDesktop::windowGeometry(id) == manager->panel()->geometry();
+    })) << TestDesktop::windowGeometry(id).x()
+        << "," << TestDesktop::windowGeometry(id).y();
     EXPECT_EQ(focusedWindow(), *gtkWindow);
     ASSERT_TRUE(clickInput(*manager));
     EXPECT_TRUE(TestDesktop::waitFor([&] { return focusedWindow() == id; }, 20000)) << focusedWindow();
