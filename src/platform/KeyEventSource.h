@@ -15,6 +15,9 @@ struct KeyRecord {
     bool press = true;
     bool synthetic = false; // from the XTEST device (xdotool, or a key we did not post)
     quint32 serverTime = 0; // the X server's time of the event, in milliseconds
+    // How many changes of the grabs (KeyEventSource::grabsRequested) the server had taken
+    // when the key went down or up: a record can arrive after a change asked for later.
+    quint64 grabsTaken = 0;
 };
 
 // A key the source may swallow: the keycode pressed with exactly these modifiers (an X
@@ -60,6 +63,9 @@ public:
     virtual bool isRunning() const = 0;
     // Replaces the keys the source may swallow.
     virtual void setGrabs(const KeyGrabSet &grabs) = 0;
+    // How many times setGrabs changed the grabs so far; a record whose grabsTaken is lower was
+    // made before the server held the latest of them.
+    virtual quint64 grabsRequested() const = 0;
     virtual void answer(quint64 recordId, bool swallow) = 0;
     // The X modifier mask that the server's modifier mapping gives the keycode, or 0.
     virtual unsigned modifierMask(int keycode) const = 0;

@@ -120,6 +120,7 @@ void ShortcutEventMonitor::setRecorderHandler(Listener handler)
 {
     m_recorderHandler = std::move(handler);
     updateGrabs();
+    m_recorderGrabs = m_source.grabsRequested();
 }
 
 void ShortcutEventMonitor::clearRecorderHandler()
@@ -336,7 +337,7 @@ bool ShortcutEventMonitor::handleRecord(const KeyRecord &record)
     m_source.answer(record.id, swallow);
     if (event)
         emit eventHandled(*event, swallow);
-    if (event && m_recorderHandler) {
+    if (event && m_recorderHandler && record.grabsTaken >= m_recorderGrabs) {
         const Listener recorder = m_recorderHandler; // it may clear its own slot
         recorder(*event);
     }

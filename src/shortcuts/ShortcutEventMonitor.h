@@ -99,6 +99,9 @@ private:
 
     std::optional<EventHandler> m_eventHandler;
     Listener m_recorderHandler;
+    // The grabs that hold the keyboard for the recorder: a key pressed before the server held
+    // them (its record may arrive after the recorder started) is not the recorder's.
+    quint64 m_recorderGrabs = 0;
     Listener m_keyStateObserver;
     struct EscapeInterceptor {
         QUuid id;

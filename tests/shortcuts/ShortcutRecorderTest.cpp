@@ -41,9 +41,11 @@ protected:
     ShortcutEventMonitor monitor { source, store, notifications };
 };
 
-// One key of a timeline: pressed or released; "start" begins the recording there.
+// One key of a timeline: pressed or released; "start" begins the recording there. A late
+// press was made before the recording held the keyboard and reaches the program after its start
+// (the key that chose "Customize..." in a menu, on a loaded desktop).
 struct Step {
-    enum Kind { Press, Release, Start } kind;
+    enum Kind { Press, LatePress, Release, Start } kind;
     int keycode = 0;
 };
 
@@ -63,6 +65,10 @@ Step press(int keycode)
 Step release(int keycode)
 {
     return { Step::Release, keycode };
+}
+Step latePress(int keycode)
+{
+    return { Step::LatePress, keycode };
 }
 Step start()
 {
@@ -89,7 +95,9 @@ TEST_P(RecorderTimelineTest, StoresWhatTheKeysSay)
             started = true;
             continue;
         }
-        const auto answer = step.kind == Step::Press ? source.press(step.keycode) : source.release(step.keycode);
+        const auto answer = step.kind == Step::Press ? source.press(step.keycode)
+            : step.kind == Step::LatePress           ? source.pressFromBeforeTheGrabs(step.keycode)
+                                                     : source.release(step.keycode);
         // While the recording runs, no key reaches any application.
         if (started && recorder.isMonitoring()) {
             EXPECT_EQ(answer, true) << step.keycode;
@@ -134,6 +142,9 @@ INSTANTIATE_TEST_SUITE_P(Timelines, RecorderTimelineTest,
         RecorderCase { "EscapeDoesNotCancel", { start(), press(escape) }, std::nullopt, true, true },
         RecorderCase {
             "AModifierHeldBeforeTheStartEndsNothing", { press(altR), start(), release(altR) }, std::nullopt, true },
+        RecorderCase {
+            "AKeyPressedBeforeTheStartIsNotBlamed", { start(), latePress(keyA), release(keyA) }, std::nullopt, true },
+        RecorderCase { "NorStored", { start(), latePress(keyF5), release(keyF5) }, std::nullopt, true },
         RecorderCase { "ThenAnotherModifierRecords",
             { press(altR), start(), release(altR), press(controlL), release(controlL) }, mods({ M::LeftControl }),
             false }),

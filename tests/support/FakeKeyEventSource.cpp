@@ -43,21 +43,26 @@ void FakeKeyEventSource::changeModifierMask(int keycode, unsigned mask)
     emit modifierMappingChanged();
 }
 
-std::optional<bool> FakeKeyEventSource::deliver(int keycode, bool press, bool synthetic)
+std::optional<bool> FakeKeyEventSource::deliver(int keycode, bool press, bool synthetic, quint64 grabsTaken)
 {
-    const KeyRecord record { ++m_nextId, keycode, press, synthetic, ++m_time };
+    const KeyRecord record { ++m_nextId, keycode, press, synthetic, ++m_time, grabsTaken };
     emit keyRecord(record);
     return answerFor(record.id);
 }
 
 std::optional<bool> FakeKeyEventSource::press(int keycode, bool synthetic)
 {
-    return deliver(keycode, true, synthetic);
+    return deliver(keycode, true, synthetic, m_grabsRequested);
 }
 
 std::optional<bool> FakeKeyEventSource::release(int keycode, bool synthetic)
 {
-    return deliver(keycode, false, synthetic);
+    return deliver(keycode, false, synthetic, m_grabsRequested);
+}
+
+std::optional<bool> FakeKeyEventSource::pressFromBeforeTheGrabs(int keycode)
+{
+    return deliver(keycode, true, false, m_grabsRequested == 0 ? 0 : m_grabsRequested - 1);
 }
 
 std::optional<bool> FakeKeyEventSource::tap(int keycode)

@@ -19,13 +19,22 @@ public:
     bool start() override;
     void stop() override { m_running = false; }
     bool isRunning() const override { return m_running; }
-    void setGrabs(const KeyGrabSet &grabs) override { m_grabs = grabs; }
+    void setGrabs(const KeyGrabSet &grabs) override
+    {
+        if (grabs == m_grabs)
+            return;
+        m_grabs = grabs;
+        ++m_grabsRequested;
+    }
+    quint64 grabsRequested() const override { return m_grabsRequested; }
     void answer(quint64 recordId, bool swallow) override { m_answers[recordId] = swallow; }
     unsigned modifierMask(int keycode) const override;
 
     // Delivers a record of an X keycode; returns the monitor's answer (none if it gave none).
     std::optional<bool> press(int keycode, bool synthetic = false);
     std::optional<bool> release(int keycode, bool synthetic = false);
+    // A press the server made before it took the latest change of the grabs, delivered now.
+    std::optional<bool> pressFromBeforeTheGrabs(int keycode);
     // A press and a release; the answer of the press.
     std::optional<bool> tap(int keycode);
     void timeOut() { emit answerTimedOut(); }
@@ -38,7 +47,7 @@ public:
     quint64 lastRecordId() const { return m_nextId; }
 
 private:
-    std::optional<bool> deliver(int keycode, bool press, bool synthetic);
+    std::optional<bool> deliver(int keycode, bool press, bool synthetic, quint64 grabsTaken);
 
     bool m_available = true;
     bool m_running = false;
@@ -46,6 +55,7 @@ private:
     KeyGrabSet m_grabs;
     std::map<quint64, bool> m_answers;
     quint64 m_nextId = 0;
+    quint64 m_grabsRequested = 0;
     quint32 m_time = 1000;
     QHash<int, unsigned> m_maskOverrides;
 };

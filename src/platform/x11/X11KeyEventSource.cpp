@@ -165,8 +165,15 @@ void X11KeyEventSource::setGrabs(const KeyGrabSet &grabs)
             return;
         m_wantedGrabs = grabs;
         m_grabsChanged = true;
+        ++m_grabsRequested;
     }
     wake();
+}
+
+quint64 X11KeyEventSource::grabsRequested() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_grabsRequested;
 }
 
 void X11KeyEventSource::answer(quint64 recordId, bool swallow)
@@ -298,6 +305,11 @@ void X11KeyEventSource::handleRaw(const void *data, bool press)
     const auto *raw = static_cast<const XIRawEvent *>(data);
     const int keycode = raw->detail;
     const auto time = quint32(raw->time);
+    // The serial of an event is that of the last request the server had read when it made it.
+    while (!m_grabRequests.empty() && raw->serial >= m_grabRequests.front().first) {
+        m_grabsTaken = m_grabRequests.front().second;
+        m_grabRequests.pop_front();
+    }
     if (press) {
         // Forget the presses no grab event asked for.
         for (auto it = m_pendingPresses.begin(); it != m_pendingPresses.end();)
@@ -308,7 +320,7 @@ void X11KeyEventSource::handleRaw(const void *data, bool press)
     quint64 id = 0;
     if (!ours) {
         id = ++m_nextId;
-        const KeyRecord record { id, keycode, press, synthetic, time };
+        const KeyRecord record { id, keycode, press, synthetic, time, m_grabsTaken };
         QMetaObject::invokeMethod(
             this, [this, record] { emit keyRecord(record); }, Qt::QueuedConnection);
     }
@@ -399,6 +411,7 @@ void X11KeyEventSource::applyGrabs()
 {
     KeyGrabSet wanted;
     unsigned numLock = 0;
+    quint64 change = 0;
     {
         QMutexLocker lock(&m_mutex);
         if (!m_grabsChanged)
@@ -406,7 +419,9 @@ void X11KeyEventSource::applyGrabs()
         m_grabsChanged = false;
         wanted = m_wantedGrabs;
         numLock = m_numLockMask;
+        change = m_grabsRequested;
     }
+    m_grabRequests.emplace_back(NextRequest(m_display), change);
     const Window root = DefaultRootWindow(m_display);
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     selectKeyEvents(bits, true);

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <array>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <thread>
 
@@ -32,6 +33,7 @@ public:
     void stop() override;
     bool isRunning() const override { return m_thread.joinable(); }
     void setGrabs(const KeyGrabSet &grabs) override;
+    quint64 grabsRequested() const override;
     void answer(quint64 recordId, bool swallow) override;
     unsigned modifierMask(int keycode) const override;
 
@@ -67,6 +69,7 @@ private:
     bool m_stopping = false;
     KeyGrabSet m_wantedGrabs;
     bool m_grabsChanged = false;
+    quint64 m_grabsRequested = 0;
     std::map<quint64, bool> m_answers;
     std::array<unsigned, 256> m_modifierMasks {};
     unsigned m_numLockMask = 0;
@@ -76,6 +79,10 @@ private:
     quint64 m_nextId = 0;
     std::map<std::pair<int, quint32>, Pending> m_pendingPresses; // keycode and time of raw presses
     KeyGrabSet m_appliedGrabs;
+    // The first request of each change of the grabs not yet behind every event, oldest first:
+    // an event whose serial reaches it was made once the server had that change.
+    std::deque<std::pair<unsigned long, quint64>> m_grabRequests;
+    quint64 m_grabsTaken = 0;
     bool m_wholeKeyboardApplied = false;
     bool m_wholeKeyboardRefused = false; // tried again at the next key
     int m_activeGrabKeycode = 0; // a swallowed key holds our grab until its release
