@@ -1,13 +1,14 @@
 // Feeds arbitrary JSON to the readers of the records the program stores: dictionary terms and
 // rules, knowledge, todos, history items, shortcuts and the keychain's session. The first byte
 // picks the reader. The quick reader of a stored history entry must give nothing or what the
-// full reader gives.
+// full reader gives; a compact record, once written, reads back to the same bytes.
 #include "account/AuthSession.h"
 #include "account/AuthUser.h"
 #include "assistant/TodoItem.h"
 #include "dictionary/KnowledgeEntry.h"
 #include "dictionary/ReplacementRule.h"
 #include "dictionary/VocabularyTerm.h"
+#include "history/CompactDictationRecord.h"
 #include "history/DictationItem.h"
 #include "history/StoredDictationDecoder.h"
 #include "shortcuts/Shortcut.h"
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     const QJsonValue json = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
-    switch (data[0] % 9) {
+    switch (data[0] % 10) {
     case 0:
         each(json, [](const QJsonValue &v) { lirwen::VocabularyTerm::fromJson(v).toJson(); });
         break;
@@ -79,6 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 || document.object().value(QStringLiteral("id")).isNull())
                 full.id = quick->id;
             if (!(full == *quick))
+                std::abort();
+        }
+        break;
+    case 9:
+        // What a record becomes once written reads back to the very same bytes (a first read
+        // may normalise, e.g. an address's escapes).
+        if (const auto item = lirwen::CompactDictationRecord::decode(bytes)) {
+            const QByteArray written = lirwen::CompactDictationRecord::encode(*item);
+            const auto again = lirwen::CompactDictationRecord::decode(written);
+            if (!again || lirwen::CompactDictationRecord::encode(*again) != written)
                 std::abort();
         }
         break;
