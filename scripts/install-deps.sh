@@ -22,9 +22,10 @@ packages=(
   fonts-symbola
 )
 
-# Only the tests. What their build needs: the test and benchmark libraries and qmllint.
+# Only the tests. What their build and the checks before it need: the test and benchmark
+# libraries, qmllint and clang-format.
 test_build_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev qt6-declarative-dev-tools
+  libgtest-dev libgmock-dev libbenchmark-dev qt6-declarative-dev-tools clang-format
 )
 # What running them needs: clang for the fuzz targets, clang-tidy, the private services of
 # scripts/with-test-services.sh and the programs the tests run.
@@ -32,7 +33,7 @@ test_packages=(
   xvfb xauth x11-utils xdotool xclip libgl1-mesa-dri imagemagick
   pulseaudio pulseaudio-utils
   dbus-daemon dbus-x11 gnome-keyring libsecret-tools
-  espeak-ng sox opus-tools sqlite3 jq fonts-dejavu-core python3 clang-format optipng
+  espeak-ng sox opus-tools sqlite3 jq fonts-dejavu-core python3 optipng
   unicode-data
   openbox mousepad zenity xterm firefox-esr python3-gi gir1.2-gtk-3.0 python3-pyatspi gir1.2-atspi-2.0
   chromium
