@@ -23,9 +23,9 @@ packages=(
 )
 
 # Only the tests. What their build and the checks before it need: the test and benchmark
-# libraries, qmllint and clang-format.
+# libraries, qmllint, python3 and clang-format.
 test_build_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev qt6-declarative-dev-tools clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev qt6-declarative-dev-tools python3 clang-format
 )
 # What running them needs: clang for the fuzz targets, clang-tidy, the private services of
 # scripts/with-test-services.sh and the programs the tests run.
@@ -33,7 +33,7 @@ test_packages=(
   xvfb xauth x11-utils xdotool xclip libgl1-mesa-dri imagemagick
   pulseaudio pulseaudio-utils
   dbus-daemon dbus-x11 gnome-keyring libsecret-tools
-  espeak-ng sox opus-tools sqlite3 jq fonts-dejavu-core python3 optipng
+  espeak-ng sox opus-tools sqlite3 jq fonts-dejavu-core optipng
   unicode-data
   openbox mousepad zenity xterm firefox-esr python3-gi gir1.2-gtk-3.0 python3-pyatspi gir1.2-atspi-2.0
   chromium
