@@ -1,12 +1,5 @@
 # The project's own kinds of target: a subsystem library and its test executable.
 
-# The Qt and standard headers nearly every file includes, compiled once per library (the test
-# programs take theirs from lirwen_test_support): about half the compile time of a clean build.
-set(PELKO_PRECOMPILED_QT_HEADERS
-    <QByteArray> <QDir> <QFile> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject> <QList> <QObject>
-    <QPointer> <QString> <QStringList> <QUrl> <QVariant> <QtQml/qqmlregistration.h> <QCoroTask>
-    <algorithm> <chrono> <functional> <memory> <optional>)
-
 # A subsystem library from every source file of its folder (not its subfolders).
 function(pelko_add_subsystem name)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
@@ -15,9 +8,6 @@ function(pelko_add_subsystem name)
     target_include_directories(lirwen_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(lirwen_${name} PUBLIC ${ARG_LINKS})
     pelko_target_warnings(lirwen_${name})
-    if(PELKO_PRECOMPILED_HEADERS)
-        target_precompile_headers(lirwen_${name} PRIVATE ${PELKO_PRECOMPILED_QT_HEADERS})
-    endif()
 endfunction()
 
 # The desktop and end-to-end tests take seconds each: ctest starts them first (until it has

@@ -21,28 +21,11 @@ else
         git ls-files -o --exclude-standard -- '*.cpp' '*.h'; } | sed 's/\.h$/.cpp/' | sort -u)
 fi
 
-# Only files the build compiles (the fuzz targets have a build of their own). clang cannot read
-# gcc's precompiled headers: the commands it gets include their headers as plain text instead.
-commands=$(mktemp -d)
-trap 'rm -rf "$commands"' EXIT
-mapfile -t files < <(python3 - "$build/compile_commands.json" "$commands/compile_commands.json" "${changed[@]}" <<'PY'
-import json, os, re, sys
-entries = json.load(open(sys.argv[1]))
-copies = {}
-def as_text(match):
-    if not match.group(1):
-        return ""
-    header = match.group(1)
-    if header not in copies:  # a copy with no .gch beside it
-        copies[header] = os.path.join(os.path.dirname(sys.argv[2]), f"pch{len(copies)}.h")
-        with open(header) as original, open(copies[header], "w") as copy:
-            copy.write(original.read())
-    return " -include " + copies[header]
-for entry in entries:
-    entry["command"] = re.sub(r" -Winvalid-pch| -include (\S*cmake_pch\.hxx)", as_text, entry["command"])
-json.dump(entries, open(sys.argv[2], "w"))
-compiled = {os.path.realpath(entry["file"]) for entry in entries}
-for name in sys.argv[3:]:
+# Only files the build compiles (the fuzz targets have a build of their own).
+mapfile -t files < <(python3 - "$build/compile_commands.json" "${changed[@]}" <<'PY'
+import json, os, sys
+compiled = {os.path.realpath(entry["file"]) for entry in json.load(open(sys.argv[1]))}
+for name in sys.argv[2:]:
     if os.path.realpath(name) in compiled:
         print(name)
 PY
@@ -54,7 +37,7 @@ fi
 echo "check-tidy: ${#files[@]} files"
 # Only the findings: clang-tidy counts the warnings of Qt's headers it does not show.
 status=0
-printf '%s\n' "${files[@]}" | xargs -P "${PELKO_TIDY_JOBS:-$(nproc)}" -n 4 "$tidy" -p "$commands" --quiet \
+printf '%s\n' "${files[@]}" | xargs -P "${PELKO_TIDY_JOBS:-$(nproc)}" -n 4 "$tidy" -p "$build" --quiet \
     "--extra-arg=-include$shim" 2>&1 | { grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' || true; } \
     || status=$?
 if [ "$status" -ne 0 ]; then
