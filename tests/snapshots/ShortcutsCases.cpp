@@ -136,7 +136,13 @@ void registerShortcutsCases(SnapshotCatalog &catalog)
             rowCase("dictationCustomPicker", ShortcutRowDomain::dictation(), customDictation, openPicker),
             rowCase("dictationRecording", ShortcutRowDomain::dictation(), {},
                 [](ShortcutRowModel &model) { model.select(ShortcutRowDomain::SetCustom); }),
-            rowCase("pairingAlert", ShortcutRowDomain::dictation(), customDictation,
+            // Open chat off the recommendation: the preset's offer has something to change.
+            rowCase(
+                "pairingAlert", ShortcutRowDomain::dictation(),
+                [customDictation](ShortcutViewRig &rig) {
+                    customDictation(rig);
+                    rig.store.save(keys({ M::LeftControl }, 40), ShortcutName::openChat());
+                },
                 [](ShortcutRowModel &model) { model.select(ShortcutRowDomain::Preset0); }),
             // Fn stored earlier: shown, with the line that this keyboard does not send it.
             rowCase("dictationFn", ShortcutRowDomain::dictation(),
