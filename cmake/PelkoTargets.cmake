@@ -71,6 +71,11 @@ function(pelko_add_qml_module target)
         RESOURCES ${ARG_RESOURCES}
         ${extra}
         NO_PLUGIN_OPTIONAL)
+    # The sanitizer build is there for our C++: QML compiled to C++ ahead of time is generated
+    # code, a sixth of that build's compile time at -O0, so its views run from byte code.
+    if(PELKO_SANITIZE)
+        set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+    endif()
     # Static libraries may name each other in a cycle; the plugin's initialiser comes along.
     target_link_libraries(${target} INTERFACE ${target}plugin)
 endfunction()

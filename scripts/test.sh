@@ -30,19 +30,27 @@ if ! wait "$installing"; then
     exit 1
 fi
 step "the tests' programs installed (beside the build)"
-# The lints read the sources and the fuzz targets build with clang and its sanitizers in any
-# case: once is enough. clang-tidy and the fuzz targets (a build of their own) run beside the
-# tests, which spend much of their time waiting on windows and sockets; their output follows
-# the tests'.
-checks=""
 if [ "$preset" = ci ]; then
     # Every QML module of ours, with the settings of .qmllint.ini: a warning fails. Before the
     # tests: the package test builds in the same folder.
     cmake --build --preset "$preset" --target all_qmllint
     step "qmllint"
+fi
+# The lints read the sources and the fuzz targets build with clang and its sanitizers in any
+# case: once is enough. clang-tidy (with the ci preset's compile commands) and the fuzz targets
+# (a build of their own) run beside the tests, which spend much of their time waiting on
+# windows and sockets; their output follows the tests'. PELKO_TEST_FUZZ_IN names the preset
+# whose run builds and runs the fuzz targets (.ci/run: its last).
+tidy=0
+fuzz=0
+[ "$preset" = ci ] && tidy=1
+[ "$preset" = "${PELKO_TEST_FUZZ_IN:-ci}" ] && fuzz=1
+checking=""
+if [ $tidy = 1 ] || [ $fuzz = 1 ]; then
     checks_log="$build/checks.log"
-    { nice bash scripts/check-tidy.sh && nice bash scripts/fuzz.sh all "${PELKO_FUZZ_SECONDS:-5}"; } >"$checks_log" 2>&1 &
-    checks=$!
+    { { [ $tidy = 0 ] || nice bash scripts/check-tidy.sh; } &&
+        { [ $fuzz = 0 ] || nice bash scripts/fuzz.sh all "${PELKO_FUZZ_SECONDS:-5}"; }; } >"$checks_log" 2>&1 &
+    checking=$!
 fi
 # Another preset's build (PELKO_TEST_ALSO_BUILD, .ci/run's next pass) beside the tests, below them.
 also=""
@@ -57,9 +65,9 @@ status=0
 bash scripts/with-test-services.sh ctest --preset "$preset" --repeat until-pass:2 "$@" || status=$?
 step "tests"
 python3 scripts/list-retried-tests.py "$build"
-if [ -n "$checks" ]; then
+if [ -n "$checking" ]; then
     checks_status=0
-    wait "$checks" || checks_status=$?
+    wait "$checking" || checks_status=$?
     step "clang-tidy and the fuzz targets, after the tests"
     cat "$checks_log"
     if [ "$checks_status" -ne 0 ]; then
