@@ -14,6 +14,7 @@
 #include "backend/RealtimeRecordingTranscription.h"
 #include "backend/RecordingAPIClient.h"
 #include "backend/WebSocketRealtimeSocket.h"
+#include "kit/IconCache.h"
 #include "platform/xdg/XdgDesktopApplications.h"
 #include "support/FakeBackend.h"
 #include "support/FakeRealtimePeer.h"
@@ -22,7 +23,6 @@
 #include "support/ManualClock.h"
 #include "support/ProcessMemory.h"
 #include "support/TestEnvironment.h"
-#include "ui/IconCache.h"
 
 #include <QBuffer>
 #include <QHttpServerResponder>
