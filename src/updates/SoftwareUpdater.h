@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/SoftwareUpdateChecking.h"
-#include "app/UpdateFeedClient.h"
 #include "platform/CancellationToken.h"
-#include "shell/SoftwareUpdateWindowModel.h"
+#include "updates/SoftwareUpdateWindowModel.h"
+#include "updates/UpdateFeedClient.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>

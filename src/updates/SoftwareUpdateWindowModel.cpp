@@ -1,4 +1,4 @@
-#include "shell/SoftwareUpdateWindowModel.h"
+#include "updates/SoftwareUpdateWindowModel.h"
 
 namespace lirwen {
 

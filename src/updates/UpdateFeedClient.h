@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/UpdateFeed.h"
 #include "platform/CancellationToken.h"
+#include "updates/UpdateFeed.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-import Lirwen.Shell
+import Lirwen.Updates
 import Lirwen.Kit
 import QtQuick
 import QtQuick.Controls

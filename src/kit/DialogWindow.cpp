@@ -1,4 +1,4 @@
-#include "shell/DialogWindow.h"
+#include "kit/DialogWindow.h"
 
 #include "kit/ViewSetup.h"
 

@@ -1,8 +1,8 @@
+#include "kit/DialogWindow.h"
 #include "kit/ViewSetup.h"
-#include "shell/DialogWindow.h"
-#include "shell/SoftwareUpdateWindow.h"
-#include "shell/SoftwareUpdateWindowModel.h"
 #include "support/snapshot/ViewSnapshot.h"
+#include "updates/SoftwareUpdateWindow.h"
+#include "updates/SoftwareUpdateWindowModel.h"
 
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -43,7 +43,7 @@ TEST(SoftwareUpdateViewTest, EachStateShowsItsOwnItemsAndTheButtonsReachTheModel
             model.showAvailable(QStringLiteral("0.2.0"), QStringLiteral("<i>notes</i>"), QStringLiteral("/tmp/x"));
         else
             model.showError(QStringLiteral("The update feed is larger than 1 MiB."));
-        ASSERT_TRUE(snapshot.load(QStringLiteral("Lirwen.Shell"), QStringLiteral("SoftwareUpdateView"),
+        ASSERT_TRUE(snapshot.load(QStringLiteral("Lirwen.Updates"), QStringLiteral("SoftwareUpdateView"),
             { { QStringLiteral("model"), QVariant::fromValue(&model) } }))
             << snapshot.problemText().toStdString();
         snapshot.advance(16);

@@ -1,7 +1,7 @@
-#include "app/UpdateFeed.h"
+#include "updates/UpdateFeed.h"
 
-#include "app/UpdateError.h"
 #include "app/VersionNumber.h"
+#include "updates/UpdateError.h"
 
 #include <QXmlStreamReader>
 

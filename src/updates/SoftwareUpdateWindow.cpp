@@ -1,7 +1,7 @@
-#include "shell/SoftwareUpdateWindow.h"
+#include "updates/SoftwareUpdateWindow.h"
 
-#include "shell/DialogWindow.h"
-#include "shell/SoftwareUpdateWindowModel.h"
+#include "kit/DialogWindow.h"
+#include "updates/SoftwareUpdateWindowModel.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -11,8 +11,9 @@ namespace lirwen {
 
 SoftwareUpdateWindow::SoftwareUpdateWindow(QQmlEngine &engine, SoftwareUpdateWindowModel &model, QObject *parent)
     : QObject(parent)
-    , m_dialog(std::make_unique<DialogWindow>(engine, QUrl(QStringLiteral("qrc:/Lirwen/Shell/SoftwareUpdateView.qml")),
-          QVariantMap { { QStringLiteral("model"), QVariant::fromValue(&model) } }, QSize(width, height)))
+    , m_dialog(
+          std::make_unique<DialogWindow>(engine, QUrl(QStringLiteral("qrc:/Lirwen/Updates/SoftwareUpdateView.qml")),
+              QVariantMap { { QStringLiteral("model"), QVariant::fromValue(&model) } }, QSize(width, height)))
 {
     QQuickWindow &window = m_dialog->window();
     window.setTitle(QStringLiteral("Software Update"));

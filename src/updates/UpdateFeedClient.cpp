@@ -1,11 +1,11 @@
-#include "app/UpdateFeedClient.h"
+#include "updates/UpdateFeedClient.h"
 
-#include "app/UpdateError.h"
-#include "app/UpdateSignature.h"
 #include "platform/Clock.h"
 #include "platform/HttpExchange.h"
 #include "platform/Log.h"
 #include "platform/StoredFile.h"
+#include "updates/UpdateError.h"
+#include "updates/UpdateSignature.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "app/UpdateFeed.h"
+#include "updates/UpdateFeed.h"
 
-#include "app/UpdateError.h"
-#include "app/UpdateSignature.h"
 #include "support/UpdateSigningKey.h"
+#include "updates/UpdateError.h"
+#include "updates/UpdateSignature.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

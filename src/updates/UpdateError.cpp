@@ -1,4 +1,4 @@
-#include "app/UpdateError.h"
+#include "updates/UpdateError.h"
 
 #include <QUrl>
 

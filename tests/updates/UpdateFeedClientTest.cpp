@@ -1,11 +1,11 @@
-#include "app/UpdateFeedClient.h"
+#include "updates/UpdateFeedClient.h"
 
-#include "app/UpdateError.h"
-#include "app/UpdateSignature.h"
 #include "platform/Clock.h"
 #include "support/FakeBackend.h"
 #include "support/TestEnvironment.h"
 #include "support/UpdateSigningKey.h"
+#include "updates/UpdateError.h"
+#include "updates/UpdateSignature.h"
 
 #include <QCoroTask>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "shell/SoftwareUpdater.h"
+#include "updates/SoftwareUpdater.h"
 
 #include "app/AppInfo.h"
-#include "app/UpdateError.h"
-#include "app/UpdateSignature.h"
 #include "platform/Clock.h"
 #include "platform/Env.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UrlOpener.h"
+#include "updates/UpdateError.h"
+#include "updates/UpdateSignature.h"
 
 #include <QFileInfo>
 #include <QPointer>

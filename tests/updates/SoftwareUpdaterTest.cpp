@@ -1,4 +1,4 @@
-#include "shell/SoftwareUpdater.h"
+#include "updates/SoftwareUpdater.h"
 
 #include "app/AppInfo.h"
 #include "platform/Env.h"

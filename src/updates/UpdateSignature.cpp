@@ -1,4 +1,4 @@
-#include "app/UpdateSignature.h"
+#include "updates/UpdateSignature.h"
 
 #include <QFile>
 #include <QLibrary>
