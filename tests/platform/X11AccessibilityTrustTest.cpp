@@ -42,7 +42,7 @@ public:
             const QString display = QStringLiteral(":%1").arg(number);
             m_server.start(QStringLiteral("Xvfb"),
                 { display, QStringLiteral("-extension"), QStringLiteral("XTEST"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("640x480x24") });
             if (!m_server.waitForStarted(10'000))
                 return;
