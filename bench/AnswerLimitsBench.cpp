@@ -5,15 +5,13 @@
 // server lives in the same process: its side of an answer of the limit (the body it holds and
 // the socket buffers) counts too. Run one case a process for the cleanest figures:
 // `AnswerLimitsBench --benchmark_filter='^BM_BatchAnswer/1/'`. No time target.
-#include "app/UpdateError.h"
-#include "app/UpdateFeed.h"
-#include "app/UpdateFeedClient.h"
 #include "audio/RealtimePCMEncoder.h"
 #include "backend/ConversationAPIClient.h"
 #include "backend/OpenRouterClient.h"
 #include "backend/RealtimeRecordingTranscription.h"
 #include "backend/RecordingAPIClient.h"
 #include "backend/WebSocketRealtimeSocket.h"
+#include "kit/IconCache.h"
 #include "platform/xdg/XdgDesktopApplications.h"
 #include "support/FakeBackend.h"
 #include "support/FakeRealtimePeer.h"
@@ -22,7 +20,9 @@
 #include "support/ManualClock.h"
 #include "support/ProcessMemory.h"
 #include "support/TestEnvironment.h"
-#include "ui/IconCache.h"
+#include "updates/UpdateError.h"
+#include "updates/UpdateFeed.h"
+#include "updates/UpdateFeedClient.h"
 
 #include <QBuffer>
 #include <QHttpServerResponder>

@@ -1,6 +1,6 @@
 #include "../tests/snapshots/MainWindowFixture.h"
+#include "settings/SettingsPageViewModel.h"
 #include "support/snapshot/ViewSnapshot.h"
-#include "ui/SettingsPageViewModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the update feed's reader and to the public key's base64 reader.
 // Every item it accepts has a version that parses, a 64-byte signature, an absolute address
 // and a length; the newest of them is one of them.
-#include "app/UpdateError.h"
-#include "app/UpdateFeed.h"
-#include "app/UpdateSignature.h"
 #include "app/VersionNumber.h"
+#include "updates/UpdateError.h"
+#include "updates/UpdateFeed.h"
+#include "updates/UpdateSignature.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -34,8 +34,9 @@ wait_for() { # seconds, command...
 
 if command -v Xvfb >/dev/null; then
     # The server takes the first free display number and writes it once it accepts clients:
-    # runs side by side never pick the same one.
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+    # runs side by side never pick the same one. -noreset: by default the server resets when its
+    # last client leaves, and refuses connections meanwhile; the probe below is such a client.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
     pids+=($!)
     if wait_for 10 test -s "$scratch/display" && display_number=$(head -n 1 "$scratch/display") \
             && xdpyinfo -display ":$display_number" >/dev/null 2>&1; then

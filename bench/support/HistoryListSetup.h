@@ -3,6 +3,7 @@
 #include "history/DictationHistory.h"
 #include "history/DictationHistoryDatabaseStorage.h"
 #include "history/DictationHistoryProjection.h"
+#include "kit/IconCache.h"
 #include "platform/FileRevealer.h"
 #include "platform/UserDefaults.h"
 #include "platform/xdg/XdgDesktopApplications.h"
@@ -12,7 +13,6 @@
 #include "support/ManualClock.h"
 #include "support/RealisticHistory.h"
 #include "ui/DictationRowState.h"
-#include "ui/IconCache.h"
 #include "ui/SavedRecordingProcessing.h"
 
 #include <QTemporaryDir>

@@ -151,13 +151,20 @@ DictationHistoryDatabaseStorage::Opened DictationHistoryDatabaseStorage::setUp(c
         opened.database = made.database.get();
         m_open.insert(key, std::shared_ptr<HistoryDatabase>(std::move(made.database)));
     }
-    if (HistoryDatabase::Result result = opened.database->setUp(adopted); !result) {
+    bool stored = false;
+    if (HistoryDatabase::Result result = opened.database->setUp(adopted, &stored); !result) {
         m_open.remove(key);
         return { nullptr, result.error, opened.keptAside };
     }
-    // Only now that the database holds them do the earlier forms let go.
-    for (DictationHistoryListStorage *form : m_earlierForms)
-        form->remove(key);
+    if (opened.database->version() > HistoryDatabase::currentVersion) {
+        m_open.remove(key);
+        return { nullptr, QStringLiteral("The history database was made by a newer version."), opened.keptAside };
+    }
+    // Only once the database holds them do the earlier forms let go; a database another
+    // connection set up meanwhile did not take this one's, which stay where they are.
+    if (stored)
+        for (DictationHistoryListStorage *form : m_earlierForms)
+            form->remove(key);
     return opened;
 }
 

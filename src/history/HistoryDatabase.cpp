@@ -209,9 +209,18 @@ HistoryDatabase::Result HistoryDatabase::insertAll(const QList<DictationHistoryS
     return {};
 }
 
-HistoryDatabase::Result HistoryDatabase::setUp(const QList<DictationHistoryStorage::Entry> &entries)
+HistoryDatabase::Result HistoryDatabase::setUp(const QList<DictationHistoryStorage::Entry> &entries, bool *stored)
 {
+    int found = 0;
     Result result = transaction([&] {
+        // The version read at opening may be stale: under the write lock it is final. One set up
+        // meanwhile holds what another connection wrote since, which the clearing below would lose.
+        Statement version(m_handle, "PRAGMA user_version");
+        if (version.step() != SQLITE_ROW)
+            return failure("PRAGMA user_version");
+        found = int(version.integer(0));
+        if (found > 0)
+            return Result {};
         Result steps = execute("CREATE TABLE IF NOT EXISTS entries (position INTEGER PRIMARY KEY, "
                                "item_id BLOB NOT NULL, json BLOB NOT NULL)");
         if (steps)
@@ -227,7 +236,9 @@ HistoryDatabase::Result HistoryDatabase::setUp(const QList<DictationHistoryStora
         return steps;
     });
     if (result)
-        m_version = currentVersion;
+        m_version = found > 0 ? found : currentVersion;
+    if (stored)
+        *stored = result && found == 0;
     return result;
 }
 

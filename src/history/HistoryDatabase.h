@@ -42,8 +42,10 @@ public:
     // 0 before setUp() has completed, then 1 or 2; a larger number is a newer version's format.
     int version() const { return m_version; }
     static constexpr int currentVersion = 2;
-    // Makes the table and stores `entries`, all in one transaction.
-    Result setUp(const QList<DictationHistoryStorage::Entry> &entries);
+    // Makes the table and stores `entries`, all in one transaction. A database another
+    // connection has set up since this one opened it keeps its rows and takes none of
+    // `entries`; `stored` then says false.
+    Result setUp(const QList<DictationHistoryStorage::Entry> &entries, bool *stored = nullptr);
 
     // Rewrites every row with the bytes `convert` gives for it and marks the database current,
     // all in one transaction; a row it gives none for stops it. One that stops or fails leaves

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/AudioInputDevice.h"
-#include "ui/MicrophonePickerModel.h"
+#include "settings/MicrophonePickerModel.h"
 
 #include <QCoroTask>
 #include <QObject>

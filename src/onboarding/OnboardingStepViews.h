@@ -6,7 +6,7 @@
 #include "onboarding/MicrophoneSetupViewModel.h"
 #include "onboarding/PermissionsSetupViewModel.h"
 #include "onboarding/ShortcutSetupViewModel.h"
-#include "ui/ShortcutsSettingsSectionModel.h"
+#include "settings/ShortcutsSettingsSectionModel.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

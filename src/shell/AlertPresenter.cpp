@@ -1,6 +1,6 @@
 #include "shell/AlertPresenter.h"
 
-#include "shell/DialogWindow.h"
+#include "kit/DialogWindow.h"
 
 #include <QEventLoop>
 #include <QQuickItem>

@@ -8,7 +8,10 @@
 #include "dictionary/DictionaryPageViewModel.h"
 #include "dictionary/KnowledgePageViewModel.h"
 #include "history/DictationHistory.h"
+#include "kit/IconCache.h"
 #include "platform/AppFolders.h"
+#include "settings/SettingsPages.h"
+#include "settings/ShortcutsSettingsSectionModel.h"
 #include "shell/AppState.h"
 #include "shortcuts/ShortcutViews.h"
 #include "ui/ActivityCalendarModel.h"
@@ -18,10 +21,7 @@
 #include "ui/HistoryListModel.h"
 #include "ui/HistoryStatsModel.h"
 #include "ui/HomePageModel.h"
-#include "ui/IconCache.h"
 #include "ui/SavedRecordingProcessing.h"
-#include "ui/SettingsPages.h"
-#include "ui/ShortcutsSettingsSectionModel.h"
 
 namespace lirwen {
 

@@ -45,11 +45,11 @@
 #include "shell/AppViewModel.h"
 #include "shell/MainWindowFit.h"
 #include "shell/MainWindowPages.h"
-#include "shell/SoftwareUpdateWindow.h"
-#include "shell/SoftwareUpdater.h"
 #include "shell/TrayMenu.h"
 #include "shell/TrayMenuModel.h"
 #include "ui/DashboardViewModel.h"
+#include "updates/SoftwareUpdateWindow.h"
+#include "updates/SoftwareUpdater.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "app/SoftwareUpdateChecking.h"
 #include "backend/AppVersionGate.h"
 #include "platform/NotificationCenter.h"
+#include "settings/SettingsPageViewModel.h"
 #include "ui/FeaturePromotion.h"
 #include "ui/FeedbackSheetModel.h"
-#include "ui/SettingsPageViewModel.h"
 #include "ui/SidebarMenuViewModel.h"
 
 namespace lirwen {

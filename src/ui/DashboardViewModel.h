@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kit/SidebarItem.h"
+#include "settings/SettingsSection.h"
 #include "ui/DashboardPages.h"
-#include "ui/SettingsSection.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,7 +30,7 @@ class SoftwareUpdateChecking;
 class DashboardViewModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/SettingsPageViewModel.h")
+    Q_MOC_INCLUDE("settings/SettingsPageViewModel.h")
     Q_MOC_INCLUDE("ui/SidebarMenuViewModel.h")
     Q_MOC_INCLUDE("app/SoftwareUpdateChecking.h")
     Q_MOC_INCLUDE("dictionary/DialogFileChooser.h")
@@ -40,8 +40,8 @@ class DashboardViewModel final : public QObject {
     Q_MOC_INCLUDE("ui/HistoryListModel.h")
     Q_MOC_INCLUDE("ui/HistoryStatsModel.h")
     Q_MOC_INCLUDE("ui/HomePageModel.h")
-    Q_MOC_INCLUDE("ui/SettingsPages.h")
-    Q_MOC_INCLUDE("ui/ShortcutsSettingsSectionModel.h")
+    Q_MOC_INCLUDE("settings/SettingsPages.h")
+    Q_MOC_INCLUDE("settings/ShortcutsSettingsSectionModel.h")
     QML_UNCREATABLE("Made by the application and passed in")
     Q_PROPERTY(QString selection READ selectionName NOTIFY selectionChanged)
     Q_PROPERTY(bool showSettingsOverlay READ showSettingsOverlay NOTIFY showSettingsOverlayChanged)

@@ -2,13 +2,13 @@
 
 #include "app/ProductAnalytics.h"
 #include "history/AppDisplayNameProvider.h"
+#include "kit/IconCache.h"
 #include "platform/Clock.h"
 #include "platform/FileRevealer.h"
 #include "platform/LocaleServices.h"
 #include "platform/Pasteboard.h"
 #include "platform/UnicodeText.h"
 #include "ui/FeedbackSheetModel.h"
-#include "ui/IconCache.h"
 
 #include <QFont>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "ui/HistoryStatsModel.h"
 
 #include "history/DictationHistory.h"
+#include "kit/IconCache.h"
 #include "ui/CountText.h"
-#include "ui/IconCache.h"
 
 namespace lirwen {
 

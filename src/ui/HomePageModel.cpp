@@ -1,13 +1,13 @@
 #include "ui/HomePageModel.h"
 
 #include "history/DictationHistory.h"
+#include "kit/IconCache.h"
 #include "platform/NotificationCenter.h"
 #include "shortcuts/ShortcutName.h"
 #include "shortcuts/ShortcutStore.h"
 #include "shortcuts/ShortcutViewModel.h"
 #include "ui/CountText.h"
 #include "ui/HistoryStatsModel.h"
-#include "ui/IconCache.h"
 
 namespace lirwen {
 

@@ -612,7 +612,7 @@ TEST_P(AnalyticsTest, SendsTranscriptionCompletedWithTheKeysThatRemain)
         const QString expected = value == QVariant(-1) ? QStringLiteral("absent") : value.toString();
         EXPECT_EQ(properties.value(key, QStringLiteral("absent")).toString(), expected) << key.toStdString();
     }
-    settle();
+    historyWritten();
     EXPECT_EQ(storedItems().size(), c.historyAdds);
     EXPECT_EQ(storedItems().value(0).id, c.historyAdds ? item.id : QUuid());
 }

@@ -368,7 +368,7 @@ TEST_F(LaunchTest, TheProgramEndsWhenItsXServerGoes)
     QProcess xvfb;
     xvfb.start(QStringLiteral("Xvfb"),
         { display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
-            QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+            QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset") });
     ASSERT_TRUE(xvfb.waitForStarted(10'000));
     ASSERT_TRUE(TestDesktop::waitFor([&] {
         QProcess probe;

@@ -396,9 +396,6 @@ TEST_F(OnboardingWalkthroughTest, AGuestWalksTheRealStepsToTheDashboardByKeyboar
     if (HasFatalFailure())
         return;
 
-    EXPECT_EQ(
-        lirwen::JsonFileUserDefaults(pelko->settingsPath()).stringListValue(QStringLiteral("settings.speechLanguages")),
-        QStringList({ QStringLiteral("en"), QStringLiteral("de") }));
     ASSERT_TRUE(shows(button, QStringLiteral("Finish")));
     pressByKeyboard(QStringLiteral("Sign up free"));
     ASSERT_TRUE(shows(button, QStringLiteral("Close")));
@@ -420,7 +417,11 @@ TEST_F(OnboardingWalkthroughTest, AGuestWalksTheRealStepsToTheDashboardByKeyboar
             { QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs") })
                     .contains("protocol-native.c");
     }));
+    // Read once the program has quit, which saves what is still to be saved.
     EXPECT_EQ(pelko->stop(), 0);
+    EXPECT_EQ(
+        lirwen::JsonFileUserDefaults(pelko->settingsPath()).stringListValue(QStringLiteral("settings.speechLanguages")),
+        QStringList({ QStringLiteral("en"), QStringLiteral("de") }));
 }
 
 // The e-mail road to the permissions step, keyboard only; the sign-in is remembered as by
@@ -438,9 +439,11 @@ TEST_F(OnboardingWalkthroughTest, AnExistingAccountSignsInByEmailWithSixCharacte
     if (HasFatalFailure())
         return;
 
+    // Read once the program has quit: it saves its settings a moment after a change, and a
+    // reader of the file must not meet a save in progress.
+    EXPECT_EQ(pelko->stop(), 0);
     EXPECT_EQ(lirwen::JsonFileUserDefaults(pelko->settingsPath()).stringValue(QStringLiteral("auth.lastLoginMethod")),
         QStringLiteral("email"));
-    EXPECT_EQ(pelko->stop(), 0);
     for (const QString &path : { pelko->settingsPath(), pelko->logPath() }) {
         const QByteArray text = fileText(path);
         EXPECT_FALSE(text.isEmpty()) << path.toStdString();

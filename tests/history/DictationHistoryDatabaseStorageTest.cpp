@@ -3,6 +3,7 @@
 #include "StoreFixture.h"
 #include "history/CompactDictationRecord.h"
 #include "history/DictationHistoryFileStorage.h"
+#include "history/DictationHistoryListStorage.h"
 #include "platform/StoredFile.h"
 #include "support/FakeAppDisplayNames.h"
 #include "support/TestChild.h"
@@ -15,6 +16,8 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <functional>
+#include <utility>
 
 using namespace lirwen;
 using test::makeItem;
@@ -57,6 +60,14 @@ QStringList recordsOf(const QList<DictationHistoryStorage::Entry> &entries)
     return records;
 }
 
+QStringList textOf(const QList<QByteArray> &entries)
+{
+    QStringList texts;
+    for (const QByteArray &e : entries)
+        texts << QString::fromUtf8(e);
+    return texts;
+}
+
 QList<QByteArray> jsonOf(const QList<DictationHistoryStorage::Entry> &entries)
 {
     QList<QByteArray> json;
@@ -76,6 +87,22 @@ QStringList copiesAside(const QString &path)
     const QFileInfo info(path);
     return info.dir().entryList({ info.fileName() + QStringLiteral(".unreadable-*") }, QDir::Files);
 }
+
+// An earlier form that holds nothing and runs `onRead` when it is read: a point between a
+// connection's first look at a database and its set-up, where another connection can act.
+class InterposingEarlierForm final : public DictationHistoryListStorage {
+public:
+    std::function<void()> onRead;
+    Read read(const QString &) override
+    {
+        if (onRead)
+            std::exchange(onRead, nullptr)();
+        return {};
+    }
+    bool write(const QString &, const QByteArray &, QString *) override { return false; }
+    void remove(const QString &) override { }
+    QString keepAside(const QString &, const QByteArray &) override { return {}; }
+};
 
 class DictationHistoryDatabaseStorageTest : public ::testing::Test {
 protected:
@@ -257,6 +284,42 @@ TEST_F(DictationHistoryDatabaseStorageTest, UnreadableRowsAreKeptAsideAndTheRest
     EXPECT_EQ(test::readFile(StoredFile::asidePath(storage.databasePath(userKey), whole)), whole);
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to decode dictation history (user key) error=1 of 3 entries")));
     EXPECT_EQ(DictationHistoryDatabaseStorage(folder.path()).read(userKey).entries.size(), 2);
+}
+
+// A second connection (a reader beside the program, another instance) that opens the database
+// while the first one is still setting it up must not set it up again over the rows the first
+// one has written meanwhile.
+TEST_F(DictationHistoryDatabaseStorageTest, ASetUpFinishedByAnotherConnectionKeepsItsRows)
+{
+    const struct {
+        const char *name;
+        // What the late connection does; the entries it then sees.
+        std::function<QList<QByteArray>(DictationHistoryDatabaseStorage &, const QString &)> use;
+        QList<QByteArray> expected;
+    } cases[] = {
+        { "read", [](DictationHistoryDatabaseStorage &s, const QString &k) { return s.read(k).entries; }, { a.json } },
+        { "insert",
+            [this](DictationHistoryDatabaseStorage &s, const QString &k) {
+                EXPECT_TRUE(s.insertFirst(k, b, nullptr));
+                return s.read(k).entries;
+            },
+            { b.json, a.json } },
+    };
+    for (const auto &c : cases) {
+        const QString caseKey = key + QLatin1Char('.') + QString::fromLatin1(c.name);
+        // The first connection has made the file and not yet committed its set-up.
+        test::writeFile(DictationHistoryDatabaseStorage(folder.path()).databasePath(caseKey), QByteArray());
+        InterposingEarlierForm form;
+        DictationHistoryDatabaseStorage late(folder.path(), { &form });
+        form.onRead = [&] {
+            DictationHistoryDatabaseStorage first(folder.path());
+            EXPECT_TRUE(first.insertFirst(caseKey, a, nullptr)) << c.name;
+        };
+        EXPECT_EQ(textOf(c.use(late, caseKey)), textOf(c.expected)) << c.name;
+        EXPECT_FALSE(form.onRead) << c.name << ": the late connection never looked at its earlier forms";
+        EXPECT_EQ(textOf(DictationHistoryDatabaseStorage(folder.path()).read(caseKey).entries), textOf(c.expected))
+            << c.name;
+    }
 }
 
 // The writer process of the test below: replaces the list with version 1, 2, 3, ... and puts

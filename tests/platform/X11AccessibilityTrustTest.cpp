@@ -42,7 +42,7 @@ public:
             const QString display = QStringLiteral(":%1").arg(number);
             m_server.start(QStringLiteral("Xvfb"),
                 { display, QStringLiteral("-extension"), QStringLiteral("XTEST"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("640x480x24") });
             if (!m_server.waitForStarted(10'000))
                 return;
@@ -92,6 +92,20 @@ TEST(X11AccessibilityTrustTest, TrustedWithTheTestDisplayAndTheAccessibilityBus)
     ASSERT_TRUE(waitUntil([&] { return trust.check().accessibilityBus; }, 20'000));
     EXPECT_EQ(trust.check(), (Checks { true, true, true }));
     EXPECT_TRUE(trust.check().trusted());
+}
+
+// Each check starts as soon as the one before has returned, as a settings page that polls
+// does: none may find the probe before it still running.
+TEST(X11AccessibilityTrustTest, ChecksOneAfterAnotherEachSeeTheirOwnProbe)
+{
+    if (testDisplay().isEmpty() || sessionBus().isEmpty())
+        GTEST_SKIP() << "needs the display and the D-Bus session of scripts/with-test-services.sh";
+    X11AccessibilityTrust trust({ testDisplay(), sessionBus(), 5000ms });
+    ASSERT_TRUE(waitUntil([&] { return trust.check().trusted(); }, 20'000));
+    int untrusted = 0;
+    for (int i = 0; i < 100; ++i)
+        untrusted += trust.check().trusted() ? 0 : 1;
+    EXPECT_EQ(untrusted, 0);
 }
 
 TEST(X11AccessibilityTrustTest, ADisplayWithoutXTestIsNotTrusted)

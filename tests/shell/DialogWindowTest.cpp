@@ -1,10 +1,10 @@
-#include "shell/DialogWindow.h"
+#include "kit/DialogWindow.h"
 
 #include "kit/ViewSetup.h"
 #include "shell/AlertPresenter.h"
-#include "shell/SoftwareUpdateWindow.h"
-#include "shell/SoftwareUpdateWindowModel.h"
 #include "support/ManualClock.h"
+#include "updates/SoftwareUpdateWindow.h"
+#include "updates/SoftwareUpdateWindowModel.h"
 
 #include <QDir>
 #include <QQmlEngine>

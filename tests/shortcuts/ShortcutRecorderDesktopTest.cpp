@@ -186,7 +186,8 @@ TEST(RecorderDisplayTest, TheDisplayGoingAwayMidRecordingEndsTheGrabAndNothingSp
     RecordingSystemLog log;
     // A display of its own, which the test can take away.
     QProcess server;
-    server.start(QStringLiteral("Xvfb"), { "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" });
+    server.start(
+        QStringLiteral("Xvfb"), { "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset" });
     ASSERT_TRUE(waitUntil([&] { return server.canReadLine(); }, 20000));
     const QByteArray display = ":" + server.readLine().trimmed();
     UserDefaults defaults;

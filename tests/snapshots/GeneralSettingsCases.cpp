@@ -17,8 +17,8 @@ SnapshotCase generalCase(const char *name, FixedFeatureFlags flags)
 
 void registerGeneralSettingsCases(SnapshotCatalog &catalog)
 {
-    catalog.add({ QStringLiteral("ui.general"), QStringLiteral("Lirwen.Ui"), QStringLiteral("GeneralSettingsView"),
-        QSize(680, 560), { Appearance::Light, Appearance::Dark },
+    catalog.add({ QStringLiteral("ui.general"), QStringLiteral("Lirwen.Settings"),
+        QStringLiteral("GeneralSettingsView"), QSize(680, 560), { Appearance::Light, Appearance::Dark },
         { generalCase("signedOut", {}), generalCase("assistant", { FeatureFlag::AssistantMode }) } });
 }
 

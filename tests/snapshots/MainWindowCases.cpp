@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
+#include "settings/SettingsPageViewModel.h"
 #include "support/TestEnvironment.h"
 #include "support/snapshot/SnapshotCatalog.h"
 #include "ui/FeedbackSheetModel.h"
-#include "ui/SettingsPageViewModel.h"
 #include "ui/SidebarMenuViewModel.h"
 
 #include <QJsonArray>

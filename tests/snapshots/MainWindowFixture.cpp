@@ -2,9 +2,9 @@
 
 #include "backend/APIHTTPClient.h"
 #include "platform/KeyboardLayout.h"
+#include "settings/SettingsPageViewModel.h"
 #include "support/FakeAuthClient.h"
 #include "support/TestEnvironment.h"
-#include "ui/SettingsPageViewModel.h"
 
 namespace lirwen::test {
 

@@ -17,6 +17,8 @@
 #include "dictionary/KnowledgeStore.h"
 #include "platform/AppFolders.h"
 #include "platform/Env.h"
+#include "settings/AccountSettingsViewModel.h"
+#include "settings/SettingsPages.h"
 #include "support/FakeAccessibilityTrust.h"
 #include "support/FakeActivationPolicy.h"
 #include "support/FakeAudioDeviceList.h"
@@ -28,14 +30,12 @@
 #include "support/FakeSoftwareUpdateChecking.h"
 #include "support/InMemoryKeychain.h"
 #include "support/RecordingUrlOpener.h"
-#include "ui/AccountSettingsViewModel.h"
 #include "ui/ActivityCalendarModel.h"
 #include "ui/DashboardViewModel.h"
 #include "ui/FeaturePromotion.h"
 #include "ui/HistoryListModel.h"
 #include "ui/HistoryStatsModel.h"
 #include "ui/HomePageModel.h"
-#include "ui/SettingsPages.h"
 
 #include <QNetworkAccessManager>
 #include <functional>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "onboarding/OnboardingStepViews.h"
+#include "settings/ShortcutsSettingsSectionModel.h"
 #include "snapshots/LanguageRig.h"
 #include "snapshots/LearnRig.h"
 #include "snapshots/MicrophoneRig.h"
 #include "snapshots/SignInRig.h"
-#include "ui/ShortcutsSettingsSectionModel.h"
 
 #include <QObject>
 

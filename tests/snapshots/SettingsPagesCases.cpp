@@ -11,6 +11,13 @@
 #include "platform/IcuLocaleServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "settings/ConnectorsSettingsViewModel.h"
+#include "settings/DictationSettingsViewModel.h"
+#include "settings/LanguagePickerModel.h"
+#include "settings/MicrophonePickerModel.h"
+#include "settings/QuickFixSettingsViewModel.h"
+#include "settings/SystemSettingsViewModel.h"
+#include "settings/WebsiteDetectionModel.h"
 #include "snapshots/ShortcutViewRig.h"
 #include "support/FakeAccessibilityTrust.h"
 #include "support/FakeActivationPolicy.h"
@@ -23,13 +30,6 @@
 #include "support/FakeTokenProvider.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/snapshot/SnapshotCatalog.h"
-#include "ui/ConnectorsSettingsViewModel.h"
-#include "ui/DictationSettingsViewModel.h"
-#include "ui/LanguagePickerModel.h"
-#include "ui/MicrophonePickerModel.h"
-#include "ui/QuickFixSettingsViewModel.h"
-#include "ui/SystemSettingsViewModel.h"
-#include "ui/WebsiteDetectionModel.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -206,7 +206,7 @@ SnapshotCase systemCase(const char *name, bool granted, QVariantMap bundle,
 
 void registerSettingsPagesCases(SnapshotCatalog &catalog)
 {
-    catalog.add({ QStringLiteral("ui.dictationSettings"), QStringLiteral("Lirwen.Ui"),
+    catalog.add({ QStringLiteral("ui.dictationSettings"), QStringLiteral("Lirwen.Settings"),
         QStringLiteral("DictationSettingsView"), QSize(780, 620), { Appearance::Light },
         { dictationCase("defaults", {}),
             dictationCase("duckingOff",
@@ -221,17 +221,17 @@ void registerSettingsPagesCases(SnapshotCatalog &catalog)
             dictationCase("microphonePickerEmpty", {}, {}, QStringLiteral("microphone")),
             dictationCase(
                 "languagePicker", {}, someMicrophones, QStringLiteral("languages"), QStringLiteral("sp")) } });
-    catalog.add({ QStringLiteral("ui.quickFixSettings"), QStringLiteral("Lirwen.Ui"),
+    catalog.add({ QStringLiteral("ui.quickFixSettings"), QStringLiteral("Lirwen.Settings"),
         QStringLiteral("QuickFixSettingsView"), QSize(780, 620), { Appearance::Light },
         { quickFixCase("default", std::nullopt),
             quickFixCase("modified", QStringLiteral("Rewrite in British English.\nKeep it short.")) } });
-    catalog.add({ QStringLiteral("ui.connectorsSettings"), QStringLiteral("Lirwen.Ui"),
+    catalog.add({ QStringLiteral("ui.connectorsSettings"), QStringLiteral("Lirwen.Settings"),
         QStringLiteral("ConnectorsSettingsView"), QSize(780, 620), { Appearance::Light },
         { connectorsCase("loading", false), connectorsCase("gmailConnecting", true) } });
     using Status = SystemPageRig::Status;
     const QVariantMap bothLinks { { "CFBundleShortVersionString", "1.4.2" },
         { "TermsOfServiceURL", "https://example.com/terms" }, { "PrivacyPolicyURL", "https://example.com/privacy" } };
-    catalog.add({ QStringLiteral("ui.systemSettings"), QStringLiteral("Lirwen.Ui"),
+    catalog.add({ QStringLiteral("ui.systemSettings"), QStringLiteral("Lirwen.Settings"),
         QStringLiteral("SystemSettingsView"), QSize(780, 620), { Appearance::Light },
         { systemCase("notGranted", false, {}), systemCase("grantedWithLinks", true, bothLinks),
             systemCase("privacyOnly", true, { { "PrivacyPolicyURL", "https://example.com/privacy" } }),

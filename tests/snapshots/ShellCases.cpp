@@ -1,5 +1,5 @@
-#include "shell/SoftwareUpdateWindowModel.h"
 #include "support/snapshot/SnapshotCatalog.h"
+#include "updates/SoftwareUpdateWindowModel.h"
 
 namespace lirwen::test {
 
@@ -20,7 +20,7 @@ void registerShellCases(SnapshotCatalog &catalog)
 {
     catalog.add({
         QStringLiteral("shell.softwareUpdate"),
-        QStringLiteral("Lirwen.Shell"),
+        QStringLiteral("Lirwen.Updates"),
         QStringLiteral("SoftwareUpdateView"),
         QSize(480, 300),
         { Appearance::Light },

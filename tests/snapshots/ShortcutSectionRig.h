@@ -1,8 +1,8 @@
 #pragma once
 
 #include "onboarding/ShortcutSetupViewModel.h"
+#include "settings/ShortcutsSettingsSectionModel.h"
 #include "snapshots/ShortcutViewRig.h"
-#include "ui/ShortcutsSettingsSectionModel.h"
 
 namespace lirwen::test {
 

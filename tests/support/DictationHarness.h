@@ -173,6 +173,10 @@ struct DictationHarness {
         waitUntil([] { return false; }, 50);
     }
 
+    // Returns once the history's store has run every change handed to it so far: its queue
+    // runs them in call order, so a projection asked for now comes after them.
+    void historyWritten() { runTask(history.store().makeProjection()); }
+
     // What the user's history database holds, read through a connection of its own.
     DictationItemList storedItems()
     {

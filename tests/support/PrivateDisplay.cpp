@@ -7,10 +7,12 @@ namespace lirwen::test {
 PrivateDisplay::PrivateDisplay(const QString &windowManager, const QStringList &windowManagerArguments)
 {
     // The server takes the first free display number and writes it once it accepts clients:
-    // tests side by side never pick the same one.
+    // tests side by side never pick the same one. Without -noreset it resets when its last
+    // client leaves and refuses connections meanwhile.
     m_server = std::make_unique<DesktopProgram>(QStringLiteral("Xvfb"),
         QStringList { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-            QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+            QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+            QStringLiteral("-noreset") });
     QProcess &server = m_server->process();
     if (!m_server->started() || !waitUntil([&] { return server.canReadLine(); }, 20000))
         return;

@@ -1,6 +1,6 @@
 #include "support/UpdateSigningKey.h"
 
-#include "app/UpdateFeed.h"
+#include "updates/UpdateFeed.h"
 
 #include <QFile>
 #include <QProcess>

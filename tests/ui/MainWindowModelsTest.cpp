@@ -3,15 +3,15 @@
 #include "backend/AppVersionGate.h"
 #include "platform/JsonFileUserDefaults.h"
 #include "platform/NotificationCenter.h"
+#include "settings/AccountSettingsViewModel.h"
+#include "settings/SettingsPageViewModel.h"
 #include "snapshots/MainWindowFixture.h"
 #include "support/FakeBackend.h"
 #include "support/FakeSoftwareUpdateChecking.h"
 #include "support/RawValueRoundTrip.h"
-#include "ui/AccountSettingsViewModel.h"
 #include "ui/DashboardViewModel.h"
 #include "ui/FeaturePromotion.h"
 #include "ui/FeedbackSheetModel.h"
-#include "ui/SettingsPageViewModel.h"
 #include "ui/SidebarMenuViewModel.h"
 
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 #include "../snapshots/MainWindowFixture.h"
+#include "settings/SettingsPageViewModel.h"
 #include "support/TestEnvironment.h"
 #include "support/snapshot/ImageChecks.h"
 #include "support/snapshot/ViewSnapshot.h"
 #include "ui/DictationRowState.h"
 #include "ui/FeedbackSheetModel.h"
-#include "ui/SettingsPageViewModel.h"
 #include "ui/SidebarMenuViewModel.h"
 
 #include <QAccessible>

@@ -2,7 +2,7 @@ import Lirwen.Kit
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Lirwen.Ui
+import Lirwen.Settings
 import Lirwen.Onboarding
 
 // The flow's modal over the shortcut step: the shortcuts section without its header or the

@@ -1,4 +1,4 @@
-import Lirwen.Ui
+import Lirwen.Settings
 import Lirwen.Onboarding
 import QtQuick
 

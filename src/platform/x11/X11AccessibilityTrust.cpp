@@ -40,8 +40,10 @@ T bounded(std::function<T()> probe, std::chrono::milliseconds bound, const std::
             result = probe();
         } catch (...) {
         }
-        promise->set_value(result);
+        // Cleared before the answer goes out: a check made as soon as this one returns must
+        // find no probe running, or it would report the fallback at once.
         running->store(false);
+        promise->set_value(result);
     }).detach();
     if (answer.wait_for(bound) != std::future_status::ready)
         return fallback;

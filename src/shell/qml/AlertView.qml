@@ -1,5 +1,4 @@
 import Lirwen.Kit
-import Lirwen.Ui
 import QtQuick
 
 // The body of the program's own alert window: the confirmation of the pages, in a window

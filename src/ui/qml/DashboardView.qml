@@ -195,7 +195,7 @@ Rectangle {
             // each settings page, so its model is set once.
             Loader {
                 anchors.fill: parent
-                Component.onCompleted: setSource("qrc:/Lirwen/Ui/SettingsPageView.qml", {
+                Component.onCompleted: setSource("qrc:/Lirwen/Settings/SettingsPageView.qml", {
                     "objectName": "settingsCardFrame",
                     "cornerRadius": 18,
                     "viewModel": root.dashboard.settingsPage,

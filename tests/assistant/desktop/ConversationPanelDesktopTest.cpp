@@ -241,7 +241,8 @@ TEST(ConversationPanelBareDisplayTest, WithoutAWindowManagerFocusAndDragStillWor
     if (TestDesktop::display().isEmpty())
         GTEST_SKIP() << "needs the test services: run under scripts/with-test-services.sh";
     const QString display = QStringLiteral(":%1").arg(500 + (QCoreApplication::applicationPid() % 400));
-    test::DesktopProgram xvfb(QStringLiteral("Xvfb"), { display, "-screen", "0", "1024x768x24", "-nolisten", "tcp" });
+    test::DesktopProgram xvfb(
+        QStringLiteral("Xvfb"), { display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset" });
     ASSERT_TRUE(xvfb.started());
     ASSERT_TRUE(test::waitUntil(
         [&] {

@@ -1,4 +1,5 @@
 import Lirwen.Kit
+import Lirwen.Settings
 import Lirwen.Ui
 import QtQuick
 

@@ -1,7 +1,7 @@
 import Lirwen.Kit
 import QtQuick
 import Lirwen.Onboarding
-import Lirwen.Ui
+import Lirwen.Settings
 
 // The shortcut step as the flow hosts it, with its change modal.
 Rectangle {
