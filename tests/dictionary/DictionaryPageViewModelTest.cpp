@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace lirwen {
 namespace {
@@ -181,11 +182,10 @@ TEST_F(DictionaryPageTest, ShowsItsLoadingStateUntilTheStoredDictionaryIsInThenT
                      .arg(i)
                      .toUtf8();
     bytes += "]}";
+    // The file is a pipe, so the load stays under way until the test writes it.
     QDir().mkpath(dir.filePath("data/Pelko"));
-    QFile file(dir.filePath("data/Pelko/dictionary.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    const QString path = dir.filePath("data/Pelko/dictionary.json");
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
 
     store.loadInBackground();
     EXPECT_TRUE(page().loading());
@@ -199,6 +199,10 @@ TEST_F(DictionaryPageTest, ShowsItsLoadingStateUntilTheStoredDictionaryIsInThenT
     EXPECT_EQ(visibleTexts(), QStringList { "typed while loading" }) << "an edit shows while the rest loads";
 
     QSignalSpy loaded(&store, &DictionaryStore::loadingChanged);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
     ASSERT_TRUE(loaded.wait(30000));
     EXPECT_FALSE(page().loading());
     EXPECT_EQ(page().state(), DictionaryPageViewModel::State::List);
