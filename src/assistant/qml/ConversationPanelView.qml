@@ -105,7 +105,7 @@ Item {
                 width: parent.width - 48
                 height: Math.max(bannerText.implicitHeight, 16) + 20
                 radius: 14
-                color: Qt.rgba(Palette.systemRed.r, Palette.systemRed.g, Palette.systemRed.b, 0.12)
+                color: Qt.rgba(PelkoPalette.systemRed.r, PelkoPalette.systemRed.g, PelkoPalette.systemRed.b, 0.12)
 
                 SymbolIcon {
                     id: bannerSymbol
@@ -114,7 +114,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "exclamationmark.triangle.fill"
                     pixelSize: 12
-                    color: Palette.systemRed
+                    color: PelkoPalette.systemRed
                 }
                 Text {
                     id: bannerText
@@ -130,7 +130,7 @@ Item {
                     Accessible.name: text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    color: Palette.systemRed
+                    color: PelkoPalette.systemRed
                     font: Typography.caption
                 }
                 SymbolIcon {
@@ -142,7 +142,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "xmark.circle.fill"
                     pixelSize: 14
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
 
                     HoverCursor {
                     }

@@ -36,7 +36,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 name: cardView.card.systemImage
                 pixelSize: 15
-                color: Palette.systemOrange
+                color: PelkoPalette.systemOrange
             }
             Text {
                 id: titleText
@@ -65,7 +65,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
 
-                readonly property color tint: cardView.card.status === "approved" ? Palette.systemGreen : Qt.rgba(1, 1, 1, 0.75)
+                readonly property color tint: cardView.card.status === "approved" ? PelkoPalette.systemGreen : Qt.rgba(1, 1, 1, 0.75)
 
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter

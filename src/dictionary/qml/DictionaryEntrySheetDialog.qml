@@ -25,12 +25,12 @@ Dialog {
 
     background: Rectangle {
         radius: 12
-        color: Palette.windowBackground
+        color: PelkoPalette.windowBackground
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
     }
     Overlay.modal: Rectangle {
-        color: Palette.appScrim
+        color: PelkoPalette.appScrim
     }
     FocusReturn {
         popup: dialog

@@ -35,7 +35,7 @@ T.Button {
     background: Rectangle {
         objectName: "rowBackground"
         radius: 8
-        color: row.isSelected ? Palette.appSelectedFill : Qt.rgba(0, 0, 0, Palette.appHoverFill.a * row.hoverAmount)
+        color: row.isSelected ? PelkoPalette.appSelectedFill : Qt.rgba(0, 0, 0, PelkoPalette.appHoverFill.a * row.hoverAmount)
     }
 
     contentItem: Item {
@@ -49,7 +49,7 @@ T.Button {
                 anchors.centerIn: parent
                 name: row.iconSystemName
                 pixelSize: 16
-                color: row.isSelected ? Palette.labelPrimary : Palette.labelSecondary
+                color: row.isSelected ? PelkoPalette.labelPrimary : PelkoPalette.labelSecondary
             }
         }
         Text {
@@ -62,7 +62,7 @@ T.Button {
             text: row.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font: Typography.body
         }
         Loader {

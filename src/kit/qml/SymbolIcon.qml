@@ -7,7 +7,7 @@ Item {
 
     property string name
     property real pixelSize: 16
-    property color color: Palette.labelPrimary
+    property color color: PelkoPalette.labelPrimary
     readonly property string glyph: Symbols.glyph(name)
 
     implicitWidth: pixelSize

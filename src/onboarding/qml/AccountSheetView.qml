@@ -24,12 +24,12 @@ Popup {
     background: Rectangle {
         objectName: "accountSheetBackground"
         radius: 12
-        color: Palette.windowBackground
+        color: PelkoPalette.windowBackground
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
     }
     Overlay.modal: Rectangle {
-        color: Palette.appScrim
+        color: PelkoPalette.appScrim
     }
 
     // The form is made at the sheet's first opening and kept: until then the flow holds no

@@ -66,7 +66,7 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         name: "envelope.badge.shield.half.filled"
                         pixelSize: 48
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                     Text {
                         width: parent.width
@@ -75,7 +75,7 @@ Item {
                         text: "We sent you a confirmation email when you signed up. Please click the link in that email to verify your account."
                         textFormat: Text.PlainText
                         font: Typography.callout
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
                 DisabledCursorArea {
@@ -223,7 +223,7 @@ Item {
                         text: "Password must be at least 6 characters"
                         textFormat: Text.PlainText
                         font: Typography.caption
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
             }
@@ -301,7 +301,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "envelope.badge.fill"
                 pixelSize: 60
-                color: Palette.appAccent
+                color: PelkoPalette.appAccent
             }
             Text {
                 x: 20
@@ -312,7 +312,7 @@ Item {
                     : "Click the link in the email to verify your account, then come back here to sign in."
                 textFormat: Text.PlainText
                 font: Typography.body
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
             DisabledCursorArea {
                 width: parent.width

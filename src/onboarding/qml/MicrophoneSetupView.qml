@@ -27,7 +27,7 @@ OnboardingTwoColumnLayout {
             text: "Test your microphone"
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font.family: Typography.family
             font.pixelSize: 28
             font.weight: Font.Bold
@@ -40,7 +40,7 @@ OnboardingTwoColumnLayout {
             text: "Your computer's built-in mic will ensure optimal transcription."
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
             font.family: Typography.family
             font.pixelSize: 16
         }
@@ -51,7 +51,7 @@ OnboardingTwoColumnLayout {
         color: "transparent"
         radius: 12
         border.width: 1
-        border.color: Palette.color("#000000", 0.08)
+        border.color: PelkoPalette.color("#000000", 0.08)
 
         ColumnLayout {
             id: card
@@ -66,7 +66,7 @@ OnboardingTwoColumnLayout {
                 text: "Do the bars light up while you speak?"
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
@@ -81,7 +81,7 @@ OnboardingTwoColumnLayout {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
                 font.family: Typography.family
                 font.pixelSize: 13
             }
@@ -129,7 +129,7 @@ OnboardingTwoColumnLayout {
         color: "transparent"
         radius: 14
         border.width: 0.5
-        border.color: Palette.color("#000000", 0.08)
+        border.color: PelkoPalette.color("#000000", 0.08)
         Accessible.role: Accessible.Indicator
         Accessible.name: "Input level"
         Accessible.description: view.viewModel.meterDescription
@@ -153,7 +153,7 @@ OnboardingTwoColumnLayout {
                     width: meter.barWidth
                     height: meter.barHeight
                     radius: width / 2
-                    color: lit ? Palette.color("#007AFF") : Palette.color("#000000", 0.12)
+                    color: lit ? PelkoPalette.color("#007AFF") : PelkoPalette.color("#000000", 0.12)
 
                     Behavior on color {
                         ColorAnimation {
@@ -202,9 +202,9 @@ OnboardingTwoColumnLayout {
 
         background: Rectangle {
             radius: 12
-            color: Palette.windowBackground
+            color: PelkoPalette.windowBackground
             border.width: 1
-            border.color: Palette.color("#000000", 0.08)
+            border.color: PelkoPalette.color("#000000", 0.08)
         }
         contentItem: ColumnLayout {
             id: sheetContent
@@ -227,7 +227,7 @@ OnboardingTwoColumnLayout {
                 Text {
                     text: "Choose microphone"
                     textFormat: Text.PlainText
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                     font.family: Typography.family
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
@@ -238,7 +238,7 @@ OnboardingTwoColumnLayout {
                 AppPrimaryButton {
                     objectName: "doneButton"
                     text: "Done"
-                    tint: Palette.color("#007AFF")
+                    tint: PelkoPalette.color("#007AFF")
                     onClicked: sheet.close()
                 }
             }
@@ -280,7 +280,7 @@ OnboardingTwoColumnLayout {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: parent.width
                                         height: 1
-                                        color: Palette.separator
+                                        color: PelkoPalette.separator
                                     }
                                 }
                             }
@@ -290,7 +290,7 @@ OnboardingTwoColumnLayout {
                                 Text {
                                     text: modelData.title
                                     textFormat: Text.PlainText
-                                    color: Palette.labelSecondary
+                                    color: PelkoPalette.labelSecondary
                                     font.family: Typography.family
                                     font.pixelSize: 12
                                     font.weight: Font.DemiBold
@@ -333,7 +333,7 @@ OnboardingTwoColumnLayout {
 
         background: Rectangle {
             radius: 10
-            color: option.hovered || option.isHighlighted ? Palette.color("#000000", 0.06) : "transparent"
+            color: option.hovered || option.isHighlighted ? PelkoPalette.color("#000000", 0.06) : "transparent"
             border.width: 1
             border.color: option.isSelected ? Qt.rgba(0, 0, 0, 0.4) : Qt.rgba(0.5, 0.5, 0.5, 0.2)
 
@@ -363,7 +363,7 @@ OnboardingTwoColumnLayout {
                         text: option.title
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
-                        color: Palette.labelPrimary
+                        color: PelkoPalette.labelPrimary
                         font.family: Typography.family
                         font.pixelSize: 15
                         font.weight: Font.Medium
@@ -374,7 +374,7 @@ OnboardingTwoColumnLayout {
                         text: option.subtitle
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                         font.family: Typography.family
                         font.pixelSize: 12
                     }
@@ -384,7 +384,7 @@ OnboardingTwoColumnLayout {
                     visible: option.isSelected
                     name: "checkmark.circle.fill"
                     pixelSize: 16
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                 }
             }
         }

@@ -38,7 +38,7 @@ Popup {
         Shadow {
             anchors.fill: parent
             anchors.margins: -margin
-            color: Palette.color("#000000", 0.18)
+            color: PelkoPalette.color("#000000", 0.18)
             radius: 20
             cornerRadius: 16
             offsetY: 10
@@ -46,7 +46,7 @@ Popup {
         Rectangle {
             anchors.fill: parent
             radius: 16
-            color: Palette.windowBackground
+            color: PelkoPalette.windowBackground
         }
     }
     contentItem: FocusScope {
@@ -73,7 +73,7 @@ Popup {
                 Text {
                     text: "Change Shortcut"
                     textFormat: Text.PlainText
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                     font.family: Typography.family
                     font.pixelSize: 18
                     font.weight: Font.DemiBold
@@ -92,7 +92,7 @@ Popup {
                     contentItem: SymbolIcon {
                         name: "xmark.circle.fill"
                         pixelSize: 20
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
             }
@@ -127,7 +127,7 @@ Popup {
 
                     background: Rectangle {
                         radius: 8
-                        color: Palette.color("#007AFF")
+                        color: PelkoPalette.color("#007AFF")
                     }
                     contentItem: Text {
                         id: doneLabel

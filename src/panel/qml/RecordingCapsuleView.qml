@@ -71,7 +71,7 @@ Item {
         objectName: "capsuleBackground"
         anchors.fill: parent
         radius: height / 2
-        color: Palette.appPanelDark
+        color: PelkoPalette.appPanelDark
         border.width: 1
         border.color: capsule.isAssistantModeActive ? Qt.rgba(0, 122 / 255, 1, 0.9) : Qt.rgba(1, 1, 1, 0.14)
         clip: true

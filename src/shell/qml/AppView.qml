@@ -12,7 +12,7 @@ Rectangle {
 
     implicitWidth: 1060
     implicitHeight: 750
-    color: Palette.windowBackground
+    color: PelkoPalette.windowBackground
 
     // The desktop's own keys: quit the whole program in order, or close the window into the
     // tray (the program runs on).
@@ -89,7 +89,7 @@ Rectangle {
                 CircularLoadingView {
                     anchors.horizontalCenter: parent.horizontalCenter
                     size: 24
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     accessibilityLabel: "Loading..."
                 }
 
@@ -97,7 +97,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Loading..."
                     textFormat: Text.PlainText
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     font.family: Typography.family
                     font.pixelSize: Typography.bodySize
                 }

@@ -39,12 +39,12 @@ Dialog {
 
     background: Rectangle {
         radius: 12
-        color: Palette.windowBackground
+        color: PelkoPalette.windowBackground
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
     }
     Overlay.modal: Rectangle {
-        color: Palette.appScrim
+        color: PelkoPalette.appScrim
     }
 
     contentItem: ColumnLayout {
@@ -63,7 +63,7 @@ Dialog {
             text: "Update related shortcuts?"
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font: Typography.headline
         }
         Text {
@@ -72,7 +72,7 @@ Dialog {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font: Typography.subheadline
         }
         RowLayout {

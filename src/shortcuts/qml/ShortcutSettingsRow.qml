@@ -36,7 +36,7 @@ Item {
             Accessible.name: text
             textFormat: Text.PlainText
             font: Typography.caption
-            color: Palette.systemOrange
+            color: PelkoPalette.systemOrange
             wrapMode: Text.WordWrap
         }
     }
@@ -60,7 +60,7 @@ Item {
             width: implicitWidth
             height: implicitHeight
             radius: 6
-            color: Palette.controlBackground
+            color: PelkoPalette.controlBackground
             // Reached by Tab; Space, Return or Down open the picker.
             readonly property bool visualFocus: activeFocus
             activeFocusOnTab: true
@@ -88,7 +88,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "chevron.up.chevron.down"
                     pixelSize: Typography.captionSize
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
             }
             HoverCursor {

@@ -52,7 +52,7 @@ Item {
             Text {
                 text: "Account"
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: Typography.title2Size
                 font.weight: Font.DemiBold
@@ -70,7 +70,7 @@ Item {
             objectName: "signedOutCard"
             implicitHeight: 38 + 36
             radius: 12
-            color: Palette.appCardBackground
+            color: PelkoPalette.appCardBackground
 
             AccountAvatarView {
                 id: avatar
@@ -86,7 +86,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Not signed in"
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: Typography.bodySize
                 font.weight: Font.DemiBold
@@ -115,7 +115,7 @@ Item {
                 width: parent.width
                 height: rows.height
                 radius: 12
-                color: Palette.appCardBackground
+                color: PelkoPalette.appCardBackground
 
                 Column {
                     id: rows
@@ -138,7 +138,7 @@ Item {
                     Rectangle {
                         width: parent.width
                         height: 1
-                        color: Palette.separator
+                        color: PelkoPalette.separator
                     }
                     AccountProfileRow {
                         width: parent.width
@@ -155,7 +155,7 @@ Item {
                     Rectangle {
                         width: parent.width
                         height: 1
-                        color: Palette.separator
+                        color: PelkoPalette.separator
                     }
                     AccountProfileRow {
                         width: parent.width
@@ -169,7 +169,7 @@ Item {
                             textFormat: Text.PlainText
                             maximumLineCount: 1
                             elide: Text.ElideMiddle
-                            color: Palette.labelPrimary
+                            color: PelkoPalette.labelPrimary
                             font: Typography.body
                         }
                     }
@@ -207,7 +207,7 @@ Item {
                         contentItem: Text {
                             text: "Delete account"
                             textFormat: Text.PlainText
-                            color: Palette.systemRed
+                            color: PelkoPalette.systemRed
                             opacity: deleteButton.down ? 0.7 : 1
                             font: Typography.body
                         }
@@ -231,7 +231,7 @@ Item {
                     text: page.viewModel.profileSaveMessage
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     font: Typography.caption
                 }
                 AppPrimaryButton {
@@ -242,7 +242,7 @@ Item {
                     // The label at least 64 wide, inside the button's 16-point sides.
                     width: Math.max(implicitWidth, 64 + 32)
                     text: page.viewModel.isSavingProfile ? "" : "Save"
-                    tint: Palette.appAccent
+                    tint: PelkoPalette.appAccent
                     enabled: !page.viewModel.isSavingProfile && page.viewModel.hasProfileChanges
                     Accessible.name: "Save"
                     onClicked: page.viewModel.saveProfile()

@@ -23,7 +23,7 @@ Rectangle {
 
     implicitWidth: 1060
     implicitHeight: 750
-    color: Palette.appPageBackground
+    color: PelkoPalette.appPageBackground
     onWindowFocusChanged: {
         for (let item = windowFocus; item; item = item.parent) {
             if (item === content) {
@@ -64,7 +64,7 @@ Rectangle {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 8
             radius: 16
-            color: Palette.windowBackground
+            color: PelkoPalette.windowBackground
             clip: true
 
             RightPaneView {
@@ -78,7 +78,7 @@ Rectangle {
                 radius: 16
                 color: "transparent"
                 border.width: 1
-                border.color: Palette.appBorder
+                border.color: PelkoPalette.appBorder
             }
         }
         Loader {
@@ -103,7 +103,7 @@ Rectangle {
         objectName: "settingsBackdrop"
         anchors.fill: parent
         z: 10
-        color: Palette.appScrim
+        color: PelkoPalette.appScrim
         visible: root.dashboard.showSettingsOverlay
         opacity: visible ? 1 : 0
 
@@ -189,7 +189,7 @@ Rectangle {
                 cornerRadius: 18
                 radius: 20
                 offsetY: 10
-                color: Palette.appShadow
+                color: PelkoPalette.appShadow
             }
             // Read at the card's first opening, by address; the card is made anew for
             // each settings page, so its model is set once.
@@ -219,12 +219,12 @@ Rectangle {
 
         background: Rectangle {
             radius: 12
-            color: Palette.windowBackground
+            color: PelkoPalette.windowBackground
             border.width: 1
-            border.color: Palette.appBorder
+            border.color: PelkoPalette.appBorder
         }
         Overlay.modal: Rectangle {
-            color: Palette.appScrim
+            color: PelkoPalette.appScrim
         }
         contentItem: Loader {
             focus: true

@@ -32,15 +32,15 @@ Rectangle {
     readonly property bool showsActionButtons: isHovering || keyboardInside
                                                || (row.player !== null && row.player.isPlaying)
     // The card is a light surface in either appearance, so its text keeps the light labels.
-    readonly property color primaryText: Palette.color("#000000", 0.85)
-    readonly property color secondaryText: Palette.color("#000000", 0.5)
+    readonly property color primaryText: PelkoPalette.color("#000000", 0.85)
+    readonly property color secondaryText: PelkoPalette.color("#000000", 0.5)
 
     objectName: "dictationCard"
     Accessible.role: Accessible.ListItem
     Accessible.name: row.textArea === "text" ? row.text : row.message
     implicitHeight: column.implicitHeight + 24
     radius: 12
-    color: Palette.appCardBackground
+    color: PelkoPalette.appCardBackground
 
     onIsHoveringChanged: row.hoverChanged(isHovering)
     // A reused card gets another row: its styled text is filled again, its text area shown at once.
@@ -278,7 +278,7 @@ Rectangle {
                 wrapMode: TextEdit.Wrap
                 font: Typography.body
                 color: card.primaryText
-                selectionColor: Palette.appAccentSoft
+                selectionColor: PelkoPalette.appAccentSoft
                 selectedTextColor: card.primaryText
             }
             TextEdit {
@@ -294,7 +294,7 @@ Rectangle {
                 wrapMode: TextEdit.Wrap
                 font: Typography.body
                 color: card.primaryText
-                selectionColor: Palette.appAccentSoft
+                selectionColor: PelkoPalette.appAccentSoft
                 selectedTextColor: card.primaryText
 
                 function refill() {
@@ -467,7 +467,7 @@ Rectangle {
                             }
                             PopupMenuItem {
                                 text: "Delete"
-                                tint: Palette.systemRed
+                                tint: PelkoPalette.systemRed
                                 onTriggered: {
                                     if (moreMenu.byKeyboard)
                                         card.deletedByKeyboard()

@@ -216,13 +216,13 @@ Item {
             width: slider.availableWidth
             height: 4
             radius: 2
-            color: Palette.color("#000000", 0.12)
+            color: PelkoPalette.color("#000000", 0.12)
 
             Rectangle {
                 width: slider.visualPosition * parent.width
                 height: parent.height
                 radius: 2
-                color: Palette.appAccent
+                color: PelkoPalette.appAccent
             }
         }
         handle: Rectangle {
@@ -233,7 +233,7 @@ Item {
             radius: 9
             color: "#ffffff"
             border.width: 0.5
-            border.color: Palette.appBorder
+            border.color: PelkoPalette.appBorder
 
             FocusRing {
                 control: slider

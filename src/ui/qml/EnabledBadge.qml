@@ -4,7 +4,7 @@ import QtQuick
 // The green "Enabled" badge of a granted permission; with another text, tint and symbol, the
 // badge of a refused one.
 Rectangle {
-    property color tint: Palette.systemGreen
+    property color tint: PelkoPalette.systemGreen
     property string text: "Enabled"
     property string symbol: "checkmark.circle.fill"
 

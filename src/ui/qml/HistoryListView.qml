@@ -53,7 +53,7 @@ Item {
                 radius: 10
                 color: "#ffffff"
                 border.width: 1
-                border.color: Palette.appBorder
+                border.color: PelkoPalette.appBorder
 
                 FocusRing {
                     control: search
@@ -69,7 +69,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "magnifyingglass"
                         pixelSize: 15
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                     TextInput {
                         id: search
@@ -82,7 +82,7 @@ Item {
                         width: parent.width - 25
                         text: view.model.searchText
                         font: Typography.body
-                        color: Palette.labelPrimary
+                        color: PelkoPalette.labelPrimary
                         clip: true
                         selectByMouse: true
                         activeFocusOnTab: true
@@ -94,7 +94,7 @@ Item {
                             visible: search.text.length === 0
                             text: "Search dictations"
                             textFormat: Text.PlainText
-                            color: Palette.labelTertiary
+                            color: PelkoPalette.labelTertiary
                             font: search.font
                         }
                     }
@@ -189,7 +189,7 @@ Item {
                 y: 8
                 width: parent.width
                 height: 1
-                color: Palette.separator
+                color: PelkoPalette.separator
                 opacity: view.isListScrolled ? 1 : 0
                 Accessible.ignored: !view.isListScrolled
 
@@ -286,7 +286,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "text.bubble"
                 pixelSize: 36
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -295,7 +295,7 @@ Item {
                 font.family: Typography.family
                 font.pixelSize: Typography.title2Size
                 font.weight: Font.DemiBold
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
             }
             Text {
                 objectName: "emptyStateDescription"
@@ -305,7 +305,7 @@ Item {
                 text: view.model.emptyStateDescription
                 textFormat: Text.PlainText
                 font: Typography.body
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
         }
     }

@@ -50,7 +50,7 @@ Flickable {
                     text: "Your stats"
                     textFormat: Text.PlainText
                     font: Typography.headline
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                 }
                 ComboBox {
                     id: periodMenu
@@ -68,7 +68,7 @@ Flickable {
                 width: parent.width
                 height: tiles.implicitHeight + 40
                 radius: 14
-                color: Palette.appPageBackground
+                color: PelkoPalette.appPageBackground
 
                 Row {
                     id: tiles
@@ -96,7 +96,7 @@ Flickable {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 1
                                 height: 60
-                                color: Palette.separator
+                                color: PelkoPalette.separator
                             }
                             Column {
                                 id: tile
@@ -109,7 +109,7 @@ Flickable {
                                     text: modelData.title
                                     textFormat: Text.PlainText
                                     font: Typography.subheadline
-                                    color: Palette.labelSecondary
+                                    color: PelkoPalette.labelSecondary
                                 }
                                 Text {
                                     anchors.horizontalCenter: parent.horizontalCenter
@@ -118,7 +118,7 @@ Flickable {
                                     font.family: Typography.family
                                     font.pixelSize: Typography.title2Size
                                     font.weight: Font.DemiBold
-                                    color: Palette.labelPrimary
+                                    color: PelkoPalette.labelPrimary
                                 }
                             }
                         }
@@ -140,7 +140,7 @@ Flickable {
                     text: "Top apps"
                     textFormat: Text.PlainText
                     font: Typography.headline
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                 }
                 Text {
                     visible: !view.model.hasTopSources
@@ -149,7 +149,7 @@ Flickable {
                     text: "Start dictating to see your top apps"
                     textFormat: Text.PlainText
                     font: Typography.subheadline
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
                 Rectangle {
                     id: card
@@ -159,9 +159,9 @@ Flickable {
                     width: parent.width
                     height: view.model.showAllTopApps ? Math.min(rows.implicitHeight + 44, 320) : rows.implicitHeight
                     radius: 12
-                    color: Palette.appCardBackground
+                    color: PelkoPalette.appCardBackground
                     border.width: 1
-                    border.color: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.1)
+                    border.color: Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g, PelkoPalette.labelPrimary.b, 0.1)
                     clip: true
 
                     Flickable {
@@ -195,8 +195,8 @@ Flickable {
                                         x: 44
                                         width: parent.width - 60
                                         height: 1
-                                        color: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g,
-                                                       Palette.labelPrimary.b, 0.1)
+                                        color: Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g,
+                                                       PelkoPalette.labelPrimary.b, 0.1)
                                     }
                                 }
                             }
@@ -215,7 +215,7 @@ Flickable {
                             gradient: Gradient {
                                 GradientStop { position: 0.0; color: Qt.rgba(0.96, 0.96, 0.96, 0) }
                                 GradientStop { position: 0.5; color: Qt.rgba(0.96, 0.96, 0.96, 0.8) }
-                                GradientStop { position: 1.0; color: Palette.appCardBackground }
+                                GradientStop { position: 1.0; color: PelkoPalette.appCardBackground }
                             }
                         }
                         Rectangle {
@@ -226,10 +226,10 @@ Flickable {
                             width: barText.implicitWidth + 16
                             height: barText.implicitHeight + 8
                             radius: height / 2
-                            color: Palette.appCardBackground
+                            color: PelkoPalette.appCardBackground
                             border.width: 1
-                            border.color: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g,
-                                                  Palette.labelPrimary.b, 0.2)
+                            border.color: Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g,
+                                                  PelkoPalette.labelPrimary.b, 0.2)
 
                             Text {
                                 id: barText
@@ -238,7 +238,7 @@ Flickable {
                                 text: view.model.showAllTopApps ? "See less" : "See more"
                                 textFormat: Text.PlainText
                                 font: Typography.caption
-                                color: Palette.labelPrimary
+                                color: PelkoPalette.labelPrimary
                             }
                             TapHandler {
                                 onTapped: view.model.showAllTopApps = !view.model.showAllTopApps

@@ -13,11 +13,11 @@ Flickable {
     required property Component pillButton
     property real homeSidebarColumnMinWidth: 100
     readonly property real borderOpacity: Theme.dark ? 0.12 : 0.08
-    readonly property color cardBorder: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g,
-                                                Palette.labelPrimary.b, borderOpacity)
+    readonly property color cardBorder: Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g,
+                                                PelkoPalette.labelPrimary.b, borderOpacity)
     // The cards are light surfaces in either appearance; their text keeps the light labels.
-    readonly property color cardPrimary: Palette.color("#000000", 0.85)
-    readonly property color cardSecondary: Palette.color("#000000", 0.5)
+    readonly property color cardPrimary: PelkoPalette.color("#000000", 0.85)
+    readonly property color cardSecondary: PelkoPalette.color("#000000", 0.5)
 
     contentHeight: columns.height + 48
     clip: true
@@ -43,7 +43,7 @@ Flickable {
                 width: parent.width
                 height: hint.height + 24
                 radius: 14
-                color: Palette.appCardBackground
+                color: PelkoPalette.appCardBackground
 
                 InlineFlowLayout {
                     id: hint
@@ -106,7 +106,7 @@ Flickable {
                     font.family: Typography.family
                     font.pixelSize: Typography.title3Size
                     font.weight: Font.DemiBold
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                 }
                 Column {
                     objectName: "noDictations"
@@ -120,7 +120,7 @@ Flickable {
                         anchors.horizontalCenter: parent.horizontalCenter
                         name: "text.bubble"
                         pixelSize: 32
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -129,14 +129,14 @@ Flickable {
                         font.family: Typography.family
                         font.pixelSize: Typography.title3Size
                         font.weight: Font.DemiBold
-                        color: Palette.labelPrimary
+                        color: PelkoPalette.labelPrimary
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Your most recent dictations will appear here."
                         textFormat: Text.PlainText
                         font: Typography.body
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
                 Repeater {
@@ -193,7 +193,7 @@ Flickable {
                 width: parent.width
                 height: summaryContent.height + 48
                 radius: 16
-                color: Palette.appCardBackground
+                color: PelkoPalette.appCardBackground
                 border.width: 1
                 border.color: page.cardBorder
 
@@ -245,7 +245,7 @@ Flickable {
                 width: parent.width
                 height: topAppsContent.height + 36
                 radius: 16
-                color: Palette.appCardBackground
+                color: PelkoPalette.appCardBackground
                 border.width: 1
                 border.color: page.cardBorder
 

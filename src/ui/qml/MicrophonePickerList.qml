@@ -67,7 +67,7 @@ ScrollView {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width
                             height: 1
-                            color: Palette.separator
+                            color: PelkoPalette.separator
                         }
                     }
                 }
@@ -80,7 +80,7 @@ ScrollView {
                         font.family: Typography.family
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
                 Component {
@@ -129,10 +129,10 @@ ScrollView {
 
         background: Rectangle {
             radius: 10
-            color: row.hovered ? Palette.color("#000000", 0.06) : "transparent"
+            color: row.hovered ? PelkoPalette.color("#000000", 0.06) : "transparent"
             border.width: row.visualFocus ? 2 : 1
-            border.color: row.visualFocus ? Palette.appAccent
-                : row.selected ? Palette.color("#000000", 0.4) : Palette.color("#000000", 0.2)
+            border.color: row.visualFocus ? PelkoPalette.appAccent
+                : row.selected ? PelkoPalette.color("#000000", 0.4) : PelkoPalette.color("#000000", 0.2)
 
             Behavior on color {
                 ColorAnimation {
@@ -162,7 +162,7 @@ ScrollView {
                         font.family: Typography.family
                         font.pixelSize: 14
                         font.weight: Font.Medium
-                        color: Palette.labelPrimary
+                        color: PelkoPalette.labelPrimary
                     }
                     Text {
                         Layout.fillWidth: true
@@ -172,7 +172,7 @@ ScrollView {
                         wrapMode: Text.WordWrap
                         font.family: Typography.family
                         font.pixelSize: 12
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
                 SymbolIcon {

@@ -36,7 +36,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: "Pelko"
             textFormat: Text.PlainText
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font.family: Typography.family
             font.pixelSize: Typography.title2Size
             font.weight: Font.DemiBold
@@ -63,7 +63,7 @@ Item {
             implicitWidth: updateText.implicitWidth + 20
             implicitHeight: updateText.implicitHeight + 10
             radius: height / 2
-            color: Palette.appAccent
+            color: PelkoPalette.appAccent
 
             Text {
                 id: updateText

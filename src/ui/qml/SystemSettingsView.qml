@@ -89,7 +89,7 @@ Item {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font: Typography.subheadline
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
                 SettingsFormSection {
@@ -180,7 +180,7 @@ Item {
                     text: row.name
                     textFormat: Text.PlainText
                     font: Typography.body
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                 }
                 EnabledBadge {
                     objectName: "enabledBadge"
@@ -194,7 +194,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: Typography.caption
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
             Text {
                 objectName: "settingsHint"
@@ -204,7 +204,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: Typography.caption
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
         }
         OpenSettingsButton {

@@ -20,7 +20,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font: Typography.caption
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
     }
     Text {
         objectName: "noBrowsers"
@@ -28,7 +28,7 @@ ColumnLayout {
         text: "No supported browsers detected."
         textFormat: Text.PlainText
         font: Typography.caption
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
     }
     SettingsDivider {
         visible: section.model.rows.length > 0
@@ -62,7 +62,7 @@ ColumnLayout {
                 text: row.modelData.appName
                 textFormat: Text.PlainText
                 font: Typography.body
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
             }
             EnabledBadge {
                 visible: row.modelData.status === "authorized"
@@ -71,7 +71,7 @@ ColumnLayout {
                 objectName: "refusedBadge"
                 visible: row.modelData.status === "denied"
                 text: "Not allowed"
-                tint: Palette.systemOrange
+                tint: PelkoPalette.systemOrange
                 symbol: "exclamationmark.triangle.fill"
             }
             Item {
@@ -90,7 +90,7 @@ ColumnLayout {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: row.modelData.isLoading
                     size: 10
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
             }
             OpenSettingsButton {
@@ -116,7 +116,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: Typography.caption
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
         }
     }
 }

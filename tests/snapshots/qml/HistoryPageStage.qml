@@ -13,7 +13,7 @@ Rectangle {
     property real scrollTo: 0
     property string openMenu: ""
 
-    color: Palette.appSurface
+    color: PelkoPalette.appSurface
 
     HistoryPage {
         id: page
@@ -28,7 +28,7 @@ Rectangle {
                 radius: 10
                 color: "#ffffff"
                 border.width: 1
-                border.color: Palette.appBorder
+                border.color: PelkoPalette.appBorder
             }
         }
         privacyCallout: Component {

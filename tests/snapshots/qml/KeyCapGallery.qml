@@ -9,7 +9,7 @@ Rectangle {
 
     required property var caps
 
-    color: Palette.windowBackground
+    color: PelkoPalette.windowBackground
 
     Column {
         x: 16
