@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Assistant
 import Lirwen.Kit
 import QtQuick

@@ -3,6 +3,11 @@ import Lirwen.Dictionary
 import QtQuick
 import QtQuick.Controls
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The page's entry sheet: the content for the sheet's kind in a modal dialog. Return presses
 // the enabled primary button, except a delete's; Escape cancels.
 Dialog {

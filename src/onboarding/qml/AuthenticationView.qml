@@ -3,6 +3,11 @@ import Lirwen.Onboarding
 import QtQuick
 import QtQuick.Controls
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The sign-in screen: the choice of method, welcome back for an address of another provider,
 // or the e-mail forms, with the manager's error under them. The column scrolls only while it
 // does not fit.

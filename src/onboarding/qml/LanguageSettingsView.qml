@@ -5,6 +5,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Lirwen.Onboarding
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The language step: a searchable list of the speech languages to tick, and "Continue".
 // Typing searches (spaces included); Up and Down move through the list, Return ticks the
 // highlighted row. Tab goes from the search to the highlighted row (one stop for the list),

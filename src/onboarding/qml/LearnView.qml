@@ -5,6 +5,11 @@ import QtQuick.Shapes
 import Lirwen.Shortcuts
 import Lirwen.Onboarding
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The practice screen of the learn steps: dictate into the chat card, then the e-mail card.
 OnboardingTwoColumnLayout {
     id: view

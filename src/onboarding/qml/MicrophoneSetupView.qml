@@ -4,6 +4,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Lirwen.Onboarding
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The microphone step: "Do the bars light up while you speak?" over a level meter, and the
 // sheet in which the microphone is chosen.
 OnboardingTwoColumnLayout {
@@ -262,6 +267,8 @@ OnboardingTwoColumnLayout {
                         model: sheet.viewModel.pickerRows
 
                         Loader {
+                            id: pickerRow
+
                             required property var modelData
                             required property int index
 
@@ -288,7 +295,7 @@ OnboardingTwoColumnLayout {
                                 id: heading
 
                                 Text {
-                                    text: modelData.title
+                                    text: pickerRow.modelData.title
                                     textFormat: Text.PlainText
                                     color: PelkoPalette.labelSecondary
                                     font.family: Typography.family
@@ -300,12 +307,12 @@ OnboardingTwoColumnLayout {
                                 id: option
 
                                 MicrophonePickerOptionRow {
-                                    objectName: "pickerRow_" + index
-                                    title: modelData.title
-                                    subtitle: modelData.subtitle
-                                    isSelected: modelData.isSelected
-                                    isHighlighted: sheet.highlighted === index
-                                    onClicked: sheet.viewModel.choose(index)
+                                    objectName: "pickerRow_" + pickerRow.index
+                                    title: pickerRow.modelData.title
+                                    subtitle: pickerRow.modelData.subtitle
+                                    isSelected: pickerRow.modelData.isSelected
+                                    isHighlighted: sheet.highlighted === pickerRow.index
+                                    onClicked: sheet.viewModel.choose(pickerRow.index)
                                 }
                             }
                         }

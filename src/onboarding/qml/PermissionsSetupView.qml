@@ -3,6 +3,11 @@ import QtQuick
 import QtQuick.Layouts
 import Lirwen.Onboarding
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The permissions step: the microphone row, then the Accessibility row, and "Continue" once
 // both are granted; on the privacy page the three privacy assurances instead.
 OnboardingTwoColumnLayout {

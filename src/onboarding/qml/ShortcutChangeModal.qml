@@ -5,6 +5,11 @@ import QtQuick.Layouts
 import Lirwen.Ui
 import Lirwen.Onboarding
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The flow's modal over the shortcut step: the shortcuts section without its header or the
 // pairing alert. The keyboard stays inside; Escape closes it unless a recorder is taking keys.
 Popup {

@@ -4,6 +4,11 @@ import QtQuick.Layouts
 import Lirwen.Shortcuts
 import Lirwen.Onboarding
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The shortcut test step: the dictation shortcut as key caps that light while held.
 OnboardingTwoColumnLayout {
     id: view

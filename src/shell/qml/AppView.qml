@@ -4,6 +4,11 @@ import Lirwen.Ui
 import QtQuick
 import QtQuick.Controls
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The main window's content: the screen the view model chooses.
 Rectangle {
     id: root

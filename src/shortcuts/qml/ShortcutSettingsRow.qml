@@ -3,6 +3,11 @@ import QtQuick
 import QtQuick.Controls
 import Lirwen.Shortcuts
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // One shortcut settings row: title and subtitle, and the control that shows the selected
 // shortcut and opens the picker of presets and a custom shortcut, or the recorder field while
 // a custom shortcut is recorded.

@@ -4,6 +4,11 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The Account section: a signed-out card with "Sign in", or the user's names to edit and save,
 // the e-mail address, and sign-out and deletion behind their confirmations.
 Item {

@@ -3,6 +3,11 @@ import Lirwen.Ui
 import QtQuick
 import QtQuick.Controls
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The main window's content once the user is let in: the sidebar, the page in the right pane,
 // the update-required banner over its bottom, and the settings card as a layer over the
 // dimmed window. The account sheet is the shell's; the tooltip host sits at the root.

@@ -3,6 +3,11 @@ import Lirwen.Ui
 import QtQuick
 import QtQuick.Controls
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // One past dictation as a card: source and date, the text (or what stands in for it), and
 // the action bar that shows while the pointer is over the card or the keyboard is in it.
 Rectangle {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import Lirwen.Ui
 import QtQuick
@@ -84,6 +85,8 @@ Flickable {
                         ]
 
                         Item {
+                            id: stat
+
                             required property var modelData
                             required property int index
 
@@ -106,14 +109,14 @@ Flickable {
 
                                 Text {
                                     anchors.horizontalCenter: parent.horizontalCenter
-                                    text: modelData.title
+                                    text: stat.modelData.title
                                     textFormat: Text.PlainText
                                     font: Typography.subheadline
                                     color: PelkoPalette.labelSecondary
                                 }
                                 Text {
                                     anchors.horizontalCenter: parent.horizontalCenter
-                                    text: modelData.value
+                                    text: stat.modelData.value
                                     textFormat: Text.PlainText
                                     font.family: Typography.family
                                     font.pixelSize: Typography.title2Size
@@ -180,6 +183,8 @@ Flickable {
                                 model: view.model.shownRows
 
                                 Column {
+                                    id: shownSource
+
                                     required property var modelData
                                     required property int index
 
@@ -187,11 +192,11 @@ Flickable {
 
                                     TopSourceRowView {
                                         width: parent.width
-                                        source: modelData
+                                        source: shownSource.modelData
                                         iconCache: view.model.iconCache
                                     }
                                     Rectangle {
-                                        visible: index < view.model.shownRows.length - 1
+                                        visible: shownSource.index < view.model.shownRows.length - 1
                                         x: 44
                                         width: parent.width - 60
                                         height: 1

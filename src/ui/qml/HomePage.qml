@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import Lirwen.Shortcuts
 import Lirwen.Ui
@@ -212,6 +213,8 @@ Flickable {
                         ]
 
                         Row {
+                            id: stat
+
                             required property var modelData
 
                             spacing: 6
@@ -219,7 +222,7 @@ Flickable {
                             Text {
                                 id: value
 
-                                text: modelData.value
+                                text: stat.modelData.value
                                 textFormat: Text.PlainText
                                 font.family: Typography.family
                                 font.pixelSize: 24
@@ -227,7 +230,7 @@ Flickable {
                             }
                             Text {
                                 anchors.baseline: value.baseline
-                                text: modelData.caption
+                                text: stat.modelData.caption
                                 textFormat: Text.PlainText
                                 font.family: Typography.family
                                 font.pixelSize: 16
@@ -273,6 +276,8 @@ Flickable {
                             model: page.model.topApps
 
                             Column {
+                                id: topApp
+
                                 required property var modelData
                                 required property int index
 
@@ -280,11 +285,11 @@ Flickable {
 
                                 HomeTopAppRowView {
                                     width: parent.width
-                                    source: modelData
+                                    source: topApp.modelData
                                     iconCache: page.model.iconCache
                                 }
                                 Rectangle {
-                                    visible: index < page.model.topApps.length - 1
+                                    visible: topApp.index < page.model.topApps.length - 1
                                     x: 32
                                     width: parent.width - 32
                                     height: 1

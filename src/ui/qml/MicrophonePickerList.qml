@@ -5,6 +5,11 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Lirwen.Ui
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The microphone popover's list: "Auto Detect", the built-in microphone and the others; it
 // follows the device list while open. Up and Down move, Space chooses.
 ScrollView {

@@ -2,6 +2,11 @@ import Lirwen.Kit
 import Lirwen.Ui
 import QtQuick
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The settings card's content: the section list, a hairline, and the selected section's page.
 // The host sizes the card and closes it.
 Rectangle {

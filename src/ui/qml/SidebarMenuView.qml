@@ -3,6 +3,11 @@ import Lirwen.Ui
 import QtQuick
 import QtQuick.Templates as T
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The main window's left column: logo and name with the Update capsule, one row per page, and
 // the feedback and settings rows at the bottom.
 Item {

@@ -4,6 +4,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Lirwen.Ui
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The System settings page: opening at login, the tray icon and the taskbar entry, updates,
 // the permissions, website detection once a browser is authorised, and the legal links.
 Item {
