@@ -57,8 +57,10 @@ Item {
             contentWidth: width
             contentHeight: messageColumn.implicitHeight + 78 + 22
             boundsBehavior: Flickable.StopAtBounds
-            onContentHeightChanged: if (panel.followsEnd) Qt.callLater(panel.scrollToEnd)
-            onHeightChanged: if (panel.followsEnd) Qt.callLater(panel.scrollToEnd)
+            // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+            onContentHeightChanged: if (panel.followsEnd) Qt.callLater(panel.scrollToEnd) // qmllint disable type
+            // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+            onHeightChanged: if (panel.followsEnd) Qt.callLater(panel.scrollToEnd) // qmllint disable type
             onMovementStarted: panel.followsEnd = false
 
             NumberAnimation {
@@ -195,14 +197,16 @@ Item {
         ignoreUnknownSignals: true
 
         function onUpdatedAtChanged() {
-            Qt.callLater(panel.scrollToEnd);
+            // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+            Qt.callLater(panel.scrollToEnd); // qmllint disable type
         }
     }
     Connections {
         target: panel.viewModel
 
         function onConversationChanged() {
-            Qt.callLater(panel.scrollToEnd);
+            // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+            Qt.callLater(panel.scrollToEnd); // qmllint disable type
         }
     }
 }

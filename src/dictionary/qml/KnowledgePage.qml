@@ -145,7 +145,8 @@ Item {
                         onItemAdded: (index, item) => {
                             // Later: the list's section shows only once the first entry is there.
                             if (page.focusNewEntry)
-                                Qt.callLater(item.focusName);
+                                // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+                                Qt.callLater(item.focusName); // qmllint disable type
                         }
 
                         delegate: ColumnLayout {

@@ -16,7 +16,7 @@ T.Button {
     property real hoverAmount: isHovered ? 1 : 0
 
     // The label: symbol (18 wide), title, a spacer of at least 4, the accessory; spacing 10.
-    readonly property real accessoryWidth: accessoryLoader.item ? accessoryLoader.item.width + 10 : 0
+    readonly property real accessoryWidth: accessoryLoader.item ? (accessoryLoader.item as Item).width + 10 : 0
     readonly property real labelWidth: Math.min(260, width - 20)
 
     implicitWidth: Math.min(260, 18 + 10 + title.implicitWidth + 10 + 4 + accessoryWidth) + 20

@@ -64,7 +64,8 @@ OnboardingTwoColumnLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.max(keptHeight, wantedHeight)
             Layout.minimumHeight: 140
-            onWantedHeightChanged: Qt.callLater(() => {
+            // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+            onWantedHeightChanged: Qt.callLater(() => { // qmllint disable type
                 if (card)
                     card.keptHeight = Math.max(card.keptHeight, card.wantedHeight);
             })

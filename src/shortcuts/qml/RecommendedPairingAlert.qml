@@ -32,7 +32,8 @@ Dialog {
     // However it closed, the row knows, so the next offer opens it again.
     onClosed: if (model.showingRecommendedPairingAlert) model.dismissRecommendedPairingAlert()
     // After the picker that brought it up has handed the keyboard on.
-    onOpened: Qt.callLater(() => {
+    // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+    onOpened: Qt.callLater(() => { // qmllint disable type
         if (dialog.opened)
             content.forceActiveFocus(Qt.PopupFocusReason);
     })

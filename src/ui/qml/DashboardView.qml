@@ -171,7 +171,8 @@ Rectangle {
             }
             Component.onDestruction: {
                 if (root.focusBeforeCard && root.focusBeforeCard.visible)
-                    Qt.callLater(() => {
+                    // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+                    Qt.callLater(() => { // qmllint disable type
                         if (root.focusBeforeCard)
                             root.focusBeforeCard.forceActiveFocus(Qt.TabFocusReason);
                     });

@@ -16,7 +16,8 @@ Item {
     // A picker open when the page appears: "languages", "microphone" or none.
     property string openedPicker
 
-    Component.onCompleted: if (openedPicker !== "") Qt.callLater(openPopover, openedPicker)
+    // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+    Component.onCompleted: if (openedPicker !== "") Qt.callLater(openPopover, openedPicker) // qmllint disable type
 
     // The heading stays whole above the sections, which scroll under it.
     SettingsPageTitle {

@@ -225,7 +225,8 @@ Item {
                 return
             const index = Math.min(view.focusAfterDelete, count - 1)
             view.focusAfterDelete = -1
-            Qt.callLater(() => {
+            // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+            Qt.callLater(() => { // qmllint disable type
                 if (!view.focusRow(index, true))
                     search.forceActiveFocus(Qt.TabFocusReason)
             })

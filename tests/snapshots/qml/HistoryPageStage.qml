@@ -35,7 +35,8 @@ Rectangle {
             PrivacyCalloutStandIn {}
         }
     }
-    Component.onCompleted: if (scrollTo > 0 || openMenu.length > 0) Qt.callLater(applyPreview)
+    // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+    Component.onCompleted: if (scrollTo > 0 || openMenu.length > 0) Qt.callLater(applyPreview) // qmllint disable type
     function applyPreview() {
         const list = findByName(page, "historyList")
         if (list && stage.scrollTo > 0)
