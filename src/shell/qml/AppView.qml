@@ -41,7 +41,8 @@ Rectangle {
         anchors.fill: parent
         // The dashboard lays itself out down to its own minimum; the other screens keep the
         // designed size.
-        readonly property size screenMinimum: screenLoader.item && screenLoader.item.minimumSize !== undefined
+        // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+        readonly property size screenMinimum: screenLoader.item && screenLoader.item.minimumSize !== undefined // qmllint disable type
             ? screenLoader.item.minimumSize : Qt.size(root.implicitWidth, root.implicitHeight)
 
         contentWidth: Math.max(width, screenMinimum.width)
@@ -141,7 +142,8 @@ Rectangle {
         id: dashboardScreen
 
         Loader {
-            readonly property var minimumSize: item ? item.minimumSize : undefined
+            // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+            readonly property var minimumSize: item ? item.minimumSize : undefined // qmllint disable type
 
             Component.onCompleted: setSource("qrc:/Lirwen/Ui/DashboardView.qml", {
                 "objectName": "dashboard",
@@ -167,10 +169,12 @@ Rectangle {
                 "viewModel": root.viewModel.accountSheet
             })
             onLoaded: {
-                item.closed.connect(sheet.closed);
+                // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+                item.closed.connect(sheet.closed); // qmllint disable type
                 item.viewModel.open();
             }
-            Component.onDestruction: if (item && item.viewModel) item.viewModel.close()
+            // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+            Component.onDestruction: if (item && item.viewModel) item.viewModel.close() // qmllint disable type
         }
     }
 }

@@ -22,7 +22,8 @@ Dialog {
     padding: 20
     closePolicy: Popup.CloseOnEscape
     onAboutToShow: returnFocus = parent ? parent.Window.activeFocusItem : null
-    onOpened: contentItem.cancelButton.forceActiveFocus()
+    // contentItem is an Item to qmllint; this dialog's content item has the cancel button.
+    onOpened: contentItem.cancelButton.forceActiveFocus() // qmllint disable type
     onClosed: if (returnFocus) returnFocus.forceActiveFocus()
 
     background: Rectangle {

@@ -53,7 +53,8 @@ Rectangle {
             height: parent.height
             viewModel: root.dashboard.sidebar
             selection: root.dashboard.selection
-            updater: root.dashboard.updater
+            // lirwen::SoftwareUpdateChecking is the app library's, which has no QML module for qmllint.
+            updater: root.dashboard.updater // qmllint disable type
             onSelected: item => root.dashboard.select(item)
             onSettingsTapped: root.dashboard.presentSettings("")
         }
@@ -236,7 +237,8 @@ Rectangle {
             focus: true
             active: root.dashboard.showAccountSheet
             sourceComponent: root.accountSheet
-            onLoaded: if (item.closed !== undefined) item.closed.connect(root.dashboard.dismissAccountSheet)
+            // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+            onLoaded: if (item.closed !== undefined) item.closed.connect(root.dashboard.dismissAccountSheet) // qmllint disable type
         }
     }
     // The feedback sheet is read and made at its first showing, by address, and then kept:

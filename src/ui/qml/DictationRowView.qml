@@ -35,7 +35,8 @@ Rectangle {
             target.forceActiveFocus(first ? Qt.TabFocusReason : Qt.BacktabFocusReason)
     }
     readonly property bool showsActionButtons: isHovering || keyboardInside
-                                               || (row.player !== null && row.player.isPlaying)
+                                               // lirwen::DictationAudioPlayer is the audio library's, which has no QML module for qmllint.
+                                               || (row.player !== null && row.player.isPlaying) // qmllint disable type
     // The card is a light surface in either appearance, so its text keeps the light labels.
     readonly property color primaryText: PelkoPalette.color("#000000", 0.85)
     readonly property color secondaryText: PelkoPalette.color("#000000", 0.5)
@@ -53,7 +54,8 @@ Rectangle {
         textArea.showRow()
         styled.refill()
     }
-    Component.onDestruction: if (row && row.player) row.player.stop()
+    // lirwen::DictationAudioPlayer is the audio library's, which has no QML module for qmllint.
+    Component.onDestruction: if (row && row.player) row.player.stop() // qmllint disable type
 
     HoverHandler {
         id: hover
@@ -391,9 +393,12 @@ Rectangle {
 
                 RowActionButton {
                     objectName: "playButton"
-                    visible: card.row.player !== null && !card.row.player.loadFailed
-                    symbol: card.row.player !== null && card.row.player.isPlaying ? "pause" : "play"
-                    tooltip: card.row.player !== null && card.row.player.isPlaying ? "Pause" : "Play"
+                    // lirwen::DictationAudioPlayer is the audio library's, which has no QML module for qmllint.
+                    visible: card.row.player !== null && !card.row.player.loadFailed // qmllint disable type
+                    // lirwen::DictationAudioPlayer is the audio library's, which has no QML module for qmllint.
+                    symbol: card.row.player !== null && card.row.player.isPlaying ? "pause" : "play" // qmllint disable type
+                    // lirwen::DictationAudioPlayer is the audio library's, which has no QML module for qmllint.
+                    tooltip: card.row.player !== null && card.row.player.isPlaying ? "Pause" : "Play" // qmllint disable type
                     accessibleName: tooltip + " dictation"
                     onClicked: card.row.togglePlayback()
                 }
@@ -426,7 +431,8 @@ Rectangle {
                     onClicked: {
                         moreMenu.byKeyboard = activeFocus
                         moreMenu.active = true
-                        moreMenu.item.popup(more, 0, more.height + 4)
+                        // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+                        moreMenu.item.popup(more, 0, more.height + 4) // qmllint disable type
                     }
                     Keys.onDownPressed: clicked()
 

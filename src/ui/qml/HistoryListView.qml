@@ -163,7 +163,8 @@ Item {
                 width: parent.width - 48
                 opacity: calloutSlot.shown ? 1 : 0
                 sourceComponent: view.privacyCallout
-                onLoaded: item.dismissed.connect(view.model.dismissPrivacyCallout)
+                // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+                onLoaded: item.dismissed.connect(view.model.dismissPrivacyCallout) // qmllint disable type
 
                 Behavior on y {
                     NumberAnimation {
@@ -244,7 +245,8 @@ Item {
             // A pooled delegate is only culled from drawing: hidden, it leaves the accessibility
             // bus too (a deleted row stayed there as a ghost).
             ListView.onPooled: {
-                if (row && row.player)
+                // lirwen::DictationAudioPlayer is the audio library's, which has no QML module for qmllint.
+                if (row && row.player) // qmllint disable type
                     row.player.stop()
                 visible = false
             }

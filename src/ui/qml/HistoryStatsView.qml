@@ -59,7 +59,8 @@ Flickable {
                     objectName: "periodMenu"
                     anchors.right: parent.right
                     model: view.model.periods
-                    currentIndex: view.model.periods.indexOf(view.model.period)
+                    // Qt 6.4's qmllint gives a QStringList no JavaScript array methods.
+                    currentIndex: view.model.periods.indexOf(view.model.period) // qmllint disable type
                     onActivated: index => view.model.period = view.model.periods[index]
                     font: Typography.body
                 }

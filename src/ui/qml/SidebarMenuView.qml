@@ -54,13 +54,15 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: header.verticalCenter
-        visible: sidebar.updater.isUpdateAvailable
+        // lirwen::SoftwareUpdateChecking is the app library's, which has no QML module for qmllint.
+        visible: sidebar.updater.isUpdateAvailable // qmllint disable type
         implicitWidth: implicitContentWidth
         implicitHeight: implicitContentHeight
         padding: 0
         focusPolicy: Qt.StrongFocus
         Accessible.name: "Update"
-        onClicked: sidebar.updater.checkForUpdates()
+        // lirwen::SoftwareUpdateChecking is the app library's, which has no QML module for qmllint.
+        onClicked: sidebar.updater.checkForUpdates() // qmllint disable type
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
         contentItem: Rectangle {

@@ -25,17 +25,20 @@ ColumnLayout {
     }
     Text {
         objectName: "noBrowsers"
-        visible: section.model.rows.length === 0
+        // Qt 6.4's qmllint knows no type for a QList<QObject *> property.
+        visible: section.model.rows.length === 0 // qmllint disable type
         text: "No supported browsers detected."
         textFormat: Text.PlainText
         font: Typography.caption
         color: PelkoPalette.labelSecondary
     }
     SettingsDivider {
-        visible: section.model.rows.length > 0
+        // Qt 6.4's qmllint knows no type for a QList<QObject *> property.
+        visible: section.model.rows.length > 0 // qmllint disable type
     }
     Repeater {
-        model: section.model.rows
+        // Qt 6.4's qmllint knows no type for a QList<QObject *> property.
+        model: section.model.rows // qmllint disable type
 
         RowLayout {
             id: row
@@ -105,7 +108,8 @@ ColumnLayout {
     }
     // Where no settings page can be opened for it, a refused browser says what to do instead.
     Repeater {
-        model: section.model.rows
+        // Qt 6.4's qmllint knows no type for a QList<QObject *> property.
+        model: section.model.rows // qmllint disable type
 
         Text {
             required property WebsiteDetectionRowModel modelData
