@@ -50,6 +50,7 @@
 #include "shell/TrayMenu.h"
 #include "shell/TrayMenuModel.h"
 #include "ui/DashboardViewModel.h"
+#include "platform/glib/DefaultMainContext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -525,7 +526,12 @@ int PelkoApplication::run(int argc, char **argv)
     // First: a quit signal from here on ends the program in order, not mid-save.
     QuitSignals::install();
     prepareViewRendering();
+    // GLib's default main context (libatspi's replies and events, GIO's, libsecret's) is
+    // served by a thread of its own: an application that stops answering never holds up the
+    // GUI thread, and libatspi's connections are dispatched from one thread only.
+    DefaultMainContext::leaveToOwnThread();
     QApplication app(argc, argv);
+    DefaultMainContext::start();
     QGuiApplication::setApplicationName(QStringLiteral("Pelko"));
     QGuiApplication::setOrganizationName(QStringLiteral("Lirwen"));
     QGuiApplication::setDesktopFileName(QStringLiteral("pelko"));

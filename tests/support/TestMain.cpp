@@ -1,4 +1,5 @@
 #include "support/TestEnvironment.h"
+#include "platform/glib/DefaultMainContext.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -25,6 +26,9 @@ int main(int argc, char **argv)
         }
     }
     // Widgets as well: the tray's menu and the alerts are widgets.
+    // As the program does: GLib's default main context on a thread of its own.
+    lirwen::DefaultMainContext::leaveToOwnThread();
     QApplication app(argc, argv);
+    lirwen::DefaultMainContext::start();
     return RUN_ALL_TESTS();
 }
