@@ -39,6 +39,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/SettingsOpener.h"
 #include "platform/SingleInstance.h"
+#include "platform/glib/DefaultMainContext.h"
 #include "shell/AlertPresenter.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppState.h"
@@ -50,7 +51,6 @@
 #include "shell/TrayMenu.h"
 #include "shell/TrayMenuModel.h"
 #include "ui/DashboardViewModel.h"
-#include "platform/glib/DefaultMainContext.h"
 
 #include <QApplication>
 #include <QDir>

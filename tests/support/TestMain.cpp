@@ -1,5 +1,5 @@
-#include "support/TestEnvironment.h"
 #include "platform/glib/DefaultMainContext.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -156,8 +156,8 @@ void AtSpiBusClient::listenForFocusEvents()
         return;
     // Dispatched from the default main context's loop; the handler only keeps the element.
     AtspiEventListener *listener = atspi_event_listener_new(
-        [](AtspiEvent *event, void *client) { static_cast<AtSpiBusClient *>(client)->noteFocusEvent(event); },
-        this, nullptr);
+        [](AtspiEvent *event, void *client) { static_cast<AtSpiBusClient *>(client)->noteFocusEvent(event); }, this,
+        nullptr);
     GError *error = nullptr;
     if (!atspi_event_listener_register(listener, focusEventType, &error)) {
         if (error)
@@ -619,8 +619,7 @@ std::optional<QString> AtSpiBusClient::title(const AccessibilityElement &element
     return fromUtf8(name);
 }
 
-std::optional<AtSpiBusClient::TextPrefix> AtSpiBusClient::textPrefix(
-    Node &node, qsizetype codePoints)
+std::optional<AtSpiBusClient::TextPrefix> AtSpiBusClient::textPrefix(Node &node, qsizetype codePoints)
 {
     if (inOperation() && m_textObject == node.object
         && (m_text.complete || (codePoints >= 0 && m_text.codePoints >= codePoints)))
@@ -803,8 +802,7 @@ std::optional<QList<AccessibilityElement>> AtSpiBusClient::children(const Access
     return list;
 }
 
-std::optional<QList<AccessibilityElement>> AtSpiBusClient::visibleChildren(
-    const AccessibilityElement &element)
+std::optional<QList<AccessibilityElement>> AtSpiBusClient::visibleChildren(const AccessibilityElement &element)
 {
     const auto all = children(element);
     if (!all)

@@ -82,9 +82,8 @@ bool DefaultMainContext::start()
 {
     // A GLib dispatcher of Qt's iterates the default context itself and would wait forever for
     // a context another thread holds.
-    const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()
-            ? QCoreApplication::instance()->thread()
-            : QThread::currentThread());
+    const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(
+        QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread());
     if (dispatcher && dispatcher->inherits("QEventDispatcherGlib"))
         return false;
     return contextThread().start();

@@ -30,8 +30,7 @@ public:
 
     // Runs `work` on the thread and waits for its result; inline on that thread or where none
     // runs. Only for work that is bounded itself (libatspi's calls have time-outs).
-    template <typename Work>
-    static std::invoke_result_t<Work &> call(Work &&work)
+    template <typename Work> static std::invoke_result_t<Work &> call(Work &&work)
     {
         using Result = std::invoke_result_t<Work &>;
         if (!isRunning() || onThread())
