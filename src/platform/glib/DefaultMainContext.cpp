@@ -2,11 +2,16 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <future>
 #include <glib.h>
+#include <map>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace lirwen {
 
@@ -65,6 +70,88 @@ private:
     GMainLoop *m_loop = nullptr;
 };
 
+// A context of the GUI thread's own, dispatched by Qt's event loop: GIO work started on the
+// GUI thread (libsecret's replies to the keychain, the network monitor's signals) is delivered
+// back to it, as it was while Qt's GLib dispatcher ran the default context there.
+class GuiThreadContext {
+public:
+    GuiThreadContext()
+        : m_context(g_main_context_new())
+    {
+        g_main_context_acquire(m_context);
+        g_main_context_push_thread_default(m_context);
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
+        // Sources added on this thread since the last turn wake nothing: what the context waits
+        // on is asked again each time Qt's loop is about to wait.
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [this] {
+            if (!m_inTurn)
+                arm();
+        });
+        arm();
+    }
+
+private:
+    // What is ready runs; then the context is waited on again through Qt's notifiers.
+    void turn()
+    {
+        if (m_inTurn)
+            return;
+        m_inTurn = true;
+        g_poll(m_fds.data(), guint(m_fds.size()), 0);
+        if (g_main_context_check(m_context, m_priority, m_fds.data(), gint(m_fds.size())))
+            g_main_context_dispatch(m_context);
+        m_inTurn = false;
+        arm();
+    }
+
+    void arm()
+    {
+        const bool ready = g_main_context_prepare(m_context, &m_priority);
+        gint timeout = -1;
+        m_fds.resize(std::max<size_t>(m_fds.size(), 4));
+        gint count = 0;
+        while ((count = g_main_context_query(m_context, m_priority, &timeout, m_fds.data(), gint(m_fds.size())))
+            > gint(m_fds.size()))
+            m_fds.resize(size_t(count));
+        m_fds.resize(size_t(count));
+        std::map<quint64, std::unique_ptr<QSocketNotifier>> kept;
+        for (const GPollFD &fd : m_fds) {
+            const auto watch = [&](QSocketNotifier::Type type) {
+                const quint64 key = (quint64(quint32(fd.fd)) << 2) | quint64(type);
+                auto found = m_notifiers.find(key);
+                std::unique_ptr<QSocketNotifier> notifier;
+                if (found != m_notifiers.end()) {
+                    notifier = std::move(found->second);
+                    m_notifiers.erase(found);
+                } else {
+                    notifier = std::make_unique<QSocketNotifier>(fd.fd, type);
+                    QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { turn(); });
+                }
+                kept.emplace(key, std::move(notifier));
+            };
+            if (fd.events & (G_IO_IN | G_IO_HUP | G_IO_ERR))
+                watch(QSocketNotifier::Read);
+            if (fd.events & G_IO_OUT)
+                watch(QSocketNotifier::Write);
+        }
+        m_notifiers = std::move(kept);
+        if (ready)
+            m_timer.start(0);
+        else if (timeout >= 0)
+            m_timer.start(timeout);
+        else
+            m_timer.stop();
+    }
+
+    GMainContext *m_context;
+    gint m_priority = 0;
+    std::vector<GPollFD> m_fds;
+    std::map<quint64, std::unique_ptr<QSocketNotifier>> m_notifiers;
+    QTimer m_timer;
+    bool m_inTurn = false;
+};
+
 ContextThread &contextThread()
 {
     static ContextThread thread;
@@ -86,7 +173,15 @@ bool DefaultMainContext::start()
         QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread());
     if (dispatcher && dispatcher->inherits("QEventDispatcherGlib"))
         return false;
-    return contextThread().start();
+    if (!contextThread().start())
+        return false;
+    // Made once, on the GUI thread, and kept for the process's life.
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread()) {
+        static GuiThreadContext *guiContext = new GuiThreadContext;
+        Q_UNUSED(guiContext);
+    }
+    return true;
 }
 
 bool DefaultMainContext::isRunning()

@@ -10,11 +10,13 @@ namespace lirwen {
 
 // GLib's default main context, served by one thread of its own rather than by the GUI thread.
 //
-// libatspi, GIO and libsecret deliver their replies and events on the default context. When
-// Qt's GUI thread iterates it (Qt's GLib event dispatcher), an application that stops answering
-// holds up the window, and libatspi's connections get served from two threads at once. So the
-// GUI thread runs Qt's own dispatcher and this thread owns the default context: libatspi is
-// called only there.
+// libatspi delivers its replies and events on the default context. When Qt's GUI thread
+// iterates it (Qt's GLib event dispatcher), an application that stops answering holds up the
+// window, and libatspi's connections get served from two threads at once. So the GUI thread runs
+// Qt's own dispatcher and this thread owns the default context: libatspi is called only there.
+// The GUI thread gets a GLib context of its own (its thread-default one, dispatched by Qt's
+// loop), so GIO work it starts (libsecret for the keychain, the network monitor) still answers
+// on the GUI thread.
 class DefaultMainContext {
 public:
     // Before the Q*Application is made: Qt's own event dispatcher on the GUI thread.
