@@ -160,13 +160,26 @@ ContextThread &contextThread()
 
 } // namespace
 
+namespace {
+bool setNoGlib = false;
+}
+
 void DefaultMainContext::leaveToOwnThread()
 {
+    if (qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        return;
     qputenv("QT_NO_GLIB", "1");
+    setNoGlib = true;
 }
 
 bool DefaultMainContext::start()
 {
+    // Only the GUI thread's dispatcher was meant: other threads and the programs started from
+    // here get Qt's usual one.
+    if (setNoGlib) {
+        qunsetenv("QT_NO_GLIB");
+        setNoGlib = false;
+    }
     // A GLib dispatcher of Qt's iterates the default context itself and would wait forever for
     // a context another thread holds.
     const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(

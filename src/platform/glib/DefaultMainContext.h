@@ -19,10 +19,12 @@ namespace lirwen {
 // on the GUI thread.
 class DefaultMainContext {
 public:
-    // Before the Q*Application is made: Qt's own event dispatcher on the GUI thread.
+    // Before the Q*Application is made: Qt's own event dispatcher on the GUI thread
+    // (QT_NO_GLIB, until start()).
     static void leaveToOwnThread();
     // Starts the thread; false (and nothing started) where the application's event dispatcher
-    // serves the default context itself, which then stays with it.
+    // serves the default context itself, which then stays with it. Once the application is made;
+    // leaves the environment as it was before leaveToOwnThread().
     static bool start();
     static bool isRunning();
     // Whether the caller is the thread that owns the default context.
