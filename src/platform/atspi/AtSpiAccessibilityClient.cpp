@@ -44,9 +44,10 @@ QCoro::Task<void> AtSpiAccessibilityClient::runOffThread(std::function<void(Acce
     co_await done;
 }
 
+// Queued, not waited for: the calls after it run after it on the same thread.
 void AtSpiAccessibilityClient::operationBoundary()
 {
-    DefaultMainContext::call([this] {
+    DefaultMainContext::post([this] {
         if (m_operation)
             m_operation.reset();
         else
@@ -61,7 +62,7 @@ bool AtSpiAccessibilityClient::isAvailable()
 
 void AtSpiAccessibilityClient::busChanged()
 {
-    DefaultMainContext::call([this] { m_bus->busChanged(); });
+    DefaultMainContext::post([this] { m_bus->busChanged(); });
 }
 
 AccessibilityClient::ApplicationFocus AtSpiAccessibilityClient::focus(
