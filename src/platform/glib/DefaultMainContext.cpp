@@ -83,11 +83,14 @@ public:
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
         // Sources added on this thread since the last turn wake nothing: what the context waits
-        // on is asked again each time Qt's loop is about to wait.
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [this] {
+        // on is asked again on each pass of Qt's loop (a pass that does not wait, as in a loop
+        // of processEvents(), never says it is about to block).
+        const auto rearm = [this] {
             if (!m_inTurn)
                 arm();
-        });
+        };
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, rearm);
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, rearm);
         arm();
     }
 
