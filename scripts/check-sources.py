@@ -6,8 +6,7 @@ or the awaited value, to a local first.
 
 In views (.qml under a qml/ folder) it refuses a Text, Label, TextEdit or TextArea without its
 own textFormat (QML's default renders markup found in outside text, and rich text loads
-images), and an `import Lirwen.Kit` after `import QtQuick` (QtQuick's own Palette type would
-then hide the kit's Palette).
+images).
 
 In the program's sources (under src/) no string of a view or a C++ string literal may name the
 keys, places or settings of another desktop (Option, Cmd, Command, Dock, menu bar, Finder,
@@ -80,8 +79,6 @@ def blank(text, pattern):
 
 
 TEXT_ITEM = re.compile(r'\b(Text|Label|TextEdit|TextArea)\s*\{')
-KIT_IMPORT = re.compile(r'^import\s+Lirwen\.Kit\s*$', re.M)
-QTQUICK_IMPORT = re.compile(r'^import\s+QtQuick\s*$', re.M)
 
 
 def qml_problems(path):
@@ -106,11 +103,6 @@ def qml_problems(path):
         if not re.search(r'\btextFormat\s*:', ''.join(own)):
             line = text.count('\n', 0, m.start()) + 1
             problems.append(f'{path}:{line}: {m.group(1)} without textFormat')
-    kit = KIT_IMPORT.search(text)
-    quick = QTQUICK_IMPORT.search(text)
-    if kit and quick and quick.start() < kit.start():
-        line = text.count('\n', 0, kit.start()) + 1
-        problems.append(f'{path}:{line}: import Lirwen.Kit must come before import QtQuick')
     return problems
 
 

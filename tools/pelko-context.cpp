@@ -17,6 +17,7 @@
 #include "insertion/RetroactiveEditSelection.h"
 #include "platform/AccessibilityClient.h"
 #include "platform/DesktopBackends.h"
+#include "platform/glib/DefaultMainContext.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -40,7 +41,10 @@ constexpr const char *usage = "usage: pelko-context [--delay SECONDS] [--precedi
 
 int main(int argc, char **argv)
 {
+    // libatspi's replies are served on a thread of their own, not on the GUI thread.
+    lirwen::DefaultMainContext::leaveToOwnThread();
     QCoreApplication app(argc, argv);
+    lirwen::DefaultMainContext::start();
     QStringList arguments = app.arguments();
     std::optional<QStringList> selectEdit;
     if (!takeOptionWithValues(arguments, QStringLiteral("--select-edit"), 2, selectEdit))

@@ -24,6 +24,7 @@
 #include "platform/KeyEventPoster.h"
 #include "platform/Pasteboard.h"
 #include "platform/PostedKeyLedger.h"
+#include "platform/glib/DefaultMainContext.h"
 
 #include <QCommandLineParser>
 #include <QCoroTask>
@@ -44,7 +45,10 @@ int main(int argc, char **argv)
 {
     if (!tools::useX11Platform("pelko-insert"))
         return 1;
+    // libatspi's replies are served on a thread of their own, not on the GUI thread.
+    lirwen::DefaultMainContext::leaveToOwnThread();
     QGuiApplication app(argc, argv);
+    lirwen::DefaultMainContext::start();
     QStringList arguments = app.arguments();
     std::optional<QStringList> retro;
     if (!takeOptionWithValues(arguments, QStringLiteral("--retro"), 3, retro))

@@ -17,6 +17,7 @@
 #include "platform/KeyEventPoster.h"
 #include "platform/Pasteboard.h"
 #include "platform/PostedKeyLedger.h"
+#include "platform/glib/DefaultMainContext.h"
 
 #include <QCommandLineParser>
 #include <QCoroTask>
@@ -43,7 +44,10 @@ int main(int argc, char **argv)
 {
     if (!tools::useX11Platform("pelko-paste"))
         return 1;
+    // libatspi's replies are served on a thread of their own, not on the GUI thread.
+    lirwen::DefaultMainContext::leaveToOwnThread();
     QGuiApplication app(argc, argv);
+    lirwen::DefaultMainContext::start();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Pastes (or types) a text into the focused window."));
     const QCommandLineOption delay = delayOption();

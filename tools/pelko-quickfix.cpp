@@ -34,6 +34,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/PostedKeyLedger.h"
 #include "platform/UserDefaults.h"
+#include "platform/glib/DefaultMainContext.h"
 
 #include <QCommandLineParser>
 #include <QCoroTask>
@@ -99,7 +100,10 @@ int main(int argc, char **argv)
 {
     if (!tools::useX11Platform("pelko-quickfix"))
         return 1;
+    // libatspi's replies are served on a thread of their own, not on the GUI thread.
+    lirwen::DefaultMainContext::leaveToOwnThread();
     QGuiApplication app(argc, argv);
+    lirwen::DefaultMainContext::start();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Runs one quick fix on the focused text field."));
     const QCommandLineOption delay = delayOption();

@@ -111,16 +111,27 @@ void EnvelopeCrashReportClient::capture(CrashEvent event)
     if (m_options.shouldDrop && m_options.shouldDrop(event))
         return;
     const QByteArray envelope = CrashEnvelope::encode(event, m_context, QDateTime::currentDateTimeUtc());
-    m_queue.post([this, envelope, id = event.eventID] { send(envelope, id); });
+    m_queue.post([this, envelope, id = event.eventID] { send({ envelope, id }); });
 }
 
-void EnvelopeCrashReportClient::send(const QByteArray &envelope, const QString &eventID)
+void EnvelopeCrashReportClient::send(Report report)
 {
+    m_waiting.append(std::move(report));
+    if (!m_sending)
+        sendNext();
+}
+
+void EnvelopeCrashReportClient::sendNext()
+{
+    if (m_waiting.isEmpty())
+        return;
+    const auto [envelope, eventID] = m_waiting.takeFirst();
     const QByteArray body = GzipEncoder::encode(envelope);
     if (body.isEmpty()) {
         Log::error("send(_:)", QStringLiteral("Crash report dropped"), LogCategory::network,
             { { QStringLiteral("event_id"), eventID },
                 { QStringLiteral("reason"), QStringLiteral("compression failed") } });
+        sendNext();
         return;
     }
     if (!m_network)
@@ -132,14 +143,17 @@ void EnvelopeCrashReportClient::send(const QByteArray &envelope, const QString &
         "X-Sentry-Auth", m_dsn->authHeader(clientName() + QLatin1Char('/') + m_context.sdkVersion));
     auto *exchange = new HttpExchange(*m_network, request);
     exchange->setIdleLimit(m_clock, std::chrono::milliseconds(sendTimeoutMs));
-    QObject::connect(exchange, &HttpExchange::ended, exchange, [exchange, eventID] {
+    m_sending = true;
+    QObject::connect(exchange, &HttpExchange::ended, exchange, [this, exchange, eventID] {
         exchange->deleteLater();
         const int status = exchange->status().value_or(0);
-        if (!exchange->hasNetworkError() && status >= 200 && status < 300)
-            return;
-        Log::error("send(_:)", QStringLiteral("Crash report dropped"), LogCategory::network,
-            { { QStringLiteral("event_id"), eventID }, { QStringLiteral("status"), QString::number(status) },
-                { QStringLiteral("reason"), exchange->errorString() } });
+        if (exchange->hasNetworkError() || status < 200 || status >= 300)
+            Log::error("send(_:)", QStringLiteral("Crash report dropped"), LogCategory::network,
+                { { QStringLiteral("event_id"), eventID }, { QStringLiteral("status"), QString::number(status) },
+                    { QStringLiteral("reason"), exchange->errorString() } });
+        m_sending = false;
+        if (isRunning()) // else the client is going and its network with it
+            sendNext();
     });
 }
 

@@ -43,7 +43,13 @@ public:
     static QString clientName();
 
 private:
-    void send(const QByteArray &envelope, const QString &eventID); // on the queue
+    struct Report {
+        QByteArray envelope;
+        QString eventID;
+    };
+    // On the queue, one exchange at a time: reports arrive in the order they were made.
+    void send(Report report);
+    void sendNext();
 
     CrashReportContext m_context;
     Clock &m_clock;
@@ -53,6 +59,9 @@ private:
     std::atomic<bool> m_running { false };
     mutable QMutex m_userMutex;
     std::optional<CrashReportUser> m_user;
+    // On the queue; declared first, they outlive it and the exchanges it ends.
+    QList<Report> m_waiting;
+    bool m_sending = false;
     SerialQueue m_queue { QStringLiteral("EnvelopeCrashReportClient") };
     QNetworkAccessManager *m_network = nullptr; // lives on the queue's thread
 };

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QUuid>
+#include <QtQml/qqmlregistration.h>
 
 namespace lirwen {
 
@@ -14,6 +15,7 @@ namespace lirwen {
 // store, the panel's view model and the tool manager on the main thread; kept in memory only.
 class Conversation : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     explicit Conversation(QDateTime createdAt, QUuid id = QUuid::createUuid(), QObject *parent = nullptr);
 

@@ -17,6 +17,43 @@ bool sameApplication(const RunningApplication &a, const PasteTargetSnapshot &sna
         && a.bundleIdentifier == snapshot.bundleIdentifier;
 }
 
+// The frontmost application and its window's title as read on the calling thread, so that the
+// capture's accessibility batch asks no X client wherever the accessibility client runs it.
+class ReadWorkspace final : public Workspace {
+public:
+    ReadWorkspace(std::optional<RunningApplication> frontmost, std::optional<QString> title)
+        : m_frontmost(std::move(frontmost))
+        , m_title(std::move(title))
+    {
+    }
+    std::optional<RunningApplication> frontmostApplication() override { return m_frontmost; }
+    QList<RunningApplication> runningApplications() override
+    {
+        return m_frontmost ? QList<RunningApplication> { *m_frontmost } : QList<RunningApplication> {};
+    }
+    std::optional<QString> windowTitle(quint32 windowId) override
+    {
+        return m_frontmost && m_frontmost->windowId == windowId ? m_title : std::nullopt;
+    }
+
+private:
+    std::optional<RunningApplication> m_frontmost;
+    std::optional<QString> m_title;
+};
+
+std::optional<QString> windowTitleOf(Workspace &workspace, AccessibilityClient &client)
+{
+    AccessibilityClient::Operation operation(client);
+    const auto window = SelectionHelper(workspace, client).frontmostFocus().focusedWindow;
+    if (!window)
+        return std::nullopt;
+    const auto title = client.title(*window);
+    if (!title)
+        return std::nullopt;
+    const QString trimmed = UnicodeText::trimmed(*title);
+    return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
+}
+
 } // namespace
 
 AppContextCaptureService::AppContextCaptureService(Workspace &workspace, AccessibilityClient &client,
@@ -31,7 +68,7 @@ AppContextCaptureService::AppContextCaptureService(Workspace &workspace, Accessi
 QCoro::Task<AppContext> AppContextCaptureService::captureContext()
 {
     AppContext context;
-    context.pasteTargetSnapshot = PasteTargetSnapshot::captureFrontmost(m_workspace, m_client);
+    context.pasteTargetSnapshot = co_await PasteTargetSnapshot::captureFrontmostOffThread(m_workspace, m_client);
     const auto &snapshot = context.pasteTargetSnapshot;
     if (snapshot && snapshot->bundleIdentifier) {
         context.appBundleId = snapshot->bundleIdentifier;
@@ -60,23 +97,26 @@ QCoro::Task<AppContext> AppContextCaptureService::captureContext()
         if (!now || !sameApplication(*now, *snapshot))
             co_return context;
     }
-    SelectionHelper selection(m_workspace, m_client);
-    context.selectedText = selection.selectedTextOfFocusedElement();
-    context.windowTitle = focusedWindowTitle();
+    // The desktop is asked here, the application's elements in one batch the client may run
+    // off this thread.
+    auto frontmost = m_workspace.frontmostApplication();
+    auto title = frontmost ? m_workspace.windowTitle(frontmost->windowId) : std::nullopt;
+    std::optional<QString> selectedText;
+    std::optional<QString> windowTitle;
+    auto read = [&](AccessibilityClient &client) {
+        ReadWorkspace workspace(frontmost, title);
+        selectedText = SelectionHelper(workspace, client).selectedTextOfFocusedElement();
+        windowTitle = windowTitleOf(workspace, client);
+    };
+    co_await m_client.runOffThread(std::move(read));
+    context.selectedText = selectedText;
+    context.windowTitle = windowTitle;
     co_return context;
 }
 
 std::optional<QString> AppContextCaptureService::focusedWindowTitle()
 {
-    AccessibilityClient::Operation operation(m_client);
-    const auto window = SelectionHelper(m_workspace, m_client).frontmostFocus().focusedWindow;
-    if (!window)
-        return std::nullopt;
-    const auto title = m_client.title(*window);
-    if (!title)
-        return std::nullopt;
-    const QString trimmed = UnicodeText::trimmed(*title);
-    return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
+    return windowTitleOf(m_workspace, m_client);
 }
 
 std::optional<QString> AppContextCaptureService::runningApplicationName(const std::optional<QString> &bundleIdentifier)

@@ -111,18 +111,31 @@ std::optional<RunningApplication> BrowserURLService::runningBrowser(const QStrin
 
 // Absent when the browser is not running: nothing can be known of it then, and caching that
 // would hide it after it starts.
-std::optional<BrowserURLService::AutomationPermissionStatus> BrowserURLService::currentStatus(const QString &bundleId)
+QCoro::Task<std::optional<BrowserURLService::AutomationPermissionStatus>> BrowserURLService::currentStatus(
+    QString bundleId)
 {
-    if (!m_client.isAvailable())
-        return AutomationPermissionStatus::unknown;
+    // The desktop is asked here, the browser's elements in one batch the client may run off
+    // this thread.
     const auto browser = runningBrowser(bundleId);
-    if (!browser)
-        return std::nullopt;
-    AccessibilityClient::Operation operation(m_client);
-    const auto element = m_client.applicationElement(*browser, m_workspace.windowTitle(browser->windowId));
-    if (!element)
-        return AutomationPermissionStatus::notDetermined;
-    return m_client.children(*element) ? AutomationPermissionStatus::authorized : AutomationPermissionStatus::unknown;
+    const auto title = browser ? m_workspace.windowTitle(browser->windowId) : std::nullopt;
+    std::optional<AutomationPermissionStatus> status;
+    auto read = [&](AccessibilityClient &client) {
+        if (!client.isAvailable()) {
+            status = AutomationPermissionStatus::unknown;
+            return;
+        }
+        if (!browser)
+            return;
+        AccessibilityClient::Operation operation(client);
+        const auto element = client.applicationElement(*browser, title);
+        if (!element)
+            status = AutomationPermissionStatus::notDetermined;
+        else
+            status = client.children(*element) ? AutomationPermissionStatus::authorized
+                                               : AutomationPermissionStatus::unknown;
+    };
+    co_await m_client.runOffThread(std::move(read));
+    co_return status;
 }
 
 QCoro::Task<BrowserURLService::AutomationPermissionStatus> BrowserURLService::automationPermissionStatus(
@@ -132,7 +145,7 @@ QCoro::Task<BrowserURLService::AutomationPermissionStatus> BrowserURLService::au
         if (const auto cached = cachedStatus(bundleId))
             co_return *cached;
     }
-    const auto status = currentStatus(bundleId);
+    const auto status = co_await currentStatus(bundleId);
     if (!status)
         co_return AutomationPermissionStatus::unknown;
     store(bundleId, *status);
@@ -142,24 +155,22 @@ QCoro::Task<BrowserURLService::AutomationPermissionStatus> BrowserURLService::au
 QCoro::Task<bool> BrowserURLService::requestAutomationPermission(QString bundleId)
 {
     m_client.enableAccessibility();
-    const auto status = currentStatus(bundleId).value_or(AutomationPermissionStatus::unknown);
+    const auto status = (co_await currentStatus(bundleId)).value_or(AutomationPermissionStatus::unknown);
     store(bundleId, status);
     co_return status == AutomationPermissionStatus::authorized;
 }
 
-BrowserURLService::Read BrowserURLService::readActiveTabAddress(const QString &bundleId)
+BrowserURLService::Read BrowserURLService::readAddress(
+    AccessibilityClient &client, const RunningApplication &browser, const std::optional<QString> &windowTitle)
 {
-    const auto browser = runningBrowser(bundleId);
-    if (!browser)
-        return { std::nullopt, QStringLiteral("the browser is not running") };
-    AccessibilityClient::Operation operation(m_client);
-    const auto focus = m_client.focus(*browser, m_workspace.windowTitle(browser->windowId));
+    AccessibilityClient::Operation operation(client);
+    const auto focus = client.focus(browser, windowTitle);
     if (!focus.focusedWindow)
         return { std::nullopt, QStringLiteral("the browser's active window does not answer") };
-    const auto document = m_client.showingDescendant(*focus.focusedWindow, AccessibilityRole::webArea);
+    const auto document = client.showingDescendant(*focus.focusedWindow, AccessibilityRole::webArea);
     if (!document)
         return {}; // no page shown: no address, and nothing failed
-    const auto attributes = m_client.attributes(*document);
+    const auto attributes = client.attributes(*document);
     if (!attributes)
         return { std::nullopt, QStringLiteral("the document's attributes cannot be read") };
     for (const char *name : { "DocURL", "URI" }) {
@@ -169,12 +180,26 @@ BrowserURLService::Read BrowserURLService::readActiveTabAddress(const QString &b
     return {};
 }
 
+QCoro::Task<BrowserURLService::Read> BrowserURLService::readActiveTabAddress(QString bundleId)
+{
+    const auto browser = runningBrowser(bundleId);
+    if (!browser)
+        co_return Read { std::nullopt, QStringLiteral("the browser is not running") };
+    // The desktop is asked here, the browser's elements in one batch the client may run off
+    // this thread.
+    const auto title = m_workspace.windowTitle(browser->windowId);
+    Read read;
+    auto work = [&](AccessibilityClient &client) { read = readAddress(client, *browser, title); };
+    co_await m_client.runOffThread(std::move(work));
+    co_return read;
+}
+
 QCoro::Task<std::optional<QString>> BrowserURLService::activeTabURL(QString bundleId)
 {
     const AutomationPermissionStatus status = co_await automationPermissionStatus(bundleId, false);
     if (status != AutomationPermissionStatus::authorized || !isSupportedBrowser(bundleId))
         co_return std::nullopt;
-    const Read read = readActiveTabAddress(bundleId);
+    const Read read = co_await readActiveTabAddress(bundleId);
     if (read.error) {
         forget(bundleId);
         Log::error(LogSite("runAppleScript(_:bundleIdentifier:)"),

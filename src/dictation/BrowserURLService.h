@@ -67,8 +67,10 @@ private:
         std::optional<QString> address;
         std::optional<QString> error; // a failed read: what failed
     };
-    Read readActiveTabAddress(const QString &bundleId);
-    std::optional<AutomationPermissionStatus> currentStatus(const QString &bundleId);
+    static Read readAddress(
+        AccessibilityClient &client, const RunningApplication &browser, const std::optional<QString> &windowTitle);
+    QCoro::Task<Read> readActiveTabAddress(QString bundleId);
+    QCoro::Task<std::optional<AutomationPermissionStatus>> currentStatus(QString bundleId);
     std::optional<RunningApplication> runningBrowser(const QString &bundleId);
     void store(const QString &bundleId, AutomationPermissionStatus status);
     void forget(const QString &bundleId);

@@ -57,8 +57,13 @@ QCoro::Task<PasteOutcome> RecordingActionHandler::handleDictation(
     std::optional<QString> before;
     bool hasSelection = false;
     if (snapshot) {
-        before = snapshot->precedingText(precedingTextLimit);
-        hasSelection = targetHasSelection(snapshot);
+        // One batch the client may run off this thread: a slow application then holds up
+        // neither the window nor the paste's other work.
+        auto read = [&before, &hasSelection](const PasteTargetSnapshot &target) {
+            before = target.precedingText(precedingTextLimit);
+            hasSelection = targetHasSelection(target);
+        };
+        co_await snapshot->readOffThread(std::move(read));
     }
     const auto plan = DictationInsertionFormatting::insertionPlan(result.processedTranscript,
         result.deleteBefore ? std::optional<qint64>(*result.deleteBefore) : std::nullopt, result.retroactiveEdit,

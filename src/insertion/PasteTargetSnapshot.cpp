@@ -5,8 +5,21 @@
 
 namespace lirwen {
 
-std::optional<PasteTargetSnapshot> PasteTargetSnapshot::captureFrontmost(
-    Workspace &workspace, AccessibilityClient &client)
+namespace {
+
+// The application's focus and whether it is a password field, read in one operation.
+void readFocus(PasteTargetSnapshot &snapshot, AccessibilityClient &client, const std::optional<QString> &windowTitle)
+{
+    if (!client.isAvailable())
+        return;
+    AccessibilityClient::Operation operation(client);
+    const auto focus = client.focus(snapshot.application, windowTitle);
+    snapshot.focusedElement = focus.focusedElement;
+    snapshot.focusedWindow = focus.focusedWindow;
+    snapshot.focusIsPassword = focus.focusedElement && AccessibilityText(client).isPasswordField(*focus.focusedElement);
+}
+
+std::optional<PasteTargetSnapshot> frontmostWithoutElements(Workspace &workspace, AccessibilityClient &client)
 {
     const auto application = workspace.frontmostApplication();
     if (!application)
@@ -17,15 +30,32 @@ std::optional<PasteTargetSnapshot> PasteTargetSnapshot::captureFrontmost(
     snapshot.bundleIdentifier = application->bundleIdentifier;
     snapshot.localizedName = application->localizedName;
     snapshot.client = &client;
-    if (client.isAvailable()) {
-        AccessibilityClient::Operation operation(client);
-        const auto focus = client.focus(*application, workspace.windowTitle(application->windowId));
-        snapshot.focusedElement = focus.focusedElement;
-        snapshot.focusedWindow = focus.focusedWindow;
-        snapshot.focusIsPassword
-            = focus.focusedElement && AccessibilityText(client).isPasswordField(*focus.focusedElement);
-    }
     return snapshot;
+}
+
+} // namespace
+
+std::optional<PasteTargetSnapshot> PasteTargetSnapshot::captureFrontmost(
+    Workspace &workspace, AccessibilityClient &client)
+{
+    auto snapshot = frontmostWithoutElements(workspace, client);
+    if (snapshot)
+        readFocus(*snapshot, client, workspace.windowTitle(snapshot->application.windowId));
+    return snapshot;
+}
+
+QCoro::Task<std::optional<PasteTargetSnapshot>> PasteTargetSnapshot::captureFrontmostOffThread(
+    Workspace &workspace, AccessibilityClient &client)
+{
+    auto snapshot = frontmostWithoutElements(workspace, client);
+    if (!snapshot)
+        co_return std::nullopt;
+    const std::optional<QString> windowTitle = workspace.windowTitle(snapshot->application.windowId);
+    PasteTargetSnapshot read = *snapshot;
+    auto work = [&read, windowTitle](AccessibilityClient &own) { readFocus(read, own, windowTitle); };
+    co_await client.runOffThread(std::move(work));
+    read.client = &client;
+    co_return read;
 }
 
 std::optional<EditableTextElement> PasteTargetSnapshot::targetTextElement() const
@@ -66,6 +96,20 @@ std::optional<QString> PasteTargetSnapshot::precedingText(qsizetype maxLength) c
     if (!element)
         return std::nullopt;
     return PrecedingText::precedingText(AccessibilityText(*client), *element, maxLength);
+}
+
+QCoro::Task<void> PasteTargetSnapshot::readOffThread(std::function<void(const PasteTargetSnapshot &)> read) const
+{
+    if (!client) {
+        read(*this);
+        co_return;
+    }
+    PasteTargetSnapshot copy = *this;
+    auto work = [&copy, read = std::move(read)](AccessibilityClient &own) {
+        copy.client = &own;
+        read(copy);
+    };
+    co_await client->runOffThread(std::move(work));
 }
 
 } // namespace lirwen

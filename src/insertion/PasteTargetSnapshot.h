@@ -3,6 +3,8 @@
 #include "insertion/AccessibilityText.h"
 #include "platform/RunningApplication.h"
 
+#include <QCoroTask>
+#include <functional>
 #include <optional>
 
 namespace lirwen {
@@ -24,6 +26,10 @@ struct PasteTargetSnapshot {
 
     // Absent when no application is frontmost; without accessibility, no elements. Never fails.
     static std::optional<PasteTargetSnapshot> captureFrontmost(Workspace &workspace, AccessibilityClient &client);
+    // The same, its accessibility reads in one client.runOffThread() batch; the desktop's
+    // windows are asked on the calling thread.
+    static QCoro::Task<std::optional<PasteTargetSnapshot>> captureFrontmostOffThread(
+        Workspace &workspace, AccessibilityClient &client);
 
     // The focused element when it is editable, else the first editable element below it,
     // else below the focused window; none while a password field has the focus.
@@ -33,6 +39,9 @@ struct PasteTargetSnapshot {
     std::optional<AccessibilityElement> precedingTextElement() const;
     // The text before the caret of that element, cut at the selection's start.
     std::optional<QString> precedingText(qsizetype maxLength) const;
+    // Runs `read` through client->runOffThread() with a copy of this snapshot whose client is
+    // the one given there.
+    QCoro::Task<void> readOffThread(std::function<void(const PasteTargetSnapshot &)> read) const;
 };
 
 } // namespace lirwen

@@ -14,7 +14,7 @@ class FieldKeys : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Attached: FieldKeys.tabMovesFocus")
-    QML_ATTACHED(FieldKeys)
+    QML_ATTACHED(lirwen::FieldKeys)
     Q_PROPERTY(bool tabMovesFocus READ tabMovesFocus WRITE setTabMovesFocus NOTIFY tabMovesFocusChanged)
 public:
     explicit FieldKeys(QObject *field);

@@ -15,7 +15,7 @@ class HoverTooltip : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Attached: HoverTooltip.text")
-    QML_ATTACHED(HoverTooltip)
+    QML_ATTACHED(lirwen::HoverTooltip)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 public:

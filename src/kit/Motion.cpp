@@ -67,4 +67,9 @@ QVariantMap Motion::spring(double response, double damping) const
     return { { QStringLiteral("duration"), s.durationMs }, { QStringLiteral("bezierCurve"), curve } };
 }
 
+int Motion::springDuration(double response, double damping) const
+{
+    return springCurve(response, damping).durationMs;
+}
+
 } // namespace lirwen

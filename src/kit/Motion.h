@@ -2,25 +2,27 @@
 
 #include <QList>
 #include <QObject>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace lirwen {
 
-// The kit's timing curves as cubic Bézier lists for `easing.bezierCurve` (Easing.BezierSpline).
+// The kit's timing curves as cubic Bézier lists for `easing.bezierCurve` (Easing.BezierSpline),
+// of its type, so qmllint can check the bindings.
 class Motion : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QList<qreal> easeIn READ easeIn CONSTANT)
-    Q_PROPERTY(QList<qreal> easeOut READ easeOut CONSTANT)
-    Q_PROPERTY(QList<qreal> easeInOut READ easeInOut CONSTANT)
+    Q_PROPERTY(QVariantList easeIn READ easeIn CONSTANT)
+    Q_PROPERTY(QVariantList easeOut READ easeOut CONSTANT)
+    Q_PROPERTY(QVariantList easeInOut READ easeInOut CONSTANT)
 public:
     using QObject::QObject;
 
-    static QList<qreal> easeIn() { return { 0.42, 0, 1, 1, 1, 1 }; }
-    static QList<qreal> easeOut() { return { 0, 0, 0.58, 1, 1, 1 }; }
-    static QList<qreal> easeInOut() { return { 0.42, 0, 0.58, 1, 1, 1 }; }
+    static QVariantList easeIn() { return { 0.42, 0.0, 1.0, 1.0, 1.0, 1.0 }; }
+    static QVariantList easeOut() { return { 0.0, 0.0, 0.58, 1.0, 1.0, 1.0 }; }
+    static QVariantList easeInOut() { return { 0.42, 0.0, 0.58, 1.0, 1.0, 1.0 }; }
 
     struct Spring {
         int durationMs = 0;
@@ -31,6 +33,8 @@ public:
     static Spring springCurve(double response, double damping);
     // { "duration": ms, "bezierCurve": [...] } for a NumberAnimation.
     Q_INVOKABLE QVariantMap spring(double response, double damping) const;
+    // The spring's duration alone, in milliseconds.
+    Q_INVOKABLE int springDuration(double response, double damping) const;
 };
 
 } // namespace lirwen

@@ -3,8 +3,10 @@
 #include "platform/AccessibilityElement.h"
 #include "platform/RunningApplication.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <functional>
 #include <optional>
 
 namespace lirwen {
@@ -37,7 +39,8 @@ struct TextValue {
 
 // The accessibility interface of other applications. Every read may fail (no bus, an
 // application that does not answer, an unsupported interface): a failure is an absent answer,
-// never an exception. Positions and lengths are UTF-16 code units. GUI thread only.
+// never an exception. Positions and lengths are UTF-16 code units. GUI thread only, except for
+// the batches given to runOffThread().
 //
 // Within one operation (an `AccessibilityClient::Operation` on the stack) one call that timed
 // out ends every later call against the same application at once, so a hung application
@@ -45,6 +48,16 @@ struct TextValue {
 class AccessibilityClient {
 public:
     virtual ~AccessibilityClient() = default;
+
+    // The one way for a batch of calls that must not hold up the caller (the key-press capture,
+    // the paste's reads): `work` calls only the client it is given. Runs it inline here; a
+    // client with a thread of its own runs it there and resumes the caller on its own thread,
+    // and the elements the work returns stay usable by the caller.
+    virtual QCoro::Task<void> runOffThread(std::function<void(AccessibilityClient &)> work)
+    {
+        work(*this);
+        co_return;
+    }
 
     // Whether accessibility can be used at all (the bus answers): "trusted for accessibility".
     virtual bool isAvailable() = 0;

@@ -39,6 +39,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/SettingsOpener.h"
 #include "platform/SingleInstance.h"
+#include "platform/glib/DefaultMainContext.h"
 #include "shell/AlertPresenter.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppState.h"
@@ -525,7 +526,12 @@ int PelkoApplication::run(int argc, char **argv)
     // First: a quit signal from here on ends the program in order, not mid-save.
     QuitSignals::install();
     prepareViewRendering();
+    // GLib's default main context (libatspi's replies and events, GIO's, libsecret's) is
+    // served by a thread of its own: an application that stops answering never holds up the
+    // GUI thread, and libatspi's connections are dispatched from one thread only.
+    DefaultMainContext::leaveToOwnThread();
     QApplication app(argc, argv);
+    DefaultMainContext::start();
     QGuiApplication::setApplicationName(QStringLiteral("Pelko"));
     QGuiApplication::setOrganizationName(QStringLiteral("Lirwen"));
     QGuiApplication::setDesktopFileName(QStringLiteral("pelko"));

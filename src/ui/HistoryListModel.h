@@ -14,7 +14,7 @@ class UserDefaults;
 // after the last keystroke) and the sort order, with the menus' labels and entries. A change
 // of the history inserts, removes and updates rows; a new filter or order resets the list.
 // The search and the filter last one visit of the page; the order stays.
-class HistoryListModel final : public DictationItemListModel {
+class HistoryListModel final : public lirwen::DictationItemListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made in C++ and passed in")

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -27,8 +28,9 @@ namespace {
 
 class CaptureDesktop {
 public:
-    explicit CaptureDesktop(const QString &display)
+    explicit CaptureDesktop(const QString &display, int callTimeoutMs = 800)
         : workspace(display, applications)
+        , client(callTimeoutMs)
         , browsers(client, workspace, applications)
         , capture(workspace, client, browsers, applications)
     {
@@ -68,6 +70,29 @@ QString netWmName(quint32 window)
     const auto match = QRegularExpression(QStringLiteral("= \"(.*)\"")).match(out);
     return match.hasMatch() ? match.captured(1) : QString();
 }
+
+// The longest wait between two turns of this thread's event loop while it runs.
+class LoopGaps {
+public:
+    LoopGaps()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_since.restart());
+            ++m_ticks;
+        });
+        m_since.start();
+        m_timer.start();
+    }
+    qint64 longest() const { return std::max(m_longest, m_since.elapsed()); }
+    int ticks() const { return m_ticks; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+    int m_ticks = 0;
+};
 
 int freePort()
 {
@@ -290,4 +315,72 @@ TEST_F(AppContextCaptureDesktopTest, AHungApplicationCostsTheCaptureOnlyItsTimeO
     // Answering again, it is read again.
     const AppContext after = desktop.captureUntil(ours);
     EXPECT_EQ(after.selectedText, QStringLiteral("selected"));
+}
+
+// The capture waits on a stopped application for its call time-outs, but not on this thread:
+// the window goes on drawing and the recording's own work goes on meanwhile.
+TEST_F(AppContextCaptureDesktopTest, TheEventLoopRunsOnWhileTheCaptureWaitsOnAStoppedApplication)
+{
+    constexpr int callTimeoutMs = 2000;
+    CaptureDesktop desktop(TestDesktop::display(), callTimeoutMs);
+    GtkFields fields;
+    ASSERT_TRUE(fields.ready());
+    ASSERT_EQ(fields.command("set first selected words"), u"ok");
+    ASSERT_EQ(fields.command("focus first"), u"ok");
+    ASSERT_EQ(fields.command("select first 0 8"), u"ok");
+    desktop.captureUntil([&](const AppContext &c) {
+        return c.selectedText && c.pasteTargetSnapshot && c.pasteTargetSnapshot->processIdentifier == fields.pid();
+    });
+
+    ASSERT_EQ(::kill(pid_t(fields.pid()), SIGSTOP), 0);
+    QElapsedTimer timer;
+    timer.start();
+    std::optional<LoopGaps> gaps;
+    gaps.emplace();
+    const AppContext hung = desktop.captureNow();
+    const qint64 longestGap = gaps->longest();
+    const int ticks = gaps->ticks();
+    gaps.reset();
+    const qint64 elapsed = timer.elapsed();
+    ::kill(pid_t(fields.pid()), SIGCONT);
+    RecordProperty("captureMs", int(elapsed));
+    RecordProperty("longestGapMs", int(longestGap));
+    RecordProperty("turns", ticks);
+
+    ASSERT_GE(elapsed, callTimeoutMs * 8 / 10) << "the capture never waited on the stopped application";
+    EXPECT_FALSE(hung.selectedText);
+    EXPECT_LT(longestGap, callTimeoutMs / 2)
+        << "the event loop stood still for " << longestGap << " ms of " << elapsed << " ms (" << ticks << " turns)";
+}
+
+// The text before the caret is read whole on every dictation, while the application's replies
+// and events are dispatched away from this thread.
+TEST_F(AppContextCaptureDesktopTest, ThePrecedingTextIsReadOnEveryCapture)
+{
+    CaptureDesktop desktop(TestDesktop::display());
+    GtkFields fields;
+    ASSERT_TRUE(fields.ready());
+    const auto window = TestDesktop::waitForWindow(QStringLiteral("Pelko test fields"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(TestDesktop::xdotool({ "windowactivate", "--sync", QString::number(*window) }));
+    ASSERT_EQ(fields.command("focus text"), u"ok");
+    ASSERT_TRUE(TestDesktop::waitFor([] { return TestDesktop::atspiFocus().value("name") == QStringLiteral("text"); }));
+
+    constexpr int runs = 40;
+    QStringList lost;
+    for (int run = 0; run < runs; ++run) {
+        const QString before = QStringLiteral("Line %1 of the notes. ").arg(run);
+        ASSERT_EQ(fields.command(QStringLiteral("set text %1and after").arg(before)), u"ok");
+        ASSERT_EQ(fields.command(QStringLiteral("caret text %1").arg(before.size())), u"ok");
+        const AppContext context = desktop.captureNow();
+        std::optional<QString> read;
+        if (context.pasteTargetSnapshot) {
+            auto work = [&read](const PasteTargetSnapshot &target) { read = target.precedingText(500000); };
+            runTask(context.pasteTargetSnapshot->readOffThread(std::move(work)));
+        }
+        if (read != before)
+            lost.append(QStringLiteral("%1: %2").arg(run).arg(read.value_or(QStringLiteral("(none)"))));
+    }
+    RecordProperty("lost", int(lost.size()));
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << runs << " lost: " << lost.join(u'\n').toStdString();
 }

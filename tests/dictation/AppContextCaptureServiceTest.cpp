@@ -67,6 +67,10 @@ TEST_F(CaptureFixture, CapturesApplicationNameSelectionTitleAndPasteTarget)
     EXPECT_FALSE(context.browserURL);
     ASSERT_TRUE(context.pasteTargetSnapshot);
     EXPECT_EQ(context.pasteTargetSnapshot->focusedElement, handle(field));
+    // The key-press capture reads the application's elements only where the client may run
+    // them off the GUI thread.
+    EXPECT_GT(client.calls(), 0);
+    EXPECT_EQ(client.callsOutsideBatches(), 0);
 
     SnapshotPrecedingTextReader reader;
     EXPECT_EQ(reader.precedingText(context, 500000), QStringLiteral("hello "));

@@ -96,6 +96,7 @@ TEST_F(BrowserFixture, TheShowingDocumentsAddressIsTheActiveTabs)
     startFirefox(QStringLiteral(" http://127.0.0.1:8765/a.html "));
     EXPECT_EQ(runTask(service.activeTabURL(firefoxId)), QStringLiteral("http://127.0.0.1:8765/a.html"));
     EXPECT_EQ(service.cachedStatus(firefoxId), Status::authorized);
+    EXPECT_EQ(client.callsOutsideBatches(), 0); // none on the key-press capture's thread
 }
 
 TEST_F(BrowserFixture, AChromiumDocumentsURIAttributeIsReadToo)

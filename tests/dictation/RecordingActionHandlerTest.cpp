@@ -183,6 +183,10 @@ TEST_P(HandleDictationTest, PostsTheStrokesAtTheirTimes)
     EXPECT_EQ(outcome.text, c.outcomeText);
     EXPECT_TRUE(outcome.targetSnapshot.has_value());
     EXPECT_EQ(rig.fieldText(), c.fieldAfter);
+    // A paste that lands reads the field only where the client may run it off the GUI thread.
+    if (c.success && !c.retro) {
+        EXPECT_EQ(rig.client.callsOutsideBatches(), 0);
+    }
 }
 
 const QString twentyFour = QStringLiteral("abcdefghijklmnopqrst xyz"); // target 20 + suffix 4

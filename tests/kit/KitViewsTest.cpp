@@ -1,4 +1,4 @@
-#include "kit/Palette.h"
+#include "kit/PelkoPalette.h"
 #include "support/snapshot/ImageChecks.h"
 #include "support/snapshot/SnapshotCatalog.h"
 #include "support/snapshot/ViewSnapshot.h"
@@ -14,7 +14,7 @@ using namespace lirwen::test;
 
 namespace {
 
-const QColor page = Palette(nullptr).appPageBackground();
+const QColor page = PelkoPalette(nullptr).appPageBackground();
 
 // A view of its own, loaded and checked for problems.
 std::unique_ptr<ViewSnapshot> view(const QByteArray &body, QSize size = { 400, 300 })
@@ -78,7 +78,7 @@ TEST(Buttons, FillsPerStatePressedWinning)
                 v->press(inside);
             v->advance(300);
             const bool primary = QByteArray(name) == "primary";
-            const QColor fill = primary ? withAlpha(Palette(nullptr).appAccent(), c.primaryOpacity)
+            const QColor fill = primary ? withAlpha(PelkoPalette(nullptr).appAccent(), c.primaryOpacity)
                                         : QColor::fromRgbF(0, 0, 0, float(c.secondaryOpacity));
             EXPECT_TRUE(colorAt(v->grab(), inside.toPoint(), composited(fill, page), 3))
                 << name << " hover " << c.hover << " press " << c.press;

@@ -27,6 +27,8 @@ FakeElement *FakeAccessibilityClient::reach(const AccessibilityElement &element,
 {
     auto *node = element.as<FakeElement>();
     ++m_calls;
+    if (!m_inBatch)
+        ++m_callsOutsideBatches;
     if (!node || !available || m_timedOut.contains(node->application))
         return nullptr;
     if (node->timesOut) {
@@ -61,6 +63,8 @@ std::optional<AccessibilityElement> FakeAccessibilityClient::applicationElement(
 {
     if (!available || !application.processIdentifier)
         return std::nullopt;
+    if (!m_inBatch)
+        ++m_callsOutsideBatches;
     const auto it = applications.constFind(*application.processIdentifier);
     if (it == applications.constEnd())
         return std::nullopt;

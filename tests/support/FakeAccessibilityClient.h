@@ -70,6 +70,18 @@ public:
 
     int timedOutCalls() const { return m_timedOutCalls; }
     int calls() const { return m_calls; }
+    // Element reads made outside a runOffThread() batch: with a client that runs its batches on
+    // a thread of its own, each would wait for the other application on the caller's thread.
+    int callsOutsideBatches() const { return m_callsOutsideBatches; }
+    QCoro::Task<void> runOffThread(std::function<void(AccessibilityClient &)> work) override
+    {
+        const bool outer = !m_inBatch;
+        m_inBatch = true;
+        work(*this);
+        if (outer)
+            m_inBatch = false;
+        co_return;
+    }
 
     bool isAvailable() override { return available; }
     ApplicationFocus focus(const RunningApplication &application, const std::optional<QString> &windowTitle) override;
@@ -121,6 +133,8 @@ private:
     QSet<QString> m_timedOut;
     int m_timedOutCalls = 0;
     int m_calls = 0;
+    int m_callsOutsideBatches = 0;
+    bool m_inBatch = false;
 };
 
 } // namespace lirwen::test

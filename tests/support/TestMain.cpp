@@ -1,3 +1,4 @@
+#include "platform/glib/DefaultMainContext.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -25,6 +26,9 @@ int main(int argc, char **argv)
         }
     }
     // Widgets as well: the tray's menu and the alerts are widgets.
+    // As the program does: GLib's default main context on a thread of its own.
+    lirwen::DefaultMainContext::leaveToOwnThread();
     QApplication app(argc, argv);
+    lirwen::DefaultMainContext::start();
     return RUN_ALL_TESTS();
 }

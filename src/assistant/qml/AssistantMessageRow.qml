@@ -1,6 +1,11 @@
 import Lirwen.Assistant
 import QtQuick
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The assistant's message across the width: its approval card, then "Thinking" or the answer
 // as rendered Markdown (selectable; links open in the browser, images never load).
 Item {

@@ -53,7 +53,7 @@ Rectangle {
             y: 2
             name: "quote.opening"
             pixelSize: 10
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
         }
         TextEdit {
             objectName: "contextPreviewText"
@@ -68,7 +68,7 @@ Rectangle {
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             horizontalAlignment: TextEdit.AlignRight
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
             font.family: Typography.family
             font.pixelSize: 11
         }

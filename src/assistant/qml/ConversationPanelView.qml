@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Assistant
 import Lirwen.Kit
 import QtQuick
@@ -56,8 +57,10 @@ Item {
             contentWidth: width
             contentHeight: messageColumn.implicitHeight + 78 + 22
             boundsBehavior: Flickable.StopAtBounds
-            onContentHeightChanged: if (panel.followsEnd) Qt.callLater(panel.scrollToEnd)
-            onHeightChanged: if (panel.followsEnd) Qt.callLater(panel.scrollToEnd)
+            // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+            onContentHeightChanged: if (panel.followsEnd) Qt.callLater(panel.scrollToEnd) // qmllint disable type
+            // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+            onHeightChanged: if (panel.followsEnd) Qt.callLater(panel.scrollToEnd) // qmllint disable type
             onMovementStarted: panel.followsEnd = false
 
             NumberAnimation {
@@ -105,7 +108,7 @@ Item {
                 width: parent.width - 48
                 height: Math.max(bannerText.implicitHeight, 16) + 20
                 radius: 14
-                color: Qt.rgba(Palette.systemRed.r, Palette.systemRed.g, Palette.systemRed.b, 0.12)
+                color: Qt.rgba(PelkoPalette.systemRed.r, PelkoPalette.systemRed.g, PelkoPalette.systemRed.b, 0.12)
 
                 SymbolIcon {
                     id: bannerSymbol
@@ -114,7 +117,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "exclamationmark.triangle.fill"
                     pixelSize: 12
-                    color: Palette.systemRed
+                    color: PelkoPalette.systemRed
                 }
                 Text {
                     id: bannerText
@@ -130,7 +133,7 @@ Item {
                     Accessible.name: text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    color: Palette.systemRed
+                    color: PelkoPalette.systemRed
                     font: Typography.caption
                 }
                 SymbolIcon {
@@ -142,7 +145,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "xmark.circle.fill"
                     pixelSize: 14
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
 
                     HoverCursor {
                     }
@@ -194,14 +197,16 @@ Item {
         ignoreUnknownSignals: true
 
         function onUpdatedAtChanged() {
-            Qt.callLater(panel.scrollToEnd);
+            // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+            Qt.callLater(panel.scrollToEnd); // qmllint disable type
         }
     }
     Connections {
         target: panel.viewModel
 
         function onConversationChanged() {
-            Qt.callLater(panel.scrollToEnd);
+            // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+            Qt.callLater(panel.scrollToEnd); // qmllint disable type
         }
     }
 }

@@ -1,6 +1,11 @@
 import Lirwen.Assistant
 import QtQuick
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // One message of the panel's list: the user's as a bubble on the right, the assistant's across
 // the width with its approval card, "Thinking" or its rendered text.
 Item {

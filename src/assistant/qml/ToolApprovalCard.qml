@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Assistant
 import Lirwen.Kit
 import QtQuick
@@ -36,7 +37,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 name: cardView.card.systemImage
                 pixelSize: 15
-                color: Palette.systemOrange
+                color: PelkoPalette.systemOrange
             }
             Text {
                 id: titleText
@@ -65,7 +66,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
 
-                readonly property color tint: cardView.card.status === "approved" ? Palette.systemGreen : Qt.rgba(1, 1, 1, 0.75)
+                readonly property color tint: cardView.card.status === "approved" ? PelkoPalette.systemGreen : Qt.rgba(1, 1, 1, 0.75)
 
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
@@ -183,6 +184,8 @@ Rectangle {
                     model: cardView.card.arguments
 
                     Row {
+                        id: argument
+
                         required property var modelData
                         required property int index
 
@@ -192,7 +195,7 @@ Rectangle {
 
                         Text {
                             width: 88
-                            text: modelData.label
+                            text: argument.modelData.label
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                             textFormat: Text.PlainText
@@ -204,7 +207,7 @@ Rectangle {
                             width: parent.width - 96
                             readOnly: true
                             selectByMouse: true
-                            text: modelData.value
+                            text: argument.modelData.value
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                             textFormat: TextEdit.PlainText

@@ -18,7 +18,7 @@ ColumnLayout {
         Text {
             text: "Add to dictionary"
             textFormat: Text.PlainText
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font: Typography.headline
         }
         Text {
@@ -26,7 +26,7 @@ ColumnLayout {
             text: "Add people's names, company names, acronyms, or words from other languages."
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
             font: Typography.subheadline
         }
     }
@@ -41,7 +41,7 @@ ColumnLayout {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Add a replacement"
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font: Typography.body
             }
             DictionaryIconButton {
@@ -100,7 +100,7 @@ ColumnLayout {
         SymbolIcon {
             name: "arrow.right"
             pixelSize: 14
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
         }
         SheetTextField {
             objectName: "replacementField"
@@ -140,7 +140,7 @@ ColumnLayout {
             radius: 8
             color: "#ffffff"
             border.width: 1
-            border.color: Palette.appBorder
+            border.color: PelkoPalette.appBorder
         }
         contentItem: Column {
             spacing: 8
@@ -148,7 +148,7 @@ ColumnLayout {
             Text {
                 text: "What does this do?"
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font: Typography.headline
             }
             Text {
@@ -156,7 +156,7 @@ ColumnLayout {
                 text: "Use replacements to replace text with another word or phrase. For example, replace \"Salesforce\" with \"SFDC\"."
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
                 font: Typography.subheadline
             }
         }

@@ -21,7 +21,7 @@ ColumnLayout {
             text: content.sheet.title
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font: Typography.headline
         }
         DictionaryIconButton {
@@ -41,7 +41,7 @@ ColumnLayout {
         text: content.sheet.detail
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
         font: Typography.subheadline
     }
     Item {
@@ -51,7 +51,7 @@ ColumnLayout {
     SheetButtonRow {
         Layout.fillWidth: true
         primaryTitle: content.sheet.primaryTitle
-        primaryTint: Palette.systemRed
+        primaryTint: PelkoPalette.systemRed
         onPrimaryClicked: content.sheet.primary()
         onCancelClicked: content.sheet.cancel()
     }

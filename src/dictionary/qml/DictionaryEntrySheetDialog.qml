@@ -3,6 +3,11 @@ import Lirwen.Dictionary
 import QtQuick
 import QtQuick.Controls
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The page's entry sheet: the content for the sheet's kind in a modal dialog. Return presses
 // the enabled primary button, except a delete's; Escape cancels.
 Dialog {
@@ -25,12 +30,12 @@ Dialog {
 
     background: Rectangle {
         radius: 12
-        color: Palette.windowBackground
+        color: PelkoPalette.windowBackground
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
     }
     Overlay.modal: Rectangle {
-        color: Palette.appScrim
+        color: PelkoPalette.appScrim
     }
     FocusReturn {
         popup: dialog

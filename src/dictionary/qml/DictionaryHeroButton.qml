@@ -23,7 +23,7 @@ T.Button {
             anchors.centerIn: parent
             text: control.text
             textFormat: Text.PlainText
-            color: control.primary || control.hovered ? Palette.labelPrimary : Palette.labelSecondary
+            color: control.primary || control.hovered ? PelkoPalette.labelPrimary : PelkoPalette.labelSecondary
             font.family: Typography.family
             font.pixelSize: 14
             font.weight: Font.Medium
@@ -39,9 +39,9 @@ T.Button {
     background: Rectangle {
         objectName: "heroButtonFill"
         radius: 10
-        color: control.raised ? "#ffffff" : Palette.color("#f0f0f5", 0.65)
+        color: control.raised ? "#ffffff" : PelkoPalette.color("#f0f0f5", 0.65)
         border.width: 1
-        border.color: control.raised ? Palette.appBorder : Palette.color("#000000", 0.05)
+        border.color: control.raised ? PelkoPalette.appBorder : PelkoPalette.color("#000000", 0.05)
 
         Behavior on color {
             ColorAnimation {

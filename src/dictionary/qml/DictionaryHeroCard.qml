@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import QtQuick
 import QtQuick.Layouts
@@ -27,7 +28,7 @@ Rectangle {
             objectName: "heroTitle"
             text: "Pelko learns the way you speak."
             textFormat: Text.PlainText
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font.family: Typography.family
             font.pixelSize: Typography.title2Size
             font.weight: Font.DemiBold
@@ -43,7 +44,7 @@ Rectangle {
             wrapMode: Text.WordWrap
             lineHeightMode: Text.FixedHeight
             lineHeight: 15 * 1.2 + 4
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
             font.family: Typography.family
             font.pixelSize: 15
         }

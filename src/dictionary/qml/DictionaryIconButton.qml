@@ -19,7 +19,7 @@ T.Button {
     contentItem: SymbolIcon {
         name: control.symbol
         pixelSize: 16
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
     }
     background: null
 

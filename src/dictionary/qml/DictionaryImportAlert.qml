@@ -20,12 +20,12 @@ Dialog {
 
     background: Rectangle {
         radius: 12
-        color: Palette.windowBackground
+        color: PelkoPalette.windowBackground
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
     }
     Overlay.modal: Rectangle {
-        color: Palette.appScrim
+        color: PelkoPalette.appScrim
     }
 
     contentItem: ColumnLayout {
@@ -38,7 +38,7 @@ Dialog {
             text: dialog.viewModel.alertTitle
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font: Typography.headline
         }
         Text {
@@ -48,7 +48,7 @@ Dialog {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font: Typography.subheadline
         }
         AppPrimaryButton {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import Lirwen.Dictionary
 import QtQuick
@@ -21,12 +22,12 @@ Dialog {
 
     background: Rectangle {
         radius: 12
-        color: Palette.windowBackground
+        color: PelkoPalette.windowBackground
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
     }
     Overlay.modal: Rectangle {
-        color: Palette.appScrim
+        color: PelkoPalette.appScrim
     }
 
     contentItem: ColumnLayout {
@@ -44,7 +45,7 @@ Dialog {
                 Text {
                     text: "Import your dictionary"
                     textFormat: Text.PlainText
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                     font: Typography.headline
                 }
                 Text {
@@ -52,7 +53,7 @@ Dialog {
                     text: "Bring terms and replacements from a CSV file or other apps."
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     font: Typography.subheadline
                 }
             }

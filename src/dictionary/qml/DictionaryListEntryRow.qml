@@ -66,7 +66,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                     font: Typography.body
                 }
                 SymbolIcon {
@@ -77,7 +77,7 @@ Rectangle {
                     visible: row.learnedAutomatically
                     name: "sparkles"
                     pixelSize: 15
-                    color: Palette.systemYellow
+                    color: PelkoPalette.systemYellow
                     Accessible.name: "Learned automatically"
                     HoverTooltip.text: "Learned automatically from your edits"
                 }
@@ -97,7 +97,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                     font: Typography.body
                 }
                 SymbolIcon {
@@ -106,7 +106,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "arrow.right"
                     pixelSize: Typography.captionSize + 2
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
                 Text {
                     objectName: "toText"
@@ -115,7 +115,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                     font: Typography.body
                 }
             }

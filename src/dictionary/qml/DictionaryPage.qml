@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import Lirwen.Dictionary
 import QtQuick
@@ -66,7 +67,7 @@ Item {
                     objectName: "pageTitle"
                     text: "Dictionary"
                     textFormat: Text.PlainText
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                     font.family: Typography.family
                     font.pixelSize: Typography.title2Size
                     font.weight: Font.DemiBold
@@ -76,7 +77,7 @@ Item {
                     text: "Add words to improve dictation quality and replacements rules to swap words."
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     font: Typography.subheadline
                 }
             }
@@ -123,7 +124,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Auto-add to dictionary"
                         textFormat: Text.PlainText
-                        color: Palette.labelPrimary
+                        color: PelkoPalette.labelPrimary
                         font.family: Typography.family
                         font.pixelSize: Typography.subheadlineSize
                         font.weight: Font.Medium
@@ -141,7 +142,7 @@ Item {
                             anchors.centerIn: parent
                             text: "Beta"
                             textFormat: Text.PlainText
-                            color: Palette.labelSecondary
+                            color: PelkoPalette.labelSecondary
                             font.family: Typography.family
                             font.pixelSize: Typography.caption2Size
                             font.weight: Font.DemiBold
@@ -153,7 +154,7 @@ Item {
                     text: "After a dictation, Pelko watches for corrections and adds those words to your dictionary automatically."
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     font: Typography.caption
                 }
             }
@@ -189,7 +190,7 @@ Item {
 
             CircularLoadingView {
                 size: 14
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
             Text {
                 objectName: "loadingText"
@@ -197,7 +198,7 @@ Item {
                 text: page.viewModel.loadingText
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
                 font: Typography.subheadline
             }
         }
@@ -224,7 +225,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: "No words match your search"
             textFormat: Text.PlainText
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
             font: Typography.subheadline
         }
 
@@ -288,7 +289,7 @@ Item {
                             visible: entry.index < page.viewModel.rows.count - 1
                             width: parent.width
                             height: 1
-                            color: Palette.separator
+                            color: PelkoPalette.separator
                         }
                     }
                 }
@@ -297,7 +298,7 @@ Item {
                     radius: 10
                     color: "transparent"
                     border.width: 1
-                    border.color: Palette.appBorder
+                    border.color: PelkoPalette.appBorder
                 }
             }
         }

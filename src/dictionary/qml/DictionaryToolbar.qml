@@ -20,7 +20,7 @@ RowLayout {
         radius: 10
         color: "#ffffff"
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
 
         FocusRing {
             control: search
@@ -35,7 +35,7 @@ RowLayout {
             SymbolIcon {
                 name: "magnifyingglass"
                 pixelSize: 15
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
             TextInput {
                 id: search
@@ -47,7 +47,7 @@ RowLayout {
                 Layout.fillWidth: true
                 text: toolbar.viewModel.searchText
                 font: Typography.body
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 clip: true
                 selectByMouse: true
                 activeFocusOnTab: true
@@ -58,7 +58,7 @@ RowLayout {
                     visible: search.text.length === 0
                     text: "Search dictionary"
                     textFormat: Text.PlainText
-                    color: Palette.labelTertiary
+                    color: PelkoPalette.labelTertiary
                     font: search.font
                 }
             }
@@ -115,7 +115,7 @@ RowLayout {
                 anchors.verticalCenter: parent.verticalCenter
                 text: toolbar.viewModel.sortOrderTitle
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font: Typography.callout
             }
         }

@@ -13,7 +13,7 @@ ColumnLayout {
     Text {
         text: "Edit replacement rule"
         textFormat: Text.PlainText
-        color: Palette.labelPrimary
+        color: PelkoPalette.labelPrimary
         font: Typography.headline
     }
     RowLayout {
@@ -31,7 +31,7 @@ ColumnLayout {
         SymbolIcon {
             name: "arrow.right"
             pixelSize: 14
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
         }
         SheetTextField {
             objectName: "replacementField"

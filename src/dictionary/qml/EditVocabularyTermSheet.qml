@@ -13,7 +13,7 @@ ColumnLayout {
     Text {
         text: "Edit vocabulary term"
         textFormat: Text.PlainText
-        color: Palette.labelPrimary
+        color: PelkoPalette.labelPrimary
         font: Typography.headline
     }
     SheetTextField {

@@ -38,7 +38,7 @@ Item {
             Layout.topMargin: 6
             name: "chevron.up.chevron.down"
             pixelSize: 14
-            color: Palette.labelTertiary
+            color: PelkoPalette.labelTertiary
 
             DragHandler {
                 id: drag
@@ -97,8 +97,8 @@ Item {
                     textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
                     font: Typography.body
-                    color: Palette.labelPrimary
-                    placeholderTextColor: Palette.labelTertiary
+                    color: PelkoPalette.labelPrimary
+                    placeholderTextColor: PelkoPalette.labelTertiary
                     selectByMouse: true
                     leftPadding: 8
                     rightPadding: 8
@@ -118,7 +118,7 @@ Item {
                         radius: 6
                         color: "#ffffff"
                         border.width: valueField.activeFocus ? 2 : 1
-                        border.color: valueField.activeFocus ? Palette.color("#007AFF", 0.6) : Palette.color("#000000", 0.16)
+                        border.color: valueField.activeFocus ? PelkoPalette.color("#007AFF", 0.6) : PelkoPalette.color("#000000", 0.16)
                     }
                 }
             }

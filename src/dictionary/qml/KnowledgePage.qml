@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import Lirwen.Dictionary
 import QtQuick
@@ -26,7 +27,7 @@ Item {
         radius: 10
         color: "#ffffff"
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
 
         ColumnLayout {
             id: sectionColumn
@@ -44,7 +45,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Palette.appPageBackground
+        color: PelkoPalette.appPageBackground
     }
 
     Flickable {
@@ -75,7 +76,7 @@ Item {
                     text: "In assistant mode, say \"paste my [name]\" to insert a value by name. In dictation, natural references like \"you can book a meeting with me using my email\" expand to your saved value."
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     font: Typography.subheadline
                 }
             }
@@ -88,7 +89,7 @@ Item {
                     Layout.leftMargin: 12
                     text: "Knowledge Entries"
                     textFormat: Text.PlainText
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     font.family: Typography.family
                     font.pixelSize: Typography.subheadlineSize
                     font.weight: Font.DemiBold
@@ -107,13 +108,13 @@ Item {
                             anchors.horizontalCenter: parent.horizontalCenter
                             name: "brain.head.profile"
                             pixelSize: 36
-                            color: Palette.labelSecondary
+                            color: PelkoPalette.labelSecondary
                         }
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: "No knowledge entries"
                             textFormat: Text.PlainText
-                            color: Palette.labelPrimary
+                            color: PelkoPalette.labelPrimary
                             font.family: Typography.family
                             font.pixelSize: Typography.title3Size
                             font.weight: Font.DemiBold
@@ -124,7 +125,7 @@ Item {
                             text: "Add personal facts and values (like your email, calendar link, address) that Pelko can insert when you mention them."
                             textFormat: Text.PlainText
                             wrapMode: Text.WordWrap
-                            color: Palette.labelSecondary
+                            color: PelkoPalette.labelSecondary
                             font: Typography.body
                         }
                         AddEntryButton {
@@ -144,7 +145,8 @@ Item {
                         onItemAdded: (index, item) => {
                             // Later: the list's section shows only once the first entry is there.
                             if (page.focusNewEntry)
-                                Qt.callLater(item.focusName);
+                                // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+                                Qt.callLater(item.focusName); // qmllint disable type
                         }
 
                         delegate: ColumnLayout {
@@ -192,7 +194,7 @@ Item {
                                 visible: entry.index < rows.count - 1
                                 Layout.fillWidth: true
                                 height: 1
-                                color: Palette.separator
+                                color: PelkoPalette.separator
                             }
                         }
                     }
@@ -210,13 +212,13 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "plus.circle.fill"
                                 pixelSize: 16
-                                color: Palette.appAccent
+                                color: PelkoPalette.appAccent
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "Add entry"
                                 textFormat: Text.PlainText
-                                color: Palette.appAccent
+                                color: PelkoPalette.appAccent
                                 font: Typography.body
                             }
                         }

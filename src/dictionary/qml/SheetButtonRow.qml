@@ -8,7 +8,7 @@ RowLayout {
 
     property string primaryTitle
     property bool primaryEnabled: true
-    property color primaryTint: Palette.appAccent
+    property color primaryTint: PelkoPalette.appAccent
 
     signal primaryClicked()
     signal cancelClicked()

@@ -12,10 +12,10 @@ T.TextField {
     rightPadding: 8
     verticalAlignment: TextInput.AlignVCenter
     font: Typography.body
-    color: Palette.labelPrimary
-    selectionColor: Palette.appAccentSoft
-    selectedTextColor: Palette.labelPrimary
-    placeholderTextColor: Palette.labelTertiary
+    color: PelkoPalette.labelPrimary
+    selectionColor: PelkoPalette.appAccentSoft
+    selectedTextColor: PelkoPalette.labelPrimary
+    placeholderTextColor: PelkoPalette.labelTertiary
     activeFocusOnTab: true
     selectByMouse: true
 
@@ -23,7 +23,7 @@ T.TextField {
         radius: 6
         color: "#ffffff"
         border.width: field.activeFocus ? 2 : 1
-        border.color: field.activeFocus ? Palette.color("#007AFF", 0.6) : Palette.color("#000000", 0.16)
+        border.color: field.activeFocus ? PelkoPalette.color("#007AFF", 0.6) : PelkoPalette.color("#000000", 0.16)
     }
 
     Text {

@@ -23,7 +23,7 @@ T.Button {
         radius: 10
         color: row.hovered ? "#f5f5f5" : "#ffffff"
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
 
         Behavior on color {
             ColorAnimation {
@@ -48,7 +48,7 @@ T.Button {
             Text {
                 text: row.title
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: Typography.bodySize
                 font.weight: Font.Medium
@@ -59,7 +59,7 @@ T.Button {
                 text: row.subtitle
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
                 font: Typography.caption
             }
         }
@@ -75,14 +75,14 @@ T.Button {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.actionLabel
                 textFormat: Text.PlainText
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
                 font: Typography.callout
             }
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron.right"
                 pixelSize: 14
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
         }
     }

@@ -7,7 +7,7 @@ import QtQuick.Templates as T
 T.Button {
     id: control
 
-    property color tint: Palette.appAccent
+    property color tint: PelkoPalette.appAccent
     property string symbol
 
     implicitWidth: body.implicitWidth

@@ -8,7 +8,7 @@ Item {
     property string text
     // A symbol before the text, or none.
     property string symbol
-    property color tint: Palette.appAccent
+    property color tint: PelkoPalette.appAccent
     property bool hovered: false
     property bool pressed: false
     // 0 to 1, eased: pressed after 0.12 s, hovered after 0.15 s; pressed wins over hovered.

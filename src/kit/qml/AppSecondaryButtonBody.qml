@@ -59,7 +59,7 @@ Item {
             visible: body.symbol !== ""
             name: body.symbol
             pixelSize: Typography.calloutSize
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
         }
         Text {
             id: label
@@ -69,7 +69,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: body.text
             textFormat: Text.PlainText
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font.family: Typography.family
             font.pixelSize: Typography.calloutSize
             font.weight: Font.Medium

@@ -31,7 +31,7 @@ Item {
             text: panel.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font: Typography.headline
         }
         Text {
@@ -40,7 +40,7 @@ Item {
             text: panel.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
             font: Typography.subheadline
         }
         Row {
@@ -64,7 +64,7 @@ Item {
 
                 objectName: "confirmationCancel"
                 text: panel.cancelText
-                tint: Palette.appAccent
+                tint: PelkoPalette.appAccent
                 KeyNavigation.tab: confirm
                 onClicked: panel.cancelled()
                 Keys.onReturnPressed: clicked()

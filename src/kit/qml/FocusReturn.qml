@@ -32,7 +32,8 @@ QtObject {
             focusReturn.returning = focusReturn.origin;
             focusReturn.origin = null;
             if (focusReturn.returning)
-                Qt.callLater(focusReturn.giveBack);
+                // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+                Qt.callLater(focusReturn.giveBack); // qmllint disable type
         }
     }
 }

@@ -19,7 +19,7 @@ Rectangle {
     border.color: "#0060DF"
     // A control's own visualFocus; a text field (which has none) when it took the keyboard by
     // a key, not by a click that shows its caret anyway.
-    visible: control !== null && (control.visualFocus === true
+    visible: control !== null && (control.visualFocus === true // qmllint disable type
         || (control.activeFocus && control.focusReason !== undefined
             && [Qt.TabFocusReason, Qt.BacktabFocusReason, Qt.ShortcutFocusReason].includes(control.focusReason)))
 

@@ -5,7 +5,7 @@ import QtQuick
 // hairline edge.
 Rectangle {
     radius: 10
-    color: Palette.windowBackground
+    color: PelkoPalette.windowBackground
     border.width: 1
-    border.color: Palette.color("#000000", 0.12)
+    border.color: PelkoPalette.color("#000000", 0.12)
 }

@@ -7,7 +7,7 @@ import QtQuick.Templates as T
 T.MenuItem {
     id: item
 
-    property color tint: Palette.labelPrimary
+    property color tint: PelkoPalette.labelPrimary
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
         implicitContentWidth + leftPadding + rightPadding)
@@ -25,12 +25,12 @@ T.MenuItem {
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
         font: Typography.body
-        color: !item.enabled ? Palette.labelTertiary : item.highlighted ? "#ffffff" : item.tint
+        color: !item.enabled ? PelkoPalette.labelTertiary : item.highlighted ? "#ffffff" : item.tint
     }
     background: Rectangle {
         implicitWidth: 180
         implicitHeight: 26
         radius: 6
-        color: item.highlighted && item.enabled ? Palette.appAccent : "transparent"
+        color: item.highlighted && item.enabled ? PelkoPalette.appAccent : "transparent"
     }
 }

@@ -17,7 +17,7 @@ Column {
         Accessible.name: text
         textFormat: Text.PlainText
         font: Typography.body
-        color: Palette.labelPrimary
+        color: PelkoPalette.labelPrimary
         wrapMode: Text.WordWrap
     }
     Text {
@@ -28,7 +28,7 @@ Column {
         Accessible.name: text
         textFormat: Text.PlainText
         font: Typography.caption
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
         wrapMode: Text.WordWrap
     }
 }

@@ -16,7 +16,7 @@ T.Button {
     property real hoverAmount: isHovered ? 1 : 0
 
     // The label: symbol (18 wide), title, a spacer of at least 4, the accessory; spacing 10.
-    readonly property real accessoryWidth: accessoryLoader.item ? accessoryLoader.item.width + 10 : 0
+    readonly property real accessoryWidth: accessoryLoader.item ? (accessoryLoader.item as Item).width + 10 : 0
     readonly property real labelWidth: Math.min(260, width - 20)
 
     implicitWidth: Math.min(260, 18 + 10 + title.implicitWidth + 10 + 4 + accessoryWidth) + 20
@@ -35,7 +35,7 @@ T.Button {
     background: Rectangle {
         objectName: "rowBackground"
         radius: 8
-        color: row.isSelected ? Palette.appSelectedFill : Qt.rgba(0, 0, 0, Palette.appHoverFill.a * row.hoverAmount)
+        color: row.isSelected ? PelkoPalette.appSelectedFill : Qt.rgba(0, 0, 0, PelkoPalette.appHoverFill.a * row.hoverAmount)
     }
 
     contentItem: Item {
@@ -49,7 +49,7 @@ T.Button {
                 anchors.centerIn: parent
                 name: row.iconSystemName
                 pixelSize: 16
-                color: row.isSelected ? Palette.labelPrimary : Palette.labelSecondary
+                color: row.isSelected ? PelkoPalette.labelPrimary : PelkoPalette.labelSecondary
             }
         }
         Text {
@@ -62,7 +62,7 @@ T.Button {
             text: row.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font: Typography.body
         }
         Loader {

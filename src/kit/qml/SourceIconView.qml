@@ -33,6 +33,6 @@ Item {
         name: "globe"
         pixelSize: view.size - 2
         // Source icons sit on the light card surfaces in either appearance.
-        color: Palette.color("#000000", 0.5)
+        color: PelkoPalette.color("#000000", 0.5)
     }
 }

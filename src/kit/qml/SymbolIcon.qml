@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import QtQuick
 
@@ -7,7 +8,7 @@ Item {
 
     property string name
     property real pixelSize: 16
-    property color color: Palette.labelPrimary
+    property color color: PelkoPalette.labelPrimary
     readonly property string glyph: Symbols.glyph(name)
 
     implicitWidth: pixelSize

@@ -7,7 +7,7 @@ Flickable {
     id: scroller
 
     // The text area inside.
-    required property Item editor
+    required property TextEdit editor
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds

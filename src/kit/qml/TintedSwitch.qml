@@ -20,7 +20,7 @@ T.Switch {
         width: control.trackWidth
         height: control.trackHeight
         radius: height / 2
-        color: control.checked ? Palette.appAccent : Palette.color("#000000", 0.12)
+        color: control.checked ? PelkoPalette.appAccent : PelkoPalette.color("#000000", 0.12)
 
         Behavior on color {
             ColorAnimation {
@@ -36,7 +36,7 @@ T.Switch {
             radius: width / 2
             color: "#ffffff"
             border.width: 0.5
-            border.color: Palette.appBorder
+            border.color: PelkoPalette.appBorder
 
             Behavior on x {
                 NumberAnimation {

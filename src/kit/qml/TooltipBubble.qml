@@ -13,7 +13,7 @@ Item {
     Shadow {
         anchors.fill: parent
         anchors.margins: -margin
-        color: Qt.rgba(0, 0, 0, Palette.appShadow.a * 0.22)
+        color: Qt.rgba(0, 0, 0, PelkoPalette.appShadow.a * 0.22)
         radius: 5
         cornerRadius: 10
         offsetY: 2
@@ -22,9 +22,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 10
-        color: Palette.appSurface
+        color: PelkoPalette.appSurface
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
     }
 
     Text {
@@ -38,7 +38,7 @@ Item {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        color: Palette.labelPrimary
+        color: PelkoPalette.labelPrimary
         font.family: Typography.family
         font.pixelSize: 11
         font.weight: Font.Medium

@@ -28,7 +28,9 @@ TooltipHostState {
         y: host.anchorRect.y - 6 - host.halfHeight - height / 2
 
         // The height is measured once the bubble has been laid out, as in one frame's delay.
-        onHeightChanged: Qt.callLater(host.measure)
-        onVisibleChanged: Qt.callLater(host.measure)
+        // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+        onHeightChanged: Qt.callLater(host.measure) // qmllint disable type
+        // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+        onVisibleChanged: Qt.callLater(host.measure) // qmllint disable type
     }
 }

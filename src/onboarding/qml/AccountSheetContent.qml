@@ -41,14 +41,14 @@ FocusScope {
 
         background: Rectangle {
             radius: 14
-            color: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.06)
+            color: Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g, PelkoPalette.labelPrimary.b, 0.06)
         }
         contentItem: Item {
             SymbolIcon {
                 anchors.centerIn: parent
                 name: "xmark"
                 pixelSize: 12
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
         }
     }

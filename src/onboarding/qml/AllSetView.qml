@@ -30,7 +30,7 @@ Item {
         font.family: Typography.family
         font.pixelSize: 32
         font.weight: Font.Bold
-        color: Palette.labelPrimary
+        color: PelkoPalette.labelPrimary
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
@@ -68,7 +68,7 @@ Item {
                 font.family: Typography.family
                 font.pixelSize: Typography.bodySize
                 font.weight: Font.DemiBold
-                color: Palette.appAccent
+                color: PelkoPalette.appAccent
             }
         }
     }

@@ -13,16 +13,16 @@ Column {
         text: "Email"
         textFormat: Text.PlainText
         font: Typography.caption
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
     }
     Rectangle {
         objectName: "emailDisplayBox"
         width: field.width
         height: address.implicitHeight + 24
         radius: 10
-        color: Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.05)
+        color: Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g, PelkoPalette.labelSecondary.b, 0.05)
         border.width: 1
-        border.color: Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.2)
+        border.color: Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g, PelkoPalette.labelSecondary.b, 0.2)
 
         Text {
             id: address
@@ -35,7 +35,7 @@ Column {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font: Typography.body
-            color: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.5)
+            color: Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g, PelkoPalette.labelPrimary.b, 0.5)
             Accessible.role: Accessible.StaticText
             Accessible.name: "Email " + field.email
         }

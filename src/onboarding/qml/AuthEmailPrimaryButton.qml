@@ -23,7 +23,7 @@ PrimaryBarButton {
         anchors.verticalCenter: parent.verticalCenter
         size: 13
         lineWidth: 2.5
-        color: Palette.windowBackground
+        color: PelkoPalette.windowBackground
         accessibilityLabel: "Loading"
     }
 }

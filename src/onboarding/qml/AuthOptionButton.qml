@@ -12,7 +12,7 @@ PressableButton {
     property bool loading: false
     property bool showsBadge: false
     property bool hoverFill: true
-    property color textColor: Palette.labelPrimary
+    property color textColor: PelkoPalette.labelPrimary
 
     implicitHeight: Math.max(18, label.implicitHeight) + 24
     implicitWidth: 240
@@ -21,9 +21,9 @@ PressableButton {
         objectName: control.objectName + "Box"
         radius: 10
         color: control.hoverFill && control.hovered && control.enabled
-            ? Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.06) : "transparent"
+            ? Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g, PelkoPalette.labelPrimary.b, 0.06) : "transparent"
         border.width: 1
-        border.color: Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.3)
+        border.color: Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g, PelkoPalette.labelSecondary.b, 0.3)
     }
     contentItem: Item {
         opacity: control.enabled ? 1 : 0.5
@@ -61,7 +61,7 @@ PressableButton {
         anchors.verticalCenter: parent.verticalCenter
         size: 13
         lineWidth: 2.5
-        color: Palette.labelPrimary
+        color: PelkoPalette.labelPrimary
         accessibilityLabel: "Loading"
     }
     LastUsedBadge {

@@ -54,7 +54,7 @@ AuthOutlinedTextField {
                     anchors.centerIn: parent
                     name: root.isPasswordVisible ? "eye.slash" : "eye"
                     pixelSize: 12
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
             }
         }

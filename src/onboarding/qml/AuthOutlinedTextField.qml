@@ -48,8 +48,8 @@ Item {
         border.width: 1
         // The screen's focus, shown while the caret is really here: Tab on to a button takes
         // the outline along (an inactive window keeps it, as its caret comes back).
-        border.color: root.isFocused && (input.activeFocus || !root.Window.active) ? Palette.appAccent
-            : Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.3)
+        border.color: root.isFocused && (input.activeFocus || !root.Window.active) ? PelkoPalette.appAccent
+            : Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g, PelkoPalette.labelSecondary.b, 0.3)
     }
     TextField {
         id: input
@@ -63,7 +63,7 @@ Item {
         background: null
         placeholderText: root.placeholder
         font: Typography.body
-        color: Palette.labelPrimary
+        color: PelkoPalette.labelPrimary
         selectByMouse: true
         enabled: !root.locked
         echoMode: root.echoMode

@@ -5,7 +5,7 @@ import QtQuick
 PressableButton {
     id: control
 
-    property color textColor: Palette.labelSecondary
+    property color textColor: PelkoPalette.labelSecondary
     property font textFont: Typography.callout
 
     focusRadius: 4

@@ -3,6 +3,11 @@ import Lirwen.Onboarding
 import QtQuick
 import QtQuick.Controls
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The sign-in screen: the choice of method, welcome back for an address of another provider,
 // or the e-mail forms, with the manager's error under them. The column scrolls only while it
 // does not fit.
@@ -63,7 +68,7 @@ Item {
                         Logo {
                             width: 56
                             height: 56
-                            color: Palette.labelPrimary
+                            color: PelkoPalette.labelPrimary
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
@@ -72,7 +77,7 @@ Item {
                             font.family: Typography.family
                             font.pixelSize: 36
                             font.weight: Font.Bold
-                            color: Palette.labelPrimary
+                            color: PelkoPalette.labelPrimary
                         }
                     }
                     Column {
@@ -90,7 +95,7 @@ Item {
                             font.family: Typography.family
                             font.pixelSize: 30
                             font.weight: Font.Bold
-                            color: Palette.labelPrimary
+                            color: PelkoPalette.labelPrimary
                             Accessible.role: Accessible.Heading
                             Accessible.name: text
                         }
@@ -103,7 +108,7 @@ Item {
                             text: screen.viewModel.subtitle
                             textFormat: Text.PlainText
                             font: Typography.title3
-                            color: Palette.labelSecondary
+                            color: PelkoPalette.labelSecondary
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                         }
@@ -148,7 +153,7 @@ Item {
                     text: screen.viewModel.serviceNotice
                     textFormat: Text.PlainText
                     font: Typography.callout
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -172,7 +177,7 @@ Item {
                     text: screen.activity.errorMessage
                     textFormat: Text.PlainText
                     font: Typography.callout
-                    color: Palette.systemRed
+                    color: PelkoPalette.systemRed
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -306,8 +311,8 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             width: (parent.width - orText.width) / 2
                             height: 1
-                            color: Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g,
-                                Palette.labelSecondary.b, 0.2)
+                            color: Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g,
+                                PelkoPalette.labelSecondary.b, 0.2)
                         }
                         Text {
                             id: orText
@@ -319,14 +324,14 @@ Item {
                             font.family: Typography.family
                             font.pixelSize: Typography.caption2Size
                             font.weight: Font.Bold
-                            color: Palette.labelSecondary
+                            color: PelkoPalette.labelSecondary
                         }
                         Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             width: (parent.width - orText.width) / 2
                             height: 1
-                            color: Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g,
-                                Palette.labelSecondary.b, 0.2)
+                            color: Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g,
+                                PelkoPalette.labelSecondary.b, 0.2)
                         }
                     }
                     DisabledCursorArea {
@@ -357,7 +362,7 @@ Item {
                     text: "By continuing, you agree to Pelko's"
                     textFormat: Text.PlainText
                     font: Typography.caption
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -366,7 +371,7 @@ Item {
                     AuthTextLink {
                         objectName: "termsLink"
                         text: "Terms of Service"
-                        textColor: Palette.appAccent
+                        textColor: PelkoPalette.appAccent
                         textFont: Qt.font({ family: Typography.family, pixelSize: Typography.captionSize,
                             weight: Font.Bold })
                         onClicked: screen.viewModel.openTermsOfService()
@@ -375,12 +380,12 @@ Item {
                         text: "and"
                         textFormat: Text.PlainText
                         font: Typography.caption
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                     AuthTextLink {
                         objectName: "privacyLink"
                         text: "Privacy Policy"
-                        textColor: Palette.appAccent
+                        textColor: PelkoPalette.appAccent
                         textFont: Qt.font({ family: Typography.family, pixelSize: Typography.captionSize,
                             weight: Font.Bold })
                         onClicked: screen.viewModel.openPrivacyPolicy()

@@ -2,6 +2,11 @@ import Lirwen.Kit
 import Lirwen.Onboarding
 import QtQuick
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The e-mail forms: one form for the model's step. The controller decides the focus; each
 // form moves the caret to the field it names.
 Item {
@@ -66,7 +71,7 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         name: "envelope.badge.shield.half.filled"
                         pixelSize: 48
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                     Text {
                         width: parent.width
@@ -75,7 +80,7 @@ Item {
                         text: "We sent you a confirmation email when you signed up. Please click the link in that email to verify your account."
                         textFormat: Text.PlainText
                         font: Typography.callout
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
                 DisabledCursorArea {
@@ -223,7 +228,7 @@ Item {
                         text: "Password must be at least 6 characters"
                         textFormat: Text.PlainText
                         font: Typography.caption
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
             }
@@ -301,7 +306,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "envelope.badge.fill"
                 pixelSize: 60
-                color: Palette.appAccent
+                color: PelkoPalette.appAccent
             }
             Text {
                 x: 20
@@ -312,7 +317,7 @@ Item {
                     : "Click the link in the email to verify your account, then come back here to sign in."
                 textFormat: Text.PlainText
                 font: Typography.body
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
             DisabledCursorArea {
                 width: parent.width

@@ -11,5 +11,5 @@ Rectangle {
     radius: cornerRadius + 3
     color: "transparent"
     border.width: 2
-    border.color: Palette.appAccent
+    border.color: PelkoPalette.appAccent
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 
@@ -18,13 +19,15 @@ Item {
         ]
 
         Shape {
+            id: arc
+
             required property var modelData
 
             anchors.fill: parent
 
             ShapePath {
                 fillColor: "transparent"
-                strokeColor: modelData.color
+                strokeColor: arc.modelData.color
                 strokeWidth: mark.width * 0.2
                 capStyle: ShapePath.FlatCap
 
@@ -33,8 +36,8 @@ Item {
                     centerY: mark.height / 2
                     radiusX: mark.width * 0.38
                     radiusY: mark.height * 0.38
-                    startAngle: modelData.from
-                    sweepAngle: modelData.sweep
+                    startAngle: arc.modelData.from
+                    sweepAngle: arc.modelData.sweep
                 }
             }
         }

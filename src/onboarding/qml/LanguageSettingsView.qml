@@ -5,6 +5,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Lirwen.Onboarding
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The language step: a searchable list of the speech languages to tick, and "Continue".
 // Typing searches (spaces included); Up and Down move through the list, Return ticks the
 // highlighted row. Tab goes from the search to the highlighted row (one stop for the list),
@@ -27,7 +32,7 @@ OnboardingTwoColumnLayout {
             text: "Set the languages you speak"
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font.family: Typography.family
             font.pixelSize: 28
             font.weight: Font.Bold
@@ -39,7 +44,7 @@ OnboardingTwoColumnLayout {
             text: "Pelko works with multiple languages."
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
             font.family: Typography.family
             font.pixelSize: 16
         }
@@ -59,12 +64,13 @@ OnboardingTwoColumnLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.max(keptHeight, wantedHeight)
             Layout.minimumHeight: 140
-            onWantedHeightChanged: Qt.callLater(() => {
+            // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+            onWantedHeightChanged: Qt.callLater(() => { // qmllint disable type
                 if (card)
                     card.keptHeight = Math.max(card.keptHeight, card.wantedHeight);
             })
             radius: 16
-            color: Palette.textBackground
+            color: PelkoPalette.textBackground
             border.width: 1
             border.color: Qt.rgba(0.5, 0.5, 0.5, 0.2)
             clip: true
@@ -113,13 +119,13 @@ OnboardingTwoColumnLayout {
                     height: searchBar.height + 12
                     // Rounded on top like the box, square below where rows pass under it.
                     radius: 15
-                    color: Palette.textBackground
+                    color: PelkoPalette.textBackground
 
                     Rectangle {
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: parent.height / 2
-                        color: Palette.textBackground
+                        color: PelkoPalette.textBackground
                     }
 
                     Rectangle {
@@ -130,9 +136,9 @@ OnboardingTwoColumnLayout {
                         width: parent.width - 24
                         height: searchRow.implicitHeight + 20
                         radius: 10
-                        color: Palette.windowBackground
+                        color: PelkoPalette.windowBackground
                         border.width: 1
-                        border.color: Palette.separator
+                        border.color: PelkoPalette.separator
 
                         RowLayout {
                             id: searchRow
@@ -145,7 +151,7 @@ OnboardingTwoColumnLayout {
                             SymbolIcon {
                                 name: "magnifyingglass"
                                 pixelSize: 14
-                                color: Palette.labelSecondary
+                                color: PelkoPalette.labelSecondary
                             }
                             TextField {
                                 id: search
@@ -170,7 +176,7 @@ OnboardingTwoColumnLayout {
                                 text: view.viewModel.searchText
                                 font.family: Typography.family
                                 font.pixelSize: 14
-                                color: Palette.labelPrimary
+                                color: PelkoPalette.labelPrimary
                                 background: null
                                 padding: 0
                                 onTextEdited: {
@@ -222,7 +228,7 @@ OnboardingTwoColumnLayout {
 
                     background: Rectangle {
                         radius: 8
-                        color: rowButton.index === list.highlighted ? Palette.color("#000000", 0.05) : "transparent"
+                        color: rowButton.index === list.highlighted ? PelkoPalette.color("#000000", 0.05) : "transparent"
                     }
                     contentItem: Item {
                         implicitHeight: rowContent.implicitHeight
@@ -240,9 +246,9 @@ OnboardingTwoColumnLayout {
                                 implicitWidth: 22
                                 implicitHeight: 22
                                 radius: 6
-                                color: rowButton.ticked ? Palette.color("#007AFF") : "transparent"
+                                color: rowButton.ticked ? PelkoPalette.color("#007AFF") : "transparent"
                                 border.width: 1.5
-                                border.color: rowButton.ticked ? Palette.color("#007AFF")
+                                border.color: rowButton.ticked ? PelkoPalette.color("#007AFF")
                                     : Qt.rgba(0.5, 0.5, 0.5, 0.35)
 
                                 SymbolIcon {
@@ -258,7 +264,7 @@ OnboardingTwoColumnLayout {
                                 text: rowButton.label
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                color: Palette.labelPrimary
+                                color: PelkoPalette.labelPrimary
                                 font.family: Typography.family
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
@@ -279,7 +285,7 @@ OnboardingTwoColumnLayout {
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     font.family: Typography.family
                     font.pixelSize: 13
                 }

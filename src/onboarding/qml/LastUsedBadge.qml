@@ -20,6 +20,6 @@ Rectangle {
         font.family: Typography.family
         font.pixelSize: Typography.caption2Size
         font.weight: Font.Medium
-        color: Palette.labelPrimary
+        color: PelkoPalette.labelPrimary
     }
 }

@@ -19,14 +19,14 @@ Item {
         anchors.topMargin: 4
         anchors.bottomMargin: -4
         radius: 16
-        color: Palette.color("#000000", 0.07)
+        color: PelkoPalette.color("#000000", 0.07)
     }
     Rectangle {
         id: frame
 
         anchors.fill: parent
         radius: 16
-        color: Palette.textBackground
+        color: PelkoPalette.textBackground
         clip: true
 
         ColumnLayout {
@@ -36,7 +36,7 @@ Item {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: header.implicitHeight + 24
-                color: Palette.color("#f5f5f5")
+                color: PelkoPalette.color("#f5f5f5")
 
                 RowLayout {
                     id: header
@@ -54,7 +54,7 @@ Item {
                         Layout.fillWidth: true
                         text: card.title
                         textFormat: Text.PlainText
-                        color: Palette.labelPrimary
+                        color: PelkoPalette.labelPrimary
                         font.family: Typography.family
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
@@ -80,7 +80,7 @@ Item {
         radius: 16
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(Palette.separator.r, Palette.separator.g, Palette.separator.b, 0.55)
+        border.color: Qt.rgba(PelkoPalette.separator.r, PelkoPalette.separator.g, PelkoPalette.separator.b, 0.55)
     }
 
     component LearnDemoAppCardIcon: Rectangle {
@@ -93,7 +93,7 @@ Item {
         radius: 6
         color: "white"
         border.width: 1
-        border.color: Palette.color("#000000", 0.08)
+        border.color: PelkoPalette.color("#000000", 0.08)
 
         // Four rounded bars in a pinwheel of colours.
         Grid {

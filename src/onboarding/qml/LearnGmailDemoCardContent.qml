@@ -33,7 +33,7 @@ ColumnLayout {
         Text {
             text: "Subject:"
             textFormat: Text.PlainText
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
             font.family: Typography.family
             font.pixelSize: 13
         }
@@ -41,7 +41,7 @@ ColumnLayout {
             Layout.fillWidth: true
             text: "New project"
             textFormat: Text.PlainText
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font.family: Typography.family
             font.pixelSize: 13
             font.weight: Font.DemiBold
@@ -50,7 +50,7 @@ ColumnLayout {
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: 1
-        color: Qt.rgba(Palette.separator.r, Palette.separator.g, Palette.separator.b, 0.35)
+        color: Qt.rgba(PelkoPalette.separator.r, PelkoPalette.separator.g, PelkoPalette.separator.b, 0.35)
     }
     ColumnLayout {
         Layout.fillWidth: true
@@ -62,7 +62,7 @@ ColumnLayout {
             implicitWidth: chip.implicitWidth + 20
             implicitHeight: chip.implicitHeight + 10
             radius: 6
-            color: Palette.color("#e2ecf8")
+            color: PelkoPalette.color("#e2ecf8")
 
             Text {
                 id: chip
@@ -70,7 +70,7 @@ ColumnLayout {
                 anchors.centerIn: parent
                 text: "Try saying..."
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
@@ -87,7 +87,7 @@ ColumnLayout {
             textFormat: TextEdit.PlainText
             verticalAlignment: TextEdit.AlignTop
             text: content.viewModel.emailBodyText
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font.family: Typography.family
             font.pixelSize: 14
             padding: 0
@@ -114,7 +114,7 @@ ColumnLayout {
                 text: content.viewModel.emailPlaceholder
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                color: Palette.labelTertiary
+                color: PelkoPalette.labelTertiary
                 font: body.font
             }
         }

@@ -17,9 +17,9 @@ Rectangle {
 
     implicitHeight: row.implicitHeight + 16
     radius: 6
-    color: Palette.textBackground
+    color: PelkoPalette.textBackground
     border.width: 1
-    border.color: Qt.rgba(Palette.separator.r, Palette.separator.g, Palette.separator.b, 0.55)
+    border.color: Qt.rgba(PelkoPalette.separator.r, PelkoPalette.separator.g, PelkoPalette.separator.b, 0.55)
 
     Kit.FocusRing {
         control: area
@@ -65,8 +65,8 @@ Rectangle {
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 placeholderText: field.placeholder
-                placeholderTextColor: Palette.labelTertiary
-                color: Palette.labelPrimary
+                placeholderTextColor: PelkoPalette.labelTertiary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: 13
                 padding: 0
@@ -86,7 +86,7 @@ Rectangle {
 
             ShapePath {
                 strokeWidth: 0
-                fillColor: Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.45)
+                fillColor: Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g, PelkoPalette.labelSecondary.b, 0.45)
                 startX: 0
                 startY: 1
                 PathLine { x: 14; y: 7 }

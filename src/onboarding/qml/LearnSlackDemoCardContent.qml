@@ -45,7 +45,7 @@ ColumnLayout {
                 radius: 8
                 color: "#7C5CFF"
                 border.width: 0.5
-                border.color: Palette.color("#000000", 0.08)
+                border.color: PelkoPalette.color("#000000", 0.08)
 
                 Text {
                     anchors.centerIn: parent

@@ -5,6 +5,11 @@ import QtQuick.Shapes
 import Lirwen.Shortcuts
 import Lirwen.Onboarding
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The practice screen of the learn steps: dictate into the chat card, then the e-mail card.
 OnboardingTwoColumnLayout {
     id: view
@@ -41,7 +46,7 @@ OnboardingTwoColumnLayout {
             text: view.viewModel.heading
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font.family: Typography.family
             font.pixelSize: 26
             font.weight: Font.Bold
@@ -159,9 +164,9 @@ OnboardingTwoColumnLayout {
                     text: "Continue"
                     enabled: view.viewModel.currentTried
                     opacity: 1
-                    fillColor: view.viewModel.currentTried ? Palette.labelPrimary
-                        : Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.25)
-                    labelColor: view.viewModel.currentTried ? Palette.windowBackground : Palette.labelSecondary
+                    fillColor: view.viewModel.currentTried ? PelkoPalette.labelPrimary
+                        : Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g, PelkoPalette.labelSecondary.b, 0.25)
+                    labelColor: view.viewModel.currentTried ? PelkoPalette.windowBackground : PelkoPalette.labelSecondary
                     onClicked: view.viewModel.continueTapped()
                 }
             }
@@ -179,7 +184,7 @@ OnboardingTwoColumnLayout {
     }
     component InstructionWord: Text {
         textFormat: Text.PlainText
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
         font.family: Typography.family
         font.pixelSize: 15
     }
@@ -201,15 +206,15 @@ OnboardingTwoColumnLayout {
                 visible: tab.index < view.viewModel.stepIndex
                 name: "checkmark.circle.fill"
                 pixelSize: 12
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
             }
             Text {
                 Layout.fillWidth: true
                 text: tab.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                color: tab.reached ? Palette.labelPrimary
-                    : Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.45)
+                color: tab.reached ? PelkoPalette.labelPrimary
+                    : Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g, PelkoPalette.labelSecondary.b, 0.45)
                 font.family: Typography.family
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
@@ -219,8 +224,8 @@ OnboardingTwoColumnLayout {
             Layout.fillWidth: true
             implicitHeight: 4
             radius: 2
-            color: tab.reached ? Palette.labelPrimary
-                : Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.28)
+            color: tab.reached ? PelkoPalette.labelPrimary
+                : Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g, PelkoPalette.labelSecondary.b, 0.28)
         }
     }
     component ClickTextboxTooltip: Item {

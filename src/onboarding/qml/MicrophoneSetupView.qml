@@ -4,6 +4,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Lirwen.Onboarding
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The microphone step: "Do the bars light up while you speak?" over a level meter, and the
 // sheet in which the microphone is chosen.
 OnboardingTwoColumnLayout {
@@ -27,7 +32,7 @@ OnboardingTwoColumnLayout {
             text: "Test your microphone"
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font.family: Typography.family
             font.pixelSize: 28
             font.weight: Font.Bold
@@ -40,7 +45,7 @@ OnboardingTwoColumnLayout {
             text: "Your computer's built-in mic will ensure optimal transcription."
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
             font.family: Typography.family
             font.pixelSize: 16
         }
@@ -51,7 +56,7 @@ OnboardingTwoColumnLayout {
         color: "transparent"
         radius: 12
         border.width: 1
-        border.color: Palette.color("#000000", 0.08)
+        border.color: PelkoPalette.color("#000000", 0.08)
 
         ColumnLayout {
             id: card
@@ -66,7 +71,7 @@ OnboardingTwoColumnLayout {
                 text: "Do the bars light up while you speak?"
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
@@ -81,7 +86,7 @@ OnboardingTwoColumnLayout {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
                 font.family: Typography.family
                 font.pixelSize: 13
             }
@@ -129,7 +134,7 @@ OnboardingTwoColumnLayout {
         color: "transparent"
         radius: 14
         border.width: 0.5
-        border.color: Palette.color("#000000", 0.08)
+        border.color: PelkoPalette.color("#000000", 0.08)
         Accessible.role: Accessible.Indicator
         Accessible.name: "Input level"
         Accessible.description: view.viewModel.meterDescription
@@ -153,7 +158,7 @@ OnboardingTwoColumnLayout {
                     width: meter.barWidth
                     height: meter.barHeight
                     radius: width / 2
-                    color: lit ? Palette.color("#007AFF") : Palette.color("#000000", 0.12)
+                    color: lit ? PelkoPalette.color("#007AFF") : PelkoPalette.color("#000000", 0.12)
 
                     Behavior on color {
                         ColorAnimation {
@@ -202,9 +207,9 @@ OnboardingTwoColumnLayout {
 
         background: Rectangle {
             radius: 12
-            color: Palette.windowBackground
+            color: PelkoPalette.windowBackground
             border.width: 1
-            border.color: Palette.color("#000000", 0.08)
+            border.color: PelkoPalette.color("#000000", 0.08)
         }
         contentItem: ColumnLayout {
             id: sheetContent
@@ -227,7 +232,7 @@ OnboardingTwoColumnLayout {
                 Text {
                     text: "Choose microphone"
                     textFormat: Text.PlainText
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                     font.family: Typography.family
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
@@ -238,7 +243,7 @@ OnboardingTwoColumnLayout {
                 AppPrimaryButton {
                     objectName: "doneButton"
                     text: "Done"
-                    tint: Palette.color("#007AFF")
+                    tint: PelkoPalette.color("#007AFF")
                     onClicked: sheet.close()
                 }
             }
@@ -262,6 +267,8 @@ OnboardingTwoColumnLayout {
                         model: sheet.viewModel.pickerRows
 
                         Loader {
+                            id: pickerRow
+
                             required property var modelData
                             required property int index
 
@@ -280,7 +287,7 @@ OnboardingTwoColumnLayout {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: parent.width
                                         height: 1
-                                        color: Palette.separator
+                                        color: PelkoPalette.separator
                                     }
                                 }
                             }
@@ -288,9 +295,9 @@ OnboardingTwoColumnLayout {
                                 id: heading
 
                                 Text {
-                                    text: modelData.title
+                                    text: pickerRow.modelData.title
                                     textFormat: Text.PlainText
-                                    color: Palette.labelSecondary
+                                    color: PelkoPalette.labelSecondary
                                     font.family: Typography.family
                                     font.pixelSize: 12
                                     font.weight: Font.DemiBold
@@ -300,12 +307,12 @@ OnboardingTwoColumnLayout {
                                 id: option
 
                                 MicrophonePickerOptionRow {
-                                    objectName: "pickerRow_" + index
-                                    title: modelData.title
-                                    subtitle: modelData.subtitle
-                                    isSelected: modelData.isSelected
-                                    isHighlighted: sheet.highlighted === index
-                                    onClicked: sheet.viewModel.choose(index)
+                                    objectName: "pickerRow_" + pickerRow.index
+                                    title: pickerRow.modelData.title
+                                    subtitle: pickerRow.modelData.subtitle
+                                    isSelected: pickerRow.modelData.isSelected
+                                    isHighlighted: sheet.highlighted === pickerRow.index
+                                    onClicked: sheet.viewModel.choose(pickerRow.index)
                                 }
                             }
                         }
@@ -333,7 +340,7 @@ OnboardingTwoColumnLayout {
 
         background: Rectangle {
             radius: 10
-            color: option.hovered || option.isHighlighted ? Palette.color("#000000", 0.06) : "transparent"
+            color: option.hovered || option.isHighlighted ? PelkoPalette.color("#000000", 0.06) : "transparent"
             border.width: 1
             border.color: option.isSelected ? Qt.rgba(0, 0, 0, 0.4) : Qt.rgba(0.5, 0.5, 0.5, 0.2)
 
@@ -363,7 +370,7 @@ OnboardingTwoColumnLayout {
                         text: option.title
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
-                        color: Palette.labelPrimary
+                        color: PelkoPalette.labelPrimary
                         font.family: Typography.family
                         font.pixelSize: 15
                         font.weight: Font.Medium
@@ -374,7 +381,7 @@ OnboardingTwoColumnLayout {
                         text: option.subtitle
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                         font.family: Typography.family
                         font.pixelSize: 12
                     }
@@ -384,7 +391,7 @@ OnboardingTwoColumnLayout {
                     visible: option.isSelected
                     name: "checkmark.circle.fill"
                     pixelSize: 16
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                 }
             }
         }

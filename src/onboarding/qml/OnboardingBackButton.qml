@@ -21,6 +21,6 @@ PressableButton {
     contentItem: SymbolIcon {
         name: "chevron.left"
         pixelSize: 14
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import QtQuick
 
@@ -35,10 +36,10 @@ Row {
                 font.family: Typography.family
                 font.pixelSize: 13
                 font.weight: Font.Medium
-                color: segment.modelData.state === "current" ? Palette.appAccent
+                color: segment.modelData.state === "current" ? PelkoPalette.appAccent
                     : segment.modelData.state === "completed"
-                    ? Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.8)
-                    : Palette.labelSecondary
+                    ? Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g, PelkoPalette.labelPrimary.b, 0.8)
+                    : PelkoPalette.labelSecondary
             }
             Item {
                 width: segment.width
@@ -48,7 +49,7 @@ Row {
                     objectName: "progressTrack_" + segment.modelData.id
                     anchors.fill: parent
                     radius: height / 2
-                    color: Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.3)
+                    color: Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g, PelkoPalette.labelSecondary.b, 0.3)
                 }
                 Rectangle {
                     // Set at once when the bar is made, then moved with the spring.
@@ -58,7 +59,7 @@ Row {
                     height: parent.height
                     width: parent.width * shownFill
                     radius: height / 2
-                    color: segment.modelData.state === "upcoming" ? "transparent" : Palette.appAccent
+                    color: segment.modelData.state === "upcoming" ? "transparent" : PelkoPalette.appAccent
 
                     Behavior on shownFill {
                         NumberAnimation {

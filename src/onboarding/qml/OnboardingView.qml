@@ -2,6 +2,11 @@ import Lirwen.Kit
 import Lirwen.Onboarding
 import QtQuick
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The first-run flow: the header (back button, progress bar) on every step but sign-in, the
 // step screen or the all-set screen, the shortcut change modal over the shortcut step, and the
 // account sheet.

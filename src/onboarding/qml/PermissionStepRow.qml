@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import QtQuick
 import QtQuick.Layouts
@@ -13,9 +14,9 @@ Rectangle {
     implicitWidth: 500
     implicitHeight: content.implicitHeight + 40
     radius: 12
-    color: Palette.color("#f5f5f5")
+    color: PelkoPalette.color("#f5f5f5")
     border.width: 1
-    border.color: Palette.color("#000000", 0.08)
+    border.color: PelkoPalette.color("#000000", 0.08)
     opacity: model.isGranted || model.isActive ? 1 : 0.5
 
     ColumnLayout {
@@ -36,7 +37,7 @@ Rectangle {
                 text: row.model.shownTitle
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: 18
                 font.weight: Font.DemiBold
@@ -46,7 +47,7 @@ Rectangle {
                 visible: row.model.isGranted
                 name: "checkmark.circle.fill"
                 pixelSize: 18
-                color: Palette.systemGreen
+                color: PelkoPalette.systemGreen
             }
         }
         Text {
@@ -56,7 +57,7 @@ Rectangle {
             text: row.model.subtitle
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
             font.family: Typography.family
             font.pixelSize: 16
         }
@@ -80,7 +81,7 @@ Rectangle {
                 SymbolIcon {
                     name: "exclamationmark.triangle.fill"
                     pixelSize: 14
-                    color: Palette.systemYellow
+                    color: PelkoPalette.systemYellow
                     Accessible.ignored: true
                 }
                 Text {
@@ -88,7 +89,7 @@ Rectangle {
                     text: "Please enable it to continue"
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    color: Palette.systemYellow
+                    color: PelkoPalette.systemYellow
                     font.family: Typography.family
                     font.pixelSize: 13
                     font.weight: Font.Medium
@@ -106,7 +107,7 @@ Rectangle {
             text: row.model.settingsHint
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
             font.family: Typography.family
             font.pixelSize: 13
         }
@@ -123,7 +124,7 @@ Rectangle {
 
         background: Rectangle {
             radius: 8
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
         }
         contentItem: Item {
             implicitWidth: actionLabel.implicitWidth + (spinner.visible ? spinner.width + 8 : 0)
@@ -138,7 +139,7 @@ Rectangle {
 
                     text: row.model.actionTitle
                     textFormat: Text.PlainText
-                    color: Palette.windowBackground
+                    color: PelkoPalette.windowBackground
                     font.family: Typography.family
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
@@ -151,7 +152,7 @@ Rectangle {
                     visible: row.model.isLoading
                     size: 13
                     lineWidth: 2
-                    color: Palette.windowBackground
+                    color: PelkoPalette.windowBackground
                 }
             }
         }

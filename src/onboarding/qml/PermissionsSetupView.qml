@@ -3,6 +3,11 @@ import QtQuick
 import QtQuick.Layouts
 import Lirwen.Onboarding
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The permissions step: the microphone row, then the Accessibility row, and "Continue" once
 // both are granted; on the privacy page the three privacy assurances instead.
 OnboardingTwoColumnLayout {
@@ -27,7 +32,7 @@ OnboardingTwoColumnLayout {
                 objectName: "stepTitle"
                 text: view.privacyPage ? "Thank you for trusting us" : "Set up Pelko on your computer"
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: 28
                 font.weight: Font.Bold
@@ -41,7 +46,7 @@ OnboardingTwoColumnLayout {
                 text: "We take your privacy seriously."
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
                 font.family: Typography.family
                 font.pixelSize: 16
             }
@@ -105,9 +110,9 @@ OnboardingTwoColumnLayout {
         implicitWidth: 500
         implicitHeight: bulletContent.implicitHeight + 32
         radius: 12
-        color: Palette.color("#f5f5f5")
+        color: PelkoPalette.color("#f5f5f5")
         border.width: 1
-        border.color: Palette.color("#000000", 0.08)
+        border.color: PelkoPalette.color("#000000", 0.08)
 
         RowLayout {
             id: bulletContent
@@ -123,7 +128,7 @@ OnboardingTwoColumnLayout {
                 Layout.preferredWidth: 22
                 name: bullet.symbolName
                 pixelSize: 16
-                color: Palette.color("#007AFF")
+                color: PelkoPalette.color("#007AFF")
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -134,7 +139,7 @@ OnboardingTwoColumnLayout {
                     text: bullet.title
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                     font.family: Typography.family
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
@@ -144,7 +149,7 @@ OnboardingTwoColumnLayout {
                     text: bullet.detail
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     font.family: Typography.family
                     font.pixelSize: 14
                 }

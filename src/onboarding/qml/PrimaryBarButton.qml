@@ -15,8 +15,8 @@ PressableButton {
         objectName: control.objectName + "Fill"
         radius: 10
         color: control.dimmed
-            ? Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.3)
-            : Palette.labelPrimary
+            ? Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g, PelkoPalette.labelPrimary.b, 0.3)
+            : PelkoPalette.labelPrimary
     }
     contentItem: Item {
         Text {
@@ -28,7 +28,7 @@ PressableButton {
             font.family: Typography.family
             font.pixelSize: Typography.headlineSize
             font.weight: Font.DemiBold
-            color: Palette.windowBackground
+            color: PelkoPalette.windowBackground
         }
     }
 }

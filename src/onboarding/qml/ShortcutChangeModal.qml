@@ -5,6 +5,11 @@ import QtQuick.Layouts
 import Lirwen.Settings
 import Lirwen.Onboarding
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The flow's modal over the shortcut step: the shortcuts section without its header or the
 // pairing alert. The keyboard stays inside; Escape closes it unless a recorder is taking keys.
 Popup {
@@ -38,7 +43,7 @@ Popup {
         Shadow {
             anchors.fill: parent
             anchors.margins: -margin
-            color: Palette.color("#000000", 0.18)
+            color: PelkoPalette.color("#000000", 0.18)
             radius: 20
             cornerRadius: 16
             offsetY: 10
@@ -46,7 +51,7 @@ Popup {
         Rectangle {
             anchors.fill: parent
             radius: 16
-            color: Palette.windowBackground
+            color: PelkoPalette.windowBackground
         }
     }
     contentItem: FocusScope {
@@ -73,7 +78,7 @@ Popup {
                 Text {
                     text: "Change Shortcut"
                     textFormat: Text.PlainText
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                     font.family: Typography.family
                     font.pixelSize: 18
                     font.weight: Font.DemiBold
@@ -92,7 +97,7 @@ Popup {
                     contentItem: SymbolIcon {
                         name: "xmark.circle.fill"
                         pixelSize: 20
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
             }
@@ -127,7 +132,7 @@ Popup {
 
                     background: Rectangle {
                         radius: 8
-                        color: Palette.color("#007AFF")
+                        color: PelkoPalette.color("#007AFF")
                     }
                     contentItem: Text {
                         id: doneLabel

@@ -4,6 +4,11 @@ import QtQuick.Layouts
 import Lirwen.Shortcuts
 import Lirwen.Onboarding
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The shortcut test step: the dictation shortcut as key caps that light while held.
 OnboardingTwoColumnLayout {
     id: view
@@ -26,7 +31,7 @@ OnboardingTwoColumnLayout {
             text: "Press the keyboard shortcut to test it out"
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font.family: Typography.family
             font.pixelSize: 26
             font.weight: Font.Bold
@@ -78,7 +83,7 @@ OnboardingTwoColumnLayout {
             text: view.viewModel.altGrNotice
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Palette.systemOrange
+            color: PelkoPalette.systemOrange
             font.family: Typography.family
             font.pixelSize: 13
             Accessible.role: Accessible.StaticText
@@ -91,7 +96,7 @@ OnboardingTwoColumnLayout {
         color: "transparent"
         radius: 12
         border.width: 1
-        border.color: Palette.color("#000000", 0.08)
+        border.color: PelkoPalette.color("#000000", 0.08)
 
         ColumnLayout {
             id: card
@@ -106,7 +111,7 @@ OnboardingTwoColumnLayout {
                 text: "Does the shortcut light up while you press it?"
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
@@ -145,7 +150,7 @@ OnboardingTwoColumnLayout {
 
     component RecommendationWord: Text {
         textFormat: Text.PlainText
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
         font.family: Typography.family
         font.pixelSize: 15
     }

@@ -6,8 +6,8 @@ import QtQuick
 PressableButton {
     id: control
 
-    property color fillColor: Palette.labelPrimary
-    property color labelColor: Palette.windowBackground
+    property color fillColor: PelkoPalette.labelPrimary
+    property color labelColor: PelkoPalette.windowBackground
 
     implicitWidth: label.implicitWidth + 44
     implicitHeight: label.implicitHeight + 20

@@ -16,7 +16,7 @@ PressableButton {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
         font.family: Typography.family
         font.pixelSize: 14
         font.weight: Font.Medium

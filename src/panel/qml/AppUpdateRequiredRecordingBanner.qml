@@ -3,6 +3,11 @@ import Lirwen.Kit
 import QtQuick
 import QtQuick.Layouts
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // A breaking change needs an update: the button asks the updater, for 8 s.
 Item {
     id: banner

@@ -3,6 +3,11 @@ import Lirwen.Kit
 import QtQuick
 import QtQuick.Layouts
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The input device stayed silent: names it and offers the microphone settings, for 12 s.
 Item {
     id: banner

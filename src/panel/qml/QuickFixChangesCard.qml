@@ -2,6 +2,11 @@ import Lirwen.Panel
 import Lirwen.Kit
 import QtQuick
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The last quick fix's word diff in the panel's banner card, for 8 s: a text as high as it
 // needs, scrolling inside 260 points when longer.
 Item {

@@ -2,6 +2,11 @@ import Lirwen.Panel
 import Lirwen.Kit
 import QtQuick
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The quick-fix status panel's content: the changes card when there is a diff, else the pill;
 // bottom-centred, inset by 20. A new changesID builds a new card with a fresh countdown.
 Item {

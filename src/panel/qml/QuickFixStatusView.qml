@@ -23,7 +23,7 @@ Item {
     readonly property real messageWidth: isDismissing ? 0 : messageText.implicitWidth
     readonly property real rowWidth: messageWidth + (showsHint ? spacing + hint.implicitWidth : 0)
         + (showsSpinner ? spacing + 13 : 0)
-    readonly property int springDuration: Motion.spring(isDismissing ? 0.1 : 0.4, 0.85).duration
+    readonly property int springDuration: Motion.springDuration(isDismissing ? 0.1 : 0.4, 0.85)
     // The message shown before, which a morph cross-fades into the new one.
     property string lastMessage
 

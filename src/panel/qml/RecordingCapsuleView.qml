@@ -28,7 +28,7 @@ Item {
         leadingPadding + waveformWidth + (accessoryWidth > 0 ? rowSpacing + accessoryWidth : 0) + trailingPadding)
     // The capsule's spring (response 0.1 s, damping 0.85): its settling time with an ease-out
     // (its spline curve crashed QEasingCurve inside a Behavior on Qt 6.4).
-    readonly property int springDuration: Motion.spring(0.1, 0.85).duration
+    readonly property int springDuration: Motion.springDuration(0.1, 0.85)
 
     objectName: "capsule"
     implicitWidth: targetWidth
@@ -71,7 +71,7 @@ Item {
         objectName: "capsuleBackground"
         anchors.fill: parent
         radius: height / 2
-        color: Palette.appPanelDark
+        color: PelkoPalette.appPanelDark
         border.width: 1
         border.color: capsule.isAssistantModeActive ? Qt.rgba(0, 122 / 255, 1, 0.9) : Qt.rgba(1, 1, 1, 0.14)
         clip: true

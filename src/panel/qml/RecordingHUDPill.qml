@@ -29,7 +29,7 @@ Item {
         objectName: "pillBackground"
         anchors.fill: parent
         radius: height / 2
-        color: Palette.appPanelDark
+        color: PelkoPalette.appPanelDark
         border.width: pill.borderWidth
         border.color: pill.borderColor
     }

@@ -39,7 +39,7 @@ Item {
         objectName: "cardBackground"
         anchors.fill: parent
         radius: 22
-        color: Palette.appPanelDark
+        color: PelkoPalette.appPanelDark
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.12)
     }

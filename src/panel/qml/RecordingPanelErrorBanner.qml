@@ -2,6 +2,11 @@ import Lirwen.Panel
 import Lirwen.Kit
 import QtQuick
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // An error: the hold-down hint as a small pill for 3 s, any other message as the card
 // "Something's not right" for 6 s.
 Item {

@@ -2,6 +2,11 @@ import Lirwen.Panel
 import Lirwen.Kit
 import QtQuick
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The panel's whole content: the capsule or one card, at the bottom of a 200-point area
 // padded by 20 on every side. A new identity makes a new card (a fresh countdown); the same
 // kind otherwise updates the card on screen.

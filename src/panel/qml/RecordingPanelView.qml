@@ -46,7 +46,7 @@ Column {
             property: "gone"
             from: 0
             to: 1
-            duration: Motion.spring(0.1, 0.85).duration
+            duration: Motion.springDuration(0.1, 0.85)
             easing.type: Easing.OutCubic
         }
     }

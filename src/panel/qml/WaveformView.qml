@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Panel
 import Lirwen.Kit
 import QtQuick

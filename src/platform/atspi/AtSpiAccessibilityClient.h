@@ -2,29 +2,28 @@
 
 #include "platform/AccessibilityClient.h"
 
-#include <QElapsedTimer>
-#include <QSet>
 #include <memory>
+#include <optional>
 
 namespace lirwen {
 
-// The accessibility interface over AT-SPI (libatspi), GUI thread only.
-//
-// libatspi ends the process at its first call when no accessibility bus is reachable, so the
-// client first asks the session bus for the accessibility bus's address (within 500 ms) and
-// stays unavailable without one. Each call is bounded by a short time-out; within an operation
-// one time-out ends every later call against that application. AT-SPI counts offsets in code
-// points; this client speaks UTF-16 units through CodePointOffsets. There are no text markers.
+class AtSpiBusClient;
+
+// The accessibility interface over AT-SPI, callable from the GUI thread: every call runs on the
+// thread that owns GLib's default main context (DefaultMainContext), where libatspi's replies and
+// events arrive, so the GUI thread never dispatches libatspi's connections. A batch given to
+// runOffThread() runs there while the caller goes on; any other call waits for its answer, each
+// bounded by the call time-out. Where no such thread can run (Qt's GLib event dispatcher), the
+// calls run on the caller's thread.
 class AtSpiAccessibilityClient final : public AccessibilityClient {
 public:
-    class Node; // the handle of one AtspiAccessible
-
     explicit AtSpiAccessibilityClient(int callTimeoutMs = 800);
     ~AtSpiAccessibilityClient() override;
 
     // The accessibility bus's address from the session bus, or empty when there is none.
     static QString accessibilityBusAddress(int timeoutMs = 500);
 
+    QCoro::Task<void> runOffThread(std::function<void(AccessibilityClient &)> work) override;
     bool isAvailable() override;
     // The accessibility bus came or went: an absent bus is asked about again at once, and
     // focus events are followed from then on.
@@ -77,56 +76,10 @@ protected:
     void operationBoundary() override;
 
 private:
-    struct Call;
-    Node *reach(const AccessibilityElement &element);
-    void noteFailure(const Node &node, const Call &call);
-    std::optional<qint64> states(Node &node);
-    std::optional<qint64> statesOf(const AccessibilityElement &element);
-    std::optional<int> atspiRole(Node &node);
-    // The element's text up to at least `codePoints` code points (all of it for -1), kept for
-    // the rest of the operation.
-    struct TextPrefix {
-        QString text;
-        qsizetype codePoints = 0;
-        bool complete = false;
-    };
-    std::optional<TextPrefix> textPrefix(Node &node, qsizetype codePoints);
-    std::optional<QString> fullText(Node &node);
-    std::optional<AccessibilityElement> activeWindow(const AccessibilityElement &application);
-    std::optional<AccessibilityElement> focusedInside(const AccessibilityElement &window);
-    // A held shortcut grabs the keyboard, and toolkits then report no active window and no
-    // focused element until it is let go: the element of the newest focus event stands in,
-    // while it belongs to that application and is still shown.
-    void listenForFocusEvents();
-    void noteFocusEvent(void *event);
-    std::optional<AccessibilityElement> rememberedFocus(const AccessibilityElement &application);
-    std::optional<AccessibilityElement> windowOf(const AccessibilityElement &element);
-    // The first element below `node` (through its Collection interface) with the state and role,
-    // or the innermost of those nested in one another.
-    struct CollectionAnswer {
-        enum class Kind { Found, NotFound, Failed, Unsupported } kind;
-        std::optional<AccessibilityElement> element;
-    };
-    CollectionAnswer firstMatch(Node &node, int state, std::optional<int> role, bool innermost = false);
-
-    int m_timeoutMs;
-    enum class BusState { Unknown, Available, Unavailable };
-    BusState m_bus = BusState::Unknown;
-    QElapsedTimer m_lastProbe;
-    QSet<QString> m_timedOut; // bus names of applications that timed out in this operation
-    // The last text read in this operation, with a reference on its AtspiAccessible.
-    void *m_textObject = nullptr;
-    TextPrefix m_text;
-    void *m_focusListener = nullptr; // AtspiEventListener
-    void *m_lastFocusObject = nullptr; // AtspiAccessible of the newest focus event, referenced
-    // Each top-level X window's application on the bus (none for a window of no accessible
-    // application), with the number of applications on the bus when it was learnt.
-    struct WindowApplication {
-        std::optional<AccessibilityElement> application;
-        int applications = 0;
-    };
-    QHash<quint32, WindowApplication> m_windowApplications;
-    void dropCachedText();
+    // Made, called and destroyed on the default context's thread only.
+    std::unique_ptr<AtSpiBusClient> m_bus;
+    // The bus client's operation while one of this client's is open.
+    std::optional<Operation> m_operation;
 };
 
 } // namespace lirwen

@@ -14,15 +14,15 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.06)
+        color: Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g, PelkoPalette.labelPrimary.b, 0.06)
         border.width: 1
-        border.color: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.12)
+        border.color: Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g, PelkoPalette.labelPrimary.b, 0.12)
 
         SymbolIcon {
             anchors.centerIn: parent
             name: "person.fill"
             pixelSize: 15
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
         }
     }
 }

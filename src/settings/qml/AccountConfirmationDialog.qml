@@ -22,17 +22,18 @@ Dialog {
     padding: 20
     closePolicy: Popup.CloseOnEscape
     onAboutToShow: returnFocus = parent ? parent.Window.activeFocusItem : null
-    onOpened: contentItem.cancelButton.forceActiveFocus()
+    // contentItem is an Item to qmllint; this dialog's content item has the cancel button.
+    onOpened: contentItem.cancelButton.forceActiveFocus() // qmllint disable type
     onClosed: if (returnFocus) returnFocus.forceActiveFocus()
 
     background: Rectangle {
         radius: 12
-        color: Palette.windowBackground
+        color: PelkoPalette.windowBackground
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
     }
     Overlay.modal: Rectangle {
-        color: Palette.appScrim
+        color: PelkoPalette.appScrim
     }
     header: null
     contentItem: ConfirmationPanel {

@@ -12,10 +12,10 @@ T.TextField {
     rightPadding: 10
     topPadding: 7
     bottomPadding: 7
-    color: Palette.labelPrimary
-    placeholderTextColor: Palette.labelTertiary
-    selectionColor: Palette.appAccentSoft
-    selectedTextColor: Palette.labelPrimary
+    color: PelkoPalette.labelPrimary
+    placeholderTextColor: PelkoPalette.labelTertiary
+    selectionColor: PelkoPalette.appAccentSoft
+    selectedTextColor: PelkoPalette.labelPrimary
     font: Typography.body
     selectByMouse: true
     activeFocusOnTab: true
@@ -32,9 +32,9 @@ T.TextField {
     }
     background: Rectangle {
         radius: 8
-        color: Palette.textBackground
+        color: PelkoPalette.textBackground
         border.width: field.activeFocus ? 2 : 1
-        border.color: field.activeFocus ? Palette.color("#007AFF", 0.6)
-                                        : Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.12)
+        border.color: field.activeFocus ? PelkoPalette.color("#007AFF", 0.6)
+                                        : Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g, PelkoPalette.labelPrimary.b, 0.12)
     }
 }

@@ -16,7 +16,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: row.label
         textFormat: Text.PlainText
-        color: Palette.labelPrimary
+        color: PelkoPalette.labelPrimary
         font.family: Typography.family
         font.pixelSize: Typography.bodySize
         font.weight: Font.Medium

@@ -4,6 +4,11 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The Account section: a signed-out card with "Sign in", or the user's names to edit and save,
 // the e-mail address, and sign-out and deletion behind their confirmations.
 Item {
@@ -52,7 +57,7 @@ Item {
             Text {
                 text: "Account"
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: Typography.title2Size
                 font.weight: Font.DemiBold
@@ -70,7 +75,7 @@ Item {
             objectName: "signedOutCard"
             implicitHeight: 38 + 36
             radius: 12
-            color: Palette.appCardBackground
+            color: PelkoPalette.appCardBackground
 
             AccountAvatarView {
                 id: avatar
@@ -86,7 +91,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Not signed in"
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: Typography.bodySize
                 font.weight: Font.DemiBold
@@ -115,7 +120,7 @@ Item {
                 width: parent.width
                 height: rows.height
                 radius: 12
-                color: Palette.appCardBackground
+                color: PelkoPalette.appCardBackground
 
                 Column {
                     id: rows
@@ -138,7 +143,7 @@ Item {
                     Rectangle {
                         width: parent.width
                         height: 1
-                        color: Palette.separator
+                        color: PelkoPalette.separator
                     }
                     AccountProfileRow {
                         width: parent.width
@@ -155,7 +160,7 @@ Item {
                     Rectangle {
                         width: parent.width
                         height: 1
-                        color: Palette.separator
+                        color: PelkoPalette.separator
                     }
                     AccountProfileRow {
                         width: parent.width
@@ -169,7 +174,7 @@ Item {
                             textFormat: Text.PlainText
                             maximumLineCount: 1
                             elide: Text.ElideMiddle
-                            color: Palette.labelPrimary
+                            color: PelkoPalette.labelPrimary
                             font: Typography.body
                         }
                     }
@@ -207,7 +212,7 @@ Item {
                         contentItem: Text {
                             text: "Delete account"
                             textFormat: Text.PlainText
-                            color: Palette.systemRed
+                            color: PelkoPalette.systemRed
                             opacity: deleteButton.down ? 0.7 : 1
                             font: Typography.body
                         }
@@ -231,7 +236,7 @@ Item {
                     text: page.viewModel.profileSaveMessage
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     font: Typography.caption
                 }
                 AppPrimaryButton {
@@ -242,7 +247,7 @@ Item {
                     // The label at least 64 wide, inside the button's 16-point sides.
                     width: Math.max(implicitWidth, 64 + 32)
                     text: page.viewModel.isSavingProfile ? "" : "Save"
-                    tint: Palette.appAccent
+                    tint: PelkoPalette.appAccent
                     enabled: !page.viewModel.isSavingProfile && page.viewModel.hasProfileChanges
                     Accessible.name: "Save"
                     onClicked: page.viewModel.saveProfile()

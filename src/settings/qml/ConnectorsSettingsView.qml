@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import QtQuick
 import QtQuick.Controls
@@ -41,7 +42,7 @@ Item {
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         font: Typography.callout
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
                 AppSecondaryButton {
@@ -84,7 +85,7 @@ Item {
                             font.family: Typography.family
                             font.pixelSize: Typography.captionSize
                             font.weight: Font.DemiBold
-                            color: Palette.labelSecondary
+                            color: PelkoPalette.labelSecondary
                         }
                         Repeater {
                             model: card.modelData.providers
@@ -112,7 +113,7 @@ Item {
                                             anchors.centerIn: parent
                                             name: providerRow.modelData.symbol
                                             pixelSize: 18
-                                            color: Palette.labelSecondary
+                                            color: PelkoPalette.labelSecondary
                                         }
                                     }
                                     ColumnLayout {
@@ -123,7 +124,7 @@ Item {
                                             text: providerRow.modelData.name
                                             textFormat: Text.PlainText
                                             font: Typography.body
-                                            color: Palette.labelPrimary
+                                            color: PelkoPalette.labelPrimary
                                         }
                                         Text {
                                             Layout.fillWidth: true
@@ -131,12 +132,12 @@ Item {
                                             textFormat: Text.PlainText
                                             wrapMode: Text.WordWrap
                                             font: Typography.caption
-                                            color: Palette.labelSecondary
+                                            color: PelkoPalette.labelSecondary
                                         }
                                     }
                                     Rectangle {
                                         readonly property color tint: providerRow.modelData.connected
-                                            ? Palette.systemGreen : Palette.labelSecondary
+                                            ? PelkoPalette.systemGreen : PelkoPalette.labelSecondary
 
                                         objectName: "statusPill"
                                         implicitWidth: pill.implicitWidth + 16
@@ -173,7 +174,7 @@ Item {
                                             anchors.centerIn: parent
                                             visible: providerRow.connecting
                                             size: 14
-                                            color: Palette.labelSecondary
+                                            color: PelkoPalette.labelSecondary
                                         }
                                     }
                                 }
@@ -187,7 +188,7 @@ Item {
                                     width: parent.width - 40
                                     height: 1
                                     visible: providerRow.index < card.modelData.providers.length - 1
-                                    color: Palette.separator
+                                    color: PelkoPalette.separator
                                 }
                             }
                         }
@@ -201,13 +202,13 @@ Item {
                 SymbolIcon {
                     name: "arrow.triangle.2.circlepath"
                     pixelSize: Typography.captionSize
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
                 Text {
                     text: "Refreshing connectors..."
                     textFormat: Text.PlainText
                     font: Typography.caption
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
             }
             Text {
@@ -219,7 +220,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: Typography.caption
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
             Text {
                 objectName: "errorMessage"
@@ -230,7 +231,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: Typography.caption
-                color: Palette.systemRed
+                color: PelkoPalette.systemRed
             }
         }
     }

@@ -16,7 +16,8 @@ Item {
     // A picker open when the page appears: "languages", "microphone" or none.
     property string openedPicker
 
-    Component.onCompleted: if (openedPicker !== "") Qt.callLater(openPopover, openedPicker)
+    // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+    Component.onCompleted: if (openedPicker !== "") Qt.callLater(openPopover, openedPicker) // qmllint disable type
 
     // The heading stays whole above the sections, which scroll under it.
     SettingsPageTitle {
@@ -216,13 +217,13 @@ Item {
             width: slider.availableWidth
             height: 4
             radius: 2
-            color: Palette.color("#000000", 0.12)
+            color: PelkoPalette.color("#000000", 0.12)
 
             Rectangle {
                 width: slider.visualPosition * parent.width
                 height: parent.height
                 radius: 2
-                color: Palette.appAccent
+                color: PelkoPalette.appAccent
             }
         }
         handle: Rectangle {
@@ -233,7 +234,7 @@ Item {
             radius: 9
             color: "#ffffff"
             border.width: 0.5
-            border.color: Palette.appBorder
+            border.color: PelkoPalette.appBorder
 
             FocusRing {
                 control: slider

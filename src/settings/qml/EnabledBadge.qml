@@ -4,7 +4,9 @@ import QtQuick
 // The green "Enabled" badge of a granted permission; with another text, tint and symbol, the
 // badge of a refused one.
 Rectangle {
-    property color tint: Palette.systemGreen
+    id: badge
+
+    property color tint: PelkoPalette.systemGreen
     property string text: "Enabled"
     property string symbol: "checkmark.circle.fill"
 
@@ -21,18 +23,18 @@ Rectangle {
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: parent.parent.text
+            text: badge.text
             textFormat: Text.PlainText
             font.family: Typography.family
             font.pixelSize: Typography.caption2Size
             font.weight: Font.Medium
-            color: Qt.rgba(parent.parent.tint.r, parent.parent.tint.g, parent.parent.tint.b, 0.8)
+            color: Qt.rgba(badge.tint.r, badge.tint.g, badge.tint.b, 0.8)
         }
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
-            name: parent.parent.symbol
+            name: badge.symbol
             pixelSize: Typography.caption2Size
-            color: Qt.rgba(parent.parent.tint.r, parent.parent.tint.g, parent.parent.tint.b, 0.8)
+            color: Qt.rgba(badge.tint.r, badge.tint.g, badge.tint.b, 0.8)
         }
     }
 }

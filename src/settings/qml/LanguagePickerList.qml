@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import QtQuick
 import QtQuick.Controls
@@ -33,8 +34,8 @@ ColumnLayout {
         rightPadding: 6
         text: picker.model.searchText
         placeholderText: "Search languages"
-        placeholderTextColor: Palette.labelTertiary
-        color: Palette.labelPrimary
+        placeholderTextColor: PelkoPalette.labelTertiary
+        color: PelkoPalette.labelPrimary
         font: Typography.body
         verticalAlignment: TextInput.AlignVCenter
         focus: true
@@ -46,15 +47,15 @@ ColumnLayout {
 
         background: Rectangle {
             radius: 5
-            color: Palette.textBackground
+            color: PelkoPalette.textBackground
             border.width: search.activeFocus ? 2 : 1
-            border.color: search.activeFocus ? Palette.appAccent : Palette.color("#000000", 0.15)
+            border.color: search.activeFocus ? PelkoPalette.appAccent : PelkoPalette.color("#000000", 0.15)
         }
     }
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: 1
-        color: Palette.separator
+        color: PelkoPalette.separator
     }
     ListView {
         id: languageList
@@ -87,8 +88,8 @@ ColumnLayout {
             onClicked: picker.toggle(modelData.code)
 
             background: Rectangle {
-                color: row.ListView.isCurrentItem && languageList.activeFocus ? Palette.color("#000000", 0.1)
-                    : row.hovered ? Palette.color("#000000", 0.06) : "transparent"
+                color: row.ListView.isCurrentItem && languageList.activeFocus ? PelkoPalette.color("#000000", 0.1)
+                    : row.hovered ? PelkoPalette.color("#000000", 0.06) : "transparent"
             }
             contentItem: Item {
                 RowLayout {
@@ -117,7 +118,7 @@ ColumnLayout {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Typography.body
-                        color: Palette.labelPrimary
+                        color: PelkoPalette.labelPrimary
                     }
                 }
             }

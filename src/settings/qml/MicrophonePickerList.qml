@@ -5,6 +5,11 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Lirwen.Settings
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The microphone popover's list: "Auto Detect", the built-in microphone and the others; it
 // follows the device list while open. Up and Down move, Space chooses.
 ScrollView {
@@ -67,7 +72,7 @@ ScrollView {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width
                             height: 1
-                            color: Palette.separator
+                            color: PelkoPalette.separator
                         }
                     }
                 }
@@ -80,7 +85,7 @@ ScrollView {
                         font.family: Typography.family
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
                 Component {
@@ -129,10 +134,10 @@ ScrollView {
 
         background: Rectangle {
             radius: 10
-            color: row.hovered ? Palette.color("#000000", 0.06) : "transparent"
+            color: row.hovered ? PelkoPalette.color("#000000", 0.06) : "transparent"
             border.width: row.visualFocus ? 2 : 1
-            border.color: row.visualFocus ? Palette.appAccent
-                : row.selected ? Palette.color("#000000", 0.4) : Palette.color("#000000", 0.2)
+            border.color: row.visualFocus ? PelkoPalette.appAccent
+                : row.selected ? PelkoPalette.color("#000000", 0.4) : PelkoPalette.color("#000000", 0.2)
 
             Behavior on color {
                 ColorAnimation {
@@ -162,7 +167,7 @@ ScrollView {
                         font.family: Typography.family
                         font.pixelSize: 14
                         font.weight: Font.Medium
-                        color: Palette.labelPrimary
+                        color: PelkoPalette.labelPrimary
                     }
                     Text {
                         Layout.fillWidth: true
@@ -172,7 +177,7 @@ ScrollView {
                         wrapMode: Text.WordWrap
                         font.family: Typography.family
                         font.pixelSize: 12
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
                 SymbolIcon {

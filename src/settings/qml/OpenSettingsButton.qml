@@ -18,8 +18,8 @@ T.Button {
         radius: 6
         color: "transparent"
         border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Palette.appAccent
-            : Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.35)
+        border.color: control.visualFocus ? PelkoPalette.appAccent
+            : Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g, PelkoPalette.labelSecondary.b, 0.35)
     }
     contentItem: Item {
         Text {
@@ -29,7 +29,7 @@ T.Button {
             text: control.text
             textFormat: Text.PlainText
             font: Typography.body
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
         }
     }
 

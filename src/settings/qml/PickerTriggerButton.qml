@@ -17,9 +17,9 @@ T.Button {
 
     background: Rectangle {
         radius: 6
-        color: Palette.textBackground
+        color: PelkoPalette.textBackground
         border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Palette.appAccent : Palette.color("#000000", 0.08)
+        border.color: control.visualFocus ? PelkoPalette.appAccent : PelkoPalette.color("#000000", 0.08)
     }
     contentItem: Item {
         Row {
@@ -33,13 +33,13 @@ T.Button {
                 text: control.text
                 textFormat: Text.PlainText
                 font: Typography.body
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
             }
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron.up.chevron.down"
                 pixelSize: Typography.captionSize
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
         }
     }

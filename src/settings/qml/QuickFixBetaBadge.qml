@@ -6,7 +6,7 @@ Rectangle {
     implicitWidth: text.implicitWidth + 12
     implicitHeight: text.implicitHeight + 4
     radius: height / 2
-    color: Palette.appAccentSoft
+    color: PelkoPalette.appAccentSoft
     Accessible.ignored: true
 
     Text {
@@ -15,7 +15,7 @@ Rectangle {
         anchors.centerIn: parent
         text: "Beta"
         textFormat: Text.PlainText
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
         font.family: Typography.family
         font.pixelSize: Typography.caption2Size
         font.weight: Font.DemiBold

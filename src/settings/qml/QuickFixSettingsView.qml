@@ -95,7 +95,7 @@ Item {
                             text: "Customize how to rewrite your text."
                             textFormat: Text.PlainText
                             font: Typography.caption
-                            color: Palette.labelSecondary
+                            color: PelkoPalette.labelSecondary
                         }
                         AppSecondaryButton {
                             objectName: "resetPromptButton"
@@ -109,9 +109,9 @@ Item {
                         Layout.fillWidth: true
                         implicitHeight: Math.max(140, editor.implicitHeight)
                         radius: 8
-                        color: Palette.textBackground
+                        color: PelkoPalette.textBackground
                         border.width: editor.activeFocus ? 2 : 1
-                        border.color: editor.activeFocus ? Palette.appAccent : Palette.color("#000000", 0.12)
+                        border.color: editor.activeFocus ? PelkoPalette.appAccent : PelkoPalette.color("#000000", 0.12)
 
                         T.TextArea {
                             id: editor
@@ -124,7 +124,7 @@ Item {
                             textFormat: TextEdit.PlainText
                             wrapMode: TextEdit.Wrap
                             font: Typography.body
-                            color: Palette.labelPrimary
+                            color: PelkoPalette.labelPrimary
                             selectByMouse: true
                             Accessible.name: "Custom instructions"
                             onTextChanged: if (text !== page.model.prompt) page.model.prompt = text

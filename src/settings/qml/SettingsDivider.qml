@@ -6,5 +6,5 @@ import QtQuick.Layouts
 Rectangle {
     Layout.fillWidth: true
     implicitHeight: 1
-    color: Palette.separator
+    color: PelkoPalette.separator
 }

@@ -8,5 +8,5 @@ Text {
     font.family: Typography.family
     font.pixelSize: Typography.title2Size
     font.weight: Font.DemiBold
-    color: Palette.labelPrimary
+    color: PelkoPalette.labelPrimary
 }

@@ -2,6 +2,11 @@ import Lirwen.Kit
 import Lirwen.Settings
 import QtQuick
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The settings card's content: the section list, a hairline, and the selected section's page.
 // The host sizes the card and closes it.
 Rectangle {
@@ -16,7 +21,7 @@ Rectangle {
     property real cornerRadius: 0
 
     radius: cornerRadius
-    color: Palette.windowBackground
+    color: PelkoPalette.windowBackground
     Component.onCompleted: viewModel.validateSelectedSection()
 
     Item {
@@ -30,13 +35,13 @@ Rectangle {
         Rectangle {
             anchors.fill: parent
             radius: page.cornerRadius
-            color: Palette.appPageBackground
+            color: PelkoPalette.appPageBackground
         }
         Rectangle {
             x: page.cornerRadius
             width: parent.width - page.cornerRadius
             height: parent.height
-            color: Palette.appPageBackground
+            color: PelkoPalette.appPageBackground
         }
 
         Column {
@@ -51,7 +56,7 @@ Rectangle {
                 bottomPadding: 4
                 text: "Settings"
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: Typography.title2Size
                 font.weight: Font.DemiBold
@@ -74,7 +79,7 @@ Rectangle {
                 x: 10
                 width: parent.width - 20
                 height: 1
-                color: Palette.separator
+                color: PelkoPalette.separator
             }
             Column {
                 width: parent.width
@@ -84,7 +89,7 @@ Rectangle {
                     x: 16
                     text: "ACCOUNT"
                     textFormat: Text.PlainText
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     font.family: Typography.family
                     font.pixelSize: Typography.captionSize
                     font.weight: Font.DemiBold
@@ -113,7 +118,7 @@ Rectangle {
         anchors.left: column.right
         width: 1
         height: parent.height
-        color: Palette.separator
+        color: PelkoPalette.separator
     }
     Loader {
         id: detail

@@ -23,16 +23,16 @@ ColumnLayout {
         text: "Shortcuts"
         textFormat: Text.PlainText
         font: Typography.headline
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
     }
     Rectangle {
         Layout.fillWidth: true
         implicitWidth: 520
         implicitHeight: rows.implicitHeight + 24
         radius: 10
-        color: Palette.controlBackground
+        color: PelkoPalette.controlBackground
         border.width: 1
-        border.color: Palette.color("#000000", 0.08)
+        border.color: PelkoPalette.color("#000000", 0.08)
 
         ColumnLayout {
             id: rows

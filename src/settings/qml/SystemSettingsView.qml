@@ -4,6 +4,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Lirwen.Settings
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The System settings page: opening at login, the tray icon and the taskbar entry, updates,
 // the permissions, website detection once a browser is authorised, and the legal links.
 Item {
@@ -89,7 +94,7 @@ Item {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font: Typography.subheadline
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
                 SettingsFormSection {
@@ -180,7 +185,7 @@ Item {
                     text: row.name
                     textFormat: Text.PlainText
                     font: Typography.body
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                 }
                 EnabledBadge {
                     objectName: "enabledBadge"
@@ -194,7 +199,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: Typography.caption
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
             Text {
                 objectName: "settingsHint"
@@ -204,7 +209,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: Typography.caption
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
         }
         OpenSettingsButton {

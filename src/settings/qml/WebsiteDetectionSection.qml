@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import QtQuick
 import QtQuick.Layouts
@@ -20,21 +21,24 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font: Typography.caption
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
     }
     Text {
         objectName: "noBrowsers"
-        visible: section.model.rows.length === 0
+        // Qt 6.4's qmllint knows no type for a QList<QObject *> property.
+        visible: section.model.rows.length === 0 // qmllint disable type
         text: "No supported browsers detected."
         textFormat: Text.PlainText
         font: Typography.caption
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
     }
     SettingsDivider {
-        visible: section.model.rows.length > 0
+        // Qt 6.4's qmllint knows no type for a QList<QObject *> property.
+        visible: section.model.rows.length > 0 // qmllint disable type
     }
     Repeater {
-        model: section.model.rows
+        // Qt 6.4's qmllint knows no type for a QList<QObject *> property.
+        model: section.model.rows // qmllint disable type
 
         RowLayout {
             id: row
@@ -62,7 +66,7 @@ ColumnLayout {
                 text: row.modelData.appName
                 textFormat: Text.PlainText
                 font: Typography.body
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
             }
             EnabledBadge {
                 visible: row.modelData.status === "authorized"
@@ -71,7 +75,7 @@ ColumnLayout {
                 objectName: "refusedBadge"
                 visible: row.modelData.status === "denied"
                 text: "Not allowed"
-                tint: Palette.systemOrange
+                tint: PelkoPalette.systemOrange
                 symbol: "exclamationmark.triangle.fill"
             }
             Item {
@@ -90,7 +94,7 @@ ColumnLayout {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: row.modelData.isLoading
                     size: 10
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
             }
             OpenSettingsButton {
@@ -104,7 +108,8 @@ ColumnLayout {
     }
     // Where no settings page can be opened for it, a refused browser says what to do instead.
     Repeater {
-        model: section.model.rows
+        // Qt 6.4's qmllint knows no type for a QList<QObject *> property.
+        model: section.model.rows // qmllint disable type
 
         Text {
             required property WebsiteDetectionRowModel modelData
@@ -116,7 +121,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: Typography.caption
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
         }
     }
 }

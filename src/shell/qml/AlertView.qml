@@ -15,7 +15,7 @@ Rectangle {
 
     implicitWidth: 360
     implicitHeight: panel.implicitHeight + 40
-    color: Palette.windowBackground
+    color: PelkoPalette.windowBackground
     Accessible.role: Accessible.Dialog
     Accessible.name: title
     Keys.onEscapePressed: view.answered(false)

@@ -4,6 +4,11 @@ import Lirwen.Ui
 import QtQuick
 import QtQuick.Controls
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The main window's content: the screen the view model chooses.
 Rectangle {
     id: root
@@ -12,7 +17,7 @@ Rectangle {
 
     implicitWidth: 1060
     implicitHeight: 750
-    color: Palette.windowBackground
+    color: PelkoPalette.windowBackground
 
     // The desktop's own keys: quit the whole program in order, or close the window into the
     // tray (the program runs on).
@@ -36,7 +41,8 @@ Rectangle {
         anchors.fill: parent
         // The dashboard lays itself out down to its own minimum; the other screens keep the
         // designed size.
-        readonly property size screenMinimum: screenLoader.item && screenLoader.item.minimumSize !== undefined
+        // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+        readonly property size screenMinimum: screenLoader.item && screenLoader.item.minimumSize !== undefined // qmllint disable type
             ? screenLoader.item.minimumSize : Qt.size(root.implicitWidth, root.implicitHeight)
 
         contentWidth: Math.max(width, screenMinimum.width)
@@ -89,7 +95,7 @@ Rectangle {
                 CircularLoadingView {
                     anchors.horizontalCenter: parent.horizontalCenter
                     size: 24
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     accessibilityLabel: "Loading..."
                 }
 
@@ -97,7 +103,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Loading..."
                     textFormat: Text.PlainText
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                     font.family: Typography.family
                     font.pixelSize: Typography.bodySize
                 }
@@ -136,7 +142,8 @@ Rectangle {
         id: dashboardScreen
 
         Loader {
-            readonly property var minimumSize: item ? item.minimumSize : undefined
+            // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+            readonly property var minimumSize: item ? item.minimumSize : undefined // qmllint disable type
 
             Component.onCompleted: setSource("qrc:/Lirwen/Ui/DashboardView.qml", {
                 "objectName": "dashboard",
@@ -162,10 +169,12 @@ Rectangle {
                 "viewModel": root.viewModel.accountSheet
             })
             onLoaded: {
-                item.closed.connect(sheet.closed);
+                // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+                item.closed.connect(sheet.closed); // qmllint disable type
                 item.viewModel.open();
             }
-            Component.onDestruction: if (item && item.viewModel) item.viewModel.close()
+            // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+            Component.onDestruction: if (item && item.viewModel) item.viewModel.close() // qmllint disable type
         }
     }
 }

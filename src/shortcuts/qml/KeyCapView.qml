@@ -65,12 +65,12 @@ Item {
                                             : Math.max(cap.regular ? 100 : 0, cap.contentWidth + 2 * cap.horizontalPadding)
         height: Math.max(cap.capHeight, cap.contentHeight)
         radius: cap.regular ? 10 : 6
-        color: Qt.tint(Palette.windowBackground, Qt.rgba(cap.activeColor.r, cap.activeColor.g, cap.activeColor.b,
+        color: Qt.tint(PelkoPalette.windowBackground, Qt.rgba(cap.activeColor.r, cap.activeColor.g, cap.activeColor.b,
                                                          cap.activeAmount))
         border.width: 1
         border.color: cap.isActive ? cap.activeColor
-                                   : Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g,
-                                             Palette.labelSecondary.b, cap.regular ? 0.25 : 0.2)
+                                   : Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g,
+                                             PelkoPalette.labelSecondary.b, cap.regular ? 0.25 : 0.2)
 
         Row {
             id: modifierContent
@@ -90,7 +90,7 @@ Item {
                 font.family: Typography.family
                 font.pixelSize: cap.regular ? 20 : 13
                 font.weight: Font.DemiBold
-                color: cap.isActive ? "white" : Palette.labelPrimary
+                color: cap.isActive ? "white" : PelkoPalette.labelPrimary
             }
             Text {
                 id: nameText
@@ -104,7 +104,7 @@ Item {
                 font.family: Typography.family
                 font.pixelSize: cap.regular ? 14 : 12
                 font.weight: Font.DemiBold
-                color: cap.isActive ? "white" : Palette.labelPrimary
+                color: cap.isActive ? "white" : PelkoPalette.labelPrimary
             }
         }
         Text {
@@ -119,7 +119,7 @@ Item {
             font.family: Typography.family
             font.pixelSize: cap.regular ? 16 : 12
             font.weight: Font.DemiBold
-            color: cap.isActive ? "white" : Palette.labelPrimary
+            color: cap.isActive ? "white" : PelkoPalette.labelPrimary
         }
     }
     Rectangle {

@@ -23,7 +23,7 @@ Rectangle {
     implicitHeight: contentHeight + 16
     radius: 6
     color: hover.hovered || activeFocus
-        ? Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.08) : "transparent"
+        ? Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g, PelkoPalette.labelPrimary.b, 0.08) : "transparent"
     activeFocusOnTab: true
     Accessible.role: Accessible.MenuItem
     Accessible.onPressAction: button.clicked()

@@ -32,19 +32,20 @@ Dialog {
     // However it closed, the row knows, so the next offer opens it again.
     onClosed: if (model.showingRecommendedPairingAlert) model.dismissRecommendedPairingAlert()
     // After the picker that brought it up has handed the keyboard on.
-    onOpened: Qt.callLater(() => {
+    // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+    onOpened: Qt.callLater(() => { // qmllint disable type
         if (dialog.opened)
             content.forceActiveFocus(Qt.PopupFocusReason);
     })
 
     background: Rectangle {
         radius: 12
-        color: Palette.windowBackground
+        color: PelkoPalette.windowBackground
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
     }
     Overlay.modal: Rectangle {
-        color: Palette.appScrim
+        color: PelkoPalette.appScrim
     }
 
     contentItem: ColumnLayout {
@@ -63,7 +64,7 @@ Dialog {
             text: "Update related shortcuts?"
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font: Typography.headline
         }
         Text {
@@ -72,7 +73,7 @@ Dialog {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font: Typography.subheadline
         }
         RowLayout {

@@ -18,7 +18,7 @@ Rectangle {
     implicitWidth: Math.max(200, row.implicitWidth + 2 * horizontalPadding)
     implicitHeight: row.implicitHeight + 2 * verticalPadding
     radius: cornerRadius
-    color: Palette.controlBackground
+    color: PelkoPalette.controlBackground
     border.width: 1
     border.color: borderColor
 

@@ -17,7 +17,7 @@ Row {
         text: "Double tap"
         textFormat: Text.PlainText
         font: Typography.caption
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
     }
     ShortcutView {
         anchors.verticalCenter: parent.verticalCenter

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import QtQuick
 import QtQuick.Controls
@@ -82,7 +83,7 @@ Popup {
                             text: "Recommended"
                             textFormat: Text.PlainText
                             font: Typography.caption
-                            color: Palette.labelSecondary
+                            color: PelkoPalette.labelSecondary
                         }
                         ShortcutLabel {
                             doubleTap: line.modelData.doubleTap
@@ -96,7 +97,7 @@ Popup {
                     visible: line.modelData.checked
                     name: "checkmark"
                     pixelSize: Typography.captionSize
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
             }
         }
@@ -109,7 +110,7 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 height: 1
-                color: Palette.separator
+                color: PelkoPalette.separator
             }
         }
         Repeater {
@@ -140,7 +141,7 @@ Popup {
                     visible: customLine.modelData.checked
                     name: "checkmark"
                     pixelSize: Typography.captionSize
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
             }
         }
@@ -155,7 +156,7 @@ Popup {
                 text: "Customize..."
                 textFormat: Text.PlainText
                 font: Typography.body
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
             }
         }
     }

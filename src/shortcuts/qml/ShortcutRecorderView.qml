@@ -36,7 +36,7 @@ Item {
                 anchors.centerIn: parent
                 name: "arrow.counterclockwise"
                 pixelSize: 14
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
             HoverCursor {
             }
@@ -51,7 +51,7 @@ Item {
             horizontalPadding: view.controlHorizontalPadding
             verticalPadding: view.controlVerticalPadding
             cornerRadius: view.controlCornerRadius
-            borderColor: Qt.rgba(Palette.labelSecondary.r, Palette.labelSecondary.g, Palette.labelSecondary.b, 0.2)
+            borderColor: Qt.rgba(PelkoPalette.labelSecondary.r, PelkoPalette.labelSecondary.g, PelkoPalette.labelSecondary.b, 0.2)
             onClicked: view.viewModel.beginRecording()
 
             ShortcutView {
@@ -65,7 +65,7 @@ Item {
                 textFormat: Text.PlainText
                 font.family: Typography.family
                 font.pixelSize: 14
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
         }
     }
@@ -80,7 +80,7 @@ Item {
             horizontalPadding: view.controlHorizontalPadding
             verticalPadding: view.controlVerticalPadding
             cornerRadius: view.controlCornerRadius
-            borderColor: view.viewModel.hasErrorMessage ? Palette.systemRed : view.accentBlue
+            borderColor: view.viewModel.hasErrorMessage ? PelkoPalette.systemRed : view.accentBlue
             onClicked: view.viewModel.beginRecording()
 
             Text {
@@ -91,7 +91,7 @@ Item {
                 font.family: Typography.family
                 font.pixelSize: 12
                 font.weight: Font.Medium
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
                 opacity: view.viewModel.isMonitoring ? 0.5 : 1.0
             }
             ShortcutView {
@@ -128,7 +128,7 @@ Item {
             textFormat: Text.PlainText
             font.family: Typography.family
             font.pixelSize: 11
-            color: Palette.systemRed
+            color: PelkoPalette.systemRed
         }
     }
 }

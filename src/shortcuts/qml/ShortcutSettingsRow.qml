@@ -3,6 +3,11 @@ import QtQuick
 import QtQuick.Controls
 import Lirwen.Shortcuts
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // One shortcut settings row: title and subtitle, and the control that shows the selected
 // shortcut and opens the picker of presets and a custom shortcut, or the recorder field while
 // a custom shortcut is recorded.
@@ -36,7 +41,7 @@ Item {
             Accessible.name: text
             textFormat: Text.PlainText
             font: Typography.caption
-            color: Palette.systemOrange
+            color: PelkoPalette.systemOrange
             wrapMode: Text.WordWrap
         }
     }
@@ -60,7 +65,7 @@ Item {
             width: implicitWidth
             height: implicitHeight
             radius: 6
-            color: Palette.controlBackground
+            color: PelkoPalette.controlBackground
             // Reached by Tab; Space, Return or Down open the picker.
             readonly property bool visualFocus: activeFocus
             activeFocusOnTab: true
@@ -88,7 +93,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "chevron.up.chevron.down"
                     pixelSize: Typography.captionSize
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
             }
             HoverCursor {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import QtQuick
 import Lirwen.Shortcuts

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import Lirwen.Ui
 import QtQuick
@@ -19,7 +20,7 @@ Column {
         text: "Monthly activity"
         textFormat: Text.PlainText
         font: Typography.headline
-        color: Palette.labelPrimary
+        color: PelkoPalette.labelPrimary
     }
     Column {
         width: view.gridWidth
@@ -42,7 +43,7 @@ Column {
                     text: modelData
                     textFormat: Text.PlainText
                     font: Typography.caption
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
             }
         }
@@ -70,15 +71,15 @@ Column {
                         radius: 3
                         color: "transparent"
                         border.width: 1
-                        border.color: cell.modelData.level >= 1 ? Palette.color("#007AFF", 0.6)
-                                                                : Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g,
-                                                                          Palette.labelPrimary.b, 0.15)
+                        border.color: cell.modelData.level >= 1 ? PelkoPalette.color("#007AFF", 0.6)
+                                                                : Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g,
+                                                                          PelkoPalette.labelPrimary.b, 0.15)
                     }
                     Rectangle {
                         anchors.fill: parent
                         radius: 3
                         visible: cell.modelData.level >= 1
-                        color: Palette.color("#007AFF", view.levelOpacity[cell.modelData.level])
+                        color: PelkoPalette.color("#007AFF", view.levelOpacity[cell.modelData.level])
                     }
                     Rectangle {
                         objectName: "todayOutline"
@@ -87,7 +88,7 @@ Column {
                         visible: cell.modelData.today
                         color: "transparent"
                         border.width: 1.2
-                        border.color: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.8)
+                        border.color: Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g, PelkoPalette.labelPrimary.b, 0.8)
                     }
                     HoverHandler {
                         onHoveredChanged: view.model.handleHover(hovered, cell.modelData.day)
@@ -115,7 +116,7 @@ Column {
             text: view.model.caption
             textFormat: Text.PlainText
             font: Typography.subheadline
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
         }
     }
 }

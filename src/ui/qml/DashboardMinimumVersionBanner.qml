@@ -11,9 +11,9 @@ Rectangle {
 
     implicitHeight: Math.max(message.implicitHeight, button.implicitHeight, icon.implicitHeight) + 24
     radius: 12
-    color: Palette.controlBackground
+    color: PelkoPalette.controlBackground
     border.width: 1
-    border.color: Palette.appBorder
+    border.color: PelkoPalette.appBorder
 
     Shadow {
         anchors.fill: parent
@@ -22,7 +22,7 @@ Rectangle {
         cornerRadius: 12
         radius: 10
         offsetY: 4
-        color: Palette.appShadow
+        color: PelkoPalette.appShadow
     }
     SymbolIcon {
         id: icon
@@ -32,7 +32,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         name: "exclamationmark.triangle.fill"
         pixelSize: Typography.title3Size
-        color: Palette.systemOrange
+        color: PelkoPalette.systemOrange
     }
     Text {
         id: message
@@ -46,7 +46,7 @@ Rectangle {
         text: "A breaking change requires an update. Please update Pelko to continue using it."
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        color: Palette.labelPrimary
+        color: PelkoPalette.labelPrimary
         font: Typography.subheadline
     }
     AppPrimaryButton {
@@ -57,7 +57,7 @@ Rectangle {
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         text: "Update"
-        tint: Palette.appAccent
+        tint: PelkoPalette.appAccent
         onClicked: banner.update()
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()

@@ -35,14 +35,14 @@ T.Button {
                 visible: pill.systemImage.length > 0
                 name: pill.systemImage
                 pixelSize: 14
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.title
                 textFormat: Text.PlainText
                 maximumLineCount: 1
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font: Typography.callout
             }
         }

@@ -7,5 +7,5 @@ Rectangle {
     radius: 10
     color: "#ffffff"
     border.width: 1
-    border.color: Palette.appBorder
+    border.color: PelkoPalette.appBorder
 }

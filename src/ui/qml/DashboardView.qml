@@ -3,6 +3,11 @@ import Lirwen.Ui
 import QtQuick
 import QtQuick.Controls
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The main window's content once the user is let in: the sidebar, the page in the right pane,
 // the update-required banner over its bottom, and the settings card as a layer over the
 // dimmed window. The account sheet is the shell's; the tooltip host sits at the root.
@@ -23,7 +28,7 @@ Rectangle {
 
     implicitWidth: 1060
     implicitHeight: 750
-    color: Palette.appPageBackground
+    color: PelkoPalette.appPageBackground
     onWindowFocusChanged: {
         for (let item = windowFocus; item; item = item.parent) {
             if (item === content) {
@@ -48,7 +53,8 @@ Rectangle {
             height: parent.height
             viewModel: root.dashboard.sidebar
             selection: root.dashboard.selection
-            updater: root.dashboard.updater
+            // lirwen::SoftwareUpdateChecking is the app library's, which has no QML module for qmllint.
+            updater: root.dashboard.updater // qmllint disable type
             onSelected: item => root.dashboard.select(item)
             onSettingsTapped: root.dashboard.presentSettings("")
         }
@@ -64,7 +70,7 @@ Rectangle {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 8
             radius: 16
-            color: Palette.windowBackground
+            color: PelkoPalette.windowBackground
             clip: true
 
             RightPaneView {
@@ -78,7 +84,7 @@ Rectangle {
                 radius: 16
                 color: "transparent"
                 border.width: 1
-                border.color: Palette.appBorder
+                border.color: PelkoPalette.appBorder
             }
         }
         Loader {
@@ -103,7 +109,7 @@ Rectangle {
         objectName: "settingsBackdrop"
         anchors.fill: parent
         z: 10
-        color: Palette.appScrim
+        color: PelkoPalette.appScrim
         visible: root.dashboard.showSettingsOverlay
         opacity: visible ? 1 : 0
 
@@ -166,7 +172,8 @@ Rectangle {
             }
             Component.onDestruction: {
                 if (root.focusBeforeCard && root.focusBeforeCard.visible)
-                    Qt.callLater(() => {
+                    // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+                    Qt.callLater(() => { // qmllint disable type
                         if (root.focusBeforeCard)
                             root.focusBeforeCard.forceActiveFocus(Qt.TabFocusReason);
                     });
@@ -189,7 +196,7 @@ Rectangle {
                 cornerRadius: 18
                 radius: 20
                 offsetY: 10
-                color: Palette.appShadow
+                color: PelkoPalette.appShadow
             }
             // Read at the card's first opening, by address; the card is made anew for
             // each settings page, so its model is set once.
@@ -219,18 +226,19 @@ Rectangle {
 
         background: Rectangle {
             radius: 12
-            color: Palette.windowBackground
+            color: PelkoPalette.windowBackground
             border.width: 1
-            border.color: Palette.appBorder
+            border.color: PelkoPalette.appBorder
         }
         Overlay.modal: Rectangle {
-            color: Palette.appScrim
+            color: PelkoPalette.appScrim
         }
         contentItem: Loader {
             focus: true
             active: root.dashboard.showAccountSheet
             sourceComponent: root.accountSheet
-            onLoaded: if (item.closed !== undefined) item.closed.connect(root.dashboard.dismissAccountSheet)
+            // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+            onLoaded: if (item.closed !== undefined) item.closed.connect(root.dashboard.dismissAccountSheet) // qmllint disable type
         }
     }
     // The feedback sheet is read and made at its first showing, by address, and then kept:

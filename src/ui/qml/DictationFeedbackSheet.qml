@@ -23,12 +23,12 @@ Dialog {
 
     background: Rectangle {
         radius: 12
-        color: Palette.windowBackground
+        color: PelkoPalette.windowBackground
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
     }
     Overlay.modal: Rectangle {
-        color: Palette.appScrim
+        color: PelkoPalette.appScrim
     }
     FocusReturn {
         popup: dialog
@@ -52,7 +52,7 @@ Dialog {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Typography.headline
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
             }
             // Three to six lines high; a longer text scrolls.
             TextScroller {
@@ -76,11 +76,11 @@ Dialog {
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
                     font: Typography.body
-                    color: Palette.labelPrimary
-                    selectionColor: Palette.appAccentSoft
-                    selectedTextColor: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
+                    selectionColor: PelkoPalette.appAccentSoft
+                    selectedTextColor: PelkoPalette.labelPrimary
                     placeholderText: "Describe what you expected instead"
-                    placeholderTextColor: Palette.labelTertiary
+                    placeholderTextColor: PelkoPalette.labelTertiary
                     activeFocusOnTab: true
                     selectByMouse: true
                     text: dialog.sheet ? dialog.sheet.reason : ""
@@ -98,7 +98,7 @@ Dialog {
                         radius: 6
                         color: "#ffffff"
                         border.width: field.activeFocus ? 2 : 1
-                        border.color: field.activeFocus ? Palette.color("#007AFF", 0.6) : Palette.color("#000000", 0.16)
+                        border.color: field.activeFocus ? PelkoPalette.color("#007AFF", 0.6) : PelkoPalette.color("#000000", 0.16)
                     }
                     Text {
                         x: field.leftPadding
@@ -117,7 +117,7 @@ Dialog {
                 text: "Please describe what you expected instead."
                 textFormat: Text.PlainText
                 font: Typography.caption
-                color: Palette.systemRed
+                color: PelkoPalette.systemRed
             }
             T.CheckBox {
                 id: share
@@ -137,9 +137,9 @@ Dialog {
                     height: 14
                     anchors.verticalCenter: parent.verticalCenter
                     radius: 3
-                    color: share.checked ? Palette.appAccent : "#ffffff"
+                    color: share.checked ? PelkoPalette.appAccent : "#ffffff"
                     border.width: share.activeFocus ? 2 : 1
-                    border.color: share.checked ? Palette.appAccent : Palette.color("#000000", 0.25)
+                    border.color: share.checked ? PelkoPalette.appAccent : PelkoPalette.color("#000000", 0.25)
 
                     SymbolIcon {
                         anchors.centerIn: parent
@@ -157,7 +157,7 @@ Dialog {
                     text: share.text
                     textFormat: Text.PlainText
                     font: Typography.body
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                 }
                 HoverHandler {
                     cursorShape: Qt.PointingHandCursor
@@ -176,7 +176,7 @@ Dialog {
                 AppPrimaryButton {
                     objectName: "sendButton"
                     text: "Send feedback"
-                    tint: Palette.appAccent
+                    tint: PelkoPalette.appAccent
                     onClicked: dialog.sheet.send()
                 }
             }
@@ -195,7 +195,7 @@ Dialog {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "checkmark.circle.fill"
                 pixelSize: 44
-                color: Palette.systemGreen
+                color: PelkoPalette.systemGreen
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -204,7 +204,7 @@ Dialog {
                 font.family: Typography.family
                 font.pixelSize: Typography.title2Size
                 font.weight: Font.DemiBold
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
             }
             Text {
                 width: parent.width
@@ -212,7 +212,7 @@ Dialog {
                 text: "Your feedback has been sent."
                 textFormat: Text.PlainText
                 font: Typography.subheadline
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
         }
     }

@@ -3,6 +3,11 @@ import Lirwen.Ui
 import QtQuick
 import QtQuick.Controls
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // One past dictation as a card: source and date, the text (or what stands in for it), and
 // the action bar that shows while the pointer is over the card or the keyboard is in it.
 Rectangle {
@@ -30,17 +35,18 @@ Rectangle {
             target.forceActiveFocus(first ? Qt.TabFocusReason : Qt.BacktabFocusReason)
     }
     readonly property bool showsActionButtons: isHovering || keyboardInside
-                                               || (row.player !== null && row.player.isPlaying)
+                                               // lirwen::DictationAudioPlayer is the audio library's, which has no QML module for qmllint.
+                                               || (row.player !== null && row.player.isPlaying) // qmllint disable type
     // The card is a light surface in either appearance, so its text keeps the light labels.
-    readonly property color primaryText: Palette.color("#000000", 0.85)
-    readonly property color secondaryText: Palette.color("#000000", 0.5)
+    readonly property color primaryText: PelkoPalette.color("#000000", 0.85)
+    readonly property color secondaryText: PelkoPalette.color("#000000", 0.5)
 
     objectName: "dictationCard"
     Accessible.role: Accessible.ListItem
     Accessible.name: row.textArea === "text" ? row.text : row.message
     implicitHeight: column.implicitHeight + 24
     radius: 12
-    color: Palette.appCardBackground
+    color: PelkoPalette.appCardBackground
 
     onIsHoveringChanged: row.hoverChanged(isHovering)
     // A reused card gets another row: its styled text is filled again, its text area shown at once.
@@ -48,7 +54,8 @@ Rectangle {
         textArea.showRow()
         styled.refill()
     }
-    Component.onDestruction: if (row && row.player) row.player.stop()
+    // lirwen::DictationAudioPlayer is the audio library's, which has no QML module for qmllint.
+    Component.onDestruction: if (row && row.player) row.player.stop() // qmllint disable type
 
     HoverHandler {
         id: hover
@@ -278,7 +285,7 @@ Rectangle {
                 wrapMode: TextEdit.Wrap
                 font: Typography.body
                 color: card.primaryText
-                selectionColor: Palette.appAccentSoft
+                selectionColor: PelkoPalette.appAccentSoft
                 selectedTextColor: card.primaryText
             }
             TextEdit {
@@ -294,7 +301,7 @@ Rectangle {
                 wrapMode: TextEdit.Wrap
                 font: Typography.body
                 color: card.primaryText
-                selectionColor: Palette.appAccentSoft
+                selectionColor: PelkoPalette.appAccentSoft
                 selectedTextColor: card.primaryText
 
                 function refill() {
@@ -386,9 +393,12 @@ Rectangle {
 
                 RowActionButton {
                     objectName: "playButton"
-                    visible: card.row.player !== null && !card.row.player.loadFailed
-                    symbol: card.row.player !== null && card.row.player.isPlaying ? "pause" : "play"
-                    tooltip: card.row.player !== null && card.row.player.isPlaying ? "Pause" : "Play"
+                    // lirwen::DictationAudioPlayer is the audio library's, which has no QML module for qmllint.
+                    visible: card.row.player !== null && !card.row.player.loadFailed // qmllint disable type
+                    // lirwen::DictationAudioPlayer is the audio library's, which has no QML module for qmllint.
+                    symbol: card.row.player !== null && card.row.player.isPlaying ? "pause" : "play" // qmllint disable type
+                    // lirwen::DictationAudioPlayer is the audio library's, which has no QML module for qmllint.
+                    tooltip: card.row.player !== null && card.row.player.isPlaying ? "Pause" : "Play" // qmllint disable type
                     accessibleName: tooltip + " dictation"
                     onClicked: card.row.togglePlayback()
                 }
@@ -421,7 +431,8 @@ Rectangle {
                     onClicked: {
                         moreMenu.byKeyboard = activeFocus
                         moreMenu.active = true
-                        moreMenu.item.popup(more, 0, more.height + 4)
+                        // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+                        moreMenu.item.popup(more, 0, more.height + 4) // qmllint disable type
                     }
                     Keys.onDownPressed: clicked()
 
@@ -467,7 +478,7 @@ Rectangle {
                             }
                             PopupMenuItem {
                                 text: "Delete"
-                                tint: Palette.systemRed
+                                tint: PelkoPalette.systemRed
                                 onTriggered: {
                                     if (moreMenu.byKeyboard)
                                         card.deletedByKeyboard()

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import QtQuick
 
@@ -17,9 +18,9 @@ Item {
         objectName: "switchTrack"
         anchors.fill: parent
         radius: height / 2
-        color: Palette.appMutedFill
+        color: PelkoPalette.appMutedFill
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
     }
     Rectangle {
         id: thumb
@@ -34,7 +35,7 @@ Item {
         radius: height / 2
         color: "#ffffff"
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
 
         Behavior on x {
             NumberAnimation {
@@ -86,7 +87,7 @@ Item {
                     font.family: Typography.family
                     font.pixelSize: Typography.captionSize
                     font.weight: Font.DemiBold
-                    color: control.mode === segment.modelData ? Palette.labelPrimary : Palette.labelSecondary
+                    color: control.mode === segment.modelData ? PelkoPalette.labelPrimary : PelkoPalette.labelSecondary
                 }
                 TapHandler {
                     onTapped: control.selected(segment.modelData)

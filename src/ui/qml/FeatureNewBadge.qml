@@ -8,7 +8,7 @@ Rectangle {
     implicitWidth: text.implicitWidth + 14
     implicitHeight: text.implicitHeight + 6
     radius: height / 2
-    color: Palette.appAccent
+    color: PelkoPalette.appAccent
     Accessible.role: Accessible.StaticText
     Accessible.name: "New feature"
 

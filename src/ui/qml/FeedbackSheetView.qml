@@ -22,12 +22,12 @@ Dialog {
 
     background: Rectangle {
         radius: 12
-        color: Palette.windowBackground
+        color: PelkoPalette.windowBackground
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
     }
     Overlay.modal: Rectangle {
-        color: Palette.appScrim
+        color: PelkoPalette.appScrim
     }
     FocusReturn {
         popup: dialog
@@ -48,7 +48,7 @@ Dialog {
             Text {
                 text: "Send feedback"
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font: Typography.headline
             }
             Text {
@@ -56,7 +56,7 @@ Dialog {
                 text: "Tell us what you expected instead and what went wrong. We'll use this to improve Pelko."
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
                 font: Typography.subheadline
             }
             // Three to eight lines high; a longer message scrolls.
@@ -81,12 +81,12 @@ Dialog {
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
                     font: Typography.body
-                    color: Palette.labelPrimary
-                    selectionColor: Palette.appAccentSoft
-                    selectedTextColor: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
+                    selectionColor: PelkoPalette.appAccentSoft
+                    selectedTextColor: PelkoPalette.labelPrimary
                     placeholderText: "Your feedback"
                     Accessible.name: placeholderText
-                    placeholderTextColor: Palette.labelTertiary
+                    placeholderTextColor: PelkoPalette.labelTertiary
                     activeFocusOnTab: true
                     selectByMouse: true
                     text: dialog.sheet.reason
@@ -111,9 +111,9 @@ Dialog {
                     }
                     background: Rectangle {
                         radius: 6
-                        color: Palette.textBackground
+                        color: PelkoPalette.textBackground
                         border.width: field.activeFocus ? 2 : 1
-                        border.color: field.activeFocus ? Palette.color("#007AFF", 0.6) : Palette.color("#000000", 0.16)
+                        border.color: field.activeFocus ? PelkoPalette.color("#007AFF", 0.6) : PelkoPalette.color("#000000", 0.16)
                     }
                 }
             }
@@ -123,7 +123,7 @@ Dialog {
                 text: "Please enter a short message."
                 Accessible.name: text
                 textFormat: Text.PlainText
-                color: Palette.systemRed
+                color: PelkoPalette.systemRed
                 font: Typography.caption
             }
             Row {
@@ -147,7 +147,7 @@ Dialog {
 
                     objectName: "feedbackSend"
                     text: "Send feedback"
-                    tint: Palette.appAccent
+                    tint: PelkoPalette.appAccent
                     KeyNavigation.tab: field
                     onClicked: dialog.sheet.send()
                     Keys.onReturnPressed: clicked()
@@ -177,13 +177,13 @@ Dialog {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "checkmark.circle.fill"
                 pixelSize: 44
-                color: Palette.systemGreen
+                color: PelkoPalette.systemGreen
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Thank you"
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: Typography.title2Size
                 font.weight: Font.DemiBold
@@ -195,7 +195,7 @@ Dialog {
                 Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
                 font: Typography.subheadline
             }
         }

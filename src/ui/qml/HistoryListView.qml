@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import Lirwen.Ui
 import QtQuick
@@ -53,7 +54,7 @@ Item {
                 radius: 10
                 color: "#ffffff"
                 border.width: 1
-                border.color: Palette.appBorder
+                border.color: PelkoPalette.appBorder
 
                 FocusRing {
                     control: search
@@ -69,7 +70,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "magnifyingglass"
                         pixelSize: 15
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                     TextInput {
                         id: search
@@ -82,7 +83,7 @@ Item {
                         width: parent.width - 25
                         text: view.model.searchText
                         font: Typography.body
-                        color: Palette.labelPrimary
+                        color: PelkoPalette.labelPrimary
                         clip: true
                         selectByMouse: true
                         activeFocusOnTab: true
@@ -94,7 +95,7 @@ Item {
                             visible: search.text.length === 0
                             text: "Search dictations"
                             textFormat: Text.PlainText
-                            color: Palette.labelTertiary
+                            color: PelkoPalette.labelTertiary
                             font: search.font
                         }
                     }
@@ -162,7 +163,8 @@ Item {
                 width: parent.width - 48
                 opacity: calloutSlot.shown ? 1 : 0
                 sourceComponent: view.privacyCallout
-                onLoaded: item.dismissed.connect(view.model.dismissPrivacyCallout)
+                // Loader.item is a QObject to qmllint: the loaded view's type is known only at run time.
+                onLoaded: item.dismissed.connect(view.model.dismissPrivacyCallout) // qmllint disable type
 
                 Behavior on y {
                     NumberAnimation {
@@ -189,7 +191,7 @@ Item {
                 y: 8
                 width: parent.width
                 height: 1
-                color: Palette.separator
+                color: PelkoPalette.separator
                 opacity: view.isListScrolled ? 1 : 0
                 Accessible.ignored: !view.isListScrolled
 
@@ -224,7 +226,8 @@ Item {
                 return
             const index = Math.min(view.focusAfterDelete, count - 1)
             view.focusAfterDelete = -1
-            Qt.callLater(() => {
+            // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+            Qt.callLater(() => { // qmllint disable type
                 if (!view.focusRow(index, true))
                     search.forceActiveFocus(Qt.TabFocusReason)
             })
@@ -242,7 +245,8 @@ Item {
             // A pooled delegate is only culled from drawing: hidden, it leaves the accessibility
             // bus too (a deleted row stayed there as a ghost).
             ListView.onPooled: {
-                if (row && row.player)
+                // lirwen::DictationAudioPlayer is the audio library's, which has no QML module for qmllint.
+                if (row && row.player) // qmllint disable type
                     row.player.stop()
                 visible = false
             }
@@ -286,7 +290,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "text.bubble"
                 pixelSize: 36
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -295,7 +299,7 @@ Item {
                 font.family: Typography.family
                 font.pixelSize: Typography.title2Size
                 font.weight: Font.DemiBold
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
             }
             Text {
                 objectName: "emptyStateDescription"
@@ -305,7 +309,7 @@ Item {
                 text: view.model.emptyStateDescription
                 textFormat: Text.PlainText
                 font: Typography.body
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
         }
     }

@@ -52,7 +52,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: pill.label
             textFormat: Text.PlainText
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font: Typography.callout
             maximumLineCount: 1
         }
@@ -98,7 +98,7 @@ Item {
                     x: 8
                     width: parent.width - 16
                     height: 1
-                    color: Palette.separator
+                    color: PelkoPalette.separator
                 }
             }
         }

@@ -2,6 +2,11 @@ import Lirwen.Kit
 import Lirwen.Ui
 import QtQuick
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The History page: the list below 24 points of space; the statistics tab when `tab` is
 // "stats", chosen by the list's "Statistics" and left by the statistics' "Dictations".
 Item {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import Lirwen.Ui
 import QtQuick
@@ -50,7 +51,7 @@ Flickable {
                     text: "Your stats"
                     textFormat: Text.PlainText
                     font: Typography.headline
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                 }
                 ComboBox {
                     id: periodMenu
@@ -58,7 +59,8 @@ Flickable {
                     objectName: "periodMenu"
                     anchors.right: parent.right
                     model: view.model.periods
-                    currentIndex: view.model.periods.indexOf(view.model.period)
+                    // Qt 6.4's qmllint gives a QStringList no JavaScript array methods.
+                    currentIndex: view.model.periods.indexOf(view.model.period) // qmllint disable type
                     onActivated: index => view.model.period = view.model.periods[index]
                     font: Typography.body
                 }
@@ -68,7 +70,7 @@ Flickable {
                 width: parent.width
                 height: tiles.implicitHeight + 40
                 radius: 14
-                color: Palette.appPageBackground
+                color: PelkoPalette.appPageBackground
 
                 Row {
                     id: tiles
@@ -84,6 +86,8 @@ Flickable {
                         ]
 
                         Item {
+                            id: stat
+
                             required property var modelData
                             required property int index
 
@@ -96,7 +100,7 @@ Flickable {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 1
                                 height: 60
-                                color: Palette.separator
+                                color: PelkoPalette.separator
                             }
                             Column {
                                 id: tile
@@ -106,19 +110,19 @@ Flickable {
 
                                 Text {
                                     anchors.horizontalCenter: parent.horizontalCenter
-                                    text: modelData.title
+                                    text: stat.modelData.title
                                     textFormat: Text.PlainText
                                     font: Typography.subheadline
-                                    color: Palette.labelSecondary
+                                    color: PelkoPalette.labelSecondary
                                 }
                                 Text {
                                     anchors.horizontalCenter: parent.horizontalCenter
-                                    text: modelData.value
+                                    text: stat.modelData.value
                                     textFormat: Text.PlainText
                                     font.family: Typography.family
                                     font.pixelSize: Typography.title2Size
                                     font.weight: Font.DemiBold
-                                    color: Palette.labelPrimary
+                                    color: PelkoPalette.labelPrimary
                                 }
                             }
                         }
@@ -140,7 +144,7 @@ Flickable {
                     text: "Top apps"
                     textFormat: Text.PlainText
                     font: Typography.headline
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                 }
                 Text {
                     visible: !view.model.hasTopSources
@@ -149,7 +153,7 @@ Flickable {
                     text: "Start dictating to see your top apps"
                     textFormat: Text.PlainText
                     font: Typography.subheadline
-                    color: Palette.labelSecondary
+                    color: PelkoPalette.labelSecondary
                 }
                 Rectangle {
                     id: card
@@ -159,9 +163,9 @@ Flickable {
                     width: parent.width
                     height: view.model.showAllTopApps ? Math.min(rows.implicitHeight + 44, 320) : rows.implicitHeight
                     radius: 12
-                    color: Palette.appCardBackground
+                    color: PelkoPalette.appCardBackground
                     border.width: 1
-                    border.color: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g, Palette.labelPrimary.b, 0.1)
+                    border.color: Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g, PelkoPalette.labelPrimary.b, 0.1)
                     clip: true
 
                     Flickable {
@@ -180,6 +184,8 @@ Flickable {
                                 model: view.model.shownRows
 
                                 Column {
+                                    id: shownSource
+
                                     required property var modelData
                                     required property int index
 
@@ -187,16 +193,16 @@ Flickable {
 
                                     TopSourceRowView {
                                         width: parent.width
-                                        source: modelData
+                                        source: shownSource.modelData
                                         iconCache: view.model.iconCache
                                     }
                                     Rectangle {
-                                        visible: index < view.model.shownRows.length - 1
+                                        visible: shownSource.index < view.model.shownRows.length - 1
                                         x: 44
                                         width: parent.width - 60
                                         height: 1
-                                        color: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g,
-                                                       Palette.labelPrimary.b, 0.1)
+                                        color: Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g,
+                                                       PelkoPalette.labelPrimary.b, 0.1)
                                     }
                                 }
                             }
@@ -215,7 +221,7 @@ Flickable {
                             gradient: Gradient {
                                 GradientStop { position: 0.0; color: Qt.rgba(0.96, 0.96, 0.96, 0) }
                                 GradientStop { position: 0.5; color: Qt.rgba(0.96, 0.96, 0.96, 0.8) }
-                                GradientStop { position: 1.0; color: Palette.appCardBackground }
+                                GradientStop { position: 1.0; color: PelkoPalette.appCardBackground }
                             }
                         }
                         Rectangle {
@@ -226,10 +232,10 @@ Flickable {
                             width: barText.implicitWidth + 16
                             height: barText.implicitHeight + 8
                             radius: height / 2
-                            color: Palette.appCardBackground
+                            color: PelkoPalette.appCardBackground
                             border.width: 1
-                            border.color: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g,
-                                                  Palette.labelPrimary.b, 0.2)
+                            border.color: Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g,
+                                                  PelkoPalette.labelPrimary.b, 0.2)
 
                             Text {
                                 id: barText
@@ -238,7 +244,7 @@ Flickable {
                                 text: view.model.showAllTopApps ? "See less" : "See more"
                                 textFormat: Text.PlainText
                                 font: Typography.caption
-                                color: Palette.labelPrimary
+                                color: PelkoPalette.labelPrimary
                             }
                             TapHandler {
                                 onTapped: view.model.showAllTopApps = !view.model.showAllTopApps

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import Lirwen.Shortcuts
 import Lirwen.Ui
@@ -13,11 +14,11 @@ Flickable {
     required property Component pillButton
     property real homeSidebarColumnMinWidth: 100
     readonly property real borderOpacity: Theme.dark ? 0.12 : 0.08
-    readonly property color cardBorder: Qt.rgba(Palette.labelPrimary.r, Palette.labelPrimary.g,
-                                                Palette.labelPrimary.b, borderOpacity)
+    readonly property color cardBorder: Qt.rgba(PelkoPalette.labelPrimary.r, PelkoPalette.labelPrimary.g,
+                                                PelkoPalette.labelPrimary.b, borderOpacity)
     // The cards are light surfaces in either appearance; their text keeps the light labels.
-    readonly property color cardPrimary: Palette.color("#000000", 0.85)
-    readonly property color cardSecondary: Palette.color("#000000", 0.5)
+    readonly property color cardPrimary: PelkoPalette.color("#000000", 0.85)
+    readonly property color cardSecondary: PelkoPalette.color("#000000", 0.5)
 
     contentHeight: columns.height + 48
     clip: true
@@ -43,7 +44,7 @@ Flickable {
                 width: parent.width
                 height: hint.height + 24
                 radius: 14
-                color: Palette.appCardBackground
+                color: PelkoPalette.appCardBackground
 
                 InlineFlowLayout {
                     id: hint
@@ -106,7 +107,7 @@ Flickable {
                     font.family: Typography.family
                     font.pixelSize: Typography.title3Size
                     font.weight: Font.DemiBold
-                    color: Palette.labelPrimary
+                    color: PelkoPalette.labelPrimary
                 }
                 Column {
                     objectName: "noDictations"
@@ -120,7 +121,7 @@ Flickable {
                         anchors.horizontalCenter: parent.horizontalCenter
                         name: "text.bubble"
                         pixelSize: 32
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -129,14 +130,14 @@ Flickable {
                         font.family: Typography.family
                         font.pixelSize: Typography.title3Size
                         font.weight: Font.DemiBold
-                        color: Palette.labelPrimary
+                        color: PelkoPalette.labelPrimary
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Your most recent dictations will appear here."
                         textFormat: Text.PlainText
                         font: Typography.body
-                        color: Palette.labelSecondary
+                        color: PelkoPalette.labelSecondary
                     }
                 }
                 Repeater {
@@ -193,7 +194,7 @@ Flickable {
                 width: parent.width
                 height: summaryContent.height + 48
                 radius: 16
-                color: Palette.appCardBackground
+                color: PelkoPalette.appCardBackground
                 border.width: 1
                 border.color: page.cardBorder
 
@@ -212,6 +213,8 @@ Flickable {
                         ]
 
                         Row {
+                            id: stat
+
                             required property var modelData
 
                             spacing: 6
@@ -219,7 +222,7 @@ Flickable {
                             Text {
                                 id: value
 
-                                text: modelData.value
+                                text: stat.modelData.value
                                 textFormat: Text.PlainText
                                 font.family: Typography.family
                                 font.pixelSize: 24
@@ -227,7 +230,7 @@ Flickable {
                             }
                             Text {
                                 anchors.baseline: value.baseline
-                                text: modelData.caption
+                                text: stat.modelData.caption
                                 textFormat: Text.PlainText
                                 font.family: Typography.family
                                 font.pixelSize: 16
@@ -245,7 +248,7 @@ Flickable {
                 width: parent.width
                 height: topAppsContent.height + 36
                 radius: 16
-                color: Palette.appCardBackground
+                color: PelkoPalette.appCardBackground
                 border.width: 1
                 border.color: page.cardBorder
 
@@ -273,6 +276,8 @@ Flickable {
                             model: page.model.topApps
 
                             Column {
+                                id: topApp
+
                                 required property var modelData
                                 required property int index
 
@@ -280,11 +285,11 @@ Flickable {
 
                                 HomeTopAppRowView {
                                     width: parent.width
-                                    source: modelData
+                                    source: topApp.modelData
                                     iconCache: page.model.iconCache
                                 }
                                 Rectangle {
-                                    visible: index < page.model.topApps.length - 1
+                                    visible: topApp.index < page.model.topApps.length - 1
                                     x: 32
                                     width: parent.width - 32
                                     height: 1

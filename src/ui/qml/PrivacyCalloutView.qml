@@ -12,7 +12,7 @@ Rectangle {
 
     implicitHeight: Math.max(texts.implicitHeight, 22) + 24
     radius: 14
-    color: Palette.appPageBackground
+    color: PelkoPalette.appPageBackground
 
     SymbolIcon {
         id: shield
@@ -22,7 +22,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         name: "lock.shield"
         pixelSize: 16
-        color: Palette.appAccent
+        color: PelkoPalette.appAccent
     }
     Column {
         id: texts
@@ -39,7 +39,7 @@ Rectangle {
             text: "Your dictation history is stored locally"
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font.family: Typography.family
             font.pixelSize: Typography.subheadlineSize
             font.weight: Font.DemiBold
@@ -50,7 +50,7 @@ Rectangle {
             text: "Dictations aren't stored on any server - only you can access them."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
             font: Typography.subheadline
         }
     }
@@ -75,7 +75,7 @@ Rectangle {
                 anchors.centerIn: parent
                 name: "xmark"
                 pixelSize: 11
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
         }
         background: Item {}

@@ -2,6 +2,11 @@ import Lirwen.Kit
 import Lirwen.Ui
 import QtQuick
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The page of the sidebar's selection, built afresh at each change and given all the pane.
 Item {
     id: pane

@@ -29,7 +29,7 @@ Item {
         anchors.centerIn: parent
         name: button.symbol
         pixelSize: 15
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
     }
     TapHandler {
         onTapped: button.clicked()

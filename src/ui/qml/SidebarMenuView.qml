@@ -3,6 +3,11 @@ import Lirwen.Ui
 import QtQuick
 import QtQuick.Templates as T
 
+// qmllint disable unqualified
+// Qt 6.4's qmllint takes every read of this file's ids inside a component for unqualified
+// access; its one remedy, ComponentBehavior: Bound, makes Qt 6.4 refuse to create the
+// components here ("Cannot instantiate bound component outside its creation context").
+
 // The main window's left column: logo and name with the Update capsule, one row per page, and
 // the feedback and settings rows at the bottom.
 Item {
@@ -36,7 +41,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: "Pelko"
             textFormat: Text.PlainText
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font.family: Typography.family
             font.pixelSize: Typography.title2Size
             font.weight: Font.DemiBold
@@ -49,13 +54,15 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: header.verticalCenter
-        visible: sidebar.updater.isUpdateAvailable
+        // lirwen::SoftwareUpdateChecking is the app library's, which has no QML module for qmllint.
+        visible: sidebar.updater.isUpdateAvailable // qmllint disable type
         implicitWidth: implicitContentWidth
         implicitHeight: implicitContentHeight
         padding: 0
         focusPolicy: Qt.StrongFocus
         Accessible.name: "Update"
-        onClicked: sidebar.updater.checkForUpdates()
+        // lirwen::SoftwareUpdateChecking is the app library's, which has no QML module for qmllint.
+        onClicked: sidebar.updater.checkForUpdates() // qmllint disable type
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
         contentItem: Rectangle {
@@ -63,7 +70,7 @@ Item {
             implicitWidth: updateText.implicitWidth + 20
             implicitHeight: updateText.implicitHeight + 10
             radius: height / 2
-            color: Palette.appAccent
+            color: PelkoPalette.appAccent
 
             Text {
                 id: updateText

@@ -13,8 +13,8 @@ Item {
     property real spacing: 12
     property real iconColumnWidth: 16
     // Drawn on the light card surfaces in either appearance.
-    readonly property color primaryText: Palette.color("#000000", 0.85)
-    readonly property color secondaryText: Palette.color("#000000", 0.5)
+    readonly property color primaryText: PelkoPalette.color("#000000", 0.85)
+    readonly property color secondaryText: PelkoPalette.color("#000000", 0.5)
 
     implicitHeight: Math.max(16, names.implicitHeight) + 2 * verticalPadding
 

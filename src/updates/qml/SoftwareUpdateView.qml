@@ -20,7 +20,7 @@ Rectangle {
     implicitWidth: 480
     // The notes get room; the other states take the height their texts need.
     implicitHeight: showsNotes ? 300 : Math.max(96, column.implicitHeight + 40)
-    color: Palette.windowBackground
+    color: PelkoPalette.windowBackground
     focus: true
     Keys.onEscapePressed: view.model.close()
     Keys.onReturnPressed: view.pressDefault()
@@ -43,7 +43,7 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: 56
             Layout.preferredHeight: 56
-            color: Palette.appAccent
+            color: PelkoPalette.appAccent
         }
 
         ColumnLayout {
@@ -59,7 +59,7 @@ Rectangle {
                 text: view.model.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font.family: Typography.family
                 font.pixelSize: Typography.title3Size
                 font.weight: Font.Bold
@@ -71,7 +71,7 @@ Rectangle {
                 text: view.model.message
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
                 font.family: Typography.family
                 font.pixelSize: Typography.bodySize
             }
@@ -79,7 +79,7 @@ Rectangle {
                 objectName: "updateSpinner"
                 visible: view.checking
                 size: 20
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
                 accessibilityLabel: qsTr("Checking for updates")
             }
             Rectangle {
@@ -87,8 +87,8 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 visible: view.showsNotes
-                color: Palette.textBackground
-                border.color: Palette.separator
+                color: PelkoPalette.textBackground
+                border.color: PelkoPalette.separator
                 radius: 6
                 clip: true
 
@@ -103,7 +103,7 @@ Rectangle {
                         text: view.model.notes
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        color: Palette.labelPrimary
+                        color: PelkoPalette.labelPrimary
                         font.family: Typography.family
                         font.pixelSize: Typography.calloutSize
                     }

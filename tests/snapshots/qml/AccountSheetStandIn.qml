@@ -8,13 +8,13 @@ Rectangle {
     objectName: "accountSheetStandIn"
     implicitWidth: 360
     implicitHeight: 200
-    color: Palette.windowBackground
+    color: PelkoPalette.windowBackground
 
     Text {
         anchors.centerIn: parent
         text: "Sign in to Pelko"
         textFormat: Text.PlainText
-        color: Palette.labelPrimary
+        color: PelkoPalette.labelPrimary
         font: Typography.headline
     }
 }

@@ -7,7 +7,7 @@ Rectangle {
 
     required property ActivityCalendarModel model
 
-    color: Palette.appSurface
+    color: PelkoPalette.appSurface
 
     ActivityCalendarView {
         x: 20

@@ -7,7 +7,7 @@ import QtQuick
 Rectangle {
     id: stage
 
-    color: Palette.windowBackground
+    color: PelkoPalette.windowBackground
 
     Column {
         x: 16

@@ -25,7 +25,7 @@ Item {
         radius: 10
         color: "#ffffff"
         border.width: 1
-        border.color: Palette.appBorder
+        border.color: PelkoPalette.appBorder
     }
     Row {
         id: label
@@ -43,7 +43,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: pill.title
             textFormat: Text.PlainText
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
             font: Typography.callout
         }
     }

@@ -9,7 +9,7 @@ Rectangle {
     required property DictationRowState row
     property bool hovered: false
 
-    color: Palette.appSurface
+    color: PelkoPalette.appSurface
 
     DictationRowView {
         objectName: "row"

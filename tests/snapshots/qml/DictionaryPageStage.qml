@@ -10,7 +10,7 @@ Rectangle {
     required property DictionaryPageViewModel viewModel
     required property DialogFileChooser fileChooser
 
-    color: Palette.appSurface
+    color: PelkoPalette.appSurface
 
     DictionaryPage {
         anchors.fill: parent
@@ -24,7 +24,7 @@ Rectangle {
                 radius: 10
                 color: "#ffffff"
                 border.width: 1
-                border.color: Palette.appBorder
+                border.color: PelkoPalette.appBorder
             }
         }
     }

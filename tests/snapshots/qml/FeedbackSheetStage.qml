@@ -8,7 +8,7 @@ Rectangle {
 
     required property DictationRowState row
 
-    color: Palette.appSurface
+    color: PelkoPalette.appSurface
 
     DictationRowView {
         x: 16

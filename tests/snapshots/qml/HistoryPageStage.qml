@@ -13,7 +13,7 @@ Rectangle {
     property real scrollTo: 0
     property string openMenu: ""
 
-    color: Palette.appSurface
+    color: PelkoPalette.appSurface
 
     HistoryPage {
         id: page
@@ -28,14 +28,15 @@ Rectangle {
                 radius: 10
                 color: "#ffffff"
                 border.width: 1
-                border.color: Palette.appBorder
+                border.color: PelkoPalette.appBorder
             }
         }
         privacyCallout: Component {
             PrivacyCalloutStandIn {}
         }
     }
-    Component.onCompleted: if (scrollTo > 0 || openMenu.length > 0) Qt.callLater(applyPreview)
+    // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+    Component.onCompleted: if (scrollTo > 0 || openMenu.length > 0) Qt.callLater(applyPreview) // qmllint disable type
     function applyPreview() {
         const list = findByName(page, "historyList")
         if (list && stage.scrollTo > 0)

@@ -8,7 +8,7 @@ Rectangle {
 
     required property HomePageModel model
 
-    color: Palette.windowBackground
+    color: PelkoPalette.windowBackground
 
     HomePage {
         anchors.fill: parent

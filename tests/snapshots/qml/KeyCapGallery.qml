@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Lirwen.Kit
 import QtQuick
 import Lirwen.Shortcuts
@@ -9,7 +10,7 @@ Rectangle {
 
     required property var caps
 
-    color: Palette.windowBackground
+    color: PelkoPalette.windowBackground
 
     Column {
         x: 16

@@ -7,7 +7,7 @@ Item {
 
     component Caption: Text {
         textFormat: Text.PlainText
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
         font: Typography.caption
     }
     component Swatch: Column {
@@ -25,7 +25,7 @@ Item {
             radius: 6
             color: swatch.swatchColor
             border.width: 1
-            border.color: Palette.appBorder
+            border.color: PelkoPalette.appBorder
         }
         Caption {
             width: 44
@@ -47,13 +47,13 @@ Item {
                 objectName: "logo"
                 width: 48
                 height: 48
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Pelko kit"
                 textFormat: Text.PlainText
-                color: Palette.labelPrimary
+                color: PelkoPalette.labelPrimary
                 font: Typography.title
             }
         }
@@ -66,7 +66,7 @@ Item {
             AppPrimaryButtonBody { objectName: "primaryHovered"; text: "Continue"; hovered: true }
             AppPrimaryButtonBody { objectName: "primaryPressed"; text: "Continue"; hovered: true; pressed: true }
             AppPrimaryButton { objectName: "primaryDisabled"; text: "Continue"; enabled: false }
-            AppPrimaryButton { objectName: "primaryDestructive"; text: "Delete"; tint: Palette.systemRed }
+            AppPrimaryButton { objectName: "primaryDestructive"; text: "Delete"; tint: PelkoPalette.systemRed }
         }
 
         Caption { text: "Secondary: normal, hovered, pressed, disabled, unbordered" }
@@ -85,29 +85,29 @@ Item {
             columns: 12
             spacing: 8
 
-            Swatch { name: "appPageBackground"; swatchColor: Palette.appPageBackground }
-            Swatch { name: "appCardBackground"; swatchColor: Palette.appCardBackground }
-            Swatch { name: "appSurface"; swatchColor: Palette.appSurface }
-            Swatch { name: "appMutedFill"; swatchColor: Palette.appMutedFill }
-            Swatch { name: "appHoverFill"; swatchColor: Palette.appHoverFill }
-            Swatch { name: "appSelectedFill"; swatchColor: Palette.appSelectedFill }
-            Swatch { name: "appBorder"; swatchColor: Palette.appBorder }
-            Swatch { name: "appScrim"; swatchColor: Palette.appScrim }
-            Swatch { name: "appShadow"; swatchColor: Palette.appShadow }
-            Swatch { name: "appAccentSoft"; swatchColor: Palette.appAccentSoft }
-            Swatch { name: "appAccentWash"; swatchColor: Palette.appAccentWash }
-            Swatch { name: "appAccent"; swatchColor: Palette.appAccent }
-            Swatch { name: "appPanelDark"; swatchColor: Palette.appPanelDark }
-            Swatch { name: "labelPrimary"; swatchColor: Palette.labelPrimary }
-            Swatch { name: "labelSecondary"; swatchColor: Palette.labelSecondary }
-            Swatch { name: "labelTertiary"; swatchColor: Palette.labelTertiary }
-            Swatch { name: "windowBackground"; swatchColor: Palette.windowBackground }
-            Swatch { name: "controlBackground"; swatchColor: Palette.controlBackground }
-            Swatch { name: "separator"; swatchColor: Palette.separator }
-            Swatch { name: "systemRed"; swatchColor: Palette.systemRed }
-            Swatch { name: "systemOrange"; swatchColor: Palette.systemOrange }
-            Swatch { name: "systemYellow"; swatchColor: Palette.systemYellow }
-            Swatch { name: "systemGreen"; swatchColor: Palette.systemGreen }
+            Swatch { name: "appPageBackground"; swatchColor: PelkoPalette.appPageBackground }
+            Swatch { name: "appCardBackground"; swatchColor: PelkoPalette.appCardBackground }
+            Swatch { name: "appSurface"; swatchColor: PelkoPalette.appSurface }
+            Swatch { name: "appMutedFill"; swatchColor: PelkoPalette.appMutedFill }
+            Swatch { name: "appHoverFill"; swatchColor: PelkoPalette.appHoverFill }
+            Swatch { name: "appSelectedFill"; swatchColor: PelkoPalette.appSelectedFill }
+            Swatch { name: "appBorder"; swatchColor: PelkoPalette.appBorder }
+            Swatch { name: "appScrim"; swatchColor: PelkoPalette.appScrim }
+            Swatch { name: "appShadow"; swatchColor: PelkoPalette.appShadow }
+            Swatch { name: "appAccentSoft"; swatchColor: PelkoPalette.appAccentSoft }
+            Swatch { name: "appAccentWash"; swatchColor: PelkoPalette.appAccentWash }
+            Swatch { name: "appAccent"; swatchColor: PelkoPalette.appAccent }
+            Swatch { name: "appPanelDark"; swatchColor: PelkoPalette.appPanelDark }
+            Swatch { name: "labelPrimary"; swatchColor: PelkoPalette.labelPrimary }
+            Swatch { name: "labelSecondary"; swatchColor: PelkoPalette.labelSecondary }
+            Swatch { name: "labelTertiary"; swatchColor: PelkoPalette.labelTertiary }
+            Swatch { name: "windowBackground"; swatchColor: PelkoPalette.windowBackground }
+            Swatch { name: "controlBackground"; swatchColor: PelkoPalette.controlBackground }
+            Swatch { name: "separator"; swatchColor: PelkoPalette.separator }
+            Swatch { name: "systemRed"; swatchColor: PelkoPalette.systemRed }
+            Swatch { name: "systemOrange"; swatchColor: PelkoPalette.systemOrange }
+            Swatch { name: "systemYellow"; swatchColor: PelkoPalette.systemYellow }
+            Swatch { name: "systemGreen"; swatchColor: PelkoPalette.systemGreen }
         }
 
         Row {
@@ -145,7 +145,7 @@ Item {
                     width: 150
                     height: 56
                     radius: 12
-                    color: Palette.appPanelDark
+                    color: PelkoPalette.appPanelDark
 
                     CircularLoadingView {
                         objectName: "spinnerLarge"
@@ -182,7 +182,7 @@ Item {
 
                             name: modelData
                             pixelSize: 18
-                            color: Palette.labelPrimary
+                            color: PelkoPalette.labelPrimary
                         }
                     }
                 }
@@ -197,7 +197,7 @@ Item {
                     height: flow.height
                     color: "transparent"
                     border.width: 1
-                    border.color: Palette.separator
+                    border.color: PelkoPalette.separator
 
                     InlineFlowLayout {
                         id: flow
@@ -223,7 +223,7 @@ Item {
 
                                 text: modelData
                                 textFormat: Text.PlainText
-                                color: Palette.labelSecondary
+                                color: PelkoPalette.labelSecondary
                                 font.family: Typography.family
                                 font.pixelSize: 15
                             }
@@ -233,9 +233,9 @@ Item {
                             width: keycap.implicitWidth + 12
                             height: 22
                             radius: 5
-                            color: Palette.controlBackground
+                            color: PelkoPalette.controlBackground
                             border.width: 1
-                            border.color: Palette.appBorder
+                            border.color: PelkoPalette.appBorder
                             baselineOffset: keycap.y + keycap.baselineOffset
 
                             Text {
@@ -244,7 +244,7 @@ Item {
                                 anchors.centerIn: parent
                                 text: "Fn"
                                 textFormat: Text.PlainText
-                                color: Palette.labelPrimary
+                                color: PelkoPalette.labelPrimary
                                 font.family: Typography.family
                                 font.pixelSize: 12
                             }
@@ -252,7 +252,7 @@ Item {
                         Text {
                             text: "again."
                             textFormat: Text.PlainText
-                            color: Palette.labelSecondary
+                            color: PelkoPalette.labelSecondary
                             font.family: Typography.family
                             font.pixelSize: 15
                         }
@@ -266,7 +266,7 @@ Item {
             width: 300
             height: rows.height + 16
             radius: 10
-            color: Theme.dark ? Palette.controlBackground : Palette.appCardBackground
+            color: Theme.dark ? PelkoPalette.controlBackground : PelkoPalette.appCardBackground
 
             Column {
                 id: rows
@@ -298,7 +298,7 @@ Item {
                             width: badge.implicitWidth + 10
                             height: 16
                             radius: 8
-                            color: Palette.appAccentSoft
+                            color: PelkoPalette.appAccentSoft
 
                             Text {
                                 id: badge
@@ -306,7 +306,7 @@ Item {
                                 anchors.centerIn: parent
                                 text: "New!"
                                 textFormat: Text.PlainText
-                                color: Palette.appAccent
+                                color: PelkoPalette.appAccent
                                 font.family: Typography.family
                                 font.pixelSize: 10
                                 font.weight: Font.DemiBold

@@ -10,7 +10,8 @@ Item {
     required property DashboardViewModel dashboard
     property QtObject script: null
 
-    Component.onCompleted: if (script) Qt.callLater(() => stage.script.run())
+    // Qt 6.4's qmllint takes Qt.callLater for a QJSValue property, not a method.
+    Component.onCompleted: if (script) Qt.callLater(() => stage.script.run()) // qmllint disable type
 
     DashboardView {
         anchors.fill: parent

@@ -9,7 +9,7 @@ Rectangle {
 
     implicitHeight: 56
     radius: 12
-    color: Palette.appAccentWash
+    color: PelkoPalette.appAccentWash
 
     SymbolIcon {
         id: shield
@@ -18,7 +18,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         name: "lock.shield"
         pixelSize: 20
-        color: Palette.appAccent
+        color: PelkoPalette.appAccent
     }
     Column {
         anchors.left: shield.right
@@ -30,13 +30,13 @@ Rectangle {
             text: "Your dictation history is stored locally"
             textFormat: Text.PlainText
             font: Typography.headline
-            color: Palette.labelPrimary
+            color: PelkoPalette.labelPrimary
         }
         Text {
             text: "Dictations aren't stored on any server - only you can access them."
             textFormat: Text.PlainText
             font: Typography.subheadline
-            color: Palette.labelSecondary
+            color: PelkoPalette.labelSecondary
         }
     }
     SymbolIcon {
@@ -46,7 +46,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         name: "xmark"
         pixelSize: 14
-        color: Palette.labelSecondary
+        color: PelkoPalette.labelSecondary
         Accessible.name: "Dismiss privacy notice"
 
         TapHandler {

@@ -8,7 +8,7 @@ Rectangle {
 
     required property ShortcutRecorderViewModel viewModel
 
-    color: Palette.windowBackground
+    color: PelkoPalette.windowBackground
 
     ShortcutRecorderView {
         objectName: "recorderView"

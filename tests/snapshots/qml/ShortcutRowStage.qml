@@ -10,7 +10,7 @@ Rectangle {
     required property string title
     required property string subtitle
 
-    color: Palette.appSurface
+    color: PelkoPalette.appSurface
 
     ShortcutSettingsRow {
         objectName: "row"

@@ -8,7 +8,7 @@ Rectangle {
 
     required property ShortcutViews views
 
-    color: Palette.appSurface
+    color: PelkoPalette.appSurface
 
     Column {
         x: 20

@@ -10,7 +10,7 @@ Rectangle {
     required property ShortcutSetupViewModel viewModel
     required property ShortcutsSettingsSectionModel sectionModel
 
-    color: Palette.appPageBackground
+    color: PelkoPalette.appPageBackground
 
     ShortcutSetupView {
         objectName: "shortcutStep"

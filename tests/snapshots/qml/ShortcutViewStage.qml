@@ -8,7 +8,7 @@ Rectangle {
 
     required property ShortcutViewModel viewModel
 
-    color: Palette.windowBackground
+    color: PelkoPalette.windowBackground
 
     Column {
         x: 16
@@ -22,7 +22,7 @@ Rectangle {
                 text: "Hold"
                 textFormat: Text.PlainText
                 font: Typography.body
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
             ShortcutView {
                 objectName: "inlineView"
@@ -32,7 +32,7 @@ Rectangle {
                 text: "to dictate."
                 textFormat: Text.PlainText
                 font: Typography.body
-                color: Palette.labelSecondary
+                color: PelkoPalette.labelSecondary
             }
         }
         ShortcutView {

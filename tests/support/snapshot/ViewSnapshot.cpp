@@ -3,7 +3,7 @@
 #undef QT_WIDGETS_LIB
 #include "support/snapshot/ViewSnapshot.h"
 
-#include "kit/Palette.h"
+#include "kit/PelkoPalette.h"
 #include "kit/Theme.h"
 #include "kit/ViewSetup.h"
 
@@ -221,9 +221,9 @@ ViewSnapshot::ViewSnapshot(Options options)
         if (m_options.appearance == Appearance::Dark) {
             Theme theme(nullptr);
             theme.setDark(true);
-            m_options.background = Palette(&theme).windowBackground();
+            m_options.background = PelkoPalette(&theme).windowBackground();
         } else {
-            m_options.background = Palette(nullptr).appPageBackground();
+            m_options.background = PelkoPalette(nullptr).appPageBackground();
         }
     }
     m_window = std::make_unique<QQuickWindow>();

@@ -15,7 +15,7 @@ class Theme;
 
 // The kit's fixed colours, the same in both appearances, and our values for the platform
 // colours that follow the appearance.
-class Palette : public QObject {
+class PelkoPalette : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -45,8 +45,8 @@ class Palette : public QObject {
     Q_PROPERTY(QColor systemGreen READ systemGreen NOTIFY appearanceChanged)
 public:
     // Not default-constructible, so QML makes it through create(); a null theme is light.
-    explicit Palette(Theme *theme, QObject *parent = nullptr);
-    static Palette *create(QQmlEngine *engine, QJSEngine *);
+    explicit PelkoPalette(Theme *theme, QObject *parent = nullptr);
+    static PelkoPalette *create(QQmlEngine *engine, QJSEngine *);
 
     QColor appPageBackground() const;
     QColor appCardBackground() const;

@@ -1,4 +1,4 @@
-#include "kit/Palette.h"
+#include "kit/PelkoPalette.h"
 
 #include "kit/HexColor.h"
 #include "kit/Theme.h"
@@ -21,148 +21,148 @@ QColor white(double opacity)
 
 } // namespace
 
-Palette::Palette(Theme *theme, QObject *parent)
+PelkoPalette::PelkoPalette(Theme *theme, QObject *parent)
     : QObject(parent)
     , m_theme(theme)
 {
     if (theme)
-        connect(theme, &Theme::darkChanged, this, &Palette::appearanceChanged);
+        connect(theme, &Theme::darkChanged, this, &PelkoPalette::appearanceChanged);
 }
 
-Palette *Palette::create(QQmlEngine *engine, QJSEngine *)
+PelkoPalette *PelkoPalette::create(QQmlEngine *engine, QJSEngine *)
 {
-    return new Palette(Theme::forEngine(engine));
+    return new PelkoPalette(Theme::forEngine(engine));
 }
 
 // Each fixed colour is made once; function-local statics are thread-safe.
-QColor Palette::appPageBackground() const
+QColor PelkoPalette::appPageBackground() const
 {
     static const QColor c = colorFromHex(u"#f5f5f5");
     return c;
 }
-QColor Palette::appCardBackground() const
+QColor PelkoPalette::appCardBackground() const
 {
     static const QColor c = colorFromHex(u"#f5f5f5");
     return c;
 }
-QColor Palette::appSurface() const
+QColor PelkoPalette::appSurface() const
 {
     static const QColor c = colorFromHex(u"#ffffff");
     return c;
 }
-QColor Palette::appMutedFill() const
+QColor PelkoPalette::appMutedFill() const
 {
     static const QColor c = colorFromHex(u"#f0f0f5");
     return c;
 }
-QColor Palette::appHoverFill() const
+QColor PelkoPalette::appHoverFill() const
 {
     static const QColor c = black(0.06);
     return c;
 }
-QColor Palette::appSelectedFill() const
+QColor PelkoPalette::appSelectedFill() const
 {
     static const QColor c = black(0.10);
     return c;
 }
-QColor Palette::appBorder() const
+QColor PelkoPalette::appBorder() const
 {
     static const QColor c = black(0.08);
     return c;
 }
-QColor Palette::appScrim() const
+QColor PelkoPalette::appScrim() const
 {
     static const QColor c = black(0.30);
     return c;
 }
-QColor Palette::appShadow() const
+QColor PelkoPalette::appShadow() const
 {
     static const QColor c = black(0.18);
     return c;
 }
-QColor Palette::appAccentSoft() const
+QColor PelkoPalette::appAccentSoft() const
 {
     static const QColor c = colorFromHex(u"#e0ebff");
     return c;
 }
-QColor Palette::appAccentWash() const
+QColor PelkoPalette::appAccentWash() const
 {
     static const QColor c = colorFromHex(u"#e2ecf8");
     return c;
 }
-QColor Palette::appAccent() const
+QColor PelkoPalette::appAccent() const
 {
     static const QColor c = colorFromHex(u"#007AFF");
     return c;
 }
-QColor Palette::appPanelDark() const
+QColor PelkoPalette::appPanelDark() const
 {
     static const QColor c = colorFromHex(u"#383a39");
     return c;
 }
 
-bool Palette::dark() const
+bool PelkoPalette::dark() const
 {
     return m_theme && m_theme->dark();
 }
 
-QColor Palette::byAppearance(const char *light, const char *darkValue) const
+QColor PelkoPalette::byAppearance(const char *light, const char *darkValue) const
 {
     return colorFromHex(QString::fromLatin1(dark() ? darkValue : light));
 }
 
-QColor Palette::labelPrimary() const
+QColor PelkoPalette::labelPrimary() const
 {
     return dark() ? white(0.85) : black(0.85);
 }
-QColor Palette::labelSecondary() const
+QColor PelkoPalette::labelSecondary() const
 {
     return dark() ? white(0.55) : black(0.50);
 }
-QColor Palette::labelTertiary() const
+QColor PelkoPalette::labelTertiary() const
 {
     return dark() ? white(0.25) : black(0.26);
 }
-QColor Palette::windowBackground() const
+QColor PelkoPalette::windowBackground() const
 {
     return byAppearance("#ececec", "#323232");
 }
-QColor Palette::controlBackground() const
+QColor PelkoPalette::controlBackground() const
 {
     return byAppearance("#ffffff", "#1e1e1e");
 }
-QColor Palette::textBackground() const
+QColor PelkoPalette::textBackground() const
 {
     return byAppearance("#ffffff", "#1e1e1e");
 }
-QColor Palette::separator() const
+QColor PelkoPalette::separator() const
 {
     return dark() ? white(0.10) : black(0.10);
 }
-QColor Palette::systemRed() const
+QColor PelkoPalette::systemRed() const
 {
     return byAppearance("#ff3b30", "#ff453a");
 }
-QColor Palette::systemOrange() const
+QColor PelkoPalette::systemOrange() const
 {
     return byAppearance("#ff9500", "#ff9f0a");
 }
-QColor Palette::systemYellow() const
+QColor PelkoPalette::systemYellow() const
 {
     return byAppearance("#ffcc00", "#ffd60a");
 }
-QColor Palette::systemGreen() const
+QColor PelkoPalette::systemGreen() const
 {
     return byAppearance("#28cd41", "#32d74b");
 }
 
-QVariant Palette::rgbValueFromHex(const QString &hex) const
+QVariant PelkoPalette::rgbValueFromHex(const QString &hex) const
 {
     const std::optional<quint32> value = lirwen::rgbValueFromHex(hex);
     return value ? QVariant(qint64(*value)) : QVariant();
 }
 
-QColor Palette::color(const QString &hex, double opacity) const
+QColor PelkoPalette::color(const QString &hex, double opacity) const
 {
     return colorFromHex(hex, opacity);
 }
