@@ -2,6 +2,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -164,12 +166,25 @@ ContextThread &contextThread()
 } // namespace
 
 namespace {
+
 bool setNoGlib = false;
+
+// Qt's GTK platform theme (asked for, or there to be picked on a GTK desktop) runs GTK on the
+// GUI thread, and GTK serves its display from the default context: that has to stay there.
+bool gtkThemeMayLoad()
+{
+    const QString asked = qEnvironmentVariable("QT_QPA_PLATFORMTHEME");
+    if (!asked.isEmpty())
+        return asked.contains(QLatin1String("gtk"), Qt::CaseInsensitive);
+    return QFileInfo::exists(
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platformthemes/libqgtk3.so"));
 }
+
+} // namespace
 
 void DefaultMainContext::leaveToOwnThread()
 {
-    if (qEnvironmentVariableIsSet("QT_NO_GLIB"))
+    if (qEnvironmentVariableIsSet("QT_NO_GLIB") || gtkThemeMayLoad())
         return;
     qputenv("QT_NO_GLIB", "1");
     setNoGlib = true;
