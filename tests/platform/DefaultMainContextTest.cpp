@@ -37,12 +37,12 @@ private:
 // GUI thread keeps Qt's GLib dispatcher, and so the default context.
 TEST(DefaultMainContextTest, QtsGtkThemeKeepsTheDefaultContextOnTheGuiThread)
 {
-    for (const QByteArray theme : { QByteArray("gtk3"), QByteArray("GTK3"), QByteArray("gtk2") }) {
+    for (const char *theme : { "gtk3", "GTK3", "gtk2" }) {
         const ScopedEnv asked("QT_QPA_PLATFORMTHEME", theme);
         const bool wasSet = qEnvironmentVariableIsSet("QT_NO_GLIB");
         qunsetenv("QT_NO_GLIB");
         DefaultMainContext::leaveToOwnThread();
-        EXPECT_FALSE(qEnvironmentVariableIsSet("QT_NO_GLIB")) << theme.constData();
+        EXPECT_FALSE(qEnvironmentVariableIsSet("QT_NO_GLIB")) << theme;
         if (wasSet)
             qputenv("QT_NO_GLIB", "1");
     }
