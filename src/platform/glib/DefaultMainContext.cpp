@@ -55,7 +55,18 @@ public:
     {
         if (!m_running)
             return;
-        g_main_loop_quit(m_loop);
+        // Quit from inside the loop: a quit made before the thread has entered it would be lost
+        // (the loop marks itself running as it starts) and the join would wait for ever.
+        GSource *quit = g_idle_source_new();
+        g_source_set_callback(
+            quit,
+            [](gpointer loop) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop *>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            m_loop, nullptr);
+        g_source_attach(quit, nullptr);
+        g_source_unref(quit);
         g_main_context_wakeup(nullptr);
         m_thread.join();
         g_main_loop_unref(m_loop);
