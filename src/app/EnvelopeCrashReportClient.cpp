@@ -125,7 +125,9 @@ void EnvelopeCrashReportClient::sendNext()
 {
     if (m_waiting.isEmpty())
         return;
-    const auto [envelope, eventID] = m_waiting.takeFirst();
+    const Report report = m_waiting.takeFirst();
+    const QByteArray &envelope = report.envelope;
+    const QString eventID = report.eventID;
     const QByteArray body = GzipEncoder::encode(envelope);
     if (body.isEmpty()) {
         Log::error("send(_:)", QStringLiteral("Crash report dropped"), LogCategory::network,
